@@ -1,0 +1,222 @@
+#include "app/TBaseBuffer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/TFile.h"
+#include "app/TLog.h"
+#include "app/platform/SystemCalls.h"
+
+namespace {
+
+const uint32_t* CrcTable() {
+  static uint32_t table[256];
+  static bool built = false;
+  if (!built) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t entry = i << 24;
+      for (int bit = 0; bit < 8; ++bit) entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x04C11DB7u : entry << 1;
+      table[i] = entry;
+    }
+    built = true;
+  }
+  return table;
+}
+
+const int kMaxStringBytes = 32767;
+// Saves are a few kilobytes; anything far larger is not one of ours (and would overflow the
+// bit counters).
+const int kMaxFileBytes = 64 << 20;
+
+}  // namespace
+
+uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size) {
+  const uint32_t* table = CrcTable();
+  for (size_t i = 0; i < size; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFFu];
+  return crc;
+}
+
+bool TBaseBuffer::SaveToFile(const std::string&, bool, uint32_t) { return false; }
+bool TBaseBuffer::LoadFromFile(const std::string&, bool, uint32_t) { return false; }
+
+void TBaseBuffer::Clear() {
+  mData.clear();
+  mSizeBits = 0;
+  mReadBits = 0;
+  mWriteBits = 0;
+  mReadPastEnd = false;
+}
+
+void TBaseBuffer::WriteByte(uint8_t value) {
+  size_t index = static_cast<size_t>(mWriteBits / 8);
+  if (index < mData.size())
+    mData[index] = value;
+  else
+    mData.push_back(value);
+  mWriteBits += 8;
+  if (mWriteBits > mSizeBits) mSizeBits = mWriteBits;
+}
+
+uint8_t TBaseBuffer::ReadByte() {
+  size_t index = static_cast<size_t>(mReadBits / 8);
+  if (index >= mData.size()) {
+    mReadPastEnd = true;
+    return 0;
+  }
+  mReadBits += 8;
+  return mData[index];
+}
+
+size_t TBaseBuffer::Remaining() const {
+  size_t index = static_cast<size_t>(mReadBits / 8);
+  return index < mData.size() ? mData.size() - index : 0;
+}
+
+void TBaseBuffer::WriteUInt16(uint16_t value) {
+  WriteByte(static_cast<uint8_t>(value & 0xFF));
+  WriteByte(static_cast<uint8_t>(value >> 8));
+}
+
+void TBaseBuffer::WriteInt32(int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void TBaseBuffer::WriteFloat(float value) {
+  float scaled = std::trunc(value * 1000.0f);
+  int32_t stored = 0;
+  if (std::isnan(scaled))
+    stored = 0;
+  else if (scaled >= 2147483647.0f)
+    stored = std::numeric_limits<int32_t>::max();
+  else if (scaled <= -2147483648.0f)
+    stored = std::numeric_limits<int32_t>::min();
+  else
+    stored = static_cast<int32_t>(scaled);
+  WriteInt32(stored);
+}
+
+void TBaseBuffer::WriteString(const std::string& text) {
+  size_t length = text.size();
+  if (length > static_cast<size_t>(kMaxStringBytes)) {
+    GetLog()->Print("string of %d bytes cut to %d in a save", static_cast<int>(length), kMaxStringBytes);
+    length = kMaxStringBytes;
+  }
+  WriteUInt16(static_cast<uint16_t>(length));
+  for (size_t i = 0; i < length; ++i) WriteByte(static_cast<uint8_t>(text[i]));
+}
+
+void TBaseBuffer::WriteBytes(const std::vector<uint8_t>& bytes) {
+  WriteInt32(static_cast<int32_t>(bytes.size()));
+  for (uint8_t b : bytes) WriteByte(b);
+}
+
+void TBaseBuffer::WriteBuffer(const TBaseBuffer& other) {
+  WriteBytes(other.mData);
+  WriteInt32(static_cast<int32_t>(other.Crc32(0)));
+}
+
+uint16_t TBaseBuffer::ReadUInt16() {
+  uint16_t low = ReadByte();
+  uint16_t high = ReadByte();
+  return static_cast<uint16_t>(low | (high << 8));
+}
+
+int32_t TBaseBuffer::ReadInt32() {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(ReadByte()) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+float TBaseBuffer::ReadFloat() { return static_cast<float>(ReadInt32() / 1000.0); }
+
+std::string TBaseBuffer::ReadString() {
+  int16_t length = static_cast<int16_t>(ReadUInt16());
+  std::string text;
+  if (length <= 0) return text;
+  text.reserve(static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(ReadByte()));
+  return text;
+}
+
+void TBaseBuffer::ReadBytes(std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  int32_t length = ReadInt32();
+  // A damaged length must not size an allocation: it can claim at most what is left.
+  if (length <= 0 || static_cast<size_t>(length) > Remaining()) {
+    if (length != 0) mReadPastEnd = true;
+    return;
+  }
+  size_t start = static_cast<size_t>(mReadBits / 8);
+  bytes.assign(mData.begin() + static_cast<long>(start), mData.begin() + static_cast<long>(start + length));
+  mReadBits += 8 * length;
+}
+
+void TBaseBuffer::ReadBuffer(TBaseBuffer& other) {
+  ReadBytes(other.mData);
+  ReadInt32();  // the nested check value is not compared
+}
+
+uint32_t TBaseBuffer::Crc32(uint32_t start) const {
+  if (mData.empty()) return 0;
+  return Crc32Update(start, mData.data(), static_cast<size_t>((mSizeBits + 7) / 8) <= mData.size()
+                                              ? static_cast<size_t>((mSizeBits + 7) / 8)
+                                              : mData.size());
+}
+
+bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start) {
+  std::string real = ResolvePath(path);
+  if (!IsSafeDataName(path) || real.empty()) {
+    GetLog()->Print("save failed %s: no place to write it", path.c_str());
+    return false;
+  }
+  size_t dataSize = static_cast<size_t>((mSizeBits + 7) / 8);
+  if (dataSize > mData.size()) dataSize = mData.size();
+  std::vector<uint8_t> bytes;
+  bytes.reserve(dataSize + 4);
+  if (withCheck) {
+    uint32_t crc = Crc32(start);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  }
+  bytes.insert(bytes.end(), mData.begin(), mData.begin() + static_cast<long>(dataSize));
+  std::string error;
+  if (!sys::WriteFileAtomic(real, bytes.data(), bytes.size(), &error)) {
+    GetLog()->Print("save failed %s: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool TBufferBin::LoadFromFile(const std::string& path, bool withCheck, uint32_t start) {
+  Clear();
+  TFile file;
+  if (!file.Open(path, 0)) return false;
+  int size = file.GetSize();
+  if (size < 0 || (withCheck && size < 4)) return false;
+  if (size > kMaxFileBytes) {
+    GetLog()->Print("load failed %s: file too large", path.c_str());
+    return false;
+  }
+  uint32_t stored = 0;
+  if (withCheck) {
+    uint8_t head[4];
+    if (file.Read(head, 4) != 1) return false;
+    stored = static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8) |
+             (static_cast<uint32_t>(head[2]) << 16) | (static_cast<uint32_t>(head[3]) << 24);
+    size -= 4;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && file.Read(bytes.data(), size) != 1) {
+    GetLog()->Print("load failed %s: file shorter than it said", path.c_str());
+    return false;
+  }
+  file.Close();
+  mData = std::move(bytes);
+  mSizeBits = mWriteBits = 8 * size;
+  if (withCheck && stored != Crc32(start)) {
+    GetLog()->Print("load failed %s: check value does not match", path.c_str());
+    Clear();
+    return false;
+  }
+  return true;
+}

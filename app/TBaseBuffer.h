@@ -1,0 +1,82 @@
+// TBaseBuffer: a growable byte buffer written and read front to back; wider values are
+// little-endian. TBufferBin adds saving to and loading from a file, optionally behind a
+// 4-byte CRC-32 of the data. Every saved file of the program is one TBufferBin:
+//
+//   [CRC-32 of the data, little-endian; only "with check value"] [the data bytes]
+//
+// Value encodings: bool = 1 byte; int32 = 4 bytes; float = int32 of trunc(value * 1000);
+// string = 16-bit length + bytes; byte vector = 32-bit length + bytes; nested buffer = its
+// data as a byte vector followed by its CRC-32 (skipped on reading).
+//
+// Positions are kept in bits, as the format defines them, but every operation moves whole
+// bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// CRC-32, polynomial 0x04C11DB7, most significant bit first, no reflection, no final XOR.
+uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size);
+
+class TBaseBuffer {
+public:
+  TBaseBuffer() = default;
+  virtual ~TBaseBuffer() = default;
+
+  virtual bool SaveToFile(const std::string& path, bool withCheck, uint32_t start);
+  virtual bool LoadFromFile(const std::string& path, bool withCheck, uint32_t start);
+  // Savers and loaders name their sections; the keys are not written.
+  virtual void BeginWriteSection(const char* key) { (void)key; }
+  virtual void BeginReadSection(const char* key) { (void)key; }
+  virtual void EmptyHook() {}
+  virtual void Clear();
+  virtual void WriteByte(uint8_t value);
+  virtual void WriteBuffer(const TBaseBuffer& other);
+  virtual uint8_t ReadByte();
+  virtual void ReadBuffer(TBaseBuffer& other);
+  virtual uint32_t Crc32(uint32_t start) const;
+
+  void WriteBool(bool value) { WriteByte(value ? 1 : 0); }
+  void WriteUInt16(uint16_t value);
+  void WriteInt32(int32_t value);
+  // Stored as the int32 trunc(value * 1000), saturated to the int32 range.
+  void WriteFloat(float value);
+  // At most 32767 bytes are stored: the length field is 16 bits wide.
+  void WriteString(const std::string& text);
+  void WriteBytes(const std::vector<uint8_t>& bytes);
+
+  bool ReadBool() { return ReadByte() != 0; }
+  uint16_t ReadUInt16();
+  int32_t ReadInt32();
+  float ReadFloat();
+  std::string ReadString();
+  // A length that runs past the end reads nothing (and leaves the vector empty).
+  void ReadBytes(std::vector<uint8_t>& bytes);
+
+  // Bytes left to read.
+  size_t Remaining() const;
+  // Whether a read ran past the end since the last Clear (the read gave zeros).
+  bool ReadPastEnd() const { return mReadPastEnd; }
+
+  const std::vector<uint8_t>& Data() const { return mData; }
+  int SizeInBits() const { return mSizeBits; }
+  int ReadPosBits() const { return mReadBits; }
+  int WritePosBits() const { return mWriteBits; }
+
+protected:
+  std::vector<uint8_t> mData;
+  int mSizeBits = 0;
+  int mReadBits = 0;
+  int mWriteBits = 0;
+  bool mReadPastEnd = false;
+};
+
+class TBufferBin : public TBaseBuffer {
+public:
+  // Saves through one atomic writer: a failed save returns false, is logged and leaves the
+  // old file whole.
+  bool SaveToFile(const std::string& path, bool withCheck, uint32_t start) override;
+  // A missing, short or damaged file loads as an empty buffer and returns false.
+  bool LoadFromFile(const std::string& path, bool withCheck, uint32_t start) override;
+};

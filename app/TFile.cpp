@@ -1,0 +1,133 @@
+#include "app/TFile.h"
+
+#include "app/TLog.h"
+#include "app/platform/SystemCalls.h"
+#include "app/platform/TPlatform.h"
+
+std::string ResolvePath(const std::string& name) {
+  if (name.compare(0, 5, "user:") == 0) {
+    std::string folder = GetPlatform() ? GetPlatform()->GetUserFolder() : std::string();
+    if (folder.empty()) return std::string();  // no data root: user files do not exist
+    return folder + "/" + name.substr(5);
+  }
+  if (name.find("assets/") != std::string::npos) return name;
+  return "assets/" + name;
+}
+
+bool IsSafeDataName(const std::string& name) {
+  if (name.empty()) return true;
+  if (name[0] == '/' || name[0] == '\\') return false;
+  if (name.size() > 1 && name[1] == ':') return false;  // a drive letter
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+namespace {
+bool CheckName(const std::string& name) {
+  if (IsSafeDataName(name)) return true;
+  GetLog()->Print("refused file name %s", name.c_str());
+  return false;
+}
+}  // namespace
+
+TFile::TFile(const std::string& name, const char* mode) { Open(name, (mode && mode[0] == 'r') ? 0 : 1); }
+
+TFile::TFile(const TFile& other)
+    : mStream(other.mStream), mOpenCount(other.mOpenCount), mPath(other.mPath), mMode(other.mMode) {
+  if (mStream && mOpenCount) ++*mOpenCount;
+}
+
+TFile& TFile::operator=(const TFile& other) {
+  if (this == &other || (mStream && mStream == other.mStream)) return *this;
+  Close();
+  mStream = other.mStream;
+  mOpenCount = other.mOpenCount;
+  mPath = other.mPath;
+  mMode = other.mMode;
+  if (mStream && mOpenCount) ++*mOpenCount;
+  return *this;
+}
+
+TFile::~TFile() { Close(); }
+
+bool TFile::OpenPath(const std::string& name, int mode) {
+  mMode = mode;
+  mPath = ResolvePath(name);
+  if (!CheckName(name) || mPath.empty()) return false;
+  // fopen succeeds on a folder here; only regular files count as files.
+  if (mode == 0 && !sys::IsRegularFile(mPath)) return false;
+  mStream = std::fopen(mPath.c_str(), mode == 0 ? "rb" : "wb");
+  return mStream != nullptr;
+}
+
+bool TFile::Open(const std::string& name, int mode) {
+  Close();
+  if (OpenPath(name, mode)) mOpenCount = new int(1);
+  return IsOpen();
+}
+
+int TFile::GetSize() const {
+  if (!mStream) return -1;
+  std::FILE* second = std::fopen(mPath.c_str(), "rb");
+  if (!second) return -1;
+  long size = -1;
+  if (std::fseek(second, 0, SEEK_END) == 0) size = std::ftell(second);
+  std::fclose(second);
+  if (size < 0 || size > 0x7FFFFFFFL) return -1;
+  return static_cast<int>(size);
+}
+
+int TFile::Read(void* buffer, int size) {
+  if (!mStream) return -1;
+  if (size <= 0) return size == 0 ? 1 : 0;
+  return static_cast<int>(std::fread(buffer, static_cast<size_t>(size), 1, mStream));
+}
+
+bool TFile::Write(const void* buffer, int size) {
+  if (!mStream || size < 0) return false;
+  if (size == 0) return true;
+  return std::fwrite(buffer, static_cast<size_t>(size), 1, mStream) == 1;
+}
+
+bool TFile::Flush() { return mStream && std::fflush(mStream) == 0; }
+
+void TFile::Close() {
+  if (mStream) {
+    if (!mOpenCount || --*mOpenCount <= 0) std::fclose(mStream);
+  }
+  mStream = nullptr;
+  mPath.clear();
+  mOpenCount.Reset();
+}
+
+bool FileExists(const std::string& name) {
+  if (!IsSafeDataName(name)) return false;
+  std::string path = ResolvePath(name);
+  return !path.empty() && sys::IsRegularFile(path);
+}
+
+bool RemoveFile(const std::string& name) {
+  if (!CheckName(name)) return false;
+  std::string path = ResolvePath(name);
+  return !path.empty() && sys::RemoveFile(path);
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize) {
+  bytes.clear();
+  TFile file;
+  if (!file.Open(name, 0)) return false;
+  int size = file.GetSize();
+  if (size < 0 || static_cast<size_t>(size) > maxSize) return false;
+  bytes.resize(static_cast<size_t>(size));
+  if (size > 0 && file.Read(&bytes[0], size) != 1) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}

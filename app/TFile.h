@@ -1,0 +1,57 @@
+// The file layer: every data file of the program is named by a short name and opened here.
+//   "user:name"          the file in the per-user folder;
+//   any name containing "assets/" is used as it is;
+//   any other name       is read from "assets/".
+// Names that come from data must be relative and free of ".." segments; others are refused.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "common/RefPtr.h"
+
+std::string ResolvePath(const std::string& name);
+
+// True for a relative name without "..": what a data file may name.
+bool IsSafeDataName(const std::string& name);
+
+class TFile {
+public:
+  TFile() = default;
+  // Opens for reading when the mode text begins with 'r', for writing otherwise.
+  TFile(const std::string& name, const char* mode);
+  TFile(const TFile& other);
+  TFile& operator=(const TFile& other);
+  ~TFile();
+
+  // mode 0 reads ("rb"); any other mode writes ("wb").
+  bool OpenPath(const std::string& name, int mode);
+  bool Open(const std::string& name, int mode);
+  bool IsOpen() const { return mStream != nullptr; }
+  // The size of the file in bytes, -1 when closed.
+  int GetSize() const;
+  // 1 when the whole block was read, 0 when it was short, -1 when closed.
+  int Read(void* buffer, int size);
+  // True when every byte was written.
+  bool Write(const void* buffer, int size);
+  bool Flush();
+  void Close();
+
+  const std::string& GetPath() const { return mPath; }
+  int GetMode() const { return mMode; }
+
+private:
+  std::FILE* mStream = nullptr;
+  RefPtr<int> mOpenCount;  // shared by the TFile values that share the stream
+  std::string mPath;
+  int mMode = 0;
+};
+
+// Whether the name is an existing regular file.
+bool FileExists(const std::string& name);
+// True when the file is gone afterwards (removed, or not there).
+bool RemoveFile(const std::string& name);
+
+// Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
+// Files larger than maxSize are refused.
+bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize = 64u << 20);

@@ -1,0 +1,55 @@
+#include "app/TLog.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+
+#include "app/TFile.h"
+
+namespace {
+TLog* gLog = nullptr;
+bool gLogDeleted = false;
+}  // namespace
+
+TLog::TLog() {
+  std::string path = ResolvePath("user:log.txt");
+  // No path when the system names no data root: the log then goes to SDL's log only.
+  if (!path.empty()) mFile = std::fopen(path.c_str(), "wb");
+}
+
+TLog::TLog(bool withoutFile) { (void)withoutFile; }
+
+TLog::~TLog() {
+  if (mFile) std::fclose(mFile);
+}
+
+void TLog::Print(const char* format, ...) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  va_list args;
+  va_start(args, format);
+  // vsnprintf always terminates: an overlong line is cut at 10239 characters.
+  std::vsnprintf(mLine, sizeof(mLine), format, args);
+  va_end(args);
+  SDL_Log("%s", mLine);
+  if (mFile) {
+    std::fputs(mLine, mFile);
+    std::fputc('\n', mFile);
+    std::fflush(mFile);
+  }
+}
+
+TLog* GetLog() {
+  if (gLog) return gLog;
+  if (gLogDeleted) {
+    static TLog sClosedLog(true);
+    return &sClosedLog;
+  }
+  gLog = new TLog();
+  return gLog;
+}
+
+void DeleteLog(bool permanently) {
+  delete gLog;
+  gLog = nullptr;
+  gLogDeleted = permanently;
+}

@@ -1,0 +1,99 @@
+#include "app/platform/SystemCalls.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sys {
+
+std::string GetDataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return std::string(home) + "/.local/share";
+  return std::string();
+}
+
+std::string GetProgramFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return std::string();
+  std::string folder(base);
+  SDL_free(base);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool ChangeDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
+bool MakeDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  if (mkdir(path.c_str(), 0755) == 0) return true;
+  struct stat st;
+  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RemoveFile(const std::string& path) {
+  if (std::remove(path.c_str()) == 0) return true;
+  struct stat st;
+  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+  auto fail = [&](const char* what, const std::string& tmp) {
+    if (error) *error = std::string(what) + ": " + std::strerror(errno);
+    if (!tmp.empty()) unlink(tmp.c_str());
+    return false;
+  };
+  std::string tmp = path + ".tmpXXXXXX";
+  int fd = mkstemp(&tmp[0]);
+  if (fd < 0) return fail("cannot create temporary file", std::string());
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, bytes + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int saved = errno;
+      close(fd);
+      errno = saved;
+      return fail("write failed", tmp);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return fail("sync failed", tmp);
+  }
+  if (close(fd) != 0) return fail("close failed", tmp);
+  if (rename(tmp.c_str(), path.c_str()) != 0) return fail("rename failed", tmp);
+  // Make the rename itself durable.
+  std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  int dfd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+bool OpenLink(const std::string& url) {
+  if (url.compare(0, 7, "http://") != 0 && url.compare(0, 8, "https://") != 0) return false;
+  for (unsigned char c : url)
+    if (c < 0x21 || c == 0x7F) return false;  // no blanks or control characters in a link
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace sys

@@ -1,0 +1,34 @@
+// The operating-system calls of the program, in one place (POSIX underneath). Everything
+// else in the code base uses SDL and the standard library only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sys {
+
+// The per-user data root: $XDG_DATA_HOME, else $HOME/.local/share; empty when neither is set.
+std::string GetDataHome();
+
+// The folder of the running program with a trailing '/', or empty when unknown.
+std::string GetProgramFolder();
+
+bool ChangeDirectory(const std::string& path);
+
+// mkdir with mode 0755; true when the folder exists afterwards.
+bool MakeDirectory(const std::string& path);
+
+bool IsRegularFile(const std::string& path);
+
+// Removes a file; true when the file is gone afterwards (removed or never there).
+bool RemoveFile(const std::string& path);
+
+// Writes the bytes to a temporary file in the target's folder, checks every write, syncs it
+// and renames it over the target, so a reader sees either the old file whole or the new one.
+// On failure the target is untouched, the temporary file is removed, and `error` says why.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error);
+
+// Opens an http:// or https:// link in the user's browser; anything else is refused.
+bool OpenLink(const std::string& url);
+
+}  // namespace sys

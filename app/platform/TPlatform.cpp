@@ -1,0 +1,134 @@
+#include "app/platform/TPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "app/TLog.h"
+#include "app/TFile.h"
+#include "app/platform/Clock.h"
+#include "app/platform/SystemCalls.h"
+
+namespace {
+TPlatform* gPlatform = nullptr;
+bool gPlatformDeleted = false;
+}  // namespace
+
+TPlatform::TPlatform() { gPlatform = this; }
+
+TPlatform::~TPlatform() {
+  if (mColorCursor) SDL_FreeCursor(mColorCursor);
+  if (gPlatform == this) gPlatform = nullptr;
+}
+
+TPlatform* GetPlatform() {
+  if (!gPlatform && !gPlatformDeleted) new TPlatform();
+  return gPlatform;
+}
+
+void DeletePlatform() {
+  delete gPlatform;
+  gPlatform = nullptr;
+  gPlatformDeleted = true;
+}
+
+void TPlatform::SetCurrentDirToExe() {
+  std::string folder = sys::GetProgramFolder();
+  if (folder.empty()) return;
+  sys::ChangeDirectory(folder);
+  mProgramFolder = folder;
+}
+
+std::string TPlatform::GetAppDataFolder() const { return sys::GetDataHome(); }
+
+std::string TPlatform::GetMakerFolder() const {
+  std::string appData = GetAppDataFolder();
+  if (appData.empty()) return std::string();
+  return appData + "/" + mMakerName;
+}
+
+std::string TPlatform::GetUserFolder() const {
+  std::string maker = GetMakerFolder();
+  if (maker.empty()) return std::string();
+  return maker + "/" + mGameName;
+}
+
+void TPlatform::CreateUserFolders() const {
+  std::string appData = GetAppDataFolder();
+  if (appData.empty()) return;
+  // The data root itself may not exist yet on a fresh account.
+  for (size_t i = 1; i <= appData.size(); ++i) {
+    if (i == appData.size() || appData[i] == '/') sys::MakeDirectory(appData.substr(0, i));
+  }
+  sys::MakeDirectory(GetMakerFolder());
+  sys::MakeDirectory(GetUserFolder());
+}
+
+bool TPlatform::CreateUserSubFolder(const std::string& name) const {
+  CreateUserFolders();
+  std::string user = GetUserFolder();
+  if (user.empty() || !IsSafeDataName(name)) return false;
+  return sys::MakeDirectory(user + "/" + name);
+}
+
+void TPlatform::GetDisplayModes(TDisplayModeSet& modes) const {
+  int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0) AddDisplayMode(modes, mode.w, mode.h, mode.format);
+  }
+}
+
+void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
+  if (!mWindow) return;
+  SDL_ClearError();
+  SDL_DisplayMode mode = {SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
+  if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0) GetLog()->Print("ERROR SET DISPLAY MODE: %s", SDL_GetError());
+  if (fullscreen) {
+    // Desktop full screen: the real size is the desktop's, so no mode switch is needed.
+    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      GetLog()->Print("Error SDL_SetWindowFullscreen");
+  } else {
+    uint32_t start = GetTicks();
+    if (SDL_SetWindowFullscreen(mWindow, 0) != 0) GetLog()->Print("Error SDL_SetWindowFullscreen");
+    GetLog()->Print("END SDL_SetWindowFullscreen = %d", static_cast<int>(GetTicks() - start));
+    GetLog()->Print("SDL_SetWindowSize  w = %d   h= %d ", width, height);
+    SDL_ClearError();
+    SDL_SetWindowSize(mWindow, width, height);
+    const char* error = SDL_GetError();
+    if (error && *error) GetLog()->Print("ERROR: %s", error);
+  }
+  SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  int newW = 0;
+  int newH = 0;
+  SDL_GetWindowSize(mWindow, &newW, &newH);
+  GetLog()->Print("set window size: w=%d h=%d  neww=%d newh=%d", width, height, newW, newH);
+}
+
+bool TPlatform::OpenUrl(const std::string& url) const {
+  if (sys::OpenLink(url)) return true;
+  GetLog()->Print("refused to open link %s", url.c_str());
+  return false;
+}
+
+void TPlatform::SetColorCursor(const std::string& name, int hotX, int hotY) {
+  SDL_Surface* image = nullptr;
+  if (IsSafeDataName(name)) {
+    std::string path = "assets/" + name;
+    if (path.find('.') == std::string::npos) path += ".png";
+    if (sys::IsRegularFile(path)) image = IMG_Load(path.c_str());
+  } else {
+    GetLog()->Print("refused file name %s", name.c_str());
+  }
+  SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, hotX, hotY) : nullptr;
+  if (!cursor) cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  if (cursor) SDL_SetCursor(cursor);
+  if (image) SDL_FreeSurface(image);
+  // The previous cursor is no longer shown; free it so cursor changes do not leak.
+  if (mColorCursor && mColorCursor != cursor) SDL_FreeCursor(mColorCursor);
+  mColorCursor = cursor;
+}
+
+std::string TPlatform::GetLanguageCode() const {
+  std::string code = mLanguage.substr(0, mLanguage.find('_'));
+  return code.substr(0, 3);
+}

@@ -1,0 +1,54 @@
+// TPlatform: the program's window onto the system: its folder, the per-user folders, the
+// display modes, switching between full screen and a window, links and colour cursors.
+#pragma once
+
+#include <string>
+
+#include "app/platform/TDisplayMode.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+class TPlatform {
+public:
+  TPlatform();
+  ~TPlatform();
+
+  // Makes the program's folder the current directory and remembers it.
+  void SetCurrentDirToExe();
+
+  // The platform's per-user data root (empty when the system names none).
+  std::string GetAppDataFolder() const;
+  std::string GetMakerFolder() const;
+  // The folder that "user:" names; computed anew from the names on every call. Empty when
+  // the system gives no data root, so that nothing is ever written at the file-system root.
+  std::string GetUserFolder() const;
+  void CreateUserFolders() const;
+  bool CreateUserSubFolder(const std::string& name) const;
+
+  // Collects display 0's 32-bit modes into the set.
+  void GetDisplayModes(TDisplayModeSet& modes) const;
+  void ApplyDisplayMode(int width, int height, bool fullscreen);
+
+  // Opens an http or https link; any other target is logged and refused.
+  bool OpenUrl(const std::string& url) const;
+
+  // Sets a colour cursor from "assets/" + name (".png" added when the name has no '.').
+  void SetColorCursor(const std::string& name, int hotX, int hotY);
+
+  std::string GetLanguage() const { return mLanguage; }
+  std::string GetLanguageCode() const;
+
+  std::string mProgramFolder;
+  std::string mGameName;
+  std::string mMakerName;
+  SDL_Window* mWindow = nullptr;
+
+private:
+  std::string mLanguage;
+  SDL_Cursor* mColorCursor = nullptr;  // the last cursor SetColorCursor made (freed on change)
+};
+
+TPlatform* GetPlatform();
+// Deletes the platform object; GetPlatform makes a new one only before shutdown began.
+void DeletePlatform();

@@ -15,7 +15,8 @@ const uint32_t* CrcTable() {
   if (!built) {
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t entry = i << 24;
-      for (int bit = 0; bit < 8; ++bit) entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x04C11DB7u : entry << 1;
+      for (int bit = 0; bit < 8; ++bit)
+        entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x04C11DB7u : entry << 1;
       table[i] = entry;
     }
     built = true;
@@ -159,9 +160,10 @@ void TBaseBuffer::ReadBuffer(TBaseBuffer& other) {
 
 uint32_t TBaseBuffer::Crc32(uint32_t start) const {
   if (mData.empty()) return 0;
-  return Crc32Update(start, mData.data(), static_cast<size_t>((mSizeBits + 7) / 8) <= mData.size()
-                                              ? static_cast<size_t>((mSizeBits + 7) / 8)
-                                              : mData.size());
+  return Crc32Update(start, mData.data(),
+                     static_cast<size_t>((mSizeBits + 7) / 8) <= mData.size()
+                         ? static_cast<size_t>((mSizeBits + 7) / 8)
+                         : mData.size());
 }
 
 bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start) {

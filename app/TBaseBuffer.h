@@ -20,7 +20,7 @@
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size);
 
 class TBaseBuffer {
-public:
+ public:
   TBaseBuffer() = default;
   virtual ~TBaseBuffer() = default;
 
@@ -64,7 +64,7 @@ public:
   int ReadPosBits() const { return mReadBits; }
   int WritePosBits() const { return mWriteBits; }
 
-protected:
+ protected:
   std::vector<uint8_t> mData;
   int mSizeBits = 0;
   int mReadBits = 0;
@@ -73,7 +73,7 @@ protected:
 };
 
 class TBufferBin : public TBaseBuffer {
-public:
+ public:
   // Saves through one atomic writer: a failed save returns false, is logged and leaves the
   // old file whole.
   bool SaveToFile(const std::string& path, bool withCheck, uint32_t start) override;

@@ -16,7 +16,7 @@ std::string ResolvePath(const std::string& name);
 bool IsSafeDataName(const std::string& name);
 
 class TFile {
-public:
+ public:
   TFile() = default;
   // Opens for reading when the mode text begins with 'r', for writing otherwise.
   TFile(const std::string& name, const char* mode);
@@ -40,7 +40,7 @@ public:
   const std::string& GetPath() const { return mPath; }
   int GetMode() const { return mMode; }
 
-private:
+ private:
   std::FILE* mStream = nullptr;
   RefPtr<int> mOpenCount;  // shared by the TFile values that share the stream
   std::string mPath;

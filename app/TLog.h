@@ -7,7 +7,7 @@
 #include <mutex>
 
 class TLog {
-public:
+ public:
   // Opens "user:log.txt" for writing; without it the log goes to SDL's log only.
   TLog();
   // A log that never opens a file (used once shutdown has closed the real one).
@@ -26,7 +26,7 @@ public:
 
   static const int kLineBufferSize = 10240;
 
-private:
+ private:
   std::mutex mMutex;
   char mLine[kLineBufferSize];
   std::FILE* mFile = nullptr;

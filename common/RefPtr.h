@@ -11,7 +11,7 @@
 
 template <class T>
 class CountPtr {
-public:
+ public:
   CountPtr() = default;
   explicit CountPtr(T* p) { Reset(p); }
   CountPtr(const CountPtr& other) : mObject(other.mObject), mCount(other.mCount) { Acquire(); }
@@ -40,7 +40,7 @@ public:
   T* Get() const { return mObject; }
   int UseCount() const { return mCount ? *mCount : 0; }
 
-private:
+ private:
   void Acquire() {
     if (!mObject) return;
     if (mCount)
@@ -67,7 +67,7 @@ class WeakRefPtr;
 
 template <class T>
 class RefPtr {
-public:
+ public:
   RefPtr() = default;
   RefPtr(T* p) {  // NOLINT: a raw pointer is wrapped once, by the first handle
     if (p) {
@@ -109,7 +109,7 @@ public:
   // The number of strong handles (0 for an empty handle).
   int StrongCount() const { return mBlock.Get() ? *mBlock.Get() : 0; }
 
-private:
+ private:
   friend class WeakRefPtr<T>;
 
   void AddStrong() {
@@ -136,7 +136,7 @@ private:
 
 template <class T>
 class WeakRefPtr {
-public:
+ public:
   WeakRefPtr() = default;
   WeakRefPtr(const RefPtr<T>& strong) : mObject(strong.mObject), mBlock(strong.mBlock) {}
 
@@ -151,7 +151,7 @@ public:
     return result;
   }
 
-private:
+ private:
   T* mObject = nullptr;
   CountPtr<int> mBlock;
 };

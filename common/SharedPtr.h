@@ -12,18 +12,17 @@
 
 // Releasing a pointer that no handle holds is a programming error, not bad data: it stops the
 // program with a message naming the broken condition rather than corrupting the heap.
-#define VENDIRA_SHAREDPTR_CHECK(cond)                                                   \
-  do {                                                                                  \
-    if (!(cond)) {                                                                      \
-      std::fprintf(stderr, "SharedPtr: fatal check failed: %s (%s:%d)\n", #cond,       \
-                   __FILE__, __LINE__);                                                 \
-      std::abort();                                                                     \
-    }                                                                                   \
+#define VENDIRA_SHAREDPTR_CHECK(cond)                                                                 \
+  do {                                                                                                \
+    if (!(cond)) {                                                                                    \
+      std::fprintf(stderr, "SharedPtr: fatal check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+      std::abort();                                                                                   \
+    }                                                                                                 \
   } while (0)
 
 template <class T>
 class SharedPtr {
-public:
+ public:
   SharedPtr() = default;
   SharedPtr(T* p) : mPtr(p) {  // NOLINT: made implicitly from new objects, as callers expect
     if (mPtr) AddRef(mPtr);
@@ -80,7 +79,7 @@ public:
     }
   }
 
-private:
+ private:
   // One registry per instantiation. It is created on first use and never destroyed, so a
   // handle with static lifetime can never outlive it; objects still held at exit are not
   // deleted.

@@ -82,7 +82,8 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   if (!mWindow) return;
   SDL_ClearError();
   SDL_DisplayMode mode = {SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
-  if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0) GetLog()->Print("ERROR SET DISPLAY MODE: %s", SDL_GetError());
+  if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0)
+    GetLog()->Print("ERROR SET DISPLAY MODE: %s", SDL_GetError());
   if (fullscreen) {
     // Desktop full screen: the real size is the desktop's, so no mode switch is needed.
     if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)

@@ -10,7 +10,7 @@ struct SDL_Window;
 struct SDL_Cursor;
 
 class TPlatform {
-public:
+ public:
   TPlatform();
   ~TPlatform();
 
@@ -44,7 +44,7 @@ public:
   std::string mMakerName;
   SDL_Window* mWindow = nullptr;
 
-private:
+ private:
   std::string mLanguage;
   SDL_Cursor* mColorCursor = nullptr;  // the last cursor SetColorCursor made (freed on change)
 };

@@ -8,7 +8,7 @@
 #include <string>
 
 class TestFolders : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 

@@ -1,0 +1,196 @@
+#include "app/TBaseBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/TestFolders.h"
+
+namespace {
+
+std::string Bytes(const TBaseBuffer& buffer) {
+  return std::string(buffer.Data().begin(), buffer.Data().end());
+}
+
+uint32_t CrcOf(const std::string& text) {
+  return Crc32Update(0, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+TEST(Crc32, KnownCheckValues) {
+  EXPECT_EQ(CrcOf("123456789"), 0x89A1897Fu);
+  EXPECT_EQ(CrcOf("abc"), 0x2C17398Cu);
+  EXPECT_EQ(CrcOf(std::string("\x01", 1)), 0x04C11DB7u);
+  TBaseBuffer empty;
+  EXPECT_EQ(empty.Crc32(0), 0u);
+  EXPECT_EQ(empty.Crc32(0x12345678u), 0u);
+}
+
+TEST(TBaseBuffer, ValueEncodingsAreLittleEndian) {
+  TBaseBuffer buffer;
+  buffer.WriteInt32(1000);
+  buffer.WriteString("ab");
+  buffer.WriteString("");
+  buffer.WriteBool(true);
+  buffer.WriteFloat(0.0015f);
+  buffer.WriteFloat(-0.0015f);
+  EXPECT_EQ(Bytes(buffer), std::string("\xE8\x03\x00\x00\x02\x00"
+                                       "ab"
+                                       "\x00\x00\x01"
+                                       "\x01\x00\x00\x00\xFF\xFF\xFF\xFF",
+                                       19));
+  EXPECT_EQ(buffer.ReadInt32(), 1000);
+  EXPECT_EQ(buffer.ReadString(), "ab");
+  EXPECT_EQ(buffer.ReadString(), "");
+  EXPECT_TRUE(buffer.ReadBool());
+  EXPECT_FLOAT_EQ(buffer.ReadFloat(), 0.001f);
+  EXPECT_FLOAT_EQ(buffer.ReadFloat(), -0.001f);
+  EXPECT_FALSE(buffer.ReadPastEnd());
+  // Past the end: zeros, and the position stays.
+  EXPECT_EQ(buffer.ReadByte(), 0);
+  EXPECT_TRUE(buffer.ReadPastEnd());
+  EXPECT_EQ(buffer.ReadPosBits(), 19 * 8);
+}
+
+TEST(TBaseBuffer, NestedBufferCarriesItsCrcWhichReadingSkips) {
+  TBaseBuffer inner;
+  inner.WriteByte(0xAA);
+  inner.WriteByte(0xBB);
+  TBaseBuffer outer;
+  outer.WriteBuffer(inner);
+  outer.WriteByte(0x42);
+  EXPECT_EQ(Bytes(outer), std::string("\x02\x00\x00\x00\xAA\xBB\xFC\x75\xE0\x1E\x42", 11));
+
+  TBaseBuffer back;
+  outer.ReadBuffer(back);
+  EXPECT_EQ(Bytes(back), "\xAA\xBB");
+  EXPECT_EQ(back.ReadByte(), 0xAA);
+  EXPECT_EQ(outer.ReadByte(), 0x42);
+}
+
+TEST(TBaseBuffer, OverlongStringIsCutToWhatTheLengthFieldHolds) {
+  TBaseBuffer buffer;
+  buffer.WriteString(std::string(40000, 'x'));
+  buffer.WriteInt32(7);
+  EXPECT_EQ(buffer.ReadString().size(), 32767u);
+  EXPECT_EQ(buffer.ReadInt32(), 7);  // the rest of the stream is still in step
+}
+
+TEST(TBaseBuffer, CorruptLengthsNeverSizeAnAllocation) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"vector length far past the end", std::string("\xFF\xFF\xFF\x7F\x01\x02", 6)},
+      {"negative vector length", std::string("\x00\x00\x00\x80\x01", 5)},
+      {"length one past the end", std::string("\x03\x00\x00\x00\x01\x02", 6)},
+  };
+  for (const Case& c : cases) {
+    TBaseBuffer buffer;
+    for (char ch : c.bytes) buffer.WriteByte(static_cast<uint8_t>(ch));
+    std::vector<uint8_t> out = {9, 9};
+    buffer.ReadBytes(out);
+    EXPECT_TRUE(out.empty()) << c.name;
+    EXPECT_TRUE(buffer.ReadPastEnd()) << c.name;
+  }
+  // A negative string length reads as empty and consumes nothing more.
+  TBaseBuffer strings;
+  strings.WriteByte(0xFF);
+  strings.WriteByte(0xFF);
+  strings.WriteByte('z');
+  EXPECT_EQ(strings.ReadString(), "");
+  EXPECT_EQ(strings.ReadByte(), 'z');
+}
+
+TEST(TBaseBuffer, FloatsOutsideTheIntRangeSaturate) {
+  TBaseBuffer buffer;
+  buffer.WriteFloat(1e12f);
+  buffer.WriteFloat(-1e12f);
+  EXPECT_EQ(buffer.ReadInt32(), 2147483647);
+  EXPECT_EQ(buffer.ReadInt32(), -2147483647 - 1);
+}
+
+class TBufferBinFiles : public TestFolders {};
+
+TEST_F(TBufferBinFiles, SavedFileHasTheCheckValueThenTheData) {
+  TBufferBin buffer;
+  buffer.WriteInt32(1000);
+  buffer.WriteString("ab");
+  ASSERT_TRUE(buffer.SaveToFile("user:save.dat", true, 0));
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/save.dat"), std::string("\xCB\x88\x24\x37\xE8\x03\x00\x00\x02\x00"
+                                                                   "ab",
+                                                                   12));
+
+  TBufferBin loaded;
+  ASSERT_TRUE(loaded.LoadFromFile("user:save.dat", true, 0));
+  EXPECT_EQ(loaded.ReadInt32(), 1000);
+  EXPECT_EQ(loaded.ReadString(), "ab");
+
+  // Loaded without the check value, the check value is the first four data bytes.
+  TBufferBin raw;
+  ASSERT_TRUE(raw.LoadFromFile("user:save.dat", false, 0));
+  EXPECT_EQ(raw.Data().size(), 12u);
+  EXPECT_EQ(static_cast<uint32_t>(raw.ReadInt32()), 0x372488CBu);
+}
+
+TEST_F(TBufferBinFiles, EmptyBufferSavesFourZeroBytesAndLoadsBack) {
+  TBufferBin buffer;
+  ASSERT_TRUE(buffer.SaveToFile("user:empty.dat", true, 0));
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/empty.dat"), std::string(4, '\0'));
+  TBufferBin loaded;
+  EXPECT_TRUE(loaded.LoadFromFile("user:empty.dat", true, 0));
+  EXPECT_TRUE(loaded.Data().empty());
+}
+
+TEST_F(TBufferBinFiles, DamagedFilesLoadEmptyAndFail) {
+  TBufferBin buffer;
+  for (int i = 0; i < 16; ++i) buffer.WriteInt32(i * 7919);
+  ASSERT_TRUE(buffer.SaveToFile("user:good.dat", true, 0));
+  const std::string good = ReadFileBytes(UserFolder() + "/good.dat");
+
+  // Every single flipped byte, every truncation below the check value, and a missing file.
+  for (size_t i = 0; i < good.size(); ++i) {
+    std::string bad = good;
+    bad[i] = static_cast<char>(bad[i] ^ 0x10);
+    WriteFileBytes(UserFolder() + "/bad.dat", bad);
+    TBufferBin loaded;
+    EXPECT_FALSE(loaded.LoadFromFile("user:bad.dat", true, 0)) << "flipped byte " << i;
+    EXPECT_TRUE(loaded.Data().empty());
+  }
+  for (size_t length = 0; length < 4; ++length) {
+    WriteFileBytes(UserFolder() + "/short.dat", good.substr(0, length));
+    TBufferBin loaded;
+    EXPECT_FALSE(loaded.LoadFromFile("user:short.dat", true, 0)) << length;
+    EXPECT_TRUE(loaded.Data().empty());
+  }
+  TBufferBin missing;
+  EXPECT_FALSE(missing.LoadFromFile("user:nothing.dat", true, 0));
+}
+
+TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {
+  // The target cannot be replaced (a folder of that name holds the player's data): the save
+  // must fail, say so, leave what is there untouched and leave no temporary file behind.
+  std::filesystem::create_directories(UserFolder() + "/progress.dat");
+  WriteFileBytes(UserFolder() + "/progress.dat/keep", "kept");
+  TBufferBin buffer;
+  buffer.WriteString("new progress");
+  EXPECT_FALSE(buffer.SaveToFile("user:progress.dat", true, 0));
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/progress.dat/keep"), "kept");
+  for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt").find("save failed user:progress.dat"),
+            std::string::npos);
+}
+
+TEST_F(TBufferBinFiles, SaveReplacesTheFileAtomically) {
+  TBufferBin first;
+  first.WriteString("one");
+  ASSERT_TRUE(first.SaveToFile("user:a.dat", false, 0));
+  TBufferBin second;
+  second.WriteString("two two");
+  ASSERT_TRUE(second.SaveToFile("user:a.dat", false, 0));
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/a.dat"), std::string("\x07\x00two two", 9));
+}
+
+}  // namespace

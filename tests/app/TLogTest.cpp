@@ -1,0 +1,74 @@
+#include "app/TLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/platform/TPlatform.h"
+#include "support/TestFolders.h"
+
+namespace {
+
+class TLogTest : public TestFolders {};
+
+TEST_F(TLogTest, WritesEachLineWithOneLineFeedToTheUserFolder) {
+  GetLog()->Print("int start");
+  GetLog()->Print("renderer driver %s", "software");
+  GetLog()->Print("%s", "100% done");  // a '%' inside an argument is written as it is
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt"), "int start\nrenderer driver software\n100% done\n");
+}
+
+TEST_F(TLogTest, EachRunStartsTheFileAfresh) {
+  GetLog()->Print("first run");
+  DeleteLog(false);
+  GetLog()->Print("second run");
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt"), "second run\n");
+}
+
+TEST_F(TLogTest, OverlongLineIsCutNotOverflowed) {
+  std::string huge(20000, 'x');
+  GetLog()->Print("%s", huge.c_str());
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt"), std::string(TLog::kLineBufferSize - 1, 'x') + "\n");
+}
+
+TEST_F(TLogTest, LinesFromTwoThreadsNeverInterleave) {
+  auto writer = [](char mark) {
+    std::string line(200, mark);
+    for (int i = 0; i < 200; ++i) GetLog()->Print("%s", line.c_str());
+  };
+  GetLog();
+  std::thread a(writer, 'a');
+  std::thread b(writer, 'b');
+  a.join();
+  b.join();
+  std::string text = ReadFileBytes(UserFolder() + "/log.txt");
+  size_t lines = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = text.substr(start, end - start);
+    EXPECT_TRUE(line == std::string(200, 'a') || line == std::string(200, 'b'));
+    ++lines;
+    start = end + 1;
+  }
+  EXPECT_EQ(lines, 400u);
+}
+
+TEST_F(TLogTest, AfterShutdownALateLineNeverWipesTheLog) {
+  GetLog()->Print("last line of the run");
+  DeleteLog();
+  GetLog()->Print("a late line");
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt"), "last line of the run\n");
+}
+
+TEST(TLogNoDataRoot, WithoutADataRootNothingIsWrittenAtTheFileSystemRoot) {
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(GetPlatform()->GetUserFolder(), "");
+  GetLog()->Print("no user folder");
+  EXPECT_FALSE(GetLog()->HasFile());
+}
+
+}  // namespace

@@ -5,6 +5,8 @@ PKGS=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libopenal-dev libvorbis-dev libogg-dev libtheora-dev libtinyxml-dev
+  # what the asset tools under tools/ use (their output is committed, so builds do not need them)
+  python3-pil vorbis-tools fonts-dejavu-core
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,0 +1,134 @@
+#include "app/TSettings.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DisplayState.h"
+#include "support/TestFolders.h"
+
+namespace {
+
+TDisplayModeSet MakeModes(const std::vector<std::pair<int, int>>& sizes) {
+  TDisplayModeSet set;
+  for (const auto& s : sizes) AddDisplayMode(set, s.first, s.second, SDL_PIXELFORMAT_RGB888);
+  return set;
+}
+
+class TSettingsTest : public TestFolders {
+ protected:
+  void SetUp() override {
+    TestFolders::SetUp();
+    ResetDisplayState();
+  }
+  void TearDown() override {
+    OverrideDisplayModes(nullptr);
+    SetSettingsFactory(nullptr);
+    DeleteSettings();
+    ResetDisplayState();
+    TestFolders::TearDown();
+  }
+  void UseScreen(int w, int h, const std::vector<std::pair<int, int>>& modes) {
+    mModes = MakeModes(modes);
+    OverrideDisplayModes(&mModes);
+    GetDisplayState().mWidthBeforeStart = w;
+    GetDisplayState().mHeightBeforeStart = h;
+  }
+  TDisplayModeSet mModes;
+};
+
+struct DisplayCase {
+  const char* name;
+  int screenW, screenH;
+  bool fullscreen;
+  int realW, realH;
+};
+
+}  // namespace
+
+TEST_F(TSettingsTest, UpdateDisplayPicksTheRealResolutionForTheScreen) {
+  const std::vector<DisplayCase> cases = {
+      {"small landscape window", 1366, 768, false, 1024, 600},
+      {"1024 x 768 window: height at most 800", 1024, 768, false, 1024, 600},
+      {"large window", 1920, 1080, false, 1920, 1080},
+      {"tall 5:4 window", 1280, 1024, false, 1280, 1024},
+      {"small landscape full screen", 1366, 768, true, 1366, 768},
+      {"small portrait window", 768, 1366, false, 600, 800},
+      {"portrait full screen: height becomes the design width", 768, 1280, true, 768, 1366},
+  };
+  TSettings settings;
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDisplayState();
+    UseScreen(c.screenW, c.screenH, {{c.screenW, c.screenH}});
+    settings.UpdateDisplay(c.fullscreen, false);
+    EXPECT_EQ(GetDisplayState().mRealResolutionWidth, c.realW);
+    EXPECT_EQ(GetDisplayState().mRealResolutionHeight, c.realH);
+    EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1.0f);  // apply false changes no scale
+  }
+}
+
+TEST_F(TSettingsTest, AppliedWindowedDisplayScalesFromTheWindowedSize) {
+  UseScreen(1366, 768, {{1366, 768}, {1360, 768}, {1280, 720}});
+  GetDisplayState().mDrawOffsetX = 7;
+  TSettings settings;
+  settings.UpdateDisplay(false, true);
+  EXPECT_NEAR(GetDisplayState().mScaleX, 0.93704f, 1e-5);
+  EXPECT_NEAR(GetDisplayState().mScaleY, 0.9375f, 1e-6);
+  EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
+  EXPECT_EQ(ReadText(UserFolder() + "/log.txt"),
+            "screen resolution 1366 768\n"
+            "screen resolution 1360 768\n"
+            "screen resolution 1280 720\n"
+            "mRealResolutionWidth =  1366  mRealResolutionHeight = 768\n"
+            "mWidthBeforeStart 1366  mHeightBeforeStart 768\n"
+            "update display fullscreen = 0 mRealResolutionWidth =  1024  mRealResolutionHeight = 600  "
+            "mWindowedResolutionWidth =  1280  mWindowedResolutionHeight = 720 offsetx = 0  offsety = 0\n"
+            "scalex=0.937042 scaley=0.937500\n");
+}
+
+TEST_F(TSettingsTest, AppliedFullScreenScalesFromTheRealSize) {
+  UseScreen(1920, 1080, {{1920, 1080}});
+  TSettings settings;
+  settings.UpdateDisplay(true, true);
+  EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1920.0f / 1366.0f);
+  EXPECT_FLOAT_EQ(GetDisplayState().mScaleY, 1080.0f / 768.0f);
+}
+
+namespace {
+class FakeGameSettings : public TSettings {
+ public:
+  explicit FakeGameSettings(std::string name) : mName(std::move(name)) {}
+  bool IsFullscreen() override { return false; }
+  std::string mName;
+};
+TSettings* MakeFakeSettings(const std::string& name) { return new FakeGameSettings(name); }
+}  // namespace
+
+TEST_F(TSettingsTest, CreateSettingsUsesTheInstalledFactory) {
+  TSettings* plain = CreateSettings("mysettings");
+  EXPECT_EQ(GetSettings(), plain);
+  EXPECT_TRUE(plain->IsFullscreen());
+  EXPECT_EQ(plain->GetUserCount(), 0);
+
+  SetSettingsFactory(&MakeFakeSettings);
+  auto* game = dynamic_cast<FakeGameSettings*>(CreateSettings("mysettings"));
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->mName, "mysettings");
+  EXPECT_EQ(GetSettings(), game);
+  DeleteSettings();
+  EXPECT_EQ(GetSettings(), nullptr);
+}
+
+TEST_F(TSettingsTest, ResetCurrentUserProgressRestoresTheStoredMode) {
+  struct Counting : TSettings {
+    void ResetUserInfo() override { ++resets; }
+    int resets = 0;
+  } settings;
+  settings.mStoredMode = 7;
+  settings.ResetCurrentUserProgress();
+  EXPECT_EQ(settings.mStoredMode, 3);
+  EXPECT_EQ(settings.resets, 1);
+}

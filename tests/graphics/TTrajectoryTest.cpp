@@ -258,7 +258,8 @@ TEST_F(TrajectoryFileTest, SampleFileLoadsWithSplineLengths) {
   const char* source = std::getenv("VENDIRA_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   TTrajectoryStore store;
-  ASSERT_TRUE(store.Load(std::string(source) + "/assets/trajectories.dat"));
+  WriteText("assets/trajectories.dat", ReadFileBytes(std::string(source) + "/assets/trajectories.dat"));
+  ASSERT_TRUE(store.Load("trajectories.dat"));
   for (const char* name : {"swoop", "wave", "loop", "fall", "hop"}) {
     TTrajectory* t = store.Find(name);
     ASSERT_NE(t, nullptr) << name;

@@ -1,0 +1,422 @@
+#include "graphics/TTexture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/TFile.h"
+#include "app/TLog.h"
+#include "graphics/RenderContext.h"
+#include "graphics/TRenderParams.h"
+
+bool gTextureAlphaMasks = true;
+bool gTextureKeepColors = false;
+
+namespace {
+
+const float kDegreesPerRadian = 57.29577951308232f;
+
+// A texture modulation value: v x 255 truncated toward zero and clamped to 0..255.
+uint8_t ToModByte(float v) {
+  float scaled = v * 255.0f;
+  if (!(scaled > 0.0f)) return 0;  // also NaN
+  if (scaled >= 255.0f) return 255;
+  return static_cast<uint8_t>(scaled);
+}
+
+bool Contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
+
+// Decodes an image file read through the file layer. A file that exists but does not decode
+// is logged; a missing one is the caller's to report.
+SDL_Surface* LoadSurface(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!surface) GetLog()->Print("cannot read image %s: %s", path.c_str(), IMG_GetError());
+  return surface;
+}
+
+// A copy with one R, G, B, A byte per channel in that memory order, whatever the source's
+// layout; a colour key becomes alpha 0, so the mask agrees with what is drawn.
+SDL_Surface* ToRgba32(SDL_Surface* surface) {
+  return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+}
+
+bool IsIndex8(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_INDEX8 && surface->format->palette != nullptr;
+}
+
+const uint8_t* RowOf(const SDL_Surface* s, int y) {
+  return static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+}
+
+// An ARGB8888 streaming texture of the given size, locked for writing. On failure nothing is
+// left behind.
+struct LockedStream {
+  SDL_Texture* texture = nullptr;
+  uint8_t* pixels = nullptr;
+  int pitch = 0;
+  bool Create(int w, int h) {
+    texture =
+        SDL_CreateTexture(GetSdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture) return false;
+    void* p = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &p, &pitch) != 0 || !p) {
+      SDL_DestroyTexture(texture);
+      texture = nullptr;
+      return false;
+    }
+    pixels = static_cast<uint8_t*>(p);
+    return true;
+  }
+  void Put(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint32_t value = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    std::memcpy(pixels + y * pitch + x * 4, &value, 4);
+  }
+  SDL_Texture* Finish() {
+    SDL_UnlockTexture(texture);
+    return texture;
+  }
+};
+
+}  // namespace
+
+TTexture::TTexture(const std::string& name) { LoadImage(name); }
+
+TTexture::TTexture(const std::string& colorName, const std::string& alphaName, bool requireBoth) {
+  LoadColorAlpha(colorName, alphaName, requireBoth);
+}
+
+TTexture::~TTexture() {
+  if (mTexture) SDL_DestroyTexture(mTexture);
+}
+
+void TTexture::Adopt(SDL_Texture* texture) {
+  if (mTexture && mTexture != texture) SDL_DestroyTexture(mTexture);
+  mTexture = texture;
+  QuerySize();
+}
+
+void TTexture::QuerySize() {
+  int w = 0, h = 0;
+  if (mTexture) SDL_QueryTexture(mTexture, nullptr, nullptr, &w, &h);
+  mWidth = static_cast<uint32_t>(w);
+  mHeight = static_cast<uint32_t>(h);
+}
+
+void TTexture::ApplyRenderState(const TRenderParams& params) {
+  if (!mTexture) return;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  switch (params.mBlendMode) {
+    case kBlendAlpha:
+      blend = SDL_BLENDMODE_BLEND;
+      break;
+    case kBlendAdditive:
+      blend = SDL_BLENDMODE_ADD;
+      break;
+    case kBlendModulate:
+      blend = SDL_BLENDMODE_MOD;
+      break;
+    default:
+      break;
+  }
+  SDL_SetTextureColorMod(mTexture, ToModByte(params.mColorR), ToModByte(params.mColorG),
+                         ToModByte(params.mColorB));
+  SDL_SetTextureBlendMode(mTexture, blend);
+  SDL_SetTextureAlphaMod(mTexture, ToModByte(params.mAlpha));
+}
+
+void TTexture::Draw(const TRenderParams& params) {
+  if (!mTexture || !(params.mAlpha > 0.0f)) return;
+  const TMatrix3& t = params.mTransform;
+  float scaleX = std::sqrt(t.At(0, 0) * t.At(0, 0) + t.At(0, 1) * t.At(0, 1) + t.At(0, 2) * t.At(0, 2));
+  float scaleY = std::sqrt(t.At(1, 0) * t.At(1, 0) + t.At(1, 1) * t.At(1, 1) + t.At(1, 2) * t.At(1, 2));
+
+  float srcX = 0, srcY = 0, srcW = static_cast<float>(mWidth), srcH = static_cast<float>(mHeight);
+  if (params.mFlags & kRenderSourceRect) {
+    srcX = params.mSourceX;
+    srcY = params.mSourceY;
+    srcW = params.mSourceW;
+    srcH = params.mSourceH;
+  }
+  int flip = SDL_FLIP_NONE;
+  if (params.mFlags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
+  if (params.mFlags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
+
+  ApplyRenderState(params);
+
+  SDL_Rect src = {static_cast<int>(std::lround(srcX)), static_cast<int>(std::lround(srcY)),
+                  static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
+  SDL_FRect dst = {t.GetTranslationX(), t.GetTranslationY(), srcW * scaleX, srcH * scaleY};
+  SDL_Renderer* renderer = GetSdlRenderer();
+  if (params.mAngle == 0.0f && flip == SDL_FLIP_NONE) {
+    // Much cheaper on the software renderer than the rotating path.
+    SDL_RenderCopyF(renderer, mTexture, &src, &dst);
+    return;
+  }
+  // The centre is given in source pixels; SDL wants it in destination units, and an explicit
+  // (0, 0) rather than null, which would mean the middle of the destination.
+  SDL_FPoint centre = {0.0f, 0.0f};
+  if (params.mFlags & kRenderCentreGiven) centre = {params.mCentreX * scaleX, params.mCentreY * scaleY};
+  SDL_RenderCopyExF(renderer, mTexture, &src, &dst, static_cast<double>(params.mAngle) * kDegreesPerRadian,
+                    &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void TTexture::CopyFrom(int x, int y, const SDL_Rect* rect, RefPtr<TTexture> source) {
+  (void)x;
+  (void)y;
+  (void)rect;
+  (void)source;
+}
+
+bool TTexture::Lock(void** pixels, int* pitch, int unused) {
+  (void)unused;
+  if (!mTexture || !pixels || !pitch) return false;
+  void* p = nullptr;
+  int bytes = 0;
+  if (SDL_LockTexture(mTexture, nullptr, &p, &bytes) != 0 || !p) return false;
+  *pixels = p;
+  *pitch = bytes / 4;
+  mLockedPixels = p;
+  return true;
+}
+
+void TTexture::Unlock() {
+  if (!mLockedPixels) return;
+  mLockedPixels = nullptr;
+  SDL_UnlockTexture(mTexture);
+}
+
+// x and y are checked one by one: a single index check would let a point left or right of the
+// picture wrap into the neighbouring row.
+uint8_t TTexture::GetMaskAt(int x, int y) const {
+  if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= mWidth || static_cast<uint32_t>(y) >= mHeight) return 0;
+  size_t index = static_cast<size_t>(y) * mWidth + static_cast<size_t>(x);
+  return index < mPixelBytes.size() ? mPixelBytes[index] : 0;
+}
+
+bool TTexture::GetColorAt(int x, int y, TRgb& color) const {
+  if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= mWidth || static_cast<uint32_t>(y) >= mHeight)
+    return false;
+  size_t index = static_cast<size_t>(y) * mWidth + static_cast<size_t>(x);
+  if (index >= mColorPixels.size()) return false;
+  color = mColorPixels[index];
+  return true;
+}
+
+bool TTexture::LoadImage(const std::string& name) {
+  if (mTexture) return false;
+  std::string base = (!name.empty() && name[0] == '/') ? name : "assets/" + name;
+  std::string path = base;
+  SDL_Surface* surface = nullptr;
+  if (Contains(base, '.')) {
+    if (FileExists(path)) surface = LoadSurface(path);
+  } else {
+    path = base + ".png";
+    if (FileExists(path)) surface = LoadSurface(path);
+    if (!surface) {
+      path = base + ".jpg";
+      if (FileExists(path)) surface = LoadSurface(path);
+    }
+  }
+  if (!surface) {
+    GetLog()->Print("image not loaded %s", name.c_str());
+    return false;
+  }
+
+  int w = surface->w, h = surface->h;
+  if (gTextureAlphaMasks || gTextureKeepColors) {
+    SDL_Surface* rgba = ToRgba32(surface);
+    if (rgba) {
+      SDL_LockSurface(rgba);
+      if (gTextureAlphaMasks) mPixelBytes.assign(static_cast<size_t>(w) * h, 0);
+      if (gTextureKeepColors) mColorPixels.assign(static_cast<size_t>(w) * h, TRgb());
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* row = RowOf(rgba, y);
+        for (int x = 0; x < w; ++x) {
+          const uint8_t* p = row + x * 4;
+          size_t index = static_cast<size_t>(y) * w + x;
+          if (gTextureAlphaMasks) mPixelBytes[index] = p[3];
+          if (gTextureKeepColors) mColorPixels[index] = TRgb{p[0], p[1], p[2]};
+        }
+      }
+      SDL_UnlockSurface(rgba);
+      SDL_FreeSurface(rgba);
+    }
+  }
+
+  mTexture = SDL_CreateTextureFromSurface(GetSdlRenderer(), surface);
+  SDL_FreeSurface(surface);
+  if (!mTexture) {
+    GetLog()->Print("cannot create texture %s: %s", path.c_str(), SDL_GetError());
+    mPixelBytes.clear();
+    mColorPixels.clear();
+    return false;
+  }
+  QuerySize();
+  mFilePath = path;
+  mName = name;
+  return true;
+}
+
+bool TTexture::LoadColorAlpha(const std::string& colorName, const std::string& alphaName, bool requireBoth) {
+  if (mTexture) return false;
+  std::string colorPath = "assets/" + colorName + (Contains(colorName, '.') ? "" : ".jpg");
+  std::string alphaPath = "assets/" + alphaName + (Contains(alphaName, '.') ? "" : ".png");
+  if (colorPath == alphaPath) return false;
+
+  SDL_Surface* color = nullptr;
+  SDL_Surface* alpha = nullptr;
+  bool colorExists = FileExists(colorPath);
+  bool alphaExists = FileExists(alphaPath);
+  if (colorExists && alphaExists) {
+    color = LoadSurface(colorPath);
+    alpha = LoadSurface(alphaPath);
+  } else if (!requireBoth && alphaExists) {
+    alpha = LoadSurface(alphaPath);
+  } else {
+    // At least one half is missing: nothing to read.
+  }
+  bool ok = alpha && (!requireBoth || color);
+  if (ok) {
+    ok = BuildFromColorAlpha(color, alpha);
+    if (!ok) GetLog()->Print("cannot build texture from %s and %s", colorPath.c_str(), alphaPath.c_str());
+  }
+  if (color) SDL_FreeSurface(color);
+  if (alpha) SDL_FreeSurface(alpha);
+  if (!ok) return false;
+  QuerySize();
+  mFilePath = colorPath;
+  mAlphaPath = alphaPath;
+  mName = colorName;
+  return true;
+}
+
+bool TTexture::BuildFromColorAlpha(SDL_Surface* color, SDL_Surface* alpha) {
+  if (color && (color->w != alpha->w || color->h != alpha->h)) return false;
+  const int w = alpha->w, h = alpha->h;
+
+  SDL_Surface* colorRgba = color ? ToRgba32(color) : nullptr;
+  if (color && !colorRgba) return false;
+  const bool paletted = IsIndex8(alpha);
+  SDL_Surface* alphaRgba = paletted ? nullptr : ToRgba32(alpha);
+  if (!paletted && !alphaRgba) {
+    if (colorRgba) SDL_FreeSurface(colorRgba);
+    return false;
+  }
+  const SDL_Surface* alphaSource = paletted ? alpha : alphaRgba;
+
+  LockedStream out;
+  if (!out.Create(w, h)) {
+    if (colorRgba) SDL_FreeSurface(colorRgba);
+    if (alphaRgba) SDL_FreeSurface(alphaRgba);
+    return false;
+  }
+  if (colorRgba) SDL_LockSurface(colorRgba);
+  SDL_LockSurface(const_cast<SDL_Surface*>(alphaSource));
+
+  mPixelBytes.assign(static_cast<size_t>(w) * h, 0);
+  const SDL_Palette* palette = paletted ? alpha->format->palette : nullptr;
+  // An index past the palette keeps the pixel before it; before the first pixel that is
+  // transparent with mask 0.
+  uint8_t lastAlpha = 0, lastMask = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* arow = RowOf(alphaSource, y);
+    const uint8_t* crow = colorRgba ? RowOf(colorRgba, y) : nullptr;
+    for (int x = 0; x < w; ++x) {
+      uint8_t r = 255, g = 255, b = 255;
+      if (crow) {
+        r = crow[x * 4];
+        g = crow[x * 4 + 1];
+        b = crow[x * 4 + 2];
+      }
+      if (palette) {
+        uint8_t index = arow[x];
+        if (index < palette->ncolors) {
+          lastAlpha = palette->colors[index].r;
+          lastMask = lastAlpha;
+        }
+      } else {
+        lastAlpha = arow[x * 4];     // the alpha image's red channel
+        lastMask = arow[x * 4 + 3];  // its own alpha
+      }
+      out.Put(x, y, r, g, b, lastAlpha);
+      mPixelBytes[static_cast<size_t>(y) * w + x] = lastMask;
+    }
+  }
+
+  SDL_UnlockSurface(const_cast<SDL_Surface*>(alphaSource));
+  if (colorRgba) {
+    SDL_UnlockSurface(colorRgba);
+    SDL_FreeSurface(colorRgba);
+  }
+  if (alphaRgba) SDL_FreeSurface(alphaRgba);
+  mTexture = out.Finish();
+  return true;
+}
+
+bool TTexture::LoadPaletted(const std::string& name) {
+  if (mTexture) return false;
+  std::string path = "assets/" + name + (Contains(name, '.') ? "" : ".png");
+  SDL_Surface* surface = FileExists(path) ? LoadSurface(path) : nullptr;
+  if (!surface) {
+    GetLog()->Print("image not loaded %s", name.c_str());
+    return false;
+  }
+  bool ok = BuildFromPaletted(surface);
+  SDL_FreeSurface(surface);
+  if (!ok) return false;
+  QuerySize();
+  mFilePath = path;
+  mName = name;
+  return true;
+}
+
+bool TTexture::BuildFromPaletted(SDL_Surface* surface) {
+  // The picture's cells are its palette indices: without an 8-bit palette there are none.
+  if (!IsIndex8(surface)) {
+    GetLog()->Print("picture is not paletted");
+    return false;
+  }
+  const int w = surface->w, h = surface->h;
+  LockedStream out;
+  if (!out.Create(w, h)) return false;
+  const SDL_Palette* palette = surface->format->palette;
+  mPalette.resize(static_cast<size_t>(palette->ncolors));
+  for (int i = 0; i < palette->ncolors; ++i) {
+    const SDL_Color& c = palette->colors[i];
+    mPalette[i] = TRgbaF{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  }
+  mPixelBytes.assign(static_cast<size_t>(w) * h, 0);
+  SDL_LockSurface(surface);
+  SDL_Color last = {0, 0, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = RowOf(surface, y);
+    for (int x = 0; x < w; ++x) {
+      uint8_t index = row[x];
+      if (index < palette->ncolors) {
+        mPixelBytes[static_cast<size_t>(y) * w + x] = index;
+        last = palette->colors[index];
+      }
+      out.Put(x, y, last.r, last.g, last.b, last.a);
+    }
+  }
+  SDL_UnlockSurface(surface);
+  mTexture = out.Finish();
+  return true;
+}
+
+RefPtr<TTexture> CreateTexture(int width, int height, int access) {
+  int sdlAccess = SDL_TEXTUREACCESS_STATIC;
+  if (access == 1) sdlAccess = SDL_TEXTUREACCESS_STREAMING;
+  if (access == 2) sdlAccess = SDL_TEXTUREACCESS_TARGET;
+  Uint32 format = access == 1 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+  SDL_Texture* texture = SDL_CreateTexture(GetSdlRenderer(), format, sdlAccess, width, height);
+  if (!texture) return RefPtr<TTexture>();
+  TTexture* result = new TTexture();
+  result->Adopt(texture);
+  return RefPtr<TTexture>(result);
+}

@@ -1,0 +1,97 @@
+// TTexture: one SDL texture with its size, the name it was asked for and, on request, per-pixel
+// data for hit tests (the alpha mask, or the palette indices of a paletted picture) and for
+// colour queries. Textures load from image files under "assets/" through the file layer
+// (single images, colour and alpha image pairs, paletted level pictures) or are created blank,
+// and are shared through RefPtr<TTexture> handles from the texture cache (TTextureCache.h).
+//
+// Every texture operation uses the renderer of RenderContext.h; textures must be released
+// before that renderer is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/RefPtr.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
+class TRenderParams;
+
+// Read at load time. Loaders that need other settings set them just before a load and restore
+// the defaults right after it.
+extern bool gTextureAlphaMasks;  // default true: build the alpha mask of an image
+extern bool gTextureKeepColors;  // default false: keep the colour pixels of an image
+
+struct TRgb {
+  uint8_t r = 0, g = 0, b = 0;
+};
+
+struct TRgbaF {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+class TTexture {
+ public:
+  TTexture() = default;
+  explicit TTexture(const std::string& name);
+  TTexture(const std::string& colorName, const std::string& alphaName, bool requireBoth);
+  TTexture(const TTexture&) = delete;
+  TTexture& operator=(const TTexture&) = delete;
+
+  virtual ~TTexture();
+  // Colour modulation, blend mode and alpha modulation from the parameters, without drawing.
+  virtual void ApplyRenderState(const TRenderParams& params);
+  // The one draw path of the engine.
+  virtual void Draw(const TRenderParams& params);
+  virtual void CopyFrom(int x, int y, const SDL_Rect* rect, RefPtr<TTexture> source);
+  // Locks the whole texture; the pitch comes back in pixels (4-byte units).
+  virtual bool Lock(void** pixels, int* pitch, int unused);
+  virtual void Unlock();
+  virtual bool IsLocked() const { return mLockedPixels != nullptr; }
+  virtual uint32_t GetWidth() const { return mWidth; }
+  virtual uint32_t GetHeight() const { return mHeight; }
+  virtual bool ReservedQuery(int) { return false; }
+  // The mask byte (alpha, or palette index) at (x, y); 0 outside the picture.
+  virtual uint8_t GetMaskAt(int x, int y) const;
+  // The kept colour at (x, y); false outside the picture or when no colours were kept.
+  virtual bool GetColorAt(int x, int y, TRgb& color) const;
+  virtual void ReservedUpdate(int, int, int) {}
+  virtual const std::string& GetName() const { return mName; }
+
+  // Loaders; each does nothing (false) when the texture already holds an SDL texture.
+  bool LoadImage(const std::string& name);
+  bool LoadColorAlpha(const std::string& colorName, const std::string& alphaName, bool requireBoth);
+  bool LoadPaletted(const std::string& name);
+
+  // Takes ownership of a texture made elsewhere (blank textures).
+  void Adopt(SDL_Texture* texture);
+
+  SDL_Texture* GetSdlTexture() const { return mTexture; }
+  const std::vector<uint8_t>& GetPixelBytes() const { return mPixelBytes; }
+  const std::vector<TRgbaF>& GetPalette() const { return mPalette; }
+  const std::string& GetFilePath() const { return mFilePath; }
+  const std::string& GetAlphaPath() const { return mAlphaPath; }
+
+ private:
+  bool BuildFromColorAlpha(SDL_Surface* color, SDL_Surface* alpha);
+  bool BuildFromPaletted(SDL_Surface* surface);
+  void QuerySize();
+
+  std::vector<TRgb> mColorPixels;
+  std::vector<uint8_t> mPixelBytes;
+  std::vector<TRgbaF> mPalette;
+  SDL_Texture* mTexture = nullptr;
+  std::string mFilePath;
+  std::string mAlphaPath;
+  std::string mName;
+  void* mLockedPixels = nullptr;
+  uint32_t mWidth = 0;
+  uint32_t mHeight = 0;
+};
+
+// A blank texture outside the cache. Access 0 static, 1 streaming, 2 render target, anything
+// else static. Static and target textures have no alpha (RGB888); streaming ones carry alpha
+// (ARGB8888) because video frames and scene effects upload transparency into them.
+RefPtr<TTexture> CreateTexture(int width, int height, int access);

@@ -1,0 +1,441 @@
+#include "graphics/TTexture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "graphics/TRenderParams.h"
+#include "graphics/TTextureCache.h"
+#include "support/GraphicsTest.h"
+
+namespace {
+
+const TestRgba kRed{255, 0, 0, 255};
+const TestRgba kGreen{0, 255, 0, 255};
+const TestRgba kBlue{0, 0, 255, 255};
+const TestRgba kWhite{255, 255, 255, 255};
+const TestRgba kBlack{0, 0, 0, 255};
+
+// The software renderer's blending rounds down by one now and then.
+::testing::AssertionResult Near(const TestRgba& actual, const TestRgba& expected) {
+  auto close = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
+  if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b) &&
+      close(actual.a, expected.a))
+    return ::testing::AssertionSuccess();
+  std::ostringstream text;
+  text << actual << " is not near " << expected;
+  return ::testing::AssertionFailure() << text.str();
+}
+
+class TTextureTest : public GraphicsTest {
+ protected:
+  // An 8-bit paletted picture with the given palette and pixel indices, row by row.
+  SDL_Surface* MakePaletted(int w, int h, const std::vector<SDL_Color>& colors,
+                            const std::vector<uint8_t>& indices) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+    SDL_Palette* palette = SDL_AllocPalette(static_cast<int>(colors.size()));
+    SDL_SetPaletteColors(palette, colors.data(), 0, static_cast<int>(colors.size()));
+    SDL_SetSurfacePalette(s, palette);
+    SDL_FreePalette(palette);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = indices[y * w + x];
+    return s;
+  }
+  std::string Log() { return ReadText(UserFolder() + "/log.txt"); }
+};
+
+TEST_F(TTextureTest, CacheSharesWhileAliveAndReloadsAfterLastRelease) {
+  WriteSolidImage("a.png", 4, 4, kRed);
+  RefPtr<TTexture> first = GetTexture("a");
+  RefPtr<TTexture> second = GetTexture("a");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.Get(), second.Get());
+  EXPECT_EQ(first.StrongCount(), 2);
+  EXPECT_EQ(first->GetName(), "a");
+  EXPECT_EQ(first->GetFilePath(), "assets/a.png");
+
+  // Replace the file: a live texture is still served from the cache...
+  WriteSolidImage("a.png", 8, 2, kRed);
+  EXPECT_EQ(GetTexture("a")->GetWidth(), 4u);
+  first.Reset();
+  second.Reset();
+  // ...and once the last handle is gone, the name loads again.
+  RefPtr<TTexture> third = GetTexture("a");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->GetWidth(), 8u);
+  EXPECT_EQ(third->GetHeight(), 2u);
+}
+
+TEST_F(TTextureTest, NameResolution) {
+  WriteSolidImage("onlyjpg.jpg", 3, 3, kRed);  // PNG bytes under a .jpg name still decode
+  WriteSolidImage("both.png", 2, 2, kRed);
+  WriteSolidImage("both.jpg", 5, 5, kRed);
+  WriteSolidImage("dir/deep.png", 6, 6, kRed);
+
+  struct Case {
+    const char* name;
+    uint32_t width;  // 0: no texture
+    const char* path;
+  } cases[] = {
+      {"both", 2, "assets/both.png"},          // no '.': ".png" first
+      {"onlyjpg", 3, "assets/onlyjpg.jpg"},    // then ".jpg"
+      {"both.jpg", 5, "assets/both.jpg"},      // a '.' loads unchanged
+      {"onlyjpg.png", 0, ""},                  // ...and is never retried as ".jpg"
+      {"dir/deep", 6, "assets/dir/deep.png"},  //
+      {"missing", 0, ""},
+      {"/tmp/both.png", 0, ""},  // not put under "assets/"; absolute names are refused
+  };
+  for (const Case& c : cases) {
+    RefPtr<TTexture> t = GetTexture(c.name);
+    if (c.width == 0) {
+      EXPECT_FALSE(t) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(t) << c.name;
+    EXPECT_EQ(t->GetWidth(), c.width) << c.name;
+    EXPECT_EQ(t->GetFilePath(), c.path) << c.name;
+  }
+  EXPECT_NE(Log().find("image not loaded missing"), std::string::npos);
+}
+
+TEST_F(TTextureTest, CorruptImageIsLoggedAndGivesNoTexture) {
+  WriteText("assets/broken.png", "\x89PNG\r\n\x1a\n this is not a picture");
+  WriteText("assets/empty.png", "");
+  EXPECT_FALSE(GetTexture("broken"));
+  EXPECT_FALSE(GetTexture("empty"));
+  EXPECT_FALSE(GetTextureColorAlpha("broken", "broken", false));
+  EXPECT_FALSE(GetPalettedTexture("broken"));
+  EXPECT_NE(Log().find("cannot read image assets/broken.png"), std::string::npos);
+  // Nothing failed is cached: a repaired file loads on the next request.
+  WriteSolidImage("broken.png", 2, 2, kRed);
+  EXPECT_TRUE(GetTexture("broken"));
+}
+
+TEST_F(TTextureTest, AlphaMaskAndKeptColours) {
+  SDL_Surface* s = MakeRgbaSurface(3, 2, kRed);
+  PutRgba(s, 1, 0, TestRgba{10, 20, 30, 62});
+  PutRgba(s, 2, 1, TestRgba{0, 0, 0, 0});
+  WriteImage("mask.png", s);
+  SDL_FreeSurface(s);
+
+  gTextureKeepColors = true;
+  RefPtr<TTexture> t = GetTexture("mask");
+  gTextureKeepColors = false;
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetMaskAt(0, 0), 255);
+  EXPECT_EQ(t->GetMaskAt(1, 0), 62);
+  EXPECT_EQ(t->GetMaskAt(2, 1), 0);
+  TRgb c;
+  ASSERT_TRUE(t->GetColorAt(1, 0, c));
+  EXPECT_EQ(c.r, 10);
+  EXPECT_EQ(c.g, 20);
+  EXPECT_EQ(c.b, 30);
+  EXPECT_FALSE(t->GetColorAt(3, 0, c));
+}
+
+TEST_F(TTextureTest, MaskLookupsDoNotWrapAcrossRows) {
+  SDL_Surface* s = MakeRgbaSurface(3, 2, TestRgba{0, 0, 0, 0});
+  PutRgba(s, 2, 0, kRed);  // the last pixel of row 0
+  PutRgba(s, 0, 1, kRed);  // the first pixel of row 1
+  WriteImage("wrap.png", s);
+  SDL_FreeSurface(s);
+  gTextureKeepColors = true;
+  RefPtr<TTexture> t = GetTexture("wrap");
+  gTextureKeepColors = false;
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetMaskAt(2, 0), 255);
+  EXPECT_EQ(t->GetMaskAt(0, 1), 255);
+  EXPECT_EQ(t->GetMaskAt(3, 0), 0);   // would be (0, 1) by a single index
+  EXPECT_EQ(t->GetMaskAt(-1, 1), 0);  // would be (2, 0)
+  EXPECT_EQ(t->GetMaskAt(0, 2), 0);
+  EXPECT_EQ(t->GetMaskAt(-1, 0), 0);
+  TRgb c;
+  EXPECT_FALSE(t->GetColorAt(3, 0, c));
+  EXPECT_FALSE(t->GetColorAt(-1, 1, c));
+}
+
+TEST_F(TTextureTest, WithoutSwitchesNoPixelDataIsKept) {
+  WriteSolidImage("plain.png", 2, 2, kRed);
+  gTextureAlphaMasks = false;
+  RefPtr<TTexture> t = GetTexture("plain");
+  gTextureAlphaMasks = true;
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->GetPixelBytes().empty());
+  EXPECT_EQ(t->GetMaskAt(0, 0), 0);
+  TRgb c;
+  EXPECT_FALSE(t->GetColorAt(0, 0, c));
+}
+
+TEST_F(TTextureTest, ColourKeyedPixelsAreTransparentInTheMask) {
+  // A paletted PNG with one transparent entry loads with a colour key: the mask must agree
+  // with what is drawn.
+  SDL_Surface* p = MakePaletted(2, 1, {{255, 0, 0, 255}, {0, 255, 0, 0}}, {0, 1});
+  WriteImage("keyed.png", p);
+  SDL_FreeSurface(p);
+  RefPtr<TTexture> k = GetTexture("keyed");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->GetMaskAt(0, 0), 255);
+  EXPECT_EQ(k->GetMaskAt(1, 0), 0);
+  k->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
+  EXPECT_EQ(Pixel(0, 0), kRed);
+  EXPECT_EQ(Pixel(1, 0), kBlack);
+}
+
+TEST_F(TTextureTest, PairEqualPathsFailAtOnce) {
+  WriteSolidImage("same.png", 2, 2, kRed);
+  EXPECT_FALSE(GetTextureColorAlpha("same.png", "same.png", false));
+  EXPECT_FALSE(GetTextureColorAlpha("same.png", "same", false));  // "same" + ".png"
+}
+
+TEST_F(TTextureTest, PairSizesMustMatch) {
+  WriteSolidImage("p.jpg", 100, 100, kRed);
+  WriteSolidImage("p.png", 100, 99, kWhite);
+  EXPECT_FALSE(GetTextureColorAlpha("p", "p", true));
+  EXPECT_FALSE(GetTextureColorAlpha("p", "p", false));
+}
+
+TEST_F(TTextureTest, PairTakesAlphaFromRedChannelAndMaskFromAlpha) {
+  WriteSolidImage("c.jpg", 2, 1, kBlue);
+  SDL_Surface* a = MakeRgbaSurface(2, 1, TestRgba{128, 7, 7, 255});
+  PutRgba(a, 1, 0, TestRgba{255, 0, 0, 40});
+  WriteImage("a.png", a);
+  SDL_FreeSurface(a);
+
+  RefPtr<TTexture> t = GetTextureColorAlpha("c", "a", true);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetName(), "c");
+  EXPECT_EQ(t->GetFilePath(), "assets/c.jpg");
+  EXPECT_EQ(t->GetAlphaPath(), "assets/a.png");
+  EXPECT_EQ(t->GetMaskAt(0, 0), 255);
+  EXPECT_EQ(t->GetMaskAt(1, 0), 40);
+  TRenderParams params(0, 0, 1.0f, 1.0f, 0);
+  t->Draw(params);
+  EXPECT_TRUE(Near(Pixel(0, 0), TestRgba{0, 0, 128, 255}));  // blue at alpha 128 over black
+  EXPECT_EQ(Pixel(1, 0), kBlue);
+}
+
+TEST_F(TTextureTest, PairWithoutColourImageIsWhite) {
+  WriteSolidImage("g.png", 1, 1, TestRgba{128, 128, 128, 255});
+  EXPECT_FALSE(GetTextureColorAlpha("g", "g", true));  // the colour half is required
+  RefPtr<TTexture> t = GetTextureColorAlpha("g", "g", false);
+  ASSERT_TRUE(t);
+  t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
+  EXPECT_TRUE(Near(Pixel(0, 0), TestRgba{128, 128, 128, 255}));  // white at alpha 128 over black
+}
+
+TEST_F(TTextureTest, PairWithPalettedAlphaImage) {
+  // Index 2 lies past the 2-colour palette: it repeats the pixel before it, and a first pixel
+  // with such an index is transparent.
+  SDL_Surface* a = MakePaletted(4, 1, {{200, 0, 0, 255}, {50, 0, 0, 255}}, {2, 0, 2, 1});
+  WriteImage("pa.png", a);
+  SDL_FreeSurface(a);
+  RefPtr<TTexture> t = GetTextureColorAlpha("none", "pa.png", false);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetMaskAt(0, 0), 0);
+  EXPECT_EQ(t->GetMaskAt(1, 0), 200);
+  EXPECT_EQ(t->GetMaskAt(2, 0), 200);
+  EXPECT_EQ(t->GetMaskAt(3, 0), 50);
+  t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
+  EXPECT_EQ(Pixel(0, 0), kBlack);
+  EXPECT_TRUE(Near(Pixel(1, 0), TestRgba{200, 200, 200, 255}));
+  EXPECT_TRUE(Near(Pixel(2, 0), TestRgba{200, 200, 200, 255}));
+}
+
+TEST_F(TTextureTest, PalettedPictureKeepsPaletteAndIndices) {
+  std::vector<SDL_Color> colors = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+  SDL_Surface* s = MakePaletted(3, 2, colors, {0, 1, 2, 2, 1, 0});
+  WriteImage("levels/pic.png", s);
+  SDL_FreeSurface(s);
+  RefPtr<TTexture> t = GetPalettedTexture("levels/pic");
+  ASSERT_TRUE(t);
+  ASSERT_GE(t->GetPalette().size(), 3u);
+  EXPECT_FLOAT_EQ(t->GetPalette()[1].g, 1.0f);
+  EXPECT_FLOAT_EQ(t->GetPalette()[1].r, 0.0f);
+  EXPECT_EQ(t->GetMaskAt(0, 0), 0);
+  EXPECT_EQ(t->GetMaskAt(2, 0), 2);
+  EXPECT_EQ(t->GetMaskAt(1, 1), 1);
+  t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
+  EXPECT_EQ(Pixel(0, 0), kRed);
+  EXPECT_EQ(Pixel(2, 0), kBlue);
+  EXPECT_EQ(Pixel(0, 1), kBlue);
+}
+
+TEST_F(TTextureTest, PalettedIndexPastPaletteRepeatsPreviousColour) {
+  SDL_Surface* s = MakePaletted(3, 1, {{255, 0, 0, 255}, {0, 255, 0, 255}}, {2, 1, 2});
+  WriteImage("odd.png", s);
+  SDL_FreeSurface(s);
+  RefPtr<TTexture> t = GetPalettedTexture("odd");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetMaskAt(0, 0), 0);
+  EXPECT_EQ(t->GetMaskAt(1, 0), 1);
+  EXPECT_EQ(t->GetMaskAt(2, 0), 0);
+  mTarget->Clear(9, 9, 9, 255);
+  t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
+  EXPECT_EQ(Pixel(0, 0), (TestRgba{9, 9, 9, 255}));  // transparent black before the first
+  EXPECT_EQ(Pixel(2, 0), kGreen);
+}
+
+TEST_F(TTextureTest, PictureWithoutPaletteIsRefused) {
+  WriteSolidImage("truecolour.png", 2, 2, kRed);
+  EXPECT_FALSE(GetPalettedTexture("truecolour"));
+  EXPECT_NE(Log().find("picture is not paletted"), std::string::npos);
+}
+
+TEST_F(TTextureTest, CreateTextureAccessModes) {
+  struct Case {
+    int access;
+    int sdlAccess;
+    Uint32 format;
+  } cases[] = {
+      {0, SDL_TEXTUREACCESS_STATIC, SDL_PIXELFORMAT_RGB888},
+      {1, SDL_TEXTUREACCESS_STREAMING, SDL_PIXELFORMAT_ARGB8888},
+      {2, SDL_TEXTUREACCESS_TARGET, SDL_PIXELFORMAT_RGB888},
+      {7, SDL_TEXTUREACCESS_STATIC, SDL_PIXELFORMAT_RGB888},
+  };
+  for (const Case& c : cases) {
+    RefPtr<TTexture> t = CreateTexture(5, 3, c.access);
+    ASSERT_TRUE(t);
+    Uint32 format = 0;
+    int access = -1;
+    SDL_QueryTexture(t->GetSdlTexture(), &format, &access, nullptr, nullptr);
+    EXPECT_EQ(access, c.sdlAccess) << c.access;
+    EXPECT_EQ(format, c.format) << c.access;
+    EXPECT_EQ(t->GetWidth(), 5u);
+    EXPECT_EQ(t->GetHeight(), 3u);
+    EXPECT_EQ(GetTextureCache()->Find(t->GetName()).Get(), nullptr);
+  }
+}
+
+TEST_F(TTextureTest, StreamingTextureKeepsUploadedAlpha) {
+  RefPtr<TTexture> t = CreateTexture(2, 1, 1);
+  ASSERT_TRUE(t);
+  void* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_TRUE(t->Lock(&pixels, &pitch, 0));
+  EXPECT_TRUE(t->IsLocked());
+  EXPECT_GE(pitch, 2);
+  static_cast<uint32_t*>(pixels)[0] = 0xFFFF0000u;  // opaque red
+  static_cast<uint32_t*>(pixels)[1] = 0x00FF0000u;  // transparent red
+  t->Unlock();
+  EXPECT_FALSE(t->IsLocked());
+  mTarget->Clear(0, 0, 255, 255);
+  t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
+  EXPECT_EQ(Pixel(0, 0), kRed);
+  EXPECT_EQ(Pixel(1, 0), kBlue);
+
+  TTexture empty;
+  EXPECT_FALSE(empty.Lock(&pixels, &pitch, 0));
+  EXPECT_FALSE(empty.IsLocked());
+}
+
+TEST_F(TTextureTest, DrawAlphaAndColourModulation) {
+  WriteSolidImage("w.png", 2, 2, kWhite);
+  RefPtr<TTexture> t = GetTexture("w");
+  ASSERT_TRUE(t);
+  TRenderParams params(0, 0, 0.0f, 1.0f, 0);
+  t->Draw(params);
+  params.mAlpha = -1.0f;
+  t->Draw(params);
+  EXPECT_EQ(mTarget->CountNot(kBlack), 0);
+
+  params.mAlpha = 1.0f;
+  params.mColorR = 1.2f;
+  params.mColorG = -0.1f;
+  params.mColorB = 0.5f;
+  t->Draw(params);
+  EXPECT_EQ(Pixel(0, 0), (TestRgba{255, 0, 127, 255}));
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetTextureColorMod(t->GetSdlTexture(), &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 127);
+
+  params.mBlendMode = 9;  // unknown: no blending
+  params.mAlpha = 0.5f;
+  t->ApplyRenderState(params);
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(t->GetSdlTexture(), &mode);
+  EXPECT_EQ(mode, SDL_BLENDMODE_NONE);
+  Uint8 alpha = 0;
+  SDL_GetTextureAlphaMod(t->GetSdlTexture(), &alpha);
+  EXPECT_EQ(alpha, 127);
+}
+
+TEST_F(TTextureTest, DrawPlacesScalesClipsFlipsAndRotates) {
+  // 4 x 2: left half red, right half green.
+  SDL_Surface* s = MakeRgbaSurface(4, 2, kRed);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 2; x < 4; ++x) PutRgba(s, x, y, kGreen);
+  WriteImage("rg.png", s);
+  SDL_FreeSurface(s);
+  RefPtr<TTexture> t = GetTexture("rg");
+  ASSERT_TRUE(t);
+
+  // Translation and scale from the transform: 8 x 4 at (10, 20).
+  TRenderParams p(10, 20, 1.0f, 2.0f, 0);
+  t->Draw(p);
+  EXPECT_EQ(Pixel(10, 20), kRed);
+  EXPECT_EQ(Pixel(13, 23), kRed);
+  EXPECT_EQ(Pixel(14, 20), kGreen);
+  EXPECT_EQ(Pixel(17, 23), kGreen);
+  EXPECT_EQ(Pixel(18, 20), kBlack);
+  EXPECT_EQ(Pixel(10, 24), kBlack);
+  EXPECT_EQ(Pixel(9, 20), kBlack);
+
+  // Source rectangle: only the green half, at 1:1.
+  mTarget->Clear(0, 0, 0, 255);
+  TRenderParams src(0, 0, 1.0f, 1.0f, kRenderSourceRect);
+  src.mSourceX = 2;
+  src.mSourceW = 2;
+  src.mSourceH = 2;
+  t->Draw(src);
+  EXPECT_EQ(Pixel(0, 0), kGreen);
+  EXPECT_EQ(Pixel(1, 1), kGreen);
+  EXPECT_EQ(Pixel(2, 0), kBlack);
+
+  // Horizontal flip: green comes first.
+  mTarget->Clear(0, 0, 0, 255);
+  t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, kRenderFlipHorizontal));
+  EXPECT_EQ(Pixel(0, 0), kGreen);
+  EXPECT_EQ(Pixel(3, 0), kRed);
+
+  // A quarter turn about the top-left corner (no centre given) at (20, 20): the picture turns
+  // clockwise, down-left of the point.
+  mTarget->Clear(0, 0, 0, 255);
+  TRenderParams r(20, 20, 1.0f, 2.0f, 0);
+  r.mAngle = 1.5707964f;
+  t->Draw(r);
+  EXPECT_EQ(Pixel(17, 21), kRed);    // source (0..3, *) -> below the point, left of it
+  EXPECT_EQ(Pixel(17, 26), kGreen);  // source (4..7) further down
+  EXPECT_EQ(Pixel(21, 21), kBlack);
+
+  // The same turn about the picture's centre (2, 1), given in source pixels.
+  mTarget->Clear(0, 0, 0, 255);
+  r.mFlags = kRenderCentreGiven;
+  r.mCentreX = 2;
+  r.mCentreY = 1;
+  t->Draw(r);
+  // The centre is (24, 22) on the target; the turned picture spans x 22..25, y 18..25.
+  EXPECT_EQ(Pixel(23, 19), kRed);
+  EXPECT_EQ(Pixel(23, 24), kGreen);
+  EXPECT_EQ(Pixel(21, 22), kBlack);
+  EXPECT_EQ(Pixel(26, 22), kBlack);
+}
+
+TEST_F(TTextureTest, TextureByNameSendsUnderscoreNamesToThePairLoader) {
+  WriteSolidImage("ui_x.jpg", 2, 2, kBlue);
+  WriteSolidImage("ui_x.png", 2, 2, TestRgba{100, 0, 0, 255});
+  WriteSolidImage("plainname.png", 3, 3, kRed);
+  RefPtr<TTexture> pair = GetTextureByName("ui_x", true);
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->GetAlphaPath(), "assets/ui_x.png");
+  RefPtr<TTexture> single = GetTextureByName("plainname", true);
+  ASSERT_TRUE(single);
+  EXPECT_TRUE(single->GetAlphaPath().empty());
+  // A '_' name that also has a '.' forms equal paths and fails.
+  WriteSolidImage("a_b.png", 2, 2, kRed);
+  EXPECT_FALSE(GetTextureByName("a_b.png", false));
+}
+
+}  // namespace

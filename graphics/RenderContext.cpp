@@ -1,11 +1,9 @@
 #include "graphics/RenderContext.h"
 
+#include "app/DisplayState.h"
+
 namespace {
 SDL_Renderer* gSdlRenderer = nullptr;
-float gScaleX = 1.0f;
-float gScaleY = 1.0f;
-int gDrawOffsetX = 0;
-int gDrawOffsetY = 0;
 int gDrawOriginX = 0;
 int gDrawOriginY = 0;
 }  // namespace
@@ -13,19 +11,11 @@ int gDrawOriginY = 0;
 SDL_Renderer* GetSdlRenderer() { return gSdlRenderer; }
 void SetSdlRenderer(SDL_Renderer* renderer) { gSdlRenderer = renderer; }
 
-float GetGlobalScaleX() { return gScaleX; }
-float GetGlobalScaleY() { return gScaleY; }
-void SetGlobalScale(float sx, float sy) {
-  gScaleX = sx;
-  gScaleY = sy;
-}
+float GetGlobalScaleX() { return GetDisplayState().mScaleX; }
+float GetGlobalScaleY() { return GetDisplayState().mScaleY; }
 
-int GetGlobalDrawOffsetX() { return gDrawOffsetX; }
-int GetGlobalDrawOffsetY() { return gDrawOffsetY; }
-void SetGlobalDrawOffset(int x, int y) {
-  gDrawOffsetX = x;
-  gDrawOffsetY = y;
-}
+int GetGlobalDrawOffsetX() { return GetDisplayState().mDrawOffsetX; }
+int GetGlobalDrawOffsetY() { return GetDisplayState().mDrawOffsetY; }
 
 int GetRendererDrawOriginX() { return gDrawOriginX; }
 int GetRendererDrawOriginY() { return gDrawOriginY; }

@@ -1,7 +1,8 @@
-// How drawing code reaches the SDL renderer and the display values it reads (the global render
-// scale and the design-space draw offset). Graphics code never creates or destroys the
-// renderer: start-up hands over the program's renderer, a test hands over a software renderer
-// on a surface, and both take it back before destroying it.
+// How drawing code reaches the SDL renderer and the display values it reads. Graphics code
+// never creates or destroys the renderer: start-up hands over the program's renderer, a test
+// hands over a software renderer on a surface, and both take it back before destroying it.
+// The render scale and the design-space draw offset are the display state's
+// (app/DisplayState.h); the accessors below only read them.
 #pragma once
 
 struct SDL_Renderer;
@@ -12,13 +13,10 @@ void SetSdlRenderer(SDL_Renderer* renderer);
 // Window units per design unit; every draw in design coordinates runs under this scale.
 float GetGlobalScaleX();
 float GetGlobalScaleY();
-void SetGlobalScale(float sx, float sy);
 
-// The design-space shift that static images add when they place themselves (0 except while
-// the puzzle picture renders itself into a texture).
+// The design-space shift that static images add when they place themselves.
 int GetGlobalDrawOffsetX();
 int GetGlobalDrawOffsetY();
-void SetGlobalDrawOffset(int x, int y);
 
 // The renderer's draw origin, moved while a room, the picture or a tutorial draws its
 // contents (TRenderOrigin).

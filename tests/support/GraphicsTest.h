@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DisplayState.h"
 #include "graphics/RenderContext.h"
 #include "support/SoftwareRenderer.h"
 #include "support/TestFolders.h"
@@ -19,13 +20,14 @@ class GraphicsTest : public TestFolders {
     mTarget = std::make_unique<SoftwareRenderer>(kWidth, kHeight);
     ASSERT_NE(mTarget->Get(), nullptr) << SDL_GetError();
     SetSdlRenderer(mTarget->Get());
-    SetGlobalScale(1.0f, 1.0f);
-    SetGlobalDrawOffset(0, 0);
+    ResetDisplayState();
     SetRendererDrawOrigin(0, 0);
   }
   // A test must release its textures before this runs: the renderer owns their memory.
   void TearDown() override {
     SetSdlRenderer(nullptr);
+    SetRendererDrawOrigin(0, 0);
+    ResetDisplayState();
     mTarget.reset();
     TestFolders::TearDown();
   }

@@ -1,0 +1,405 @@
+#include "graphics/fonts/DescParserW.h"
+
+#include "app/TFile.h"
+#include "app/TLog.h"
+#include "app/TextUtils.h"
+
+namespace {
+
+// Counts the values of a tree and its list depth (a token 0, a list one more than its deepest
+// item). Recursion is bounded: every stored or split value respects the nesting bound.
+void Measure(const DataElement& value, long& count, int& depth) {
+  ++count;
+  depth = 0;
+  if (!value.IsList()) return;
+  int deepest = 0;
+  for (const DataElement* item : static_cast<const ListDataElement&>(value).mItems) {
+    int itemDepth = 0;
+    Measure(*item, count, itemDepth);
+    if (itemDepth > deepest) deepest = itemDepth;
+  }
+  depth = deepest + 1;
+}
+
+bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L','; }
+
+}  // namespace
+
+DescParserW::~DescParserW() {
+  for (auto& entry : mDefines) delete entry.second;
+  mDefines.clear();
+}
+
+bool DescParserW::Error(const std::wstring& message) {
+  mLastError = message;
+  return false;
+}
+
+DataElement* DescParserW::GetDefine(const std::wstring& name) {
+  auto found = mDefines.find(ToUpperW(name));
+  return found == mDefines.end() ? nullptr : found->second;
+}
+
+void DescParserW::SetDefine(const std::wstring& name, DataElement* value) {
+  DataElement*& slot = mDefines[ToUpperW(name)];
+  delete slot;
+  slot = value;
+}
+
+bool DescParserW::ChargeElements(const DataElement& value, int depthAbove) {
+  long count = 0;
+  int depth = 0;
+  Measure(value, count, depth);
+  if (depthAbove + depth > kMaxListDepth) return Error(L"List Too Deep");
+  return ChargeCount(count);
+}
+
+bool DescParserW::ChargeCount(long count) {
+  if (count > kMaxCreatedElements - mCreatedElements) return Error(L"Descriptor Too Large");
+  mCreatedElements += count;
+  return true;
+}
+
+bool DescParserW::ParseFile(const std::string& path) {
+  mLastError.clear();
+  mCommandLine = 0;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes, kMaxFileSize)) {
+    GetLog()->Print("error load font file %s", path.c_str());
+    return false;
+  }
+  return ParseBytes(bytes);
+}
+
+bool DescParserW::EndCommand() {
+  bool ok = true;
+  if (!mCommandText.empty()) ok = ExecuteCommand(mCommandText);
+  mCommandText.clear();
+  return ok;
+}
+
+bool DescParserW::ParseBytes(const std::string& bytes) {
+  mCommandLine = 0;
+  mCommandText.clear();
+  mCreatedElements = 0;
+  const size_t size = bytes.size();
+  const auto byteAt = [&bytes](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+
+  bool utf16 = false;
+  bool bigEndian = false;
+  size_t position = 0;
+  if (size >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
+    utf16 = true;
+    position = 2;
+  } else if (size >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
+    utf16 = true;
+    bigEndian = true;
+    position = 2;
+  }
+
+  int lineCounter = 0;
+  bool lineStart = true, comment = false, singleQuote = false, doubleQuote = false, escape = false;
+  const auto resetState = [&]() {
+    lineStart = true;
+    comment = false;
+    singleQuote = doubleQuote = escape = false;
+  };
+  const auto append = [&](wchar_t c) {
+    if (mCommandText.empty()) mCommandLine = lineCounter + 1;
+    mCommandText.push_back(c);
+  };
+
+  bool ok = true;
+  for (;;) {
+    unsigned c = 0;
+    if (utf16) {
+      if (size - position < 2) break;
+      c = bigEndian ? (byteAt(position) << 8 | byteAt(position + 1))
+                    : (byteAt(position + 1) << 8 | byteAt(position));
+      position += 2;
+      if (c == 0xFFFF) {  // no character: it ends the command being collected
+        if (!EndCommand()) {
+          ok = false;
+          break;
+        }
+        resetState();
+        continue;
+      }
+    } else {
+      if (position >= size) break;
+      c = byteAt(position++);
+    }
+    const wchar_t ch = static_cast<wchar_t>(c);
+
+    if (ch == L'\r') continue;
+    if (ch == L'\n') ++lineCounter;
+    if (lineStart) {
+      if (ch == L' ' || ch == L'\t' || ch == L'\n') continue;
+      lineStart = false;
+      if (ch == L'#') comment = true;
+    }
+    if (ch == L'\n') {
+      lineStart = true;
+      if (comment) {
+        comment = false;
+        continue;
+      }
+      append(ch);
+      continue;
+    }
+    if (comment) continue;
+
+    const bool quoted = singleQuote || doubleQuote;
+    if (ch == L'\\' && quoted) {
+      if (escape) {
+        append(L'\\');
+        append(L'\\');
+        escape = false;
+      } else {
+        escape = true;
+      }
+      continue;
+    }
+    if (ch == L'\'' && !doubleQuote) {
+      if (escape) {
+        append(L'\\');
+        escape = false;
+      } else {
+        singleQuote = !singleQuote;
+      }
+      append(ch);
+      continue;
+    }
+    if (ch == L'"' && !singleQuote) {
+      if (escape) {
+        append(L'\\');
+        escape = false;
+      } else {
+        doubleQuote = !doubleQuote;
+      }
+      append(ch);
+      continue;
+    }
+    if (ch == L';' && !quoted && (mOptions & kSemicolonEndsCommand)) {
+      if (!EndCommand()) {
+        ok = false;
+        break;
+      }
+      resetState();
+      continue;
+    }
+    if (escape) {
+      append(L'\\');
+      escape = false;
+    }
+    append(ch);
+  }
+  if (ok) ok = EndCommand();
+  mCommandText.clear();
+  mCommandLine = 0;
+  return ok;
+}
+
+bool DescParserW::ExecuteCommand(const std::wstring& text) {
+  ListDataElement list;
+  size_t position = 0;
+  if (!SplitCommand(text, list, false, position)) return false;
+  if (list.mItems.empty()) return true;
+  if (list.mItems[0]->IsList()) return Error(L"Missing Command");
+  return HandleCommand(list);
+}
+
+bool DescParserW::SplitCommand(const std::wstring& text, ListDataElement& list, bool nested,
+                               size_t& position) {
+  return Split(text, list, nested, position, nested ? 1 : 0);
+}
+
+bool DescParserW::Split(const std::wstring& text, ListDataElement& list, bool nested, size_t& position,
+                        int depth) {
+  bool escape = false, singleQuote = false, doubleQuote = false;
+  SingleDataElementW* token = nullptr;
+  const auto append = [&](wchar_t c) {
+    if (!token) {
+      token = new SingleDataElementW();
+      list.mItems.push_back(token);
+      ++mCreatedElements;
+    }
+    token->mText.push_back(c);
+  };
+
+  while (position < text.size()) {
+    if (mCreatedElements > kMaxCreatedElements) return Error(L"Descriptor Too Large");
+    const wchar_t c = text[position++];
+    if (escape) {
+      append(c);
+      escape = false;
+    } else if (c == L'\\') {
+      escape = true;
+    } else if (c == L'\'' && !doubleQuote) {
+      singleQuote = !singleQuote;
+      append(c);
+    } else if (c == L'"' && !singleQuote) {
+      doubleQuote = !doubleQuote;
+      append(c);
+    } else if (singleQuote || doubleQuote) {
+      append(c);
+    } else if (c == L')') {
+      if (nested) return true;
+      return Error(L"Unexpected List End");
+    } else if (c == L'(') {
+      if (token) return Error(L"Unexpected List Start");
+      if (depth + 1 > kMaxListDepth) return Error(L"List Too Deep");
+      ListDataElement* inner = new ListDataElement();
+      list.mItems.push_back(inner);
+      ++mCreatedElements;
+      if (!Split(text, *inner, true, position, depth + 1)) return false;
+    } else if (IsSeparator(c)) {
+      token = nullptr;
+    } else {
+      append(c);
+    }
+  }
+  if (singleQuote) return Error(L"Unterminated Single Quotes");
+  if (doubleQuote) return Error(L"Unterminated Double Quotes");
+  if (nested) return Error(L"Unterminated List");
+  return true;
+}
+
+bool DescParserW::IsLiteral(const std::wstring& token) {
+  if (token.empty()) return false;
+  const wchar_t c = token[0];
+  return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L'\'' || c == L'"';
+}
+
+std::wstring DescParserW::Unquote(const std::wstring& token) {
+  if (token.empty() || (token[0] != L'\'' && token[0] != L'"')) return token;
+  const wchar_t quote = token[0];
+  std::wstring out;
+  out.reserve(token.size());
+  for (size_t i = 0; i < token.size(); ++i) {
+    if (token[i] == quote && !(i > 0 && token[i - 1] == quote)) continue;
+    out.push_back(token[i]);
+  }
+  return out;
+}
+
+std::wstring DescParserW::ToString(const DataElement& value) {
+  if (!value.IsList()) return static_cast<const SingleDataElementW&>(value).mText;
+  std::wstring out = L"(";
+  const auto& items = static_cast<const ListDataElement&>(value).mItems;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += L", ";
+    out += ToString(*items[i]);
+  }
+  out += L")";
+  return out;
+}
+
+bool DescParserW::ResolveList(const ListDataElement& source, ListDataElement& target) {
+  return Resolve(source, target, 1);
+}
+
+bool DescParserW::Resolve(const ListDataElement& source, ListDataElement& target, int depth) {
+  target.Clear();
+  for (const DataElement* item : source.mItems) {
+    if (item->IsList()) {
+      ListDataElement* inner = new ListDataElement();
+      target.mItems.push_back(inner);
+      if (!Resolve(static_cast<const ListDataElement&>(*item), *inner, depth + 1)) return false;
+      continue;
+    }
+    const std::wstring& text = static_cast<const SingleDataElementW*>(item)->mText;
+    if (!text.empty() && (text[0] == L'\'' || text[0] == L'"')) {
+      target.mItems.push_back(new SingleDataElementW(Unquote(text)));
+    } else if (IsLiteral(text)) {
+      target.mItems.push_back(new SingleDataElementW(text));
+    } else {
+      const DataElement* value = GetDefine(text);
+      if (!value) return Error(L"Unable to Dereference \"" + text + L"\"");
+      if (!ChargeElements(*value, depth)) return false;
+      DataElement* copy = value->Duplicate();
+      if (!copy) return false;
+      target.mItems.push_back(copy);
+    }
+  }
+  return true;
+}
+
+bool DescParserW::GetString(const DataElement& element, std::wstring& out) {
+  out.clear();
+  if (element.IsList()) return false;
+  const std::wstring& text = static_cast<const SingleDataElementW&>(element).mText;
+  if (const DataElement* value = GetDefine(text)) {
+    if (value->IsList()) return false;
+    out = Unquote(static_cast<const SingleDataElementW*>(value)->mText);
+    return true;
+  }
+  out = Unquote(text);
+  return true;
+}
+
+bool DescParserW::GetStringList(const DataElement& element, std::vector<std::wstring>& out) {
+  out.clear();
+  ListDataElement resolved;
+  const ListDataElement* items = nullptr;
+  if (!element.IsList()) {
+    const std::wstring& text = static_cast<const SingleDataElementW&>(element).mText;
+    const DataElement* value = GetDefine(text);
+    if (!value) return Error(L"Unable to Dereference \"" + text + L"\"");
+    if (!value->IsList()) return false;
+    items = static_cast<const ListDataElement*>(value);
+  } else {
+    if (!ResolveList(static_cast<const ListDataElement&>(element), resolved)) return false;
+    items = &resolved;
+  }
+  out.reserve(items->mItems.size());
+  for (const DataElement* item : items->mItems) {
+    if (item->IsList()) {
+      out.clear();
+      return false;
+    }
+    out.push_back(static_cast<const SingleDataElementW*>(item)->mText);
+  }
+  return true;
+}
+
+bool DescParserW::GetList(const DataElement& element, ListDataElement& out) {
+  if (element.IsList()) return ResolveList(static_cast<const ListDataElement&>(element), out);
+  const DataElement* value = GetDefine(static_cast<const SingleDataElementW&>(element).mText);
+  if (!value || !value->IsList()) return false;
+  if (!ChargeElements(*value, 0)) return false;
+  out.Assign(static_cast<const ListDataElement&>(*value));
+  return true;
+}
+
+bool DescParserW::GetIntList(const DataElement& element, std::vector<int32_t>& out) {
+  out.clear();
+  std::vector<std::wstring> texts;
+  if (!GetStringList(element, texts)) return false;
+  out.reserve(texts.size());
+  for (const std::wstring& text : texts) {
+    int value = 0;
+    if (!WStrToInt(text, value)) {
+      out.clear();
+      return false;
+    }
+    out.push_back(value);
+  }
+  return true;
+}
+
+bool DescParserW::GetFloatList(const DataElement& element, std::vector<float>& out) {
+  out.clear();
+  std::vector<std::wstring> texts;
+  if (!GetStringList(element, texts)) return false;
+  out.reserve(texts.size());
+  for (const std::wstring& text : texts) {
+    float value = 0;
+    if (!WStrToFloat(text, value)) {
+      out.clear();
+      return false;
+    }
+    out.push_back(value);
+  }
+  return true;
+}

@@ -1,0 +1,78 @@
+// DescParserW: the reader of the font descriptor language. It reads a file in UTF-16 (either
+// byte order, told by its first two bytes) or in 8-bit characters, drops comments, cuts the
+// text into commands, splits every command into a tree of tokens and lists and hands each
+// command to HandleCommand, which a subclass supplies. It keeps the file's named values
+// (defines) and offers the typed argument readers that command handlers use.
+//
+// Descriptors may be hostile: lists nest at most kMaxListDepth deep (splitting recurses once
+// per level), and a whole file may create at most kMaxCreatedElements values through defines,
+// so no descriptor can exhaust the stack or the memory. A file past either bound fails like a
+// malformed command.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/fonts/DataElement.h"
+
+class DescParserW {
+public:
+  // Option bit 0: a semicolon outside quotes ends a command.
+  static const uint8_t kSemicolonEndsCommand = 1;
+  static const int kMaxListDepth = 32;
+  static const long kMaxCreatedElements = 1000000;
+  static const size_t kMaxFileSize = 2u << 20;
+
+  DescParserW() = default;
+  DescParserW(const DescParserW&) = delete;
+  DescParserW& operator=(const DescParserW&) = delete;
+
+  virtual bool Error(const std::wstring& message);
+  virtual DataElement* GetDefine(const std::wstring& name);
+  virtual bool HandleCommand(const ListDataElement& command) = 0;
+  virtual ~DescParserW();
+
+  // Reads and executes a whole file; true when it opened and no command failed.
+  bool ParseFile(const std::string& path);
+  // The same on bytes already read.
+  bool ParseBytes(const std::string& bytes);
+  bool ExecuteCommand(const std::wstring& text);
+  bool SplitCommand(const std::wstring& text, ListDataElement& list, bool nested, size_t& position);
+  bool ResolveList(const ListDataElement& source, ListDataElement& target);
+
+  static bool IsLiteral(const std::wstring& token);
+  static std::wstring Unquote(const std::wstring& token);
+  static std::wstring ToString(const DataElement& value);
+
+  bool GetString(const DataElement& element, std::wstring& out);
+  bool GetStringList(const DataElement& element, std::vector<std::wstring>& out);
+  bool GetList(const DataElement& element, ListDataElement& out);
+  bool GetIntList(const DataElement& element, std::vector<int32_t>& out);
+  bool GetFloatList(const DataElement& element, std::vector<float>& out);
+
+  // Stores a value under the upper-case form of the name, deleting what was stored there.
+  void SetDefine(const std::wstring& name, DataElement* value);
+  // Takes the cost of values about to be copied from the budget of this parse; false (with a
+  // message) when the budget or the nesting bound would be passed.
+  bool ChargeElements(const DataElement& value, int depthAbove);
+  bool ChargeCount(long count);
+
+  const std::wstring& GetLastError() const { return mLastError; }
+  int GetCommandLine() const { return mCommandLine; }
+  const std::map<std::wstring, DataElement*>& GetDefines() const { return mDefines; }
+
+  uint8_t mOptions = 0;
+  std::wstring mLastError;
+  int32_t mCommandLine = 0;
+  std::wstring mCommandText;
+  std::map<std::wstring, DataElement*> mDefines;
+
+private:
+  bool Split(const std::wstring& text, ListDataElement& list, bool nested, size_t& position, int depth);
+  bool Resolve(const ListDataElement& source, ListDataElement& target, int depth);
+  bool EndCommand();
+
+  long mCreatedElements = 0;
+};

@@ -1,0 +1,26 @@
+// A cheap pass over XML text before TinyXML sees it. TinyXML parses nested elements by
+// recursion and keeps every node and attribute in memory, so a hostile file could overflow the
+// stack (deep nesting), take quadratic time (thousands of attributes on one element: each new
+// one is compared with all before it) or take hundreds of megabytes (millions of tiny
+// elements). The pass walks the text with TinyXML's own tokenising rules in UTF-8 mode, so it
+// sees the same elements, and refuses the text before parsing when a limit is passed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct TXmlGuardLimits {
+  int maxDepth = 256;                 // data files nest fewer than 20 levels
+  int maxAttributesPerElement = 256;  // the widest element of the data has about 30
+  size_t maxNodes = 250000;           // elements, attributes and other nodes together
+};
+
+struct TXmlGuardResult {
+  bool ok = true;
+  std::string error;  // empty when ok
+  int row = 0;        // 1-based line of the refused place, 0 when ok
+};
+
+// The text must be what TinyXML will parse: line ends already normalised to LF, no zero byte
+// inside. Only the limits are checked; syntax errors are left for TinyXML to report.
+TXmlGuardResult CheckXmlText(const char* text, const TXmlGuardLimits& limits = TXmlGuardLimits());

@@ -55,7 +55,7 @@ class TRenderParams {
   TRenderParams(float x, float y, float alpha, float scale, uint32_t flags);
 
   TMatrix3 mTransform;    // its translation is the top-left corner of the drawn source rectangle
-  float mCentreX = 0.0f;  // rotation centre in source-texture pixels (flag 8)
+  float mCentreX = 0.0f;  // rotation centre in texture pixels (flag 8)
   float mCentreY = 0.0f;
   float mSpare0 = 0.0f;
   float mSpare1 = 0.0f;

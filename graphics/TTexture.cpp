@@ -157,10 +157,12 @@ void TTexture::Draw(const TRenderParams& params) {
     SDL_RenderCopyF(renderer, mTexture, &src, &dst);
     return;
   }
-  // The centre is given in source pixels; SDL wants it in destination units, and an explicit
-  // (0, 0) rather than null, which would mean the middle of the destination.
+  // The centre is given in texture pixels; SDL wants it relative to the destination's corner
+  // (where the source rectangle's corner lands) in destination units, and an explicit (0, 0)
+  // rather than null, which would mean the middle of the destination.
   SDL_FPoint centre = {0.0f, 0.0f};
-  if (params.mFlags & kRenderCentreGiven) centre = {params.mCentreX * scaleX, params.mCentreY * scaleY};
+  if (params.mFlags & kRenderCentreGiven)
+    centre = {(params.mCentreX - srcX) * scaleX, (params.mCentreY - srcY) * scaleY};
   SDL_RenderCopyExF(renderer, mTexture, &src, &dst, static_cast<double>(params.mAngle) * kDegreesPerRadian,
                     &centre, static_cast<SDL_RendererFlip>(flip));
 }

@@ -1,19 +1,13 @@
-// vendira: the game. Everything happens in the engine's start-up, frame loop and shutdown.
+// vendira: the game. The engine runs start-up, the frame loop and shutdown; the game plugs
+// its services into it first.
 #include <SDL.h>
 
-#include "app/TLog.h"
-#include "app/platform/TPlatform.h"
+#include "app/Startup.h"
+#include "game/screens/GameServices.h"
 
 int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  TPlatform* platform = GetPlatform();
-  platform->SetCurrentDirToExe();
-  platform->mGameName = "Vendira2";
-  platform->mMakerName = "Norwend";
-  platform->CreateUserFolders();
-  GetLog()->Print("int start");
-  DeleteLog();
-  DeletePlatform();
-  return 0;
+  RegisterGameServices();
+  return RunProgram();
 }

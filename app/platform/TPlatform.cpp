@@ -25,10 +25,10 @@ TPlatform* GetPlatform() {
   return gPlatform;
 }
 
-void DeletePlatform() {
+void DeletePlatform(bool permanently) {
   delete gPlatform;
   gPlatform = nullptr;
-  gPlatformDeleted = true;
+  gPlatformDeleted = permanently;
 }
 
 void TPlatform::SetCurrentDirToExe() {

@@ -51,4 +51,5 @@ class TPlatform {
 
 TPlatform* GetPlatform();
 // Deletes the platform object; GetPlatform makes a new one only before shutdown began.
-void DeletePlatform();
+// Tests pass permanently = false to start a fresh one later.
+void DeletePlatform(bool permanently = true);

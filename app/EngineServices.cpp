@@ -1,0 +1,19 @@
+#include "app/EngineServices.h"
+
+namespace {
+TEngineServices* gServices = nullptr;
+}  // namespace
+
+TEngineServices* GetEngineServices() {
+  static TEngineServices sNothing;
+  return gServices ? gServices : &sNothing;
+}
+
+void SetEngineServices(TEngineServices* services) { gServices = services; }
+
+namespace {
+bool gShuttingDown = false;
+}  // namespace
+
+bool IsShuttingDown() { return gShuttingDown; }
+void SetShuttingDown(bool shuttingDown) { gShuttingDown = shuttingDown; }

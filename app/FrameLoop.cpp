@@ -1,0 +1,272 @@
+#include "app/FrameLoop.h"
+
+#include "app/DisplayState.h"
+#include "app/EngineServices.h"
+#include "app/TGameApp.h"
+#include "app/TLog.h"
+#include "app/TMyMessage.h"
+#include "app/TRenderer.h"
+#include "app/TSettings.h"
+#include "app/platform/Clock.h"
+#include "app/platform/KeepAwake.h"
+
+namespace {
+
+// The pause window's id.
+const int kPauseWindowId = 304;
+
+bool gQuit = false;
+uint32_t gLastTick = 0;
+int gRememberedMod = 0;
+bool gMinimized = false;
+// The size a resize was last corrected from: a window manager that insists on its size
+// gets one correction, not an endless exchange of resizes.
+int gCorrectedFromW = -1;
+int gCorrectedFromH = -1;
+SDL_Window* gWindow = nullptr;
+
+bool SettingsFullscreen() {
+  TSettings* settings = GetSettings();
+  return settings ? settings->IsFullscreen() : IsWindowFullscreen();
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& window) {
+  const TDisplayState& d = GetDisplayState();
+  switch (window.event) {
+    case SDL_WINDOWEVENT_EXPOSED: {
+      TRenderer* renderer = GetRenderer();
+      const bool direct3d = renderer && renderer->mIsDirect3D;
+      if (gMinimized && !SettingsFullscreen() && !direct3d && gWindow) {
+        SDL_RestoreWindow(gWindow);
+        SDL_MaximizeWindow(gWindow);
+        gMinimized = false;
+        GetLog()->Print("SDL_RestoreWindow");
+        GetLog()->Print("Window %d exposed", static_cast<int>(window.windowID));
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT_RESIZED:
+      if (SettingsFullscreen()) break;
+      GetLog()->Print("Window %d moved to %d,%d", static_cast<int>(window.windowID), window.data1,
+                      window.data2);
+      if (window.data1 == d.mWindowedResolutionWidth && window.data2 == d.mWindowedResolutionHeight) break;
+      if (window.data1 == gCorrectedFromW && window.data2 == gCorrectedFromH) break;
+      gCorrectedFromW = window.data1;
+      gCorrectedFromH = window.data2;
+      if (gWindow) SDL_SetWindowSize(gWindow, d.mWindowedResolutionWidth, d.mWindowedResolutionHeight);
+      GetLog()->Print("ERROR: %s", SDL_GetError());
+      if (gWindow) SDL_SetWindowPosition(gWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      gMinimized = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      GetLog()->Print("SDL_WINDOWEVENT_RESTORED");
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool IsQuitRequested() { return gQuit; }
+void SetQuitRequested(bool quit) { gQuit = quit; }
+void SetLastTick(uint32_t tick) { gLastTick = tick; }
+SDL_Window* GetMainWindow() { return gWindow; }
+void SetMainWindow(SDL_Window* window) { gWindow = window; }
+
+void ResetFrameLoopState() {
+  gQuit = false;
+  gLastTick = 0;
+  gRememberedMod = 0;
+  gMinimized = false;
+  gCorrectedFromW = gCorrectedFromH = -1;
+}
+
+bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record) {
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      const int mod = event.key.keysym.mod;
+      record.type =
+          (mod & (KMOD_LALT | KMOD_RALT)) && event.key.keysym.sym == SDLK_F4 ? kInputClose : kInputKeyDown;
+      record.p1 = event.key.keysym.sym;
+      record.mod = mod;
+      gRememberedMod = mod;
+      break;
+    }
+    case SDL_KEYUP:
+      record.type = kInputKeyUp;
+      record.p1 = event.key.keysym.sym;
+      record.mod = gRememberedMod;
+      gRememberedMod = 0;
+      break;
+    case SDL_TEXTINPUT:
+      record.type = kInputTextInput;
+      record.p1 = static_cast<signed char>(event.text.text[0]);
+      break;
+    case SDL_MOUSEMOTION:
+      record.type = kInputMouseMove;
+      record.p1 = event.motion.state == SDL_BUTTON_LMASK ? 1 : event.motion.state == SDL_BUTTON_RMASK ? 2 : 0;
+      record.x = event.motion.x;
+      record.y = event.motion.y;
+      record.mod = gRememberedMod;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        record.type = kInputLeftDown;
+      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        record.type = kInputRightButton;
+      } else {
+        break;
+      }
+      record.p1 = 1;
+      record.x = event.button.x;
+      record.y = event.button.y;
+      record.mod = gRememberedMod;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.clicks == 2) {
+        record.type = kInputDoubleClick;
+        record.p1 = event.button.button == SDL_BUTTON_LEFT ? 1 : 0;
+      } else if (event.button.button == SDL_BUTTON_LEFT) {
+        record.type = kInputLeftUp;
+        record.p1 = 1;
+      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        record.type = kInputRightButton;
+        record.p1 = 0;
+      } else {
+        break;
+      }
+      record.x = event.button.x;
+      record.y = event.button.y;
+      record.mod = gRememberedMod;
+      break;
+    case SDL_MOUSEWHEEL:
+      record.type = kInputWheel;
+      record.p1 = event.wheel.y > 0 ? 1 : -1;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_LEAVE:
+          record.type = kInputMouseLeftWindow;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          record.type = kInputFocus;
+          record.p1 = 1;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          record.type = kInputFocus;
+          record.p1 = 0;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          record.type = kInputClose;
+          break;
+        default:
+          HandleWindowEvent(event.window);
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      GetLog()->Print("SDL_RENDER_TARGETS_RESET");
+      if (GetDisplayState().mFocus) GetEngineServices()->OnRenderTargetsReset();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      GetLog()->Print("SDL_RENDER_DEVICE_RESET");
+      break;
+    default:
+      break;
+  }
+  return record.type != kInputNone;
+}
+
+bool DispatchInputEvent(const TInputEvent& input) {
+  TInputEvent e = input;
+  TEngineServices* services = GetEngineServices();
+  TDisplayState& d = GetDisplayState();
+  if (GetGameApp()) {
+    e.x = static_cast<int32_t>(static_cast<float>(e.x) * (1.0f / d.mScaleX) -
+                               static_cast<float>(d.mDrawOffsetX));
+    e.y = static_cast<int32_t>(static_cast<float>(e.y) * (1.0f / d.mScaleY) -
+                               static_cast<float>(d.mDrawOffsetY));
+  }
+  switch (e.type) {
+    case kInputMouseLeftWindow:
+      services->SetPointerInside(false);
+      break;
+    case kInputClose: {
+      SDL_Event quit;
+      SDL_zero(quit);
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      return false;
+    }
+    case kInputToggleFullscreen:
+      if (TSettings* settings = GetSettings()) settings->ToggleFullscreen();
+      break;
+    case kInputMouseMove:
+      services->SetPointerInside(true);
+      services->SetPointerPosition(e.x, e.y);
+      break;
+    case kInputFocus:
+      d.mFocus = e.p1 != 0;
+      GetLog()->Print(d.mFocus ? "Got Focus" : "Lost Focus");
+      services->PauseSound(!d.mFocus);
+      if (!d.mFocus) {
+        services->PauseWindows(true);
+        // A second focus loss (some window systems send two) must not stack a second pause
+        // window that nothing would close.
+        if (!services->IsWindowOpen(kPauseWindowId)) services->OpenPauseWindow();
+      } else {
+        services->CloseAndDeleteWindow(kPauseWindowId);
+        services->PauseWindows(false);
+      }
+      break;
+    case kInputLeftDown:
+    case kInputLeftUp:
+      if (!services->IsCustomCursorMode()) services->SetPointerPosition(e.x, e.y);
+      break;
+    default:
+      break;
+  }
+  services->HandleEvent(e);
+  return true;
+}
+
+void UpdateApplication(float dt) {
+  TEngineServices* services = GetEngineServices();
+  services->UpdateSound(dt);
+  services->UpdateCursors(dt);
+  if (TMyMessageManager* messages = FindMessageManager()) messages->Update(dt);
+  if (TGameApp* app = GetGameApp()) app->Update(dt);
+  TSettings* settings = GetSettings();
+  KeepAwake(settings && settings->IsFullscreen(), GetDisplayState().mFocus);
+}
+
+void DrawApplication() {
+  TRenderer* renderer = GetRenderer();
+  if (renderer) SDL_RenderSetScale(renderer->mRenderer, GetDisplayState().mScaleX, GetDisplayState().mScaleY);
+  GetEngineServices()->DrawWindows();
+  GetEngineServices()->DrawCursor();
+}
+
+void RunFrameLoop() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) gQuit = true;
+    TInputEvent record;
+    if (TranslateSdlEvent(event, record) && !DispatchInputEvent(record)) {
+      gQuit = true;
+      return;
+    }
+  }
+  if (gQuit) return;
+  const uint32_t now = GetTicks();
+  if (now != gLastTick) UpdateApplication(static_cast<float>((now - gLastTick) / 1000.0));
+  gLastTick = now;
+  TRenderer* renderer = GetRenderer();
+  if (!renderer) return;
+  SDL_RenderClear(renderer->mRenderer);
+  DrawApplication();
+  SDL_RenderPresent(renderer->mRenderer);
+}

@@ -1,0 +1,33 @@
+// One turn of the main loop: drain SDL's events (each translated into a TInputEvent, moved to
+// design coordinates and routed), update everything with the elapsed time, draw everything.
+// There is no sleep: v-sync paces the loop, and the application task throttles the windows'
+// update to 16 ms. Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "app/TInputEvent.h"
+
+void RunFrameLoop();
+// Fills the record from an SDL event; true when it became an input event. Window and
+// renderer events that need no record are acted on here.
+bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record);
+// Routes a record in window pixels; false asks the program to quit.
+bool DispatchInputEvent(const TInputEvent& event);
+void UpdateApplication(float dt);
+void DrawApplication();
+
+// The only way out of the frame loop.
+bool IsQuitRequested();
+void SetQuitRequested(bool quit);
+// The clock value of the last update.
+void SetLastTick(uint32_t tick);
+
+// Quit flag, remembered modifiers and window flags back to their start values (tests).
+void ResetFrameLoopState();
+
+// The program's window (null before start-up and after shutdown).
+SDL_Window* GetMainWindow();
+void SetMainWindow(SDL_Window* window);

@@ -1,0 +1,171 @@
+#include "app/Startup.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "app/DisplayState.h"
+#include "app/EngineServices.h"
+#include "app/FrameLoop.h"
+#include "app/TFile.h"
+#include "app/TGameApp.h"
+#include "app/TLog.h"
+#include "app/TMyMessage.h"
+#include "app/TRenderer.h"
+#include "app/TSettings.h"
+#include "app/platform/Clock.h"
+#include "app/platform/KeepAwake.h"
+#include "app/platform/TPlatform.h"
+
+namespace {
+
+std::string WindowTitle() { return "Vendira"; }
+
+// Undoes what StartEngine made before a failure it cannot run on from.
+void AbandonStart(SDL_Window* window) {
+  if (window) SDL_DestroyWindow(window);
+  SetMainWindow(nullptr);
+  if (TPlatform* platform = GetPlatform()) platform->mWindow = nullptr;
+  DeleteSettings();
+  DeleteGameApp();
+  IMG_Quit();
+  SDL_Quit();
+}
+
+}  // namespace
+
+void PrepareFolders() {
+  TPlatform* platform = GetPlatform();
+  platform->SetCurrentDirToExe();
+  platform->mGameName = "Vendira2";
+  platform->mMakerName = "Norwend";
+  platform->CreateUserFolders();
+}
+
+void LoadTerms() {}
+
+int StartEngine() {
+  if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return 1;
+  SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "2");
+  SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "1");
+  IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+
+  CreateGameApp();
+  TDisplayState& d = GetDisplayState();
+  d.mFocus = true;
+  d.mDesignWidth = 1366;
+  d.mDesignHeight = 768;
+  ChooseScreenResolution();
+  CreateSettings("mysettings")->UpdateDisplay(false, false);
+  GetLog()->Print("mRealResolutionWidth =  %d  mRealResolutionHeight = %d", d.mRealResolutionWidth,
+                  d.mRealResolutionHeight);
+  d.mScaleX = static_cast<float>(d.mRealResolutionWidth) / static_cast<float>(d.mDesignWidth);
+  d.mScaleY = static_cast<float>(d.mRealResolutionHeight) / static_cast<float>(d.mDesignHeight);
+
+  const std::string title = WindowTitle();
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.mRealResolutionWidth,
+                       d.mRealResolutionHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED);
+  GetLog()->Print("create window mRealResolutionWidth =  %d  mRealResolutionHeight = %d", GetScreenWidth(),
+                  GetScreenHeight());
+  if (!window) return 1;
+  SetMainWindow(window);
+
+  if (!CreateRenderer(window)) {
+    AbandonStart(window);
+    return 1;
+  }
+  GetPlatform()->mWindow = window;
+
+  InitApplication();
+  return 0;
+}
+
+bool InitApplication() {
+  TEngineServices* services = GetEngineServices();
+  TSettings* settings = GetSettings();
+  TLog* log = GetLog();
+
+  log->Print("int start");
+  services->LoadInterfaceDescriptions();
+  log->Print("load ui/interface.xml complete");
+  services->CreateFader();
+  services->LoadDifficultyAndColorSets();
+  log->Print("load settings complete");
+  services->LoadStages();
+  log->Print("load stages complete");
+  services->LoadFonts();
+  log->Print("load fonts complete");
+  services->LoadTrajectories();
+  services->CreateSceneFactories();
+  services->LoadSounds();
+  log->Print("load sounds complete");
+  if (settings) settings->LoadSettingsFile();
+  log->Print("load settings complete");
+  if (settings) settings->LoadCurrentUserInfo();
+  log->Print("load userinfo complete");
+  if (settings) settings->InitGameToSettings();
+  log->Print("InitGameToSettings complete");
+  services->LoadCursors(settings ? settings->IsCustomCursor() : true);
+  services->LoadResources();
+  services->LoadRewards();
+  log->Print("load rewards complete");
+  services->LoadTilesets();
+  log->Print("load tilesets complete");
+  services->SelectFirstTileset();
+  log->Print("LayoutsInit complete");
+  services->ResetBoardStatistics();
+  log->Print("int complete");
+
+  const bool logos = FileExists("branding/splash1.jpg") || FileExists("branding/splash1.png");
+  log->Print(logos ? "run logos window" : "run mainmenu window");
+  services->OpenFirstWindow(logos);
+  return true;
+}
+
+void RunUntilQuit() {
+  SetLastTick(GetTicks());
+  while (!IsQuitRequested()) RunFrameLoop();
+}
+
+void ReleaseServices(bool permanently) {
+  TEngineServices* services = GetEngineServices();
+  SetShuttingDown(true);
+  if (TSettings* settings = GetSettings()) settings->SaveSettingsFile();
+  DeleteSettings();
+  // The windows go before the services they draw and listen with.
+  services->DeleteWindowManager();
+  DeleteMessageManager();
+  services->DeleteResources();
+  services->DeleteCursors();
+  services->ClearRewards();
+  services->DeleteBoard();
+  services->DeleteSceneFactories();
+  services->DeleteGameStores();
+  services->DeleteFonts();
+  DeleteMessageManager();
+  ReleaseKeepAwake();
+  DeleteGameApp();
+  services->DeleteSoundManager();
+  DeletePlatform(permanently);
+  DeleteLog(permanently);
+  if (!permanently) SetShuttingDown(false);
+}
+
+void ShutdownApplication(bool permanently) {
+  ReleaseServices(permanently);
+  DestroyRenderer();
+  if (SDL_Window* window = GetMainWindow()) SDL_DestroyWindow(window);
+  SetMainWindow(nullptr);
+  IMG_Quit();
+  SDL_Quit();
+}
+
+int RunProgram() {
+  PrepareFolders();
+  LoadTerms();
+  const int failed = StartEngine();
+  if (failed) return failed;
+  RunUntilQuit();
+  ShutdownApplication();
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "app/TRenderer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/TLog.h"
+
+namespace {
+TRenderer* gRenderer = nullptr;
+
+// Colour components wrap above 1.0 as a byte would, but never through an out-of-range
+// float conversion.
+Uint8 ColorByte(float component) {
+  float scaled = component * 255.0f;
+  if (std::isnan(scaled)) return 0;
+  if (scaled > 2147483647.0f) scaled = 2147483647.0f;
+  if (scaled < -2147483648.0f) scaled = -2147483648.0f;
+  return static_cast<Uint8>(static_cast<int>(scaled));
+}
+
+bool HasRenderTargets(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
+}  // namespace
+
+TRenderer::TRenderer(SDL_Renderer* renderer, bool ownsRenderer)
+    : mRenderer(renderer), mOwnsRenderer(ownsRenderer) {}
+
+TRenderer::~TRenderer() {
+  if (mOwnsRenderer && mRenderer) SDL_DestroyRenderer(mRenderer);
+}
+
+void TRenderer::FillRect(const SDL_Rect& rect, float r, float g, float b, float a) {
+  Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
+  SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
+  SDL_SetRenderDrawColor(mRenderer, ColorByte(r), ColorByte(g), ColorByte(b), ColorByte(a));
+  SDL_RenderFillRect(mRenderer, &rect);
+  SDL_SetRenderDrawColor(mRenderer, oldR, oldG, oldB, oldA);
+}
+
+TRenderer* GetRenderer() { return gRenderer; }
+
+void SetRenderer(TRenderer* renderer) {
+  if (renderer == gRenderer) return;
+  delete gRenderer;
+  gRenderer = renderer;
+}
+
+bool CreateRenderer(SDL_Window* window) {
+  DestroyRenderer();
+  SDL_Renderer* renderer = nullptr;
+  if (window) {
+    renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+      // Virtual and headless displays have no accelerated renderer; the software one draws
+      // the same pictures.
+      GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
+      renderer = SDL_CreateRenderer(
+          window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (renderer && !HasRenderTargets(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+      SDL_SetError("the renderer has no render targets");
+    }
+  } else {
+    SDL_SetError("no window");
+  }
+  if (!renderer) {
+    GetLog()->Print("ERROR: cannot create a renderer: %s", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  const char* name = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
+  GetLog()->Print("renderer driver %s", name);
+  gRenderer = new TRenderer(renderer);
+  gRenderer->mIsDirect3D = std::strcmp(name, "direct3d") == 0;
+  return true;
+}
+
+void DestroyRenderer() { SetRenderer(nullptr); }
+
+void DrawRectOutline(int x, int y, int w, int h, float r, float g, float b, float a) {
+  if (!gRenderer) return;
+  if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, w, 1}, r, g, b, a);
+  if (y + h - 1 >= 0 && x >= 0) gRenderer->FillRect(SDL_Rect{x, y + h - 1, w, 1}, r, g, b, a);
+  if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, 1, h}, r, g, b, a);
+  if (y >= 0 && x + w - 1 >= 0) gRenderer->FillRect(SDL_Rect{x + w - 1, y, 1, h}, r, g, b, a);
+}

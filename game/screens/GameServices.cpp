@@ -1,0 +1,71 @@
+// The bodies below are filled in by the work that builds each service (see
+// app/EngineServices.h); until then each does nothing, as start-up does for a missing file.
+#include "game/screens/GameServices.h"
+
+#include "app/TInputEvent.h"
+#include "app/TSettings.h"
+
+namespace {
+TSettings* MakeGameSettings(const std::string& name) {
+  (void)name;  // the game's own settings ("mysettings") come with the settings work
+  return nullptr;
+}
+}  // namespace
+
+// ---- start-up ----
+void TGameServices::LoadInterfaceDescriptions() {}
+void TGameServices::CreateFader() {}
+void TGameServices::LoadDifficultyAndColorSets() {}
+void TGameServices::LoadStages() {}
+void TGameServices::LoadFonts() {}
+void TGameServices::LoadTrajectories() {}
+void TGameServices::CreateSceneFactories() {}
+void TGameServices::LoadSounds() {}
+void TGameServices::LoadCursors(bool customCursor) { (void)customCursor; }
+void TGameServices::LoadResources() {}
+void TGameServices::LoadRewards() {}
+void TGameServices::LoadTilesets() {}
+void TGameServices::SelectFirstTileset() {}
+void TGameServices::ResetBoardStatistics() {}
+void TGameServices::OpenFirstWindow(bool logos) { (void)logos; }
+
+// ---- frame ----
+void TGameServices::UpdateSound(float dt) { (void)dt; }
+void TGameServices::UpdateCursors(float dt) { (void)dt; }
+void TGameServices::UpdateWindows(float dt) { (void)dt; }
+void TGameServices::DrawWindows() {}
+void TGameServices::DrawCursor() {}
+void TGameServices::HandleEvent(const TInputEvent& event) { (void)event; }
+void TGameServices::PauseSound(bool pause) { (void)pause; }
+void TGameServices::PauseWindows(bool pause) { (void)pause; }
+bool TGameServices::IsWindowOpen(int id) {
+  (void)id;
+  return false;
+}
+void TGameServices::OpenPauseWindow() {}
+void TGameServices::CloseAndDeleteWindow(int id) { (void)id; }
+void TGameServices::OnRenderTargetsReset() {}
+void TGameServices::SetPointerInside(bool inside) { (void)inside; }
+void TGameServices::SetPointerPosition(int x, int y) {
+  (void)x;
+  (void)y;
+}
+bool TGameServices::IsCustomCursorMode() { return false; }
+void TGameServices::PlaySound(const std::string& name) { (void)name; }
+
+// ---- shutdown ----
+void TGameServices::DeleteWindowManager() {}
+void TGameServices::DeleteResources() {}
+void TGameServices::DeleteCursors() {}
+void TGameServices::ClearRewards() {}
+void TGameServices::DeleteBoard() {}
+void TGameServices::DeleteSceneFactories() {}
+void TGameServices::DeleteGameStores() {}
+void TGameServices::DeleteFonts() {}
+void TGameServices::DeleteSoundManager() {}
+
+void RegisterGameServices() {
+  static TGameServices sServices;
+  SetEngineServices(&sServices);
+  SetSettingsFactory(&MakeGameSettings);
+}

@@ -1,15 +1,20 @@
 #include "graphics/RenderContext.h"
 
 #include "app/DisplayState.h"
+#include "app/TRenderer.h"
 
-namespace {
-SDL_Renderer* gSdlRenderer = nullptr;
-int gDrawOriginX = 0;
-int gDrawOriginY = 0;
-}  // namespace
+// The renderer and the draw origin live in the program's renderer record (app/TRenderer.h),
+// which start-up creates; a renderer handed over here gets a record that does not own it.
+SDL_Renderer* GetSdlRenderer() {
+  TRenderer* record = GetRenderer();
+  return record ? record->mRenderer : nullptr;
+}
 
-SDL_Renderer* GetSdlRenderer() { return gSdlRenderer; }
-void SetSdlRenderer(SDL_Renderer* renderer) { gSdlRenderer = renderer; }
+void SetSdlRenderer(SDL_Renderer* renderer) {
+  TRenderer* record = GetRenderer();
+  if (record && record->mRenderer == renderer) return;
+  SetRenderer(renderer ? new TRenderer(renderer, false) : nullptr);
+}
 
 float GetGlobalScaleX() { return GetDisplayState().mScaleX; }
 float GetGlobalScaleY() { return GetDisplayState().mScaleY; }
@@ -17,9 +22,17 @@ float GetGlobalScaleY() { return GetDisplayState().mScaleY; }
 int GetGlobalDrawOffsetX() { return GetDisplayState().mDrawOffsetX; }
 int GetGlobalDrawOffsetY() { return GetDisplayState().mDrawOffsetY; }
 
-int GetRendererDrawOriginX() { return gDrawOriginX; }
-int GetRendererDrawOriginY() { return gDrawOriginY; }
+int GetRendererDrawOriginX() {
+  TRenderer* record = GetRenderer();
+  return record ? record->mOriginX : 0;
+}
+int GetRendererDrawOriginY() {
+  TRenderer* record = GetRenderer();
+  return record ? record->mOriginY : 0;
+}
 void SetRendererDrawOrigin(int x, int y) {
-  gDrawOriginX = x;
-  gDrawOriginY = y;
+  if (TRenderer* record = GetRenderer()) {
+    record->mOriginX = x;
+    record->mOriginY = y;
+  }
 }

@@ -1,0 +1,300 @@
+#include "app/FrameLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EngineFixture.h"
+#include "app/TMyMessage.h"
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event Motion(Uint32 state, int x, int y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEMOTION;
+  e.motion.state = state;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event Wheel(int y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = y;
+  e.wheel.x = 3;
+  return e;
+}
+
+SDL_Event Text(const char* text) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+  return e;
+}
+
+struct TranslationCase {
+  const char* name;
+  SDL_Event event;
+  int type, p1, x, y, mod;
+};
+
+class FrameLoopTest : public EngineTest {};
+
+}  // namespace
+
+TEST_F(FrameLoopTest, SdlEventsTranslateAsTheTableSays) {
+  const std::vector<TranslationCase> cases = {
+      {"left Alt+F4 closes", Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT), kInputClose, SDLK_F4, 0, 0, KMOD_LALT},
+      {"right Alt+F4 closes", Key(SDL_KEYDOWN, SDLK_F4, KMOD_RALT), kInputClose, SDLK_F4, 0, 0, KMOD_RALT},
+      {"F4 alone", Key(SDL_KEYDOWN, SDLK_F4, 0), kInputKeyDown, SDLK_F4, 0, 0, 0},
+      {"key with shift", Key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT), kInputKeyDown, SDLK_a, 0, 0, KMOD_LSHIFT},
+      {"ascii text", Text("a"), kInputTextInput, 'a', 0, 0, 0},
+      {"text outside ascii gives its first byte, negative", Text("\xC3\xA9"), kInputTextInput, -61, 0, 0, 0},
+      {"move with left held", Motion(SDL_BUTTON_LMASK, 5, 6), kInputMouseMove, 1, 5, 6, 0},
+      {"move with right held", Motion(SDL_BUTTON_RMASK, 5, 6), kInputMouseMove, 2, 5, 6, 0},
+      {"move with both held", Motion(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 5, 6), kInputMouseMove, 0, 5, 6, 0},
+      {"left press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 7, 8), kInputLeftDown, 1, 7, 8, 0},
+      {"right press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 7, 8), kInputRightButton, 1, 7, 8, 0},
+      {"middle press gives nothing", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 7, 8), kInputNone, 0, 0,
+       0, 0},
+      {"left release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 8), kInputLeftUp, 1, 7, 8, 0},
+      {"right release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 7, 8), kInputRightButton, 0, 7, 8, 0},
+      {"left double click", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 8, 2), kInputDoubleClick, 1, 7, 8,
+       0},
+      {"right double click", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 7, 8, 2), kInputDoubleClick, 0, 7, 8,
+       0},
+      {"middle double click", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 7, 8, 2), kInputDoubleClick, 0, 7,
+       8, 0},
+      {"wheel up", Wheel(1), kInputWheel, 1, 0, 0, 0},
+      {"wheel down", Wheel(-2), kInputWheel, -1, 0, 0, 0},
+      {"horizontal wheel", Wheel(0), kInputWheel, -1, 0, 0, 0},
+      {"pointer leaves", WindowEvent(SDL_WINDOWEVENT_LEAVE), kInputMouseLeftWindow, 0, 0, 0, 0},
+      {"focus gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), kInputFocus, 1, 0, 0, 0},
+      {"focus lost", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), kInputFocus, 0, 0, 0, 0},
+      {"window close", WindowEvent(SDL_WINDOWEVENT_CLOSE), kInputClose, 0, 0, 0, 0},
+  };
+  for (const TranslationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFrameLoopState();
+    TInputEvent record;
+    EXPECT_EQ(TranslateSdlEvent(c.event, record), c.type != kInputNone);
+    EXPECT_EQ(record.type, c.type);
+    EXPECT_EQ(record.p1, c.p1);
+    EXPECT_EQ(record.x, c.x);
+    EXPECT_EQ(record.y, c.y);
+    EXPECT_EQ(record.mod, c.mod);
+  }
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_QUIT;
+  TInputEvent none;
+  EXPECT_FALSE(TranslateSdlEvent(quit, none));
+}
+
+TEST_F(FrameLoopTest, KeyUpCarriesTheLastKeyDownsModifiersOnce) {
+  TInputEvent down, up1, up2, move;
+  TranslateSdlEvent(Key(SDL_KEYDOWN, SDLK_a, KMOD_LCTRL), down);
+  TranslateSdlEvent(Motion(0, 1, 1), move);
+  TranslateSdlEvent(Key(SDL_KEYUP, SDLK_a, KMOD_LSHIFT), up1);
+  TranslateSdlEvent(Key(SDL_KEYUP, SDLK_b, KMOD_LSHIFT), up2);
+  EXPECT_EQ(move.mod, KMOD_LCTRL);
+  EXPECT_EQ(up1.mod, KMOD_LCTRL);
+  EXPECT_EQ(up2.mod, 0);
+}
+
+TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
+  Start();
+  TDisplayState& d = GetDisplayState();
+  d.mScaleX = 1.5f;
+  d.mScaleY = 0.75f;
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 100));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 301, 101));
+  RunFrameLoop();
+  d.mDrawOffsetX = 10;
+  d.mDrawOffsetY = -4;
+  Push(Motion(0, 300, 100));
+  RunFrameLoop();
+  ASSERT_EQ(mServices.events.size(), 3u);
+  EXPECT_EQ(mServices.events[0].x, 200);
+  EXPECT_EQ(mServices.events[0].y, 133);
+  EXPECT_EQ(mServices.events[1].x, 200);  // 200.67 truncated
+  EXPECT_EQ(mServices.events[1].y, 134);
+  EXPECT_EQ(mServices.events[2].x, 190);
+  EXPECT_EQ(mServices.events[2].y, 137);
+  EXPECT_TRUE(mServices.pointerInside);
+  EXPECT_EQ(mServices.pointerX, 190);
+  Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+  RunFrameLoop();
+  EXPECT_FALSE(mServices.pointerInside);
+}
+
+TEST_F(FrameLoopTest, ClicksMoveTheCursorOnlyWithoutTheCustomCursor) {
+  Start();
+  GetDisplayState().mScaleX = GetDisplayState().mScaleY = 1.0f;
+  mServices.customCursor = true;
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 50));
+  RunFrameLoop();
+  EXPECT_EQ(mServices.pointerX, -1);
+  mServices.customCursor = false;
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 50));
+  RunFrameLoop();
+  EXPECT_EQ(mServices.pointerX, 40);
+  EXPECT_EQ(mServices.pointerY, 50);
+}
+
+TEST_F(FrameLoopTest, DoubleClickDeliversTheSecondReleaseOnlyAsDoubleClick) {
+  Start();
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 2));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1, 2));
+  RunFrameLoop();
+  std::vector<int> types;
+  for (const TInputEvent& e : mServices.events) types.push_back(e.type);
+  EXPECT_EQ(types, (std::vector<int>{kInputLeftDown, kInputLeftUp, kInputLeftDown, kInputDoubleClick}));
+}
+
+TEST_F(FrameLoopTest, AltF4EndsTheFrameBeforeUpdateAndDraw) {
+  Start();
+  const int drawsBefore = mServices.draws;
+  AdvanceManualTicks(20);
+  Push(Key(SDL_KEYDOWN, SDLK_F4, KMOD_RALT));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1));
+  RunFrameLoop();
+  EXPECT_TRUE(IsQuitRequested());
+  EXPECT_TRUE(mServices.soundDts.empty());
+  EXPECT_EQ(mServices.draws, drawsBefore);
+  EXPECT_TRUE(mServices.events.empty());  // the close is not handed on, nor anything after it
+  // The pushed quit request waits in the queue for the next frame's poll.
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
+}
+
+TEST_F(FrameLoopTest, UpdatesOnlyWhenTheClockMovedButAlwaysDraws) {
+  Start();
+  RunFrameLoop();
+  EXPECT_TRUE(mServices.soundDts.empty());
+  EXPECT_EQ(mServices.draws, 1);
+  AdvanceManualTicks(25);
+  RunFrameLoop();
+  ASSERT_EQ(mServices.soundDts.size(), 1u);
+  EXPECT_FLOAT_EQ(mServices.soundDts[0], 0.025f);
+  EXPECT_EQ(mServices.draws, 2);
+}
+
+TEST_F(FrameLoopTest, WindowsUpdateAtMostEvery16MsWithTheRealElapsedTime) {
+  Start();
+  // Frames every 5 ms for 65 ms: the application task runs once per 16 ms at most.
+  for (int i = 0; i < 13; ++i) {
+    AdvanceManualTicks(5);
+    RunFrameLoop();
+  }
+  // Created on the first update (1005), due 16 ms later; mode 1 schedules from each run.
+  ASSERT_EQ(mServices.windowDts.size(), 3u);
+  EXPECT_FLOAT_EQ(mServices.windowDts[0], 0.020f);  // measured from the task's creation
+  EXPECT_FLOAT_EQ(mServices.windowDts[1], 0.020f);
+  EXPECT_FLOAT_EQ(mServices.windowDts[2], 0.020f);
+  EXPECT_EQ(mServices.soundDts.size(), 13u);
+}
+
+TEST_F(FrameLoopTest, DelayedMessagesArriveThroughTheFrameUpdate) {
+  struct Receiver : TMyMessageListener {
+    void OnMessage(SharedPtr<TMyMessage> m) override { got.push_back(m->GetName()); }
+    std::vector<std::string> got;
+  } receiver;
+  Start();
+  GetMessageManager()->AddListener(&receiver, "bell");
+  PostMessage("bell", 0.05f);
+  AdvanceManualTicks(30);
+  RunFrameLoop();
+  EXPECT_TRUE(receiver.got.empty());
+  AdvanceManualTicks(30);
+  RunFrameLoop();
+  EXPECT_EQ(receiver.got, (std::vector<std::string>{"bell"}));
+  GetMessageManager()->RemoveListener(&receiver);
+}
+
+TEST_F(FrameLoopTest, TwoFocusLossesOpenOnePauseWindowAndFocusClosesIt) {
+  Start();
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  RunFrameLoop();
+  EXPECT_FALSE(GetDisplayState().mFocus);
+  EXPECT_EQ(mServices.openWindows, (std::vector<int>{304}));
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  RunFrameLoop();
+  EXPECT_TRUE(GetDisplayState().mFocus);
+  EXPECT_TRUE(mServices.openWindows.empty());
+  std::vector<std::string> focusCalls;
+  for (const std::string& call : mServices.calls)
+    if (call.rfind("Pause", 0) == 0 || call.rfind("OpenPause", 0) == 0 || call.rfind("Close", 0) == 0)
+      focusCalls.push_back(call);
+  EXPECT_EQ(focusCalls, (std::vector<std::string>{"PauseSound on", "PauseWindows on", "OpenPauseWindow",
+                                                  "PauseSound on", "PauseWindows on", "PauseSound off",
+                                                  "CloseAndDeleteWindow 304", "PauseWindows off"}));
+  std::vector<std::string> lines = LogLines();
+  std::vector<std::string> focusLines;
+  for (const std::string& line : lines)
+    if (line.find("Focus") != std::string::npos) focusLines.push_back(line);
+  EXPECT_EQ(focusLines, (std::vector<std::string>{"Lost Focus", "Lost Focus", "Got Focus"}));
+}
+
+namespace {
+class WindowedSettings : public TSettings {
+ public:
+  bool IsFullscreen() override { return false; }
+};
+TSettings* MakeWindowedSettings(const std::string&) { return new WindowedSettings(); }
+}  // namespace
+
+TEST_F(FrameLoopTest, ResizedWindowGoesBackToTheWindowedSizeOnce) {
+  SetSettingsFactory(&MakeWindowedSettings);
+  Start();
+  SDL_Window* window = GetMainWindow();
+  ASSERT_NE(window, nullptr);
+  const int id = static_cast<int>(SDL_GetWindowID(window));
+  SDL_SetWindowSize(window, 500, 400);
+  SDL_Event resized = WindowEvent(SDL_WINDOWEVENT_RESIZED, 500, 400);
+  resized.window.windowID = static_cast<Uint32>(id);
+  TInputEvent record;
+  EXPECT_FALSE(TranslateSdlEvent(resized, record));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, GetDisplayState().mWindowedResolutionWidth);
+  EXPECT_EQ(h, GetDisplayState().mWindowedResolutionHeight);
+  // A window manager that insists on its size gets no second correction.
+  TranslateSdlEvent(resized, record);
+  std::vector<std::string> resizeLines;
+  for (const std::string& line : LogLines())
+    if (line.rfind("Window ", 0) == 0 || line.rfind("ERROR", 0) == 0) resizeLines.push_back(line);
+  const std::string moved = "Window " + std::to_string(id) + " moved to 500,400";
+  ASSERT_EQ(resizeLines.size(), 3u);
+  EXPECT_EQ(resizeLines[0], moved);
+  EXPECT_EQ(resizeLines[1].rfind("ERROR: ", 0), 0u);
+  EXPECT_EQ(resizeLines[2], moved);
+}
+
+TEST_F(FrameLoopTest, MinimisedWindowIsRestoredWhenExposed) {
+  SetSettingsFactory(&MakeWindowedSettings);
+  Start();
+  TInputEvent record;
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED), record);  // not minimised: nothing
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED), record);
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED), record);
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED), record);  // flag cleared: nothing
+  int restores = 0;
+  for (const std::string& line : LogLines()) restores += line == "SDL_RestoreWindow";
+  EXPECT_EQ(restores, 1);
+}

@@ -1,0 +1,163 @@
+#include "app/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "app/TRenderer.h"
+#include "app/platform/KeepAwake.h"
+
+namespace {
+
+class StartupTest : public EngineTest {};
+
+// The start-up lines on the dummy video driver: one 1024 x 768 mode, no accelerated renderer,
+// the plain settings (full screen) and no data files.
+std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
+  return {
+      "mWidthBeforeStart =  1024  mHeightBeforeStart = 768",
+      "screen resolution 1024 768",
+      "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
+      "screen resolution 1024 768",
+      "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
+      "mWidthBeforeStart 1024  mHeightBeforeStart 768",
+      "update display fullscreen = 0 mRealResolutionWidth =  1024  mRealResolutionHeight = 600  "
+      "mWindowedResolutionWidth =  800  mWindowedResolutionHeight = 600 offsetx = 0  offsety = 0",
+      "scalex=1.000000 scaley=1.000000",
+      "mRealResolutionWidth =  1024  mRealResolutionHeight = 600",
+      "create window mRealResolutionWidth =  800  mRealResolutionHeight = 600",
+      "no accelerated renderer: Couldn't find matching render driver",
+      "renderer driver software",
+      "int start",
+      "load ui/interface.xml complete",
+      "load settings complete",
+      "load stages complete",
+      "load fonts complete",
+      "load sounds complete",
+      "load settings complete",
+      "load userinfo complete",
+      "screen resolution 1024 768",
+      "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
+      "mWidthBeforeStart 1024  mHeightBeforeStart 768",
+      "set window size: w=1024 h=768  neww=1024 newh=768",
+      "update display fullscreen = 1 mRealResolutionWidth =  1024  mRealResolutionHeight = 768  "
+      "mWindowedResolutionWidth =  800  mWindowedResolutionHeight = 600 offsetx = 0  offsety = 0",
+      "scalex=0.749634 scaley=1.000000",
+      "InitGameToSettings complete",
+      "load rewards complete",
+      "load tilesets complete",
+      "LayoutsInit complete",
+      "int complete",
+      firstWindow,
+  };
+}
+
+const std::vector<std::string> kStartCalls = {
+    "LoadInterfaceDescriptions",
+    "CreateFader",
+    "LoadDifficultyAndColorSets",
+    "LoadStages",
+    "LoadFonts",
+    "LoadTrajectories",
+    "CreateSceneFactories",
+    "LoadSounds",
+    "LoadCursors custom",
+    "LoadResources",
+    "LoadRewards",
+    "LoadTilesets",
+    "SelectFirstTileset",
+    "ResetBoardStatistics",
+};
+
+}  // namespace
+
+TEST_F(StartupTest, LogsEveryStepInOrderAndOpensTheMainMenuWithoutSplash) {
+  Start();
+  EXPECT_EQ(LogLines(), ExpectedStartLog("run mainmenu window"));
+  std::vector<std::string> calls = kStartCalls;
+  calls.push_back("OpenFirstWindow mainmenu");
+  EXPECT_EQ(mServices.calls, calls);
+  EXPECT_EQ(SDL_GetWindowTitle(GetMainWindow()), std::string("Vendira"));
+}
+
+TEST_F(StartupTest, PngSplashOpensTheLogosWindow) {
+  WriteText("assets/branding/splash1.png", "any bytes: only its presence counts");
+  Start();
+  EXPECT_EQ(LogLines(), ExpectedStartLog("run logos window"));
+  EXPECT_EQ(mServices.calls.back(), "OpenFirstWindow logos");
+}
+
+TEST_F(StartupTest, RunsFramesUntilAQuitRequestThenShutsDown) {
+  Start();
+  for (int i = 0; i < 5; ++i) {
+    AdvanceManualTicks(16);
+    RunFrameLoop();
+  }
+  EXPECT_EQ(mServices.draws, 5);
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_QUIT;
+  Push(quit);
+  RunUntilQuit();
+  EXPECT_TRUE(IsQuitRequested());
+  EXPECT_EQ(mServices.draws, 5);  // the quitting frame neither updates nor draws
+  Stop();
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  EXPECT_EQ(GetRenderer(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+namespace {
+RecordingServices* gRecorder = nullptr;
+class RecordingSettings : public TSettings {
+ public:
+  ~RecordingSettings() override { gRecorder->Note("settings deleted"); }
+  bool SaveSettingsFile() override {
+    gRecorder->Note("SaveSettingsFile");
+    return true;
+  }
+};
+TSettings* MakeRecordingSettings(const std::string&) { return new RecordingSettings(); }
+
+class ShutdownRecorder : public RecordingServices {
+ public:
+  void DeleteResources() override {
+    RecordingServices::DeleteResources();
+    // A destructor reaching for a service already released must not bring it back to life.
+    postedDuringShutdown = PostMessage("late", 0.0f);
+    messageManagerDuringShutdown = GetMessageManager() != nullptr;
+  }
+  bool postedDuringShutdown = true;
+  bool messageManagerDuringShutdown = true;
+};
+}  // namespace
+
+TEST_F(StartupTest, ShutdownReleasesInTheSettledOrder) {
+  ShutdownRecorder recorder;
+  gRecorder = &recorder;
+  SetEngineServices(&recorder);
+  SetSettingsFactory(&MakeRecordingSettings);
+  Start();
+  PostMessage("pending", 5.0f);  // the message manager exists
+  recorder.calls.clear();
+  Stop();
+  gRecorder = nullptr;
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{
+                                "SaveSettingsFile",
+                                "settings deleted",
+                                "DeleteWindowManager | messages app",
+                                "DeleteResources | app",
+                                "DeleteCursors | app",
+                                "ClearRewards | app",
+                                "DeleteBoard | app",
+                                "DeleteSceneFactories | app",
+                                "DeleteGameStores | app",
+                                "DeleteFonts | app",
+                                "DeleteSoundManager",
+                            }));
+  EXPECT_FALSE(recorder.postedDuringShutdown);
+  EXPECT_FALSE(recorder.messageManagerDuringShutdown);
+  EXPECT_FALSE(IsKeepingAwake());
+}

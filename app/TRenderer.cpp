@@ -31,10 +31,11 @@ TRenderer::~TRenderer() {
   if (mOwnsRenderer && mRenderer) SDL_DestroyRenderer(mRenderer);
 }
 
-void TRenderer::FillRect(const SDL_Rect& rect, float r, float g, float b, float a) {
+void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
   Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
   SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
-  SDL_SetRenderDrawColor(mRenderer, ColorByte(r), ColorByte(g), ColorByte(b), ColorByte(a));
+  SDL_SetRenderDrawColor(mRenderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
+                         ColorByte(color.a));
   SDL_RenderFillRect(mRenderer, &rect);
   SDL_SetRenderDrawColor(mRenderer, oldR, oldG, oldB, oldA);
 }
@@ -82,10 +83,10 @@ bool CreateRenderer(SDL_Window* window) {
 
 void DestroyRenderer() { SetRenderer(nullptr); }
 
-void DrawRectOutline(int x, int y, int w, int h, float r, float g, float b, float a) {
+void DrawRectOutline(int x, int y, int w, int h, const TFloatColor& color) {
   if (!gRenderer) return;
-  if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, w, 1}, r, g, b, a);
-  if (y + h - 1 >= 0 && x >= 0) gRenderer->FillRect(SDL_Rect{x, y + h - 1, w, 1}, r, g, b, a);
-  if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, 1, h}, r, g, b, a);
-  if (y >= 0 && x + w - 1 >= 0) gRenderer->FillRect(SDL_Rect{x + w - 1, y, 1, h}, r, g, b, a);
+  if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, w, 1}, color);
+  if (y + h - 1 >= 0 && x >= 0) gRenderer->FillRect(SDL_Rect{x, y + h - 1, w, 1}, color);
+  if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, 1, h}, color);
+  if (y >= 0 && x + w - 1 >= 0) gRenderer->FillRect(SDL_Rect{x + w - 1, y, 1, h}, color);
 }

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "app/TFloatColor.h"
+
 class TRenderer {
  public:
   // ownsRenderer: the record destroys the SDL renderer with itself.
@@ -15,7 +17,7 @@ class TRenderer {
 
   // Fills the rectangle in the colour (components 0..1, each times 255 cut to a byte) and
   // puts the previous draw colour back.
-  void FillRect(const SDL_Rect& rect, float r, float g, float b, float a);
+  void FillRect(const SDL_Rect& rect, const TFloatColor& color);
 
   SDL_Renderer* mRenderer;
   int mOriginX = 0;
@@ -38,4 +40,4 @@ void DestroyRenderer();
 
 // Four one-unit edges of the rectangle through the process-wide record; an edge that would
 // start left of or above the origin is left out.
-void DrawRectOutline(int x, int y, int w, int h, float r, float g, float b, float a);
+void DrawRectOutline(int x, int y, int w, int h, const TFloatColor& color);

@@ -5,6 +5,12 @@
 
 // The renderer and the draw origin live in the program's renderer record (app/TRenderer.h),
 // which start-up creates; a renderer handed over here gets a record that does not own it.
+// Without any record the origin is still kept, for code that moves it before drawing.
+namespace {
+int gOriginX = 0;
+int gOriginY = 0;
+}  // namespace
+
 SDL_Renderer* GetSdlRenderer() {
   TRenderer* record = GetRenderer();
   return record ? record->mRenderer : nullptr;
@@ -24,13 +30,15 @@ int GetGlobalDrawOffsetY() { return GetDisplayState().mDrawOffsetY; }
 
 int GetRendererDrawOriginX() {
   TRenderer* record = GetRenderer();
-  return record ? record->mOriginX : 0;
+  return record ? record->mOriginX : gOriginX;
 }
 int GetRendererDrawOriginY() {
   TRenderer* record = GetRenderer();
-  return record ? record->mOriginY : 0;
+  return record ? record->mOriginY : gOriginY;
 }
 void SetRendererDrawOrigin(int x, int y) {
+  gOriginX = x;
+  gOriginY = y;
   if (TRenderer* record = GetRenderer()) {
     record->mOriginX = x;
     record->mOriginY = y;

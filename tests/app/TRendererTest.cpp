@@ -27,7 +27,7 @@ class TRendererTest : public TestFolders {
 
 TEST_F(TRendererTest, FillRectTruncatesComponentsAndRestoresTheDrawColour) {
   SDL_SetRenderDrawColor(mTarget->Get(), 1, 2, 3, 4);
-  GetRenderer()->FillRect(SDL_Rect{2, 2, 3, 3}, 0.5f, 1.0f, 0.0f, 1.0f);
+  GetRenderer()->FillRect(SDL_Rect{2, 2, 3, 3}, TFloatColor(0.5f, 1.0f, 0.0f, 1.0f));
   EXPECT_EQ(mTarget->PixelAt(3, 3), (TestRgba{127, 255, 0, 255}));
   EXPECT_EQ(mTarget->PixelAt(5, 5), (TestRgba{0, 0, 0, 255}));
   Uint8 r, g, b, a;
@@ -36,7 +36,7 @@ TEST_F(TRendererTest, FillRectTruncatesComponentsAndRestoresTheDrawColour) {
 }
 
 TEST_F(TRendererTest, OutlineDrawsFourEdgesAndSkipsThoseLeftOfTheOrigin) {
-  DrawRectOutline(2, 3, 5, 4, 1.0f, 1.0f, 1.0f, 1.0f);
+  DrawRectOutline(2, 3, 5, 4, TFloatColor(1.0f, 1.0f, 1.0f, 1.0f));
   const TestRgba white{255, 255, 255, 255};
   const TestRgba black{0, 0, 0, 255};
   EXPECT_EQ(mTarget->PixelAt(4, 3), white);  // top
@@ -47,7 +47,7 @@ TEST_F(TRendererTest, OutlineDrawsFourEdgesAndSkipsThoseLeftOfTheOrigin) {
   EXPECT_EQ(mTarget->CountNot(black), 2 * 5 + 2 * 2);
 
   mTarget->Clear(0, 0, 0, 255);
-  DrawRectOutline(-1, 2, 5, 4, 1.0f, 1.0f, 1.0f, 1.0f);
+  DrawRectOutline(-1, 2, 5, 4, TFloatColor(1.0f, 1.0f, 1.0f, 1.0f));
   // Only the right edge: x + w - 1 = 3.
   EXPECT_EQ(mTarget->CountNot(black), 4);
   EXPECT_EQ(mTarget->PixelAt(3, 2), white);

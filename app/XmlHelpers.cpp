@@ -3,13 +3,12 @@
 #include <tinyxml.h>
 
 #include <cctype>
-#include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/NumberText.h"
 #include "app/TFile.h"
 #include "app/TLog.h"
 #include "app/TextUtils.h"
@@ -42,22 +41,6 @@ std::string NormaliseLineEnds(const std::string& bytes) {
     }
   }
   return text;
-}
-
-int ClampToInt(long long value) {
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-// atoi without its undefined overflow.
-int Atoi(const char* text) { return ClampToInt(std::strtoll(text, nullptr, 10)); }
-
-float ToFiniteFloat(double value) {
-  if (std::isnan(value)) return 0.0f;
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(value);
 }
 
 std::string ReadWithFallback(const TiXmlElement* element, const char* name, const char* secondName) {
@@ -253,22 +236,21 @@ void XmlGetFloatPairList(const TiXmlElement* element, const char* name,
 void XmlGetFloatList(const TiXmlElement* element, const char* name, std::vector<float>& values) {
   std::vector<std::string> pieces;
   SplitString(XmlGetAttribute(element, name).c_str(), ';', pieces);
-  for (const std::string& piece : pieces)
-    values.push_back(ToFiniteFloat(std::strtod(piece.c_str(), nullptr)));
+  for (const std::string& piece : pieces) values.push_back(AtofFinite(piece.c_str()));
 }
 
 int ParseIntExpr(const std::string& text) {
   size_t plus = text.rfind('+');
   if (plus != std::string::npos) {
-    return ClampToInt(static_cast<long long>(Atoi(text.substr(0, plus).c_str())) +
-                      Atoi(text.c_str() + plus + 1));
+    return ClampToInt(static_cast<long long>(AtoiSaturated(text.substr(0, plus).c_str())) +
+                      AtoiSaturated(text.c_str() + plus + 1));
   }
   size_t minus = text.rfind('-');
   if (minus != std::string::npos && minus != 0) {
-    return ClampToInt(static_cast<long long>(Atoi(text.substr(0, minus).c_str())) -
-                      Atoi(text.c_str() + minus + 1));
+    return ClampToInt(static_cast<long long>(AtoiSaturated(text.substr(0, minus).c_str())) -
+                      AtoiSaturated(text.c_str() + minus + 1));
   }
-  return Atoi(text.c_str());
+  return AtoiSaturated(text.c_str());
 }
 
 float ParseFloatExpr(const std::string& text) {

@@ -1,0 +1,23 @@
+#include "app/NumberText.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+int ClampToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+int AtoiSaturated(const char* text) { return text ? ClampToInt(std::strtoll(text, nullptr, 10)) : 0; }
+
+float ToFiniteFloat(double value) {
+  if (std::isnan(value)) return 0.0f;
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(value);
+}
+
+float AtofFinite(const char* text) { return text ? ToFiniteFloat(std::strtod(text, nullptr)) : 0.0f; }

@@ -8,6 +8,7 @@
 
 #include "app/TFile.h"
 #include "app/TLog.h"
+#include "graphics/ImageHeader.h"
 #include "graphics/RenderContext.h"
 #include "graphics/TRenderParams.h"
 
@@ -33,6 +34,10 @@ bool Contains(const std::string& text, char c) { return text.find(c) != std::str
 SDL_Surface* LoadSurface(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return nullptr;
+  if (!IsImageSizeAcceptable(bytes)) {
+    GetLog()->Print("cannot read image %s: picture too large", path.c_str());
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!surface) GetLog()->Print("cannot read image %s: %s", path.c_str(), IMG_GetError());

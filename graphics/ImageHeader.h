@@ -1,0 +1,16 @@
+// Reads the picture size that an image file declares in its header (PNG, JPEG, BMP), so that a
+// hostile file cannot make the decoder allocate gigabytes before anything is checked.
+#pragma once
+
+#include <string>
+
+// The largest side the engine loads; no picture of the game comes near it.
+const int kMaxImageSide = 16384;
+
+// True with the declared width and height when the bytes start like a PNG, JPEG or BMP file
+// whose header could be read; false otherwise (the decoder then decides).
+bool ReadImageHeaderSize(const std::string& bytes, long long& width, long long& height);
+
+// False when the header declares a size the engine refuses (a side above kMaxImageSide, or an
+// empty picture).
+bool IsImageSizeAcceptable(const std::string& bytes);

@@ -1,0 +1,45 @@
+// TKeyframeTrack: one float driven through a list of keys (a time and a value each) by an
+// embedded value animator, one segment at a time, for a number of passes. Scene effectors
+// embed tracks by value, advance them with each update's elapsed seconds, read the value from
+// the animator and save the track with the scene.
+//
+// To start a track its owner fills the keys (a time and a value together), sets mRepeat,
+// mIndex = 0 and mFinished = false, and calls Seek(0). Owners switch the animator's
+// finish-when-equal flag off, so a segment between two equal values holds for its duration.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/TValueAnimator.h"
+
+class TBaseBuffer;
+
+class TKeyframeTrack {
+ public:
+  // Empties the keys and freezes the value where it is.
+  void Reset();
+  // Starts segment i (keys i and i + 1); nothing when there is no such segment.
+  void Seek(int i);
+  // Advances the current segment, moving to the next segment or pass at its end; answers
+  // the finished flag (true at once when nothing is running).
+  bool Advance(float dt);
+
+  // N values, M times (int32 counts, float thousandths), the finished byte, index, repeat,
+  // then the animator's 24-byte record.
+  void Save(TBaseBuffer& buffer) const;
+  // A damaged record never makes a later Seek read outside the keys: counts are capped by
+  // the bytes left, values beyond the last time are dropped, and a track whose segment index
+  // is outside its keys is loaded finished and stopped.
+  void Load(TBaseBuffer& buffer);
+
+  float GetValue() const { return mAnimator.GetValue(); }
+
+  std::vector<float> mValues;
+  std::vector<float> mTimes;  // seconds from the start of a pass
+  bool mFinished = true;
+  TValueAnimator mAnimator;
+  int32_t mIndex = 0;
+  // Passes left to play; -1 plays without end, 0 or any other negative value once.
+  int32_t mRepeat = 1;
+};

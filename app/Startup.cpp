@@ -12,13 +12,12 @@
 #include "app/TMyMessage.h"
 #include "app/TRenderer.h"
 #include "app/TSettings.h"
+#include "app/TTermTable.h"
 #include "app/platform/Clock.h"
 #include "app/platform/KeepAwake.h"
 #include "app/platform/TPlatform.h"
 
 namespace {
-
-std::string WindowTitle() { return "Vendira"; }
 
 // Undoes what StartEngine made before a failure it cannot run on from.
 void AbandonStart(SDL_Window* window) {
@@ -41,7 +40,7 @@ void PrepareFolders() {
   platform->CreateUserFolders();
 }
 
-void LoadTerms() {}
+void LoadTerms() { GetTermTable()->Load("termins.xml"); }
 
 int StartEngine() {
   if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return 1;
@@ -61,7 +60,7 @@ int StartEngine() {
   d.mScaleX = static_cast<float>(d.mRealResolutionWidth) / static_cast<float>(d.mDesignWidth);
   d.mScaleY = static_cast<float>(d.mRealResolutionHeight) / static_cast<float>(d.mDesignHeight);
 
-  const std::string title = WindowTitle();
+  const std::string title = GetTermTable()->GetTermNarrow("GameName");
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.mRealResolutionWidth,
                        d.mRealResolutionHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED);
@@ -137,6 +136,7 @@ void ReleaseServices(bool permanently) {
   DeleteMessageManager();
   services->DeleteResources();
   services->DeleteCursors();
+  DeleteTermTable(permanently);
   services->ClearRewards();
   services->DeleteBoard();
   services->DeleteSceneFactories();

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "app/TLog.h"
 #include "app/TRenderer.h"
+#include "app/TTermTable.h"
+#include "app/platform/TPlatform.h"
 #include "app/platform/KeepAwake.h"
 
 namespace {
@@ -74,12 +77,16 @@ const std::vector<std::string> kStartCalls = {
 }  // namespace
 
 TEST_F(StartupTest, LogsEveryStepInOrderAndOpensTheMainMenuWithoutSplash) {
+  WriteText("assets/termins.xml",
+            "<Workbook><Worksheet><Table><Row><Cell><Data>GameName</Data></Cell>"
+            "<Cell><Data>Vendira Test</Data></Cell></Row></Table></Worksheet></Workbook>");
+  LoadTerms();
   Start();
   EXPECT_EQ(LogLines(), ExpectedStartLog("run mainmenu window"));
   std::vector<std::string> calls = kStartCalls;
   calls.push_back("OpenFirstWindow mainmenu");
   EXPECT_EQ(mServices.calls, calls);
-  EXPECT_EQ(SDL_GetWindowTitle(GetMainWindow()), std::string("Vendira"));
+  EXPECT_EQ(SDL_GetWindowTitle(GetMainWindow()), std::string("Vendira Test"));
 }
 
 TEST_F(StartupTest, PngSplashOpensTheLogosWindow) {
@@ -160,4 +167,15 @@ TEST_F(StartupTest, ShutdownReleasesInTheSettledOrder) {
   EXPECT_FALSE(recorder.postedDuringShutdown);
   EXPECT_FALSE(recorder.messageManagerDuringShutdown);
   EXPECT_FALSE(IsKeepingAwake());
+}
+
+TEST_F(StartupTest, MissingTermsFileIsLoggedInsideTheUserFolder) {
+  GetPlatform()->mGameName.clear();
+  GetPlatform()->mMakerName.clear();
+  DeleteLog(false);
+  PrepareFolders();  // the program's folder holds no "assets/termins.xml"
+  LoadTerms();
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("File not found termins.xml"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(mRoot / "data" / "log.txt"));
+  EXPECT_EQ(GetTermTable()->GetTermNarrow("GameName"), "GameName");
 }

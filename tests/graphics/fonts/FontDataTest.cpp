@@ -1,0 +1,208 @@
+#include "graphics/fonts/FontData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/TTexture.h"
+#include "support/GraphicsTest.h"
+
+namespace {
+
+// Descriptors are written as 8-bit text under "assets/fonts/" beside a 64 x 32 atlas.
+class FontDataTest : public GraphicsTest {
+protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    WriteSolidImage("fonts/atlas.png", 64, 32, TestRgba{255, 255, 255, 255});
+  }
+
+  // Loads a descriptor; the data stays alive until the next call or the end of the test.
+  FontData& Load(const std::string& text) {
+    WriteText("assets/fonts/test.txt", text);
+    mData.reset(new FontData());
+    EXPECT_TRUE(mData->Load("fonts/test.txt"));
+    return *mData;
+  }
+  bool Loads(const std::string& text) { return Load(text).mLoaded; }
+
+  FontLayer& Layer(const wchar_t* name) { return *mData->mLayersByName.at(name); }
+  const CharData* Glyph(const wchar_t* layer, unsigned code) { return Layer(layer).FindGlyph(code); }
+
+  void TearDown() override {
+    mData.reset();  // textures go before the renderer
+    GraphicsTest::TearDown();
+  }
+
+  std::unique_ptr<FontData> mData;
+};
+
+}  // namespace
+
+TEST_F(FontDataTest, CommandWordsAndLayerNamesIgnoreCase) {
+  ASSERT_TRUE(Loads("createlayer Body; CREATELAYER body; LayerSetSpacing BODY 3; layersetascent bOdY 7"));
+  ASSERT_EQ(mData->mLayers.size(), 2u);  // the second "body" stays without a name
+  EXPECT_EQ(mData->mLayers.front()->mSpacing, 3);
+  EXPECT_EQ(mData->mLayers.front()->mAscent, 7);
+  EXPECT_EQ(mData->mLayers.back()->mSpacing, 0);
+  EXPECT_EQ(mData->mLayersByName.count(L"BODY"), 1u);
+}
+
+TEST_F(FontDataTest, ArgumentRules) {
+  struct Case {
+    const char* descriptor;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"CreateLayer L; LayerSetSpacing L 3", true},
+      {"CreateLayer L; LayerSetSpacing L '3'", false},  // integers are read as written
+      {"Define N 3; CreateLayer L; LayerSetSpacing L N", false},
+      {"Define O (1 2); CreateLayer L; LayerSetOffset L O", true},  // an integer list may be a define
+      {"CreateLayer L; LayerSetOffset L (1 2 3)", false},
+      {"CreateLayer L; LayerSetDrawMode L 0; LayerSetDrawMode L 1", true},
+      {"CreateLayer L; LayerSetDrawMode L 2", false},
+      {"CreateLayer L; LayerSetDrawMode L -1", false},
+      {"CreateLayer", false},
+      {"CreateLayer L extra", false},
+      {"Frobnicate L", false},
+      {"LayerSetSpacing Nowhere 1", false},
+      {"CreateLayer (L)", false},
+      {"Define 5x 1", false},  // a define name may not be a literal
+      {"Define 'q' 1", false},
+      {"CreateLayer L; LayerSetCharWidths L ('a' 'b') (1)", false},
+      {"CreateLayer L; LayerSetCharWidths L ('a' 'b') (1 2)", true},
+      {"CreateLayer L; LayerSetColorMult L (1 1 1)", false},
+      {"CreateLayer L; LayerPointRange L 10 -1; LayerSetPointSize L 24; LayerSetBaseOrder L -2", true},
+      {"CreateLayer L; LayerRequireTags L (bold 'Italic'); LayerExcludeTags L ('x')", false},  // bold names no define
+      {"CreateLayer L; LayerRequireTags L ('bold' 'Italic'); LayerExcludeTags L ('x')", true},
+      {"SetDefaultPointSize 0x18", true},
+      {"CreateLayer L; CreateLayerFrom M Nowhere", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Loads(c.descriptor), c.loads) << c.descriptor;
+}
+
+TEST_F(FontDataTest, LayerSettings) {
+  ASSERT_TRUE(Loads("SetDefaultPointSize 24; CreateLayer L; LayerSetColorMult L (1 0.5 0 1);"
+                    "LayerSetColorAdd L (0 0.5 1 0); LayerPointRange L 10 20; LayerSetPointSize L 24;"
+                    "LayerRequireTags L ('bold'); LayerExcludeTags L ('Italic'); LayerSetOffset L (-1 2)"));
+  const FontLayer& layer = Layer(L"L");
+  EXPECT_EQ(mData->mDefaultPointSize, 24);
+  EXPECT_EQ(layer.mColorMult, 0xFFFF7F00u);
+  EXPECT_EQ(layer.mColorAdd, 0x00007FFFu);
+  EXPECT_EQ(layer.mMinPointSize, 10);
+  EXPECT_EQ(layer.mMaxPointSize, 20);
+  EXPECT_EQ(layer.mPointSize, 24);
+  EXPECT_EQ(layer.mRequiredTags, std::vector<std::wstring>{L"BOLD"});
+  EXPECT_EQ(layer.mExcludedTags, std::vector<std::wstring>{L"ITALIC"});
+  EXPECT_EQ(layer.mOffsetX, -1);
+  EXPECT_EQ(layer.mOffsetY, 2);
+}
+
+TEST_F(FontDataTest, CharMapAppliesTheGoodPairsThenFails) {
+  EXPECT_FALSE(Loads("SetCharMap ('a' 'bc' 'd') ('A' 'B' 'D'); Define Later 1"));
+  EXPECT_EQ(mData->mCharMap['a'], 'A');
+  EXPECT_EQ(mData->mCharMap['d'], 'D');
+  EXPECT_EQ(mData->mCharMap['b'], 'b');
+  EXPECT_EQ(mData->GetDefine(L"later"), nullptr);
+}
+
+TEST_F(FontDataTest, ImageMapChecksTheImageBounds) {
+  ASSERT_TRUE(Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetCharOffsets L ('a') ((0 5));"
+                    "LayerSetImageMap L ('a' 'b') ((54 0 10 32) (0 0 4 20))"));
+  const CharData* a = Glyph(L"L", 'a');
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->mImageX, 54);  // ends exactly on the right edge
+  EXPECT_EQ(a->mImageWidth, 10);
+  EXPECT_EQ(Layer(L"L").mGlyphBottom, 37);  // 32 high at offset 5
+
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'atlas.png';"
+                     "LayerSetImageMap L ('a' 'b') ((0 0 4 4) (55 0 10 32)); Define Later 1"));
+  EXPECT_EQ(Glyph(L"L", 'a')->mImageWidth, 4);  // the pair before the bad one took effect
+  EXPECT_EQ(Glyph(L"L", 'b')->mImageWidth, 0);
+  EXPECT_EQ(mData->GetDefine(L"later"), nullptr);
+
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImageMap L ('a') ((0 0 1 1))"));  // no image yet
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetImageMap L ('a') ((0 0 -1 1))"));
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetImageMap L ('ab') ((0 0 1 1))"));
+}
+
+TEST_F(FontDataTest, SpanRectListsDescribeARowOfGlyphs) {
+  ASSERT_TRUE(Loads("CreateHorzSpanRectList R (10 20 0 30) (5 7); CreateHorzSpanRectList E (1 2 3 4) ()"));
+  EXPECT_EQ(DescParserW::ToString(*mData->GetDefine(L"r")), L"((10, 20, 5, 30), (15, 20, 7, 30))");
+  EXPECT_EQ(DescParserW::ToString(*mData->GetDefine(L"e")), L"()");
+}
+
+TEST_F(FontDataTest, KerningPairs) {
+  ASSERT_TRUE(Loads("CreateLayer L; LayerSetCharWidths L ('A' 'V') (10 9);"
+                    "LayerSetKerningPairs L ('AV' 'VA' 'A\xE9') (200 -129 -3)"));
+  const CharData* a = Glyph(L"L", 'A');
+  ASSERT_NE(a->GetKerningRow(0), nullptr);
+  EXPECT_EQ((*a->GetKerningRow(0))['V'], -56);
+  EXPECT_EQ((*a->GetKerningRow(0))[0xE9], -3);
+  EXPECT_EQ((*Glyph(L"L", 'V')->GetKerningRow(0))['A'], 127);
+  EXPECT_EQ(a->GetKerningRow(1), nullptr);
+  EXPECT_EQ(a->GetKerningRow(1000), nullptr);
+
+  // A pair whose first character has no glyph page ends the command with success, forgetting
+  // an earlier bad pair.
+  EXPECT_TRUE(Loads("CreateLayer L; LayerSetKerningPairs L ('AVX' 'AV') (1 2); Define Later 1"));
+  EXPECT_NE(mData->GetDefine(L"later"), nullptr);
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetCharWidths L ('A') (1); LayerSetKerningPairs L ('AVX') (1)"));
+}
+
+TEST_F(FontDataTest, LayersShareImagesAndCopiesStartWithoutGlyphs) {
+  ASSERT_TRUE(Loads("CreateLayer A; LayerSetImage A 'atlas.png'; LayerSetSpacing A 2;"
+                    "LayerSetImageMap A ('x') ((0 0 3 3)); CreateLayer B; LayerSetImage B 'atlas.png';"
+                    "CreateLayerFrom C A"));
+  EXPECT_NE(Layer(L"A").mImage.Get(), nullptr);
+  EXPECT_EQ(Layer(L"A").mImage.Get(), Layer(L"B").mImage.Get());
+  EXPECT_EQ(Layer(L"C").mImage.Get(), Layer(L"A").mImage.Get());
+  EXPECT_EQ(Layer(L"C").mSpacing, 2);
+  EXPECT_EQ(Glyph(L"C", 'x'), nullptr);
+  EXPECT_EQ(mData->mImageCache.size(), 1u);
+}
+
+TEST_F(FontDataTest, ImagesMustBeSafeNamesThatLoad) {
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'missing.png'"));
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L '../fonts/atlas.png'"));
+  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L '/etc/passwd'"));
+  EXPECT_TRUE(Loads("CreateLayer L; LayerSetImage L './atlas.png'"));
+}
+
+TEST_F(FontDataTest, LoadsOnceAndKeepsWhatRanBeforeAFailure) {
+  FontData& data = Load("Define A 1; CreateLayer L; Nonsense; Define B 2");
+  EXPECT_FALSE(data.mLoaded);
+  EXPECT_NE(data.GetDefine(L"a"), nullptr);
+  EXPECT_EQ(data.GetDefine(L"b"), nullptr);
+  EXPECT_EQ(data.mLayers.size(), 1u);
+
+  FontData& good = Load("Define A 1");
+  EXPECT_TRUE(good.mLoaded);
+  EXPECT_FALSE(good.Load("fonts/test.txt"));  // already loaded: nothing changes
+
+  FontData fresh;
+  EXPECT_TRUE(fresh.Load("fonts/none.txt"));  // the answer says a load ran, not that it worked
+  EXPECT_FALSE(fresh.mLoaded);
+}
+
+TEST_F(FontDataTest, HostileGlyphPagesAreBounded) {
+  // Twenty copies of a layer, each with a glyph on every page.
+  std::wstring wide = L"CreateLayer L;";
+  for (int layer = 0; layer < 20; ++layer) {
+    wide += L"CreateLayerFrom L" + std::to_wstring(layer) + L" L; LayerSetCharWidths L" + std::to_wstring(layer) + L" (";
+    for (int page = 1; page < 256; ++page) wide += std::wstring(L"'") + wchar_t(page << 8) + L"' ";
+    wide += L") (";
+    for (int page = 1; page < 256; ++page) wide += L"1 ";
+    wide += L");";
+  }
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : wide) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  EXPECT_FALSE(Load(bytes).mLoaded);
+  int pages = 0;
+  for (const auto& layer : mData->mLayers)
+    for (const auto& page : layer->mGlyphPages) pages += page ? 1 : 0;
+  EXPECT_LE(pages, 2048);
+}

@@ -4,6 +4,8 @@
 
 #include "app/TInputEvent.h"
 #include "app/TSettings.h"
+#include "graphics/TResourceRegistry.h"
+#include "graphics/fonts/TFontRegistry.h"
 
 namespace {
 TSettings* MakeGameSettings(const std::string& name) {
@@ -17,12 +19,12 @@ void TGameServices::LoadInterfaceDescriptions() {}
 void TGameServices::CreateFader() {}
 void TGameServices::LoadDifficultyAndColorSets() {}
 void TGameServices::LoadStages() {}
-void TGameServices::LoadFonts() {}
+void TGameServices::LoadFonts() { LoadFontRegistry("fonts.xml"); }
 void TGameServices::LoadTrajectories() {}
 void TGameServices::CreateSceneFactories() {}
 void TGameServices::LoadSounds() {}
 void TGameServices::LoadCursors(bool customCursor) { (void)customCursor; }
-void TGameServices::LoadResources() {}
+void TGameServices::LoadResources() { CreateResourceRegistry("resources.xml")->LoadImages(); }
 void TGameServices::LoadRewards() {}
 void TGameServices::LoadTilesets() {}
 void TGameServices::SelectFirstTileset() {}
@@ -55,13 +57,13 @@ void TGameServices::PlaySound(const std::string& name) { (void)name; }
 
 // ---- shutdown ----
 void TGameServices::DeleteWindowManager() {}
-void TGameServices::DeleteResources() {}
+void TGameServices::DeleteResources() { DeleteResourceRegistry(); }
 void TGameServices::DeleteCursors() {}
 void TGameServices::ClearRewards() {}
 void TGameServices::DeleteBoard() {}
 void TGameServices::DeleteSceneFactories() {}
 void TGameServices::DeleteGameStores() {}
-void TGameServices::DeleteFonts() {}
+void TGameServices::DeleteFonts() { DeleteFontRegistry(); }
 void TGameServices::DeleteSoundManager() {}
 
 void RegisterGameServices() {

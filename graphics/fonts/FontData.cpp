@@ -6,13 +6,12 @@
 #include "app/TFile.h"
 #include "app/TLog.h"
 #include "app/TextUtils.h"
+#include "graphics/DrawObject.h"
 #include "graphics/TTexture.h"
 #include "graphics/TTextureCache.h"
 
 namespace {
 
-// TEMP until DrawObject lands
-uint32_t TArgbColor(int r, int g, int b, int a) { return (uint32_t(a & 255) << 24) | (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255); }
 
 // Bounds that keep a hostile descriptor from taking unbounded memory: a real font has a few
 // layers of a few glyph pages each and kerning rows for a few hundred characters.

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/RenderContext.h"
-#include "graphics/TRenderParams.h"
+#include "graphics/StaticImage.h"
 #include "graphics/TTexture.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -231,31 +230,31 @@ void ImageFont::Draw(int32_t x, int32_t y, const std::wstring* text, const uint3
   }
   if (width) *width = Clamp32(pen - x);
 
+  // Each queued glyph draws as a temporary image placed at its point: the source rectangle in
+  // the glyph's colour, moved by the global draw offset like every image.
   for (const FontDrawOrderList& list : gFontDrawOrderLists) {
     for (int index = list.first; index >= 0; index = gFontDrawItems[index].next) {
       FontDrawItem& item = gFontDrawItems[index];
       TTexture* texture = item.texture.Get();
       if (!draw || !texture || texture->GetWidth() == 0) continue;
-      // What a temporary image placed at the glyph's point draws: the source rectangle at the
-      // image's colour and alpha, moved by the global draw offset.
-      TRenderParams params;
-      params.mColorR = item.colour[2] / 255.0f;
-      params.mColorG = item.colour[1] / 255.0f;
-      params.mColorB = item.colour[0] / 255.0f;
-      params.mColorA = item.colour[3] / 255.0f;
-      params.mAlpha = item.colour[3] / 255.0f;
-      params.mSourceX = static_cast<float>(item.sourceX);
-      params.mSourceY = static_cast<float>(item.sourceY);
-      params.mSourceW = static_cast<float>(item.sourceWidth);
-      params.mSourceH = static_cast<float>(item.sourceHeight);
-      params.mFlags = kRenderSourceRect;
+      StaticImage image;
+      image.SetTexture(item.texture);
+      image.SetSourceRect(static_cast<float>(item.sourceX), static_cast<float>(item.sourceY),
+                          static_cast<float>(item.sourceWidth), static_cast<float>(item.sourceHeight));
+      image.mRenderParams.mColorR = item.colour[2] / 255.0f;
+      image.mRenderParams.mColorG = item.colour[1] / 255.0f;
+      image.mRenderParams.mColorB = item.colour[0] / 255.0f;
+      image.mRenderParams.mColorA = item.colour[3] / 255.0f;
+      image.mAlpha = item.colour[3] / 255.0f;
+      image.SetPosition(static_cast<float>(item.x), static_cast<float>(item.y), false);
       if (item.sourceWidth > 0 && item.sourceHeight > 0 &&
           (item.destWidth != item.sourceWidth || item.destHeight != item.sourceHeight))
-        params.mTransform.Scale(static_cast<float>(item.destWidth) / static_cast<float>(item.sourceWidth),
-                                static_cast<float>(item.destHeight) / static_cast<float>(item.sourceHeight));
-      params.mTransform.SetTranslation(static_cast<float>(item.x) + static_cast<float>(GetGlobalDrawOffsetX()),
-                                       static_cast<float>(item.y) + static_cast<float>(GetGlobalDrawOffsetY()));
-      texture->Draw(params);
+        image.SetScaleXY(static_cast<float>(item.destWidth) / static_cast<float>(item.sourceWidth),
+                         static_cast<float>(item.destHeight) / static_cast<float>(item.sourceHeight));
+      if (!image.IsVisible()) continue;
+      image.UpdateTransform();
+      image.mRenderParams.mAlpha = image.mAlpha;
+      texture->Draw(image.mRenderParams);
     }
   }
   // The queued items let go of their textures at once, so a texture never outlives its font

@@ -9,7 +9,7 @@
 #include "graphics/StaticImage.h"
 
 class TResourceRegistryListener {
-public:
+ public:
   virtual ~TResourceRegistryListener() = default;
   // After image index of count has been loaded.
   virtual void OnResourceLoaded(int index, int count) {
@@ -19,7 +19,7 @@ public:
 };
 
 class TResourceRegistry {
-public:
+ public:
   TResourceRegistry() = default;
   TResourceRegistry(const TResourceRegistry&) = delete;
   TResourceRegistry& operator=(const TResourceRegistry&) = delete;

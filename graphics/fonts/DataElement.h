@@ -6,7 +6,7 @@
 #include <vector>
 
 class DataElement {
-public:
+ public:
   explicit DataElement(bool isList) : mIsList(isList) {}
   DataElement(const DataElement&) = default;
   DataElement& operator=(const DataElement&) = delete;
@@ -21,7 +21,7 @@ public:
 
 // One token, kept exactly as split (quote characters included).
 class SingleDataElementW : public DataElement {
-public:
+ public:
   SingleDataElementW() : DataElement(false) {}
   explicit SingleDataElementW(const std::wstring& text) : DataElement(false), mText(text) {}
   DataElement* Duplicate() const override { return new SingleDataElementW(mText); }
@@ -30,7 +30,7 @@ public:
 };
 
 class ListDataElement : public DataElement {
-public:
+ public:
   ListDataElement() : DataElement(true) {}
   ListDataElement(const ListDataElement& other);
   ListDataElement& operator=(const ListDataElement& other) = delete;

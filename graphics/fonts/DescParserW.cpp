@@ -83,7 +83,9 @@ bool DescParserW::ParseBytes(const std::string& bytes) {
   mCommandText.clear();
   mCreatedElements = 0;
   const size_t size = bytes.size();
-  const auto byteAt = [&bytes](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+  const auto byteAt = [&bytes](size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
+  };
 
   bool utf16 = false;
   bool bigEndian = false;

@@ -18,7 +18,7 @@
 #include "graphics/fonts/DataElement.h"
 
 class DescParserW {
-public:
+ public:
   // Option bit 0: a semicolon outside quotes ends a command.
   static const uint8_t kSemicolonEndsCommand = 1;
   static const int kMaxListDepth = 32;
@@ -69,7 +69,7 @@ public:
   std::wstring mCommandText;
   std::map<std::wstring, DataElement*> mDefines;
 
-private:
+ private:
   bool Split(const std::wstring& text, ListDataElement& list, bool nested, size_t& position, int depth);
   bool Resolve(const ListDataElement& source, ListDataElement& target, int depth);
   bool EndCommand();

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Bounds that keep a hostile descriptor from taking unbounded memory: a real font has a few
 // layers of a few glyph pages each and kerning rows for a few hundred characters.
 const size_t kMaxLayers = 64;
@@ -402,10 +401,9 @@ bool FontData::RunCommand(int command, const ListDataElement& args) {
     case kLayerSetColorMult:
     case kLayerSetColorAdd: {
       if (!GetFloatList(*a[2], floats) || floats.size() != 4) return Error(kWrongType);
-      const uint32_t color = TArgbColor(static_cast<int>(ColorChannel(floats[0])),
-                                        static_cast<int>(ColorChannel(floats[1])),
-                                        static_cast<int>(ColorChannel(floats[2])),
-                                        static_cast<int>(ColorChannel(floats[3])));
+      const uint32_t color =
+          TArgbColor(static_cast<int>(ColorChannel(floats[0])), static_cast<int>(ColorChannel(floats[1])),
+                     static_cast<int>(ColorChannel(floats[2])), static_cast<int>(ColorChannel(floats[3])));
       (command == kLayerSetColorMult ? layer->mColorMult : layer->mColorAdd) = color;
       return true;
     }

@@ -21,7 +21,7 @@ class TTexture;
 
 // The glyph of one character in one layer.
 class CharData {
-public:
+ public:
   using KerningRow = std::array<int8_t, 256>;
 
   CharData() = default;
@@ -43,7 +43,7 @@ public:
 };
 
 class FontLayer {
-public:
+ public:
   using GlyphPage = std::array<CharData, 256>;
 
   FontLayer() = default;
@@ -82,7 +82,7 @@ public:
 };
 
 class FontData : public DescParserW {
-public:
+ public:
   FontData();
   ~FontData() override;
 
@@ -103,7 +103,7 @@ public:
   std::map<std::wstring, FontLayer*> mLayersByName;
   std::string mDescriptorPath;
 
-private:
+ private:
   int mGlyphPageCount = 0;
   int mKerningRowCount = 0;
 

@@ -25,7 +25,8 @@ bool Contains(const std::vector<std::wstring>& tags, const std::wstring& tag) {
 
 }  // namespace
 
-ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other) : mSource(other.mSource), mTexture(other.mTexture) {
+ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
+    : mSource(other.mSource), mTexture(other.mTexture) {
   for (size_t i = 0; i < mBoxPages.size(); ++i)
     if (other.mBoxPages[i]) mBoxPages[i].reset(new BoxPage(*other.mBoxPages[i]));
 }

@@ -34,7 +34,7 @@ struct FontGlyphBox {
 
 // One layer realised for a font.
 class ActiveFontLayer {
-public:
+ public:
   struct Box {
     int32_t x = 0, y = 0, width = 0, height = 0;
   };
@@ -57,7 +57,7 @@ public:
 };
 
 class ImageFont : public TMyFont {
-public:
+ public:
   static const int kMaxDrawItems = 4096;
 
   explicit ImageFont(const std::string& descriptorPath);
@@ -80,8 +80,8 @@ public:
                            const void* rect, std::list<FontGlyphBox>* boxes, int32_t* width, bool draw);
   virtual int32_t GetByteCharWidth(wchar_t c) { return GetByteCharWidthAfter(c, 0); }
   virtual int32_t GetByteCharWidthAfter(wchar_t c, wchar_t previous);
-  virtual void DrawText(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour, const void* rect,
-                        bool draw);
+  virtual void DrawText(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
+                        const void* rect, bool draw);
   virtual void DrawTextW(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
                          const void* rect, bool draw);
   virtual void SetPointSize(int32_t pointSize);
@@ -99,7 +99,7 @@ public:
   const std::list<ActiveFontLayer>& GetActiveLayers() const { return mActiveLayers; }
   bool AreLayersValid() const { return mLayersValid; }
 
-private:
+ private:
   ImageFont(const ImageFont& other);
   // The character code after the character map; wide selects the whole unit over the low byte.
   unsigned MapCode(wchar_t c, bool wide) const;

@@ -41,7 +41,9 @@ int32_t Truncate(float v) {
   return static_cast<int32_t>(v);
 }
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v))); }
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
+}
 
 // A glyph of the layer, never for a code beyond the 256 pages.
 const CharData* Glyph(const FontLayer& layer, unsigned code) {
@@ -115,25 +117,25 @@ int32_t ImageFont::GetStringWidth(const std::wstring& text) {
   return Clamp32(width);
 }
 
-void ImageFont::DrawString(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour, const void*,
-                           std::list<FontGlyphBox>* boxes, int32_t* width, bool draw) {
+void ImageFont::DrawString(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
+                           const void*, std::list<FontGlyphBox>* boxes, int32_t* width, bool draw) {
   EnsureActiveFontLayers();
   Draw(x, y, text, colour, boxes, width, draw, false);
 }
 
-void ImageFont::DrawStringW(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour, const void*,
-                            std::list<FontGlyphBox>* boxes, int32_t* width, bool draw) {
+void ImageFont::DrawStringW(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
+                            const void*, std::list<FontGlyphBox>* boxes, int32_t* width, bool draw) {
   EnsureActiveFontLayers();
   Draw(x, y, text, colour, boxes, width, draw, true);
 }
 
-void ImageFont::DrawText(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour, const void* rect,
-                         bool draw) {
+void ImageFont::DrawText(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
+                         const void* rect, bool draw) {
   DrawString(x, y, text, colour, rect, nullptr, nullptr, draw);
 }
 
-void ImageFont::DrawTextW(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour, const void* rect,
-                          bool draw) {
+void ImageFont::DrawTextW(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
+                          const void* rect, bool draw) {
   DrawStringW(x, y, text, colour, rect, nullptr, nullptr, draw);
 }
 

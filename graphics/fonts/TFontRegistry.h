@@ -13,7 +13,7 @@ class ImageFont;
 class TiXmlElement;
 
 class TFontRegistry {
-public:
+ public:
   TFontRegistry() = default;
   TFontRegistry(const TFontRegistry&) = delete;
   TFontRegistry& operator=(const TFontRegistry&) = delete;

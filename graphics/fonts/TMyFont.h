@@ -11,7 +11,7 @@
 #include <string>
 
 class TMyFont {
-public:
+ public:
   TMyFont() = default;
   TMyFont(const TMyFont&) = default;
   TMyFont& operator=(const TMyFont&) = default;

@@ -8,16 +8,17 @@
 namespace {
 
 class RecordingListener : public TResourceRegistryListener {
-public:
+ public:
   void OnResourceLoaded(int index, int count) override { mCalls.push_back({index, count}); }
   std::vector<std::pair<int, int>> mCalls;
 };
 
 class TResourceRegistryTest : public GraphicsTest {
-protected:
+ protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) WriteSolidImage(name, 4, 4, TestRgba{1, 2, 3, 255});
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+      WriteSolidImage(name, 4, 4, TestRgba{1, 2, 3, 255});
   }
   void TearDown() override {
     DeleteResourceRegistry();

@@ -14,7 +14,7 @@ namespace {
 // A parser whose commands are recorded as text. "Define name value" stores a value the way
 // fonts do (lists resolved); "Fail" fails.
 class RecordingParser : public DescParserW {
-public:
+ public:
   explicit RecordingParser(bool semicolons = true) { mOptions = semicolons ? kSemicolonEndsCommand : 0; }
 
   bool HandleCommand(const ListDataElement& command) override {
@@ -163,8 +163,9 @@ TEST(DescParserW, LiteralsAndUnquoting) {
   };
   const Case cases[] = {
       // A run of n quotes of the opening kind gives n - 1; the closing quote ends such a run.
-      {L"'it''s'", L"it's"}, {L"\"say \"\"hi\"\"\"", L"say \"hi\"\""}, {L"'a\"b'", L"a\"b"},
-      {L"plain", L"plain"},  {L"''''", L"'''"},                          {L"'a'b'", L"ab"},
+      {L"'it''s'", L"it's"}, {L"\"say \"\"hi\"\"\"", L"say \"hi\"\""},
+      {L"'a\"b'", L"a\"b"},  {L"plain", L"plain"},
+      {L"''''", L"'''"},     {L"'a'b'", L"ab"},
   };
   for (const Case& c : cases) EXPECT_EQ(DescParserW::Unquote(c.token), c.text) << c.token;
 }
@@ -193,8 +194,9 @@ TEST(DescParserW, DefinesResolveWithoutRegardToCase) {
 
 TEST(DescParserW, ArgumentReaders) {
   RecordingParser parser;
-  ASSERT_TRUE(parser.ParseBytes("Define Word 'hello world'; Define Nums (1 0x10 -3); Define Mixed (1 (2));"
-                                "Define Floats (1.5 -.25)"));
+  ASSERT_TRUE(
+      parser.ParseBytes("Define Word 'hello world'; Define Nums (1 0x10 -3); Define Mixed (1 (2));"
+                        "Define Floats (1.5 -.25)"));
   std::wstring text;
   EXPECT_TRUE(parser.GetString(SingleDataElementW(L"'quoted text'"), text));
   EXPECT_EQ(text, L"quoted text");
@@ -268,7 +270,8 @@ TEST(DescParserW, HostileNestingAndGrowthAreBounded) {
     // Each define nests the one before one level deeper.
     RecordingParser parser;
     std::string text = "Define D0 1;";
-    for (int i = 1; i < 200; ++i) text += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + ");";
+    for (int i = 1; i < 200; ++i)
+      text += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + ");";
     EXPECT_FALSE(parser.ParseBytes(text));
     EXPECT_EQ(parser.GetLastError(), L"List Too Deep");
   }
@@ -308,5 +311,6 @@ TEST_F(DescParserWFile, ReadsThroughTheFileLayerAndLogsAMissingFile) {
 
   RecordingParser missing;
   EXPECT_FALSE(missing.ParseFile("fonts/none.txt"));
-  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("error load font file fonts/none.txt"), std::string::npos);
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("error load font file fonts/none.txt"),
+            std::string::npos);
 }

@@ -11,7 +11,7 @@ namespace {
 
 // Descriptors are written as 8-bit text under "assets/fonts/" beside a 64 x 32 atlas.
 class FontDataTest : public GraphicsTest {
-protected:
+ protected:
   void SetUp() override {
     GraphicsTest::SetUp();
     WriteSolidImage("fonts/atlas.png", 64, 32, TestRgba{255, 255, 255, 255});
@@ -73,7 +73,8 @@ TEST_F(FontDataTest, ArgumentRules) {
       {"CreateLayer L; LayerSetCharWidths L ('a' 'b') (1 2)", true},
       {"CreateLayer L; LayerSetColorMult L (1 1 1)", false},
       {"CreateLayer L; LayerPointRange L 10 -1; LayerSetPointSize L 24; LayerSetBaseOrder L -2", true},
-      {"CreateLayer L; LayerRequireTags L (bold 'Italic'); LayerExcludeTags L ('x')", false},  // bold names no define
+      {"CreateLayer L; LayerRequireTags L (bold 'Italic'); LayerExcludeTags L ('x')",
+       false},  // bold names no define
       {"CreateLayer L; LayerRequireTags L ('bold' 'Italic'); LayerExcludeTags L ('x')", true},
       {"SetDefaultPointSize 0x18", true},
       {"CreateLayer L; CreateLayerFrom M Nowhere", false},
@@ -82,9 +83,10 @@ TEST_F(FontDataTest, ArgumentRules) {
 }
 
 TEST_F(FontDataTest, LayerSettings) {
-  ASSERT_TRUE(Loads("SetDefaultPointSize 24; CreateLayer L; LayerSetColorMult L (1 0.5 0 1);"
-                    "LayerSetColorAdd L (0 0.5 1 0); LayerPointRange L 10 20; LayerSetPointSize L 24;"
-                    "LayerRequireTags L ('bold'); LayerExcludeTags L ('Italic'); LayerSetOffset L (-1 2)"));
+  ASSERT_TRUE(
+      Loads("SetDefaultPointSize 24; CreateLayer L; LayerSetColorMult L (1 0.5 0 1);"
+            "LayerSetColorAdd L (0 0.5 1 0); LayerPointRange L 10 20; LayerSetPointSize L 24;"
+            "LayerRequireTags L ('bold'); LayerExcludeTags L ('Italic'); LayerSetOffset L (-1 2)"));
   const FontLayer& layer = Layer(L"L");
   EXPECT_EQ(mData->mDefaultPointSize, 24);
   EXPECT_EQ(layer.mColorMult, 0xFFFF7F00u);
@@ -107,16 +109,18 @@ TEST_F(FontDataTest, CharMapAppliesTheGoodPairsThenFails) {
 }
 
 TEST_F(FontDataTest, ImageMapChecksTheImageBounds) {
-  ASSERT_TRUE(Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetCharOffsets L ('a') ((0 5));"
-                    "LayerSetImageMap L ('a' 'b') ((54 0 10 32) (0 0 4 20))"));
+  ASSERT_TRUE(
+      Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetCharOffsets L ('a') ((0 5));"
+            "LayerSetImageMap L ('a' 'b') ((54 0 10 32) (0 0 4 20))"));
   const CharData* a = Glyph(L"L", 'a');
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->mImageX, 54);  // ends exactly on the right edge
   EXPECT_EQ(a->mImageWidth, 10);
   EXPECT_EQ(Layer(L"L").mGlyphBottom, 37);  // 32 high at offset 5
 
-  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'atlas.png';"
-                     "LayerSetImageMap L ('a' 'b') ((0 0 4 4) (55 0 10 32)); Define Later 1"));
+  EXPECT_FALSE(
+      Loads("CreateLayer L; LayerSetImage L 'atlas.png';"
+            "LayerSetImageMap L ('a' 'b') ((0 0 4 4) (55 0 10 32)); Define Later 1"));
   EXPECT_EQ(Glyph(L"L", 'a')->mImageWidth, 4);  // the pair before the bad one took effect
   EXPECT_EQ(Glyph(L"L", 'b')->mImageWidth, 0);
   EXPECT_EQ(mData->GetDefine(L"later"), nullptr);
@@ -133,8 +137,9 @@ TEST_F(FontDataTest, SpanRectListsDescribeARowOfGlyphs) {
 }
 
 TEST_F(FontDataTest, KerningPairs) {
-  ASSERT_TRUE(Loads("CreateLayer L; LayerSetCharWidths L ('A' 'V') (10 9);"
-                    "LayerSetKerningPairs L ('AV' 'VA' 'A\xE9') (200 -129 -3)"));
+  ASSERT_TRUE(
+      Loads("CreateLayer L; LayerSetCharWidths L ('A' 'V') (10 9);"
+            "LayerSetKerningPairs L ('AV' 'VA' 'A\xE9') (200 -129 -3)"));
   const CharData* a = Glyph(L"L", 'A');
   ASSERT_NE(a->GetKerningRow(0), nullptr);
   EXPECT_EQ((*a->GetKerningRow(0))['V'], -56);
@@ -151,9 +156,10 @@ TEST_F(FontDataTest, KerningPairs) {
 }
 
 TEST_F(FontDataTest, LayersShareImagesAndCopiesStartWithoutGlyphs) {
-  ASSERT_TRUE(Loads("CreateLayer A; LayerSetImage A 'atlas.png'; LayerSetSpacing A 2;"
-                    "LayerSetImageMap A ('x') ((0 0 3 3)); CreateLayer B; LayerSetImage B 'atlas.png';"
-                    "CreateLayerFrom C A"));
+  ASSERT_TRUE(
+      Loads("CreateLayer A; LayerSetImage A 'atlas.png'; LayerSetSpacing A 2;"
+            "LayerSetImageMap A ('x') ((0 0 3 3)); CreateLayer B; LayerSetImage B 'atlas.png';"
+            "CreateLayerFrom C A"));
   EXPECT_NE(Layer(L"A").mImage.Get(), nullptr);
   EXPECT_EQ(Layer(L"A").mImage.Get(), Layer(L"B").mImage.Get());
   EXPECT_EQ(Layer(L"C").mImage.Get(), Layer(L"A").mImage.Get());
@@ -189,7 +195,8 @@ TEST_F(FontDataTest, HostileGlyphPagesAreBounded) {
   // Twenty copies of a layer, each with a glyph on every page.
   std::wstring wide = L"CreateLayer L;";
   for (int layer = 0; layer < 20; ++layer) {
-    wide += L"CreateLayerFrom L" + std::to_wstring(layer) + L" L; LayerSetCharWidths L" + std::to_wstring(layer) + L" (";
+    wide += L"CreateLayerFrom L" + std::to_wstring(layer) + L" L; LayerSetCharWidths L" +
+            std::to_wstring(layer) + L" (";
     for (int page = 1; page < 256; ++page) wide += std::wstring(L"'") + wchar_t(page << 8) + L"' ";
     wide += L") (";
     for (int page = 1; page < 256; ++page) wide += L"1 ";

@@ -25,7 +25,7 @@ const uint32_t kRed = 0xFFFF0000u;
 const TestRgba kBlack{0, 0, 0, 255};
 
 class ImageFontTest : public GraphicsTest {
-protected:
+ protected:
   void SetUp() override {
     GraphicsTest::SetUp();
     WriteSolidImage("fonts/atlas.png", 64, 32, TestRgba{255, 255, 255, 255});
@@ -53,8 +53,8 @@ TEST_F(ImageFontTest, LayersTakePartByPointRange) {
     bool takesPart;
   };
   const Case cases[] = {
-      {"10 20", 10, true}, {"10 20", 20, true}, {"10 20", 21, false}, {"10 20", 9, false},
-      {"10 -1", 500, true}, {"-1 -1", 1, true},
+      {"10 20", 10, true}, {"10 20", 20, true},  {"10 20", 21, false},
+      {"10 20", 9, false}, {"10 -1", 500, true}, {"-1 -1", 1, true},
   };
   for (const Case& c : cases) {
     ImageFont& font = Make(std::string("CreateLayer L; LayerPointRange L ") + c.range);
@@ -65,8 +65,9 @@ TEST_F(ImageFontTest, LayersTakePartByPointRange) {
 }
 
 TEST_F(ImageFontTest, LayersTakePartByTags) {
-  ImageFont& font = Make("CreateLayer Plain; CreateLayer Bold; LayerRequireTags Bold ('BOLD');"
-                         "CreateLayer Upright; LayerExcludeTags Upright ('italic')");
+  ImageFont& font = Make(
+      "CreateLayer Plain; CreateLayer Bold; LayerRequireTags Bold ('BOLD');"
+      "CreateLayer Upright; LayerExcludeTags Upright ('italic')");
   EXPECT_EQ(font.GetActiveLayers().size(), 2u);  // Plain and Upright
   font.AddTag("bold");
   font.AddTag("Bold");
@@ -111,7 +112,8 @@ TEST_F(ImageFontTest, MeasuresWithSpacingKerningAndScale) {
   };
   // Spacing is added between characters only, also around a glyph of no width on a page the
   // layer has ('x'); AV kerns by -3.
-  const Case cases[] = {{L"", 0}, {L"A", 6}, {L"AW", 13}, {L"AV", 10}, {L"VA", 13}, {L"A A", 17}, {L"AxA", 14}};
+  const Case cases[] = {{L"", 0},    {L"A", 6},    {L"AW", 13}, {L"AV", 10},
+                        {L"VA", 13}, {L"A A", 17}, {L"AxA", 14}};
   for (const Case& c : cases) EXPECT_EQ(font.GetStringWidthW(c.text), c.width) << c.text;
   EXPECT_EQ(font.GetCharWidthAfterW(L'V', L'A'), 4);
   EXPECT_EQ(font.GetCharWidthW(L'V'), 6);
@@ -128,14 +130,17 @@ TEST_F(ImageFontTest, GlyphAfterAMissingCharacterMeasuresLikeItDraws) {
   // The layer has no glyph page for the Cyrillic letter between the two glyphs.
   ImageFont& font = Make(kBaseFont);
   int32_t drawn = 0;
-  const std::wstring text = L"A\x0416" L"A";
+  const std::wstring text =
+      L"A\x0416"
+      L"A";
   font.DrawStringW(0, 20, &text, &kRed, nullptr, nullptr, &drawn, false);
   EXPECT_EQ(font.GetStringWidthW(text), 12);
   EXPECT_EQ(drawn, 12);
 }
 
 TEST_F(ImageFontTest, BytePathUsesTheLowByteAndTheCharacterMap) {
-  std::wstring wide = L"CreateLayer L; LayerSetCharWidths L ('A' '\x0141' 'b') (5 9 7); SetCharMap ('c') ('b')";
+  std::wstring wide =
+      L"CreateLayer L; LayerSetCharWidths L ('A' '\x0141' 'b') (5 9 7); SetCharMap ('c') ('b')";
   std::string bytes = "\xFF\xFE";
   for (wchar_t c : wide) {
     bytes.push_back(static_cast<char>(c & 0xFF));
@@ -145,7 +150,7 @@ TEST_F(ImageFontTest, BytePathUsesTheLowByteAndTheCharacterMap) {
   ImageFont font("fonts/wide.txt");
   EXPECT_EQ(font.GetStringWidth(L"\x0141"), 5);   // low byte 0x41
   EXPECT_EQ(font.GetStringWidthW(L"\x0141"), 9);  // page 1
-  EXPECT_EQ(font.GetCharWidth(L'c'), 7);           // through the character map
+  EXPECT_EQ(font.GetCharWidth(L'c'), 7);          // through the character map
   EXPECT_EQ(font.GetCharWidthW(L'c'), 7);
   EXPECT_EQ(font.GetCharWidthW(L'\x0163'), 0);  // a character of 256 or more is never mapped
   EXPECT_EQ(font.GetCharWidthW(static_cast<wchar_t>(0x10041)), 0);  // beyond UTF-16 units
@@ -241,10 +246,10 @@ TEST_F(ImageFontTest, GlyphsDrawInOrderOfTheirOrderLists) {
     TestRgba shown;
   };
   const Case cases[] = {
-      {"", {0, 0, 255, 255}},                                        // same order: layer order
-      {"LayerSetBaseOrder Red 1", {255, 0, 0, 255}},                  // higher order draws later
+      {"", {0, 0, 255, 255}},                         // same order: layer order
+      {"LayerSetBaseOrder Red 1", {255, 0, 0, 255}},  // higher order draws later
       {"LayerSetBaseOrder Red 100; LayerSetCharOrders Red ('A') (200); LayerSetBaseOrder Blue 127",
-       {0, 0, 255, 255}},                                             // both limited to 255
+       {0, 0, 255, 255}},  // both limited to 255
       {"LayerSetCharOrders Blue ('A') (-300)", {255, 0, 0, 255}},
   };
   for (const Case& c : cases) {

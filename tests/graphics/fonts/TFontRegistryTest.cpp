@@ -16,7 +16,7 @@
 namespace {
 
 class TFontRegistryTest : public GraphicsTest {
-protected:
+ protected:
   void TearDown() override {
     DeleteFontRegistry();
     SetShuttingDown(false);
@@ -61,7 +61,8 @@ TEST_F(TFontRegistryTest, FindsFontsByIdAndTheLaterOfTwoEqualIds) {
 TEST_F(TFontRegistryTest, ReplacedFontIsFreed) {
   WriteFont("one.txt", "one.png");
   WriteFont("two.txt", "two.png");
-  WriteText("assets/fonts.xml", "<fonts><font id='a' name='fonts/one.txt'/><font id='a' name='fonts/two.txt'/></fonts>");
+  WriteText("assets/fonts.xml",
+            "<fonts><font id='a' name='fonts/one.txt'/><font id='a' name='fonts/two.txt'/></fonts>");
   LoadFontRegistry("fonts.xml");
   EXPECT_EQ(GetTextureCache()->Find("fonts/one.png").Get(), nullptr);  // nothing holds it any more
   EXPECT_NE(GetTextureCache()->Find("fonts/two.png").Get(), nullptr);
@@ -87,7 +88,8 @@ TEST_F(TFontRegistryTest, TheGameFontsCoverLatin1AndCyrillic) {
   CopyShippedFonts();
   LoadFontRegistry("fonts.xml");
   const std::wstring characters = Utf8ToUtf16(
-      "AZaz09!?\u00c0\u00e9\u00df\u00ff\u0401\u0410\u042f\u0430\u044f\u0451\u0454\u0456\u0491\u2014\u2026\u20ac");
+      "AZaz09!?"
+      "\u00c0\u00e9\u00df\u00ff\u0401\u0410\u042f\u0430\u044f\u0451\u0454\u0456\u0491\u2014\u2026\u20ac");
   for (const char* id : {"default", "default16", "big", "defaultnumbers", "maproomname"}) {
     ImageFont* font = GetFontRegistry()->GetFont(id);
     ASSERT_NE(font, nullptr) << id;

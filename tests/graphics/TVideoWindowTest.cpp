@@ -1,0 +1,310 @@
+#include "graphics/TVideoWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "app/TBaseBuffer.h"
+#include "support/TestFolders.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  return source ? ReadFileBytes(std::string(source) + "/tests/fixtures/video/" + name) : std::string();
+}
+
+struct LoopRecorder : TVideoWindowDataListener {
+  std::vector<int> calls;
+  void OnVideoLoop(int loopsDone) override { calls.push_back(loopsDone); }
+};
+
+int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
+// Within a few steps of the expected colour per channel: Theora is lossy.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 4) {
+  for (int shift : {24, 16, 8, 0})
+    if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance)
+      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+  return ::testing::AssertionSuccess();
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  uint32_t At(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+};
+
+Picture Copy(TVideoWindow& v, bool withAlpha, bool buildMask = false) {
+  Picture p;
+  p.w = v.GetImageWidth();
+  p.h = v.GetImageHeight();
+  p.px.assign(static_cast<size_t>(p.w * p.h), 0u);
+  EXPECT_TRUE(v.CopyFrame(p.px.data(), p.w, p.w, p.h, withAlpha, buildMask));
+  return p;
+}
+
+// The mean difference of the colour channels of two pictures of one size.
+double MeanDifference(const Picture& a, const Picture& b) {
+  EXPECT_EQ(a.px.size(), b.px.size());
+  long total = 0;
+  for (size_t i = 0; i < a.px.size() && i < b.px.size(); ++i)
+    for (int shift : {16, 8, 0}) total += std::abs(Channel(a.px[i], shift) - Channel(b.px[i], shift));
+  return static_cast<double>(total) / (3.0 * static_cast<double>(a.px.size()));
+}
+
+// Byte offsets of the Ogg pages of a file.
+std::vector<size_t> PageOffsets(const std::string& bytes) {
+  std::vector<size_t> offsets;
+  size_t pos = 0;
+  while (pos + 27 <= bytes.size() && bytes.compare(pos, 4, "OggS") == 0) {
+    offsets.push_back(pos);
+    size_t segments = static_cast<unsigned char>(bytes[pos + 26]);
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(bytes[pos + 27 + i]);
+    pos += 27 + segments + body;
+  }
+  return offsets;
+}
+
+// Recomputes the check value of the page at the offset after an edit.
+void FixPageCrc(std::string& bytes, size_t page) {
+  size_t segments = static_cast<unsigned char>(bytes[page + 26]);
+  size_t size = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) size += static_cast<unsigned char>(bytes[page + 27 + i]);
+  for (int i = 0; i < 4; ++i) bytes[page + 22 + i] = 0;
+  uint32_t crc = Crc32Update(0, reinterpret_cast<const uint8_t*>(bytes.data() + page), size);
+  for (int i = 0; i < 4; ++i) bytes[page + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+}
+
+class VideoWindowTest : public TestFolders {};
+
+}  // namespace
+
+TEST_F(VideoWindowTest, OpensThroughTheFileLayerWithRateAndPictureSize) {
+  WriteText("assets/video/moving.ogv", Fixture("moving420.ogv"));
+  TVideoWindow v;
+  EXPECT_FLOAT_EQ(v.Open("video/moving.ogv"), 25.0f);
+  EXPECT_FLOAT_EQ(v.GetFrameDuration(), 40.0f);
+  // The coded frame is 64x48; the picture is what the player sees.
+  EXPECT_EQ(v.GetImageWidth(), 56);
+  EXPECT_EQ(v.GetImageHeight(), 40);
+  EXPECT_TRUE(v.HasData());
+  EXPECT_FALSE(v.HasFrame());
+}
+
+TEST_F(VideoWindowTest, MissingFileAndFileWithoutTheoraGiveNothing) {
+  TVideoWindow missing;
+  EXPECT_FLOAT_EQ(missing.Open("video/none.ogv"), 0.0f);
+  EXPECT_FALSE(missing.Advance(0.0f));
+
+  TVideoWindow audio;
+  EXPECT_FLOAT_EQ(audio.OpenFromBytes(Fixture("audioonly.ogg"), "audioonly.ogg"), 0.0f);
+  EXPECT_FALSE(audio.HasData());
+  EXPECT_FALSE(audio.Advance(1.0f));
+  EXPECT_FALSE(audio.HasFrame());
+  uint32_t pixel = 0x12345678u;
+  EXPECT_FALSE(audio.CopyFrame(&pixel, 1, 1, 1, false, true));
+  EXPECT_EQ(pixel, 0x12345678u);
+}
+
+TEST_F(VideoWindowTest, PlaysEveryFrameOnceThenKeepsTheLastAtLoopLimitOne) {
+  TVideoWindow v;
+  LoopRecorder loops;
+  v.SetListener(&loops);
+  ASSERT_FLOAT_EQ(v.OpenFromBytes(Fixture("moving420.ogv"), "moving420.ogv"), 25.0f);
+  std::set<int> frameTimes;
+  int calls = 0;
+  Picture last;
+  while (v.HasData() && calls < 100) {
+    ++calls;
+    EXPECT_TRUE(v.Advance(calls * 0.04f));
+    if (v.HasData()) {
+      frameTimes.insert(static_cast<int>(v.GetFrameTime() * 1000.0f + 0.5f));
+      last = Copy(v, false);
+    }
+  }
+  EXPECT_EQ(frameTimes.size(), 25u);
+  EXPECT_EQ(*frameTimes.rbegin(), 1000);
+  EXPECT_EQ(calls, 26);  // the 26th finds the end of the file
+  EXPECT_EQ(loops.calls, std::vector<int>{1});
+  EXPECT_FALSE(v.IsLooped());
+  // The last frame stays available after the end.
+  Picture after = Copy(v, false);
+  EXPECT_EQ(after.px, last.px);
+  EXPECT_FALSE(v.Advance(2.0f));
+}
+
+TEST_F(VideoWindowTest, EndlessPlayRewindsSetsLoopedAndKeepsCounting) {
+  TVideoWindow v;
+  LoopRecorder loops;
+  v.SetListener(&loops);
+  v.SetLoopLimit(-1);
+  ASSERT_GT(v.OpenFromBytes(Fixture("moving420.ogv"), "moving420.ogv"), 0.0f);
+  v.Advance(0.0f);
+  Picture first = Copy(v, false);
+  float play = 0.0f;
+  for (int pass = 1; pass <= 3; ++pass) {
+    while (!v.IsLooped()) {
+      play += 0.04f;
+      ASSERT_TRUE(v.Advance(play));
+      ASSERT_LT(play, 10.0f);
+    }
+    EXPECT_EQ(v.GetLoopsDone(), pass);
+    EXPECT_NEAR(v.GetFrameTime(), 0.04f, 1e-4);  // the first frame again, on its own clock
+    EXPECT_LT(MeanDifference(Copy(v, false), first), 3.0);
+    v.ClearLooped();  // what the owner does, with its play time back to 0
+    play = 0.0f;
+  }
+  EXPECT_EQ(loops.calls, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(v.HasData());
+}
+
+TEST_F(VideoWindowTest, DuplicateFramePacketsShowThePreviousPictureAgain) {
+  TVideoWindow v;
+  ASSERT_FLOAT_EQ(v.OpenFromBytes(Fixture("redblue.ogv"), "redblue.ogv"), 10.0f);
+  const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+  for (int step = 1; step <= 10; ++step) {
+    v.Advance(step * 0.1f - 0.01f);  // just before each frame's time
+    // Steps 2-10 are empty packets: the clock moves on, the red picture stays.
+    EXPECT_NEAR(v.GetFrameTime(), step * 0.1f, 1e-4) << step;
+    Picture p = Copy(v, false);
+    EXPECT_TRUE(Near(p.At(16, 16), kRed)) << step;
+  }
+  v.Advance(1.09f);
+  EXPECT_TRUE(Near(Copy(v, false).At(16, 16), kBlue));
+}
+
+TEST_F(VideoWindowTest, CropsToThePictureRegionAtItsOffset) {
+  TVideoWindow v;
+  ASSERT_GT(v.OpenFromBytes(Fixture("cropped.ogv"), "cropped.ogv"), 0.0f);
+  ASSERT_EQ(v.GetImageWidth(), 40);
+  ASSERT_EQ(v.GetImageHeight(), 24);
+  v.Advance(0.0f);
+  Picture p = Copy(v, false);
+  // Red on the left, blue on the right, and none of the green around the picture.
+  EXPECT_TRUE(Near(p.At(0, 0), 0xFFFF0000u, 8));
+  EXPECT_TRUE(Near(p.At(0, 23), 0xFFFF0000u, 8));
+  EXPECT_TRUE(Near(p.At(39, 0), 0xFF0000FFu, 8));
+  EXPECT_TRUE(Near(p.At(39, 23), 0xFF0000FFu, 8));
+  for (uint32_t px : p.px) ASSERT_LT(Channel(px, 8), 0x40) << std::hex << px;
+}
+
+TEST_F(VideoWindowTest, FullResolutionChromaDecodesLikeItsSubsampledTwin) {
+  TVideoWindow v420, v444;
+  ASSERT_GT(v420.OpenFromBytes(Fixture("moving420.ogv"), "420"), 0.0f);
+  ASSERT_GT(v444.OpenFromBytes(Fixture("moving444.ogv"), "444"), 0.0f);
+  v420.Advance(0.2f);
+  v444.Advance(0.2f);
+  Picture a = Copy(v420, false), b = Copy(v444, false);
+  ASSERT_EQ(a.px.size(), b.px.size());
+  // Reading full-resolution chroma at half coordinates (or the other way round) puts the
+  // colour bars in the wrong place: a large average difference.
+  EXPECT_LT(MeanDifference(a, b), 12.0);
+}
+
+TEST_F(VideoWindowTest, SplitAlphaTakesColourLeftAndAlphaRight) {
+  TVideoWindow v;
+  v.SetSplitAlpha(true);
+  ASSERT_GT(v.OpenFromBytes(Fixture("splitalpha.ogv"), "splitalpha.ogv"), 0.0f);
+  ASSERT_EQ(v.GetImageWidth(), 32);  // half of the 64-wide picture
+  ASSERT_EQ(v.GetImageHeight(), 32);
+  EXPECT_EQ(v.MaskAt(5, 5), 0);  // no mask before an upload
+  v.Advance(0.0f);
+  Picture p = Copy(v, true, true);
+  EXPECT_TRUE(Near(p.At(5, 5), 0xFFFF0000u));  // white on the right: opaque red
+  EXPECT_LE(Channel(p.At(5, 28), 24), 3);      // black on the right: clear
+  EXPECT_EQ(Channel(p.At(5, 28), 16), Channel(p.At(5, 5), 16));
+  EXPECT_EQ(v.MaskAt(5, 5), Channel(p.At(5, 5), 24));
+  EXPECT_EQ(v.MaskAt(5, 28), Channel(p.At(5, 28), 24));
+  EXPECT_EQ(v.MaskAt(-1, 5), 0);
+  EXPECT_EQ(v.MaskAt(32, 5), 0);
+  EXPECT_EQ(v.MaskAt(5, 32), 0);
+}
+
+TEST_F(VideoWindowTest, PlainUploadMaskIsOpaqueEverywhere) {
+  TVideoWindow v;
+  ASSERT_GT(v.OpenFromBytes(Fixture("redblue.ogv"), "redblue.ogv"), 0.0f);
+  v.Advance(0.0f);
+  Copy(v, false, true);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(v.MaskAt(x, y), 255);
+  EXPECT_EQ(v.MaskAt(32, 0), 0);
+}
+
+TEST_F(VideoWindowTest, CopyRefusesABlockSmallerThanThePicture) {
+  TVideoWindow v;
+  ASSERT_GT(v.OpenFromBytes(Fixture("redblue.ogv"), "redblue.ogv"), 0.0f);
+  v.Advance(0.0f);
+  std::vector<uint32_t> small(31 * 32, 0u);
+  EXPECT_FALSE(v.CopyFrame(small.data(), 31, 31, 32, false, false));
+  EXPECT_FALSE(v.CopyFrame(small.data(), 32, 32, 31, false, false));
+  for (uint32_t px : small) ASSERT_EQ(px, 0u);
+}
+
+TEST(VideoColourTest, ConversionUsesLumaOffset15AndClamps) {
+  struct Case {
+    int y, cb, cr;
+    uint32_t argb;
+  };
+  const Case cases[] = {
+      {15, 128, 128, 0xFF000000u},   // black
+      {235, 128, 128, 0xFFFFFFFFu},  // 256 before the clamp
+      {0, 128, 128, 0xFF000000u},    // below black clamps to 0
+      {126, 128, 128, 0xFF818181u},  // (111 * 9535) >> 13 = 129
+      {81, 90, 240, 0xFFFF0000u},    // pure red as encoders write it
+  };
+  for (const Case& c : cases) EXPECT_EQ(TVideoWindow::YCbCrToArgb(c.y, c.cb, c.cr), c.argb) << c.y;
+  EXPECT_EQ(TVideoWindow::AlphaFromYCr(235, 128), 255);
+  EXPECT_EQ(TVideoWindow::AlphaFromYCr(16, 128), 1);
+  EXPECT_EQ(TVideoWindow::AlphaFromYCr(15, 0), 0);
+}
+
+TEST_F(VideoWindowTest, ZeroFrameRateIsRefused) {
+  std::string bytes = Fixture("redblue.ogv");
+  std::vector<size_t> pages = PageOffsets(bytes);
+  ASSERT_GE(pages.size(), 2u);
+  // The identification header is the only packet of the first page: 27 + 1 header bytes,
+  // then "\x80theora", version, frame size, picture size and offset, then the rate.
+  size_t rate = pages[0] + 28 + 22;
+  ASSERT_EQ(bytes.compare(pages[0] + 29, 6, "theora"), 0);
+  for (size_t i = 0; i < 4; ++i) bytes[rate + i] = 0;
+  FixPageCrc(bytes, pages[0]);
+  TVideoWindow v;
+  EXPECT_FLOAT_EQ(v.OpenFromBytes(bytes, "zerorate.ogv"), 0.0f);
+  EXPECT_FALSE(v.HasData());
+  EXPECT_FALSE(v.Advance(1.0f));
+}
+
+TEST_F(VideoWindowTest, EndlessRewindOfAFileWithoutFramesEnds) {
+  std::string bytes = Fixture("redblue.ogv");
+  std::vector<size_t> pages = PageOffsets(bytes);
+  ASSERT_GE(pages.size(), 3u);
+  // Only the header pages: a stream that never gives a frame.
+  TVideoWindow v;
+  LoopRecorder loops;
+  v.SetListener(&loops);
+  v.SetLoopLimit(-1);
+  ASSERT_GT(v.OpenFromBytes(bytes.substr(0, pages[2]), "headers.ogv"), 0.0f);
+  EXPECT_TRUE(v.Advance(1.0f));
+  EXPECT_FALSE(v.HasData());
+  EXPECT_FALSE(v.HasFrame());
+  EXPECT_LE(loops.calls.size(), 1u);
+  EXPECT_FALSE(v.Advance(2.0f));
+}
+
+TEST_F(VideoWindowTest, PostProcessingRisesWhileFramesRunAhead) {
+  TVideoWindow v;
+  ASSERT_GT(v.OpenFromBytes(Fixture("moving420.ogv"), "moving420.ogv"), 0.0f);
+  int max = v.GetPostProcessingLevel();
+  ASSERT_GT(max, 1);
+  // Frames that only just reach the play time step the level down...
+  for (int i = 1; i <= 4; ++i) v.Advance(i * 0.04f);
+  EXPECT_LT(v.GetPostProcessingLevel(), max);
+  // ...and frames well ahead of it (every advance decodes one) raise it again.
+  for (int i = 0; i < 10; ++i) v.Advance(0.16f);
+  EXPECT_EQ(v.GetPostProcessingLevel(), max);
+}

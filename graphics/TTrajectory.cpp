@@ -19,11 +19,14 @@ std::vector<TCubic> CalcNaturalCubic(int32_t n, const int32_t* x) {
   for (int32_t i = 1; i < n; ++i) gamma[i] = 1.0f / (4.0f - gamma[i - 1]);
   gamma[n] = 1.0f / (2.0f - gamma[n - 1]);
 
-  // The differences (and their triples) are taken in integers, as the values are.
-  delta[0] = static_cast<float>(3 * (x[1] - x[0])) * gamma[0];
-  for (int32_t i = 1; i < n; ++i)
-    delta[i] = (static_cast<float>(3 * (x[i + 1] - x[i - 1])) - delta[i - 1]) * gamma[i];
-  delta[n] = (static_cast<float>(3 * (x[n] - x[n - 1])) - delta[n - 1]) * gamma[n];
+  // The differences (and their triples) are whole numbers, as the values are; they are taken
+  // 64 bits wide so that no coordinate a file can hold overflows them.
+  auto diff3 = [x](int32_t hi, int32_t lo) {
+    return static_cast<float>(3 * (static_cast<int64_t>(x[hi]) - static_cast<int64_t>(x[lo])));
+  };
+  delta[0] = diff3(1, 0) * gamma[0];
+  for (int32_t i = 1; i < n; ++i) delta[i] = (diff3(i + 1, i - 1) - delta[i - 1]) * gamma[i];
+  delta[n] = (diff3(n, n - 1) - delta[n - 1]) * gamma[n];
 
   D[n] = delta[n];
   for (int32_t i = n - 1; i >= 0; --i) D[i] = delta[i] - gamma[i] * D[i + 1];
@@ -33,8 +36,9 @@ std::vector<TCubic> CalcNaturalCubic(int32_t n, const int32_t* x) {
     TCubic& c = result[static_cast<size_t>(i)];
     c.a = static_cast<float>(x[i]);
     c.b = D[i];
-    c.c = static_cast<float>(3 * (x[i + 1] - x[i])) - 2.0f * D[i] - D[i + 1];
-    c.d = static_cast<float>(2 * (x[i] - x[i + 1])) + D[i] + D[i + 1];
+    int64_t step = static_cast<int64_t>(x[i + 1]) - static_cast<int64_t>(x[i]);
+    c.c = static_cast<float>(3 * step) - 2.0f * D[i] - D[i + 1];
+    c.d = static_cast<float>(-2 * step) + D[i] + D[i + 1];
   }
   return result;
 }
@@ -47,8 +51,8 @@ void TTrajectory::PlaceAt(int32_t x, int32_t y) {
     if (p.y < minY) minY = p.y;
   }
   for (TTrajectoryPoint& p : mPoints) {
-    p.x = p.x - minX + x;
-    p.y = p.y - minY + y;
+    p.x = static_cast<int32_t>(static_cast<int64_t>(p.x) - minX + x);
+    p.y = static_cast<int32_t>(static_cast<int64_t>(p.y) - minY + y);
   }
 }
 

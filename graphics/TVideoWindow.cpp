@@ -8,6 +8,7 @@
 
 #include "app/TFile.h"
 #include "app/TLog.h"
+#include "graphics/TTexture.h"
 
 namespace {
 
@@ -334,6 +335,28 @@ bool TVideoWindow::CopyFrame(uint32_t* pixels, int pitchPixels, int width, int h
     }
   }
   return true;
+}
+
+bool TVideoWindow::UploadFrame(TTexture& texture, bool buildMask) {
+  if (!mDec->dec || !mHasFrame) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture.Lock(&pixels, &pitch, 0)) return false;
+  bool ok = CopyFrame(static_cast<uint32_t*>(pixels), pitch, static_cast<int>(texture.GetWidth()),
+                      static_cast<int>(texture.GetHeight()), false, buildMask);
+  texture.Unlock();
+  return ok;
+}
+
+bool TVideoWindow::UploadFrameWithAlpha(TTexture& texture, bool buildMask) {
+  if (!mDec->dec || !mHasFrame) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture.Lock(&pixels, &pitch, 0)) return false;
+  bool ok = CopyFrame(static_cast<uint32_t*>(pixels), pitch, static_cast<int>(texture.GetWidth()),
+                      static_cast<int>(texture.GetHeight()), true, buildMask);
+  texture.Unlock();
+  return ok;
 }
 
 int TVideoWindow::MaskAt(int x, int y) const {

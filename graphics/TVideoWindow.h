@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class TTexture;
+
 class TVideoWindowDataListener {
  public:
   virtual ~TVideoWindowDataListener() = default;
@@ -43,6 +45,11 @@ class TVideoWindow {
   // stream was still playing when called (a call that ends the last pass answers true).
   bool Advance(float seconds);
 
+  // Copy the current picture into a streaming (ARGB8888) texture of at least the displayed
+  // size. False (and nothing written) without a decoded frame, when the lock fails or when
+  // the texture is too small.
+  bool UploadFrame(TTexture& texture, bool buildMask);
+  bool UploadFrameWithAlpha(TTexture& texture, bool buildMask);
   // The conversion of the current picture into an ARGB8888 pixel block of at least the
   // displayed size (pitch in pixels). False (and nothing written) without a decoded frame or
   // when the block is too small.

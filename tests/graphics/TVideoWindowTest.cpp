@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/TBaseBuffer.h"
-#include "support/TestFolders.h"
+#include "graphics/TRenderParams.h"
+#include "graphics/TTexture.h"
+#include "support/GraphicsTest.h"
 
 namespace {
 
@@ -307,4 +309,51 @@ TEST_F(VideoWindowTest, PostProcessingRisesWhileFramesRunAhead) {
   // ...and frames well ahead of it (every advance decodes one) raise it again.
   for (int i = 0; i < 10; ++i) v.Advance(0.16f);
   EXPECT_EQ(v.GetPostProcessingLevel(), max);
+}
+
+namespace {
+class VideoUploadTest : public GraphicsTest {};
+}  // namespace
+
+TEST_F(VideoUploadTest, UploadedFrameDrawsOnTheSoftwareRenderer) {
+  TVideoWindow v;
+  ASSERT_GT(v.OpenFromBytes(Fixture("redblue.ogv"), "redblue.ogv"), 0.0f);
+  RefPtr<TTexture> frame = CreateTexture(v.GetImageWidth(), v.GetImageHeight(), 1);
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(v.UploadFrame(*frame, false));  // nothing decoded yet
+  ASSERT_TRUE(v.Advance(0.0f));
+  ASSERT_TRUE(v.UploadFrame(*frame, true));
+  EXPECT_FALSE(frame->IsLocked());
+  mTarget->Clear(0, 0, 0, 255);
+  frame->Draw(TRenderParams(4.0f, 4.0f, 1.0f, 1.0f, 0));
+  TestRgba p = Pixel(20, 20);
+  EXPECT_GE(p.r, 250);
+  EXPECT_LE(p.g, 4);
+  EXPECT_EQ(Pixel(2, 2), (TestRgba{0, 0, 0, 255}));
+  EXPECT_EQ(v.MaskAt(0, 0), 255);
+
+  // A texture smaller than the picture is refused whole.
+  RefPtr<TTexture> small = CreateTexture(16, 16, 1);
+  EXPECT_FALSE(v.UploadFrame(*small, false));
+  frame.Reset();
+  small.Reset();
+}
+
+TEST_F(VideoUploadTest, SplitAlphaFrameBlendsOverTheBackground) {
+  TVideoWindow v;
+  v.SetSplitAlpha(true);
+  ASSERT_GT(v.OpenFromBytes(Fixture("splitalpha.ogv"), "splitalpha.ogv"), 0.0f);
+  RefPtr<TTexture> frame = CreateTexture(v.GetImageWidth(), v.GetImageHeight(), 1);
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(v.Advance(0.0f));
+  ASSERT_TRUE(v.UploadFrameWithAlpha(*frame, false));
+  mTarget->Clear(0, 0, 255, 255);
+  frame->Draw(TRenderParams(0.0f, 0.0f, 1.0f, 1.0f, 0));
+  TestRgba top = Pixel(5, 5);      // opaque red
+  TestRgba bottom = Pixel(5, 28);  // clear: the blue background shows
+  EXPECT_GE(top.r, 250);
+  EXPECT_LE(top.b, 4);
+  EXPECT_LE(bottom.r, 4);
+  EXPECT_GE(bottom.b, 250);
+  frame.Reset();
 }

@@ -1,0 +1,51 @@
+// Fuzz entry points for the data files of the graphics layer, one per format. libFuzzer
+// drives them from the fuzz_*.cpp programs here (-DVENDIRA_FUZZ=ON, clang only), and the
+// corpus replay test (tests/graphics/FuzzReplayTest.cpp) runs them on the sample files and
+// damaged copies of them in every normal test run. Each must return in bounded time and
+// memory whatever the bytes are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/TTrajectory.h"
+#include "graphics/TVideoWindow.h"
+
+inline void FuzzTrajectoryFile(const uint8_t* data, size_t size) {
+  TTrajectoryStore store;
+  if (!store.LoadFromBytes(data, size, "fuzz")) return;
+  // Whatever loaded must measure and place without trouble.
+  for (uint32_t i = 0; i < store.GetCount(); ++i) {
+    TTrajectory copy = *store.Get(i);
+    if (copy.mPoints.size() <= 64) copy.ComputeSegmentLengths();
+    copy.ComputeLength();
+    copy.PlaceAt(0, 0);
+  }
+}
+
+inline void FuzzVideoFile(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  for (bool splitAlpha : {false, true}) {
+    TVideoWindow video;
+    video.SetSplitAlpha(splitAlpha);
+    video.SetLoopLimit(-1);
+    if (video.OpenFromBytes(bytes, "fuzz") <= 0.0f) continue;
+    int w = video.GetImageWidth();
+    int h = video.GetImageHeight();
+    std::vector<uint32_t> pixels;
+    if (w > 0 && h > 0 && static_cast<long>(w) * h <= (1L << 20)) pixels.resize(static_cast<size_t>(w) * h);
+    float play = 0.0f;
+    for (int step = 0; step < 48 && video.HasData(); ++step) {
+      play += 0.07f;
+      video.Advance(play);
+      if (video.IsLooped()) {
+        video.ClearLooped();
+        play = 0.0f;
+      }
+      if (!pixels.empty()) video.CopyFrame(pixels.data(), w, w, h, splitAlpha, true);
+    }
+    video.MaskAt(0, 0);
+  }
+}

@@ -1,0 +1,123 @@
+#include "game/TBaseUserInfo.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "app/TBaseBuffer.h"
+#include "app/TLog.h"
+
+namespace {
+// The file's format number, 1.0 stored as thousandths.
+const int32_t kProfileVersion = 1000;
+// The smallest flag on file: two empty strings.
+const size_t kMinFlagBytes = 4;
+}  // namespace
+
+bool ReadProfileString(TBaseBuffer& buffer, std::string& text) {
+  text.clear();
+  if (buffer.Remaining() < 2) return false;
+  size_t length = buffer.ReadUInt16();
+  if (length > buffer.Remaining()) return false;
+  text.reserve(length);
+  for (size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(buffer.ReadByte()));
+  return true;
+}
+
+TBaseUserInfo::TBaseUserInfo() { TBaseUserInfo::Reset(); }
+
+void TBaseUserInfo::Reset() {
+  mMusicVolume = 0.4f;
+  mSoundVolume = 0.5f;
+  mVoiceVolume = 0.5f;
+  mThirdVolume = 0.5f;
+  mFlags.clear();
+}
+
+bool TBaseUserInfo::LoadFromFile(const std::string& name) {
+  TBufferBin buffer;
+  if (!buffer.LoadFromFile(name, true, 0)) return false;
+  buffer.ReadInt32();  // format number
+  bool whole = LoadBase(buffer) && LoadExtra(buffer) && !buffer.ReadPastEnd();
+  if (!whole) {
+    GetLog()->Print("profile %s is damaged; defaults used", name.c_str());
+    Reset();
+    return false;
+  }
+  return buffer.Remaining() == 0;
+}
+
+bool TBaseUserInfo::SaveToFile(const std::string& name) {
+  TBufferBin buffer;
+  buffer.WriteInt32(kProfileVersion);
+  SaveBase(buffer);
+  SaveExtra(buffer);
+  return buffer.SaveToFile(name, true, 0);
+}
+
+bool TBaseUserInfo::HasFlag(const std::string& key) const {
+  for (const TUserFlag& flag : mFlags)
+    if (flag.key == key) return true;
+  return false;
+}
+
+bool TBaseUserInfo::HasFlagValue(const std::string& key, const std::string& value) const {
+  for (const TUserFlag& flag : mFlags)
+    if (flag.key == key && flag.value == value) return true;
+  return false;
+}
+
+void TBaseUserInfo::SetFlag(const std::string& key, const std::string& value) {
+  for (TUserFlag& flag : mFlags) {
+    if (flag.key != key) continue;
+    if (flag.value == value) return;
+    flag.value = value;
+    if (mListener) mListener->OnUserFlagChanged(key, value);
+    return;
+  }
+  AddFlag(key, value);
+}
+
+void TBaseUserInfo::AddFlag(const std::string& key, const std::string& value) {
+  if (HasFlagValue(key, value)) return;
+  mFlags.push_back(TUserFlag{key, value});
+  if (mListener) mListener->OnUserFlagAdded(key, value);
+}
+
+void TBaseUserInfo::AddCollected(int delta) {
+  int64_t sum = static_cast<int64_t>(mCollected) + delta;
+  if (sum < 0) sum = 0;
+  if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
+  mCollected = static_cast<int>(sum);
+}
+
+bool TBaseUserInfo::LoadBase(TBaseBuffer& buffer) {
+  mMusicVolume = buffer.ReadFloat();
+  mVoiceVolume = buffer.ReadFloat();
+  mSoundVolume = buffer.ReadFloat();
+  mCollected = buffer.ReadInt32();
+  mProfileFlag = buffer.ReadByte();
+  mProfileFlag2 = buffer.ReadBool();
+  size_t count = buffer.ReadUInt16();
+  mFlags.clear();
+  if (count > buffer.Remaining() / kMinFlagBytes) return false;
+  mFlags.resize(count);
+  for (TUserFlag& flag : mFlags)
+    if (!ReadProfileString(buffer, flag.key) || !ReadProfileString(buffer, flag.value)) return false;
+  return !buffer.ReadPastEnd();
+}
+
+void TBaseUserInfo::SaveBase(TBaseBuffer& buffer) const {
+  buffer.WriteFloat(mMusicVolume);
+  buffer.WriteFloat(mVoiceVolume);
+  buffer.WriteFloat(mSoundVolume);
+  buffer.WriteInt32(mCollected);
+  buffer.WriteByte(mProfileFlag);
+  buffer.WriteBool(mProfileFlag2);
+  // The count field is 16 bits wide; flags beyond it are not kept.
+  size_t count = mFlags.size() > 0xFFFF ? 0xFFFF : mFlags.size();
+  buffer.WriteUInt16(static_cast<uint16_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    buffer.WriteString(mFlags[i].key);
+    buffer.WriteString(mFlags[i].value);
+  }
+}

@@ -1,0 +1,77 @@
+// The player's profile, base half: sound volumes, named flags and a few stored values, and
+// the profile file "user:user%d":
+//
+//   CRC-32 (start 0) | int32 1000 | music, voice, sound volume (float) | int32 collected |
+//   byte flag | bool flag2 | u16 n | n x (key string, value string) | extra block (TUserInfo)
+//
+// Floats are int32 thousandths, strings a u16 length and their bytes, all little-endian.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TBaseBuffer;
+
+struct TUserFlag {
+  std::string key;
+  std::string value;
+};
+
+class TBaseUserInfoListener {
+ public:
+  virtual ~TBaseUserInfoListener() = default;
+  virtual void OnUserFlagAdded(const std::string& key, const std::string& value) {
+    (void)key;
+    (void)value;
+  }
+  virtual void OnUserFlagChanged(const std::string& key, const std::string& value) {
+    (void)key;
+    (void)value;
+  }
+  // Never sent by the profile.
+  virtual void OnUserInfoNotice() {}
+};
+
+class TBaseUserInfo {
+ public:
+  TBaseUserInfo();
+  virtual ~TBaseUserInfo() = default;
+
+  // False when the file cannot be read, its check value fails or its contents are damaged
+  // (logged; a damaged profile is reset to its defaults), and when bytes are left over after
+  // the last field (the fields are read all the same).
+  virtual bool LoadFromFile(const std::string& name);
+  // The save's own result: false (logged) when the file could not be written.
+  virtual bool SaveToFile(const std::string& name);
+  virtual bool HasFlag(const std::string& key) const;
+  virtual bool HasFlagValue(const std::string& key, const std::string& value) const;
+  virtual void SetFlag(const std::string& key, const std::string& value);
+  virtual void AddFlag(const std::string& key, const std::string& value);
+  virtual void Clear() { Reset(); }
+  virtual void Reset();
+  virtual void AddCollected(int delta);
+  virtual void SetStoredFlag() { mProfileFlag = 1; }
+  // Readers return false when the bytes cannot be this profile's (a count or length past
+  // the end, a value outside its table).
+  virtual bool LoadBase(TBaseBuffer& buffer);
+  virtual void SaveBase(TBaseBuffer& buffer) const;
+  virtual bool LoadExtra(TBaseBuffer& buffer) {
+    (void)buffer;
+    return true;
+  }
+  virtual void SaveExtra(TBaseBuffer& buffer) const { (void)buffer; }
+
+  unsigned char mProfileFlag = 0;
+  TBaseUserInfoListener* mListener = nullptr;  // not owned
+  std::vector<TUserFlag> mFlags;
+  float mMusicVolume = 0.4f;
+  float mSoundVolume = 0.5f;  // sound group 0
+  float mVoiceVolume = 0.5f;  // sound group 1
+  float mThirdVolume = 0.5f;  // sound group 2; not saved
+  bool mProfileFlag2 = false;
+  int mCollected = 0;
+};
+
+// A string of the profile file: u16 length, then the bytes. False when the length runs past
+// the end of the data.
+bool ReadProfileString(TBaseBuffer& buffer, std::string& text);

@@ -1,0 +1,187 @@
+#include "game/TUserInfo.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "app/TBaseBuffer.h"
+#include "app/TLog.h"
+#include "game/TReward.h"
+#include "game/TStageInfo.h"
+
+namespace {
+
+TUserInfo* gUserInfo = nullptr;
+
+// The smallest result on file: three int32.
+const size_t kResultBytes = 12;
+
+int ClampedSum(int value, int delta) {
+  int64_t sum = static_cast<int64_t>(value) + delta;
+  if (sum < 0) return 0;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(sum);
+}
+
+}  // namespace
+
+void TModeProgress::Reset() {
+  mStage = 0;
+  mLevel = -1;
+  mLevelPoints = 0;
+  mTotalPoints = 0;
+  mStoredNumber = 0;
+  mLevelInProgress = false;
+  mStoredFlagOn = true;
+  mModeStarted = false;
+  mStoredFlagA = false;
+  mStoredFlagB = false;
+  mResults.clear();
+  mResults.resize(static_cast<size_t>(CountLevels(mTable)));
+}
+
+bool TModeProgress::Load(TBaseBuffer& buffer) {
+  mStage = buffer.ReadInt32();
+  mLevel = buffer.ReadInt32();
+  mLevelPoints = buffer.ReadInt32();
+  mTotalPoints = buffer.ReadInt32();
+  mStoredNumber = buffer.ReadInt32();
+  mStoredFlagA = buffer.ReadBool();
+  mStoredFlagB = buffer.ReadBool();
+  mModeStarted = buffer.ReadBool();
+  mLevelInProgress = buffer.ReadBool();
+  mStoredFlagOn = buffer.ReadBool();
+  int32_t count = buffer.ReadInt32();
+  mResults.clear();
+  if (count <= 0) return !buffer.ReadPastEnd();
+  if (static_cast<size_t>(count) > buffer.Remaining() / kResultBytes) return false;
+  mResults.resize(static_cast<size_t>(count));
+  for (TLevelBest& result : mResults) {
+    result.mReserved = 0;
+    result.mSeconds = buffer.ReadInt32();
+    result.mBestPoints = buffer.ReadInt32();
+    result.mBestStars = buffer.ReadInt32();
+  }
+  return !buffer.ReadPastEnd();
+}
+
+void TModeProgress::Save(TBaseBuffer& buffer) const {
+  buffer.WriteInt32(mStage);
+  buffer.WriteInt32(mLevel);
+  buffer.WriteInt32(mLevelPoints);
+  buffer.WriteInt32(mTotalPoints);
+  buffer.WriteInt32(mStoredNumber);
+  buffer.WriteBool(mStoredFlagA);
+  buffer.WriteBool(mStoredFlagB);
+  buffer.WriteBool(mModeStarted);
+  buffer.WriteBool(mLevelInProgress);
+  buffer.WriteBool(mStoredFlagOn);
+  buffer.WriteInt32(static_cast<int32_t>(mResults.size()));
+  for (const TLevelBest& result : mResults) {
+    buffer.WriteInt32(result.mSeconds);
+    buffer.WriteInt32(result.mBestPoints);
+    buffer.WriteInt32(result.mBestStars);
+  }
+}
+
+bool TModeProgress::IsFirstStageDone(int usual) const {
+  TStageInfo* stage = GetStage(0, usual);
+  if (!stage) return false;
+  for (size_t i = 0; i < stage->mLevels.size(); ++i)
+    if (GetResult(static_cast<int>(i)).mBestPoints == 0) return false;
+  return true;
+}
+
+bool TModeProgress::HasFiveFirstStageResults(int usual) const {
+  TStageInfo* stage = GetStage(0, usual);
+  if (!stage) return false;
+  int played = 0;
+  for (size_t i = 0; i < stage->mLevels.size(); ++i)
+    if (GetResult(static_cast<int>(i)).mBestPoints > 0) ++played;
+  return played >= 5;
+}
+
+TLevelBest TModeProgress::GetResult(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= mResults.size()) return TLevelBest();
+  return mResults[static_cast<size_t>(index)];
+}
+
+TLevelBest* TModeProgress::ResultForWrite(int index) {
+  if (index < 0) return nullptr;
+  if (static_cast<size_t>(index) >= mResults.size()) mResults.resize(static_cast<size_t>(index) + 1);
+  return &mResults[static_cast<size_t>(index)];
+}
+
+TUserInfo::TUserInfo() : mModes{TModeProgress(0), TModeProgress(1)} {
+  mDifficulty.reset(new TBasePaintByNumberSettings());
+  TUserInfo::Reset();
+}
+
+void TUserInfo::Reset() {
+  TBaseUserInfo::Reset();
+  mCollected = 0;
+  mProfileFlag = 0;
+  mProfileFlag2 = false;
+  mDifficultyMode = kNoDifficultyMode;
+  mPlayMode = 0;
+  mBackShade = 1.0f;
+  mStoredNumber = 0;
+  mModes[0].Reset();
+  mModes[1].Reset();
+}
+
+bool TUserInfo::LoadExtra(TBaseBuffer& buffer) {
+  int difficultyMode = buffer.ReadByte();
+  int playMode = buffer.ReadByte();
+  // Both pick entries of small tables: a value outside them is not one this program wrote.
+  if (difficultyMode > kNoDifficultyMode || playMode > 1) return false;
+  mDifficultyMode = difficultyMode;
+  mPlayMode = playMode;
+  mStoredNumber = buffer.ReadInt32();
+  mBackShade = buffer.ReadFloat();
+  if (!mModes[0].Load(buffer) || !mModes[1].Load(buffer)) return false;
+  mDifficulty->Read(buffer);
+  return !buffer.ReadPastEnd();
+}
+
+void TUserInfo::SaveExtra(TBaseBuffer& buffer) const {
+  buffer.WriteByte(static_cast<uint8_t>(mDifficultyMode));
+  buffer.WriteByte(static_cast<uint8_t>(mPlayMode));
+  buffer.WriteInt32(mStoredNumber);
+  buffer.WriteFloat(mBackShade);
+  mModes[0].Save(buffer);
+  mModes[1].Save(buffer);
+  mDifficulty->Save(buffer);
+}
+
+void TUserInfo::AddTotalPoints(int delta) {
+  TModeProgress& mode = GetCurrentModeRecord();
+  mode.mTotalPoints = ClampedSum(mode.mTotalPoints, delta);
+  GetRewardConnector()->mStatTotalPoints = mode.mTotalPoints;
+}
+
+int TUserInfo::AdvanceStage() {
+  TModeProgress& mode = GetCurrentModeRecord();
+  TStageInfo* stage = GetStage(mode.mStage, mode.mTable);
+  if (!stage) {
+    GetLog()->Print("profile stage %d is outside its table", mode.mStage);
+    return 1;
+  }
+  if (mode.mLevel + 1 != static_cast<int>(stage->mLevels.size())) return 1;
+  if (mode.mStage + 1 < static_cast<int>(GetStageTable(mode.mTable).size())) {
+    mode.mLevel = -1;
+    mode.mStage += 1;
+    return 0;
+  }
+  mode.mStage = 0;
+  mode.mLevel = -1;
+  return 2;
+}
+
+TModeProgress& TUserInfo::GetCurrentModeRecord() { return mModes[mPlayMode == 1 ? 1 : 0]; }
+
+TUserInfo* GetUserInfo() {
+  if (!gUserInfo) gUserInfo = new TUserInfo();
+  return gUserInfo;
+}
+
+TUserInfo* PeekUserInfo() { return gUserInfo; }

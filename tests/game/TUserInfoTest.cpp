@@ -1,0 +1,295 @@
+#include "game/TUserInfo.h"
+
+#include <gtest/gtest.h>
+
+#include "game/TReward.h"
+#include "game/TStageInfo.h"
+#include "support/TestFolders.h"
+#include "tests/game/GameTestData.h"
+
+namespace {
+
+class UserInfoTest : public TestFolders {
+ protected:
+  void SetUp() override {
+    TestFolders::SetUp();
+    *GetRewardConnector() = TRewardConnector();
+  }
+  void TearDown() override {
+    ClearLevelTables();
+    TestFolders::TearDown();
+  }
+  void Stages(const std::vector<int>& levels, int usual) {
+    WriteText("assets/stages.xml", StagesXml(levels, usual));
+    LoadStages();
+  }
+  std::string ProfilePath() const { return UserFolder() + "/user1"; }
+  void WriteProfile(const Bytes& bytes) { WriteFileBytes(ProfilePath(), bytes.WithCheck()); }
+
+  // The layout of a profile: everything but the mode records' result lists is fixed.
+  static Bytes Layout(int results0, int results1, uint8_t difficultyMode = 4, uint8_t playMode = 0) {
+    Bytes b;
+    b.I32(1000).I32(400).I32(500).I32(500).I32(0).U8(0).U8(0).U16(0);
+    b.U8(difficultyMode).U8(playMode).I32(0).I32(1000);
+    for (int results : {results0, results1}) {
+      b.I32(0).I32(-1).I32(0).I32(0).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(results);
+      for (int i = 0; i < results; ++i) b.I32(0).I32(0).I32(0);
+    }
+    b.I32(30).I32(0).I32(0).I32(2000);
+    return b;
+  }
+};
+
+class FlagRecorder : public TBaseUserInfoListener {
+ public:
+  void OnUserFlagAdded(const std::string& key, const std::string& value) override {
+    mLog += "+" + key + "=" + value;
+  }
+  void OnUserFlagChanged(const std::string& key, const std::string& value) override {
+    mLog += "~" + key + "=" + value;
+  }
+  std::string mLog;
+};
+
+TEST_F(UserInfoTest, NewProfileDefaults) {
+  Stages({3, 2}, 4);
+  TUserInfo info;
+  EXPECT_FLOAT_EQ(info.mMusicVolume, 0.4f);
+  EXPECT_FLOAT_EQ(info.mSoundVolume, 0.5f);
+  EXPECT_FLOAT_EQ(info.mVoiceVolume, 0.5f);
+  EXPECT_FLOAT_EQ(info.mThirdVolume, 0.5f);
+  EXPECT_EQ(info.mDifficultyMode, 4);
+  EXPECT_EQ(info.mPlayMode, 0);
+  EXPECT_FLOAT_EQ(info.mBackShade, 1.0f);
+  for (int mode : {0, 1}) {
+    EXPECT_EQ(info.mModes[mode].mStage, 0);
+    EXPECT_EQ(info.mModes[mode].mLevel, -1);
+    EXPECT_TRUE(info.mModes[mode].mStoredFlagOn);
+    EXPECT_FALSE(info.mModes[mode].mModeStarted);
+  }
+  EXPECT_EQ(info.mModes[0].mResults.size(), 5u);
+  EXPECT_EQ(info.mModes[1].mResults.size(), 4u);
+  EXPECT_EQ(info.mDifficulty->fillcolorrecharge, 30);
+}
+
+TEST_F(UserInfoTest, NewProfileFileMatchesItsLayout) {
+  Stages({3, 2}, 4);
+  TUserInfo info;
+  ASSERT_TRUE(info.SaveToFile("user:user1"));
+  std::string bytes = ReadFileBytes(ProfilePath());
+  EXPECT_EQ(bytes.size(), 112u + 12u * 9u);
+  EXPECT_EQ(bytes, Layout(5, 4).WithCheck());
+}
+
+TEST_F(UserInfoTest, EveryFieldRoundTripsAtItsOffset) {
+  Stages({2}, 0);
+  TUserInfo info;
+  info.mMusicVolume = 0.4f;
+  info.mVoiceVolume = 0.0015f;
+  info.mSoundVolume = 0.25f;
+  info.mCollected = 7;
+  info.mProfileFlag = 0xAB;
+  info.mProfileFlag2 = true;
+  info.AddFlag("IHelpShown", "TipMoveToPaint");
+  info.AddFlag("k", "");
+  info.mDifficultyMode = 3;
+  info.mPlayMode = 1;
+  info.mStoredNumber = -9;
+  info.mBackShade = 0.5f;
+  TModeProgress& mode = info.mModes[1];
+  mode.mStage = 2;
+  mode.mLevel = 5;
+  mode.mLevelPoints = 100;
+  mode.mTotalPoints = 12345;
+  mode.mStoredNumber = 6;
+  mode.mStoredFlagA = true;
+  mode.mModeStarted = true;
+  mode.mLevelInProgress = true;
+  mode.mStoredFlagOn = false;
+  mode.mResults = {{0, 61, 100, 3}, {0, 0, 0, 0}, {0, 5, 7, 1}};
+  info.mDifficulty->usetimer = 1;
+  info.mDifficulty->secsperonecell = 3.5f;
+  ASSERT_TRUE(info.SaveToFile("user:user1"));
+
+  Bytes expected;
+  expected.I32(1000).I32(400).I32(1).I32(250).I32(7).U8(0xAB).U8(1).U16(2);
+  expected.Str("IHelpShown").Str("TipMoveToPaint").Str("k").Str("");
+  expected.U8(3).U8(1).I32(-9).I32(500);
+  expected.I32(0).I32(-1).I32(0).I32(0).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(2);
+  expected.I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
+  expected.I32(2).I32(5).I32(100).I32(12345).I32(6).U8(1).U8(0).U8(1).U8(1).U8(0).I32(3);
+  expected.I32(61).I32(100).I32(3).I32(0).I32(0).I32(0).I32(5).I32(7).I32(1);
+  expected.I32(30).I32(1).I32(0).I32(3500);
+  std::string bytes = ReadFileBytes(ProfilePath());
+  EXPECT_EQ(bytes, expected.WithCheck());
+  EXPECT_EQ(static_cast<uint8_t>(bytes[8]), 0x90);  // the music volume 0.4 is 400 at offset 8
+  EXPECT_EQ(static_cast<uint8_t>(bytes[9]), 0x01);
+
+  TUserInfo back;
+  ASSERT_TRUE(back.LoadFromFile("user:user1"));
+  EXPECT_FLOAT_EQ(back.mVoiceVolume, 0.001f);
+  EXPECT_FLOAT_EQ(back.mSoundVolume, 0.25f);
+  EXPECT_EQ(back.mProfileFlag, 0xAB);
+  EXPECT_TRUE(back.mProfileFlag2);
+  ASSERT_EQ(back.mFlags.size(), 2u);
+  EXPECT_EQ(back.mFlags[0].value, "TipMoveToPaint");
+  EXPECT_EQ(back.mDifficultyMode, 3);
+  EXPECT_EQ(back.mPlayMode, 1);
+  EXPECT_FLOAT_EQ(back.mBackShade, 0.5f);
+  EXPECT_EQ(back.mModes[1].mTotalPoints, 12345);
+  EXPECT_TRUE(back.mModes[1].mStoredFlagA);
+  EXPECT_FALSE(back.mModes[1].mStoredFlagOn);
+  ASSERT_EQ(back.mModes[1].mResults.size(), 3u);  // the stored count, not the level count
+  EXPECT_EQ(back.mModes[1].mResults[2].mBestStars, 1);
+  EXPECT_EQ(back.mDifficulty->usetimer, 1);
+  EXPECT_FLOAT_EQ(back.mDifficulty->secsperonecell, 3.5f);
+}
+
+TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
+  Stages({2}, 0);
+  Bytes good = Layout(2, 0);
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  std::vector<Case> cases;
+  std::string whole = good.WithCheck();
+  cases.push_back({"truncated", whole.substr(0, whole.size() - 3)});
+  std::string flipped = whole;
+  flipped[30] = static_cast<char>(flipped[30] ^ 0x10);
+  cases.push_back({"bit flipped", flipped});
+  cases.push_back({"shorter than a check value", whole.substr(0, 3)});
+  cases.push_back({"empty", std::string()});
+  // Valid check values around contents this program never writes.
+  Bytes hugeFlags;
+  hugeFlags.I32(1000).I32(400).I32(500).I32(500).I32(0).U8(0).U8(0).U16(0xFFFF);
+  cases.push_back({"flag count past the end", hugeFlags.WithCheck()});
+  Bytes longString;
+  longString.I32(1000).I32(400).I32(500).I32(500).I32(0).U8(0).U8(0).U16(1).U16(0xFFF0).U8('a');
+  cases.push_back({"string length past the end", longString.WithCheck()});
+  Bytes hugeResults;
+  hugeResults.I32(1000).I32(400).I32(500).I32(500).I32(0).U8(0).U8(0).U16(0);
+  hugeResults.U8(4).U8(0).I32(0).I32(1000);
+  hugeResults.I32(0).I32(-1).I32(0).I32(0).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(0x7FFFFFFF);
+  cases.push_back({"result count past the end", hugeResults.WithCheck()});
+  cases.push_back({"difficulty mode 5", Layout(2, 0, 5, 0).WithCheck()});
+  cases.push_back({"play mode 2", Layout(2, 0, 4, 2).WithCheck()});
+  Bytes shortTail = good;
+  shortTail.data.resize(shortTail.data.size() - 4);
+  cases.push_back({"ends early with a valid check value", shortTail.WithCheck()});
+
+  for (const Case& c : cases) {
+    WriteFileBytes(ProfilePath(), c.file);
+    TUserInfo info;
+    info.mMusicVolume = 0.9f;  // what the profile held before the load
+    bool checkFails = std::string(c.what) == "truncated" || std::string(c.what) == "bit flipped" ||
+                      std::string(c.what) == "shorter than a check value" || std::string(c.what) == "empty";
+    EXPECT_FALSE(info.LoadFromFile("user:user1")) << c.what;
+    // A file that fails its check is not read at all; one that passes it but cannot be ours
+    // is treated as absent: the defaults.
+    EXPECT_FLOAT_EQ(info.mMusicVolume, checkFails ? 0.9f : 0.4f) << c.what;
+    EXPECT_EQ(info.mDifficultyMode, 4) << c.what;
+    EXPECT_EQ(info.mPlayMode, 0) << c.what;
+    EXPECT_TRUE(info.mFlags.empty()) << c.what;
+    EXPECT_EQ(info.mModes[0].mResults.size(), 2u) << c.what;
+  }
+}
+
+TEST_F(UserInfoTest, ExtraBytesAreReadButReportFalse) {
+  Stages({2}, 0);
+  Bytes bytes = Layout(1, 0, 2, 1);
+  bytes.U8(0x55);
+  WriteProfile(bytes);
+  TUserInfo info;
+  EXPECT_FALSE(info.LoadFromFile("user:user1"));
+  EXPECT_EQ(info.mDifficultyMode, 2);
+  EXPECT_EQ(info.mPlayMode, 1);
+  EXPECT_EQ(info.mModes[0].mResults.size(), 1u);
+  EXPECT_FALSE(info.LoadFromFile("user:user7"));  // no such file
+}
+
+TEST_F(UserInfoTest, FlagsAddAndSetWithNotices) {
+  TUserInfo info;
+  FlagRecorder recorder;
+  info.mListener = &recorder;
+  info.AddFlag("a", "1");
+  info.AddFlag("a", "1");  // already there
+  info.AddFlag("a", "2");  // same key, other value: a second flag
+  info.SetFlag("a", "3");  // changes the first only
+  info.SetFlag("a", "3");
+  info.SetFlag("b", "x");  // no such key: added
+  EXPECT_EQ(recorder.mLog, "+a=1+a=2~a=3+b=x");
+  EXPECT_TRUE(info.HasFlag("a"));
+  EXPECT_TRUE(info.HasFlagValue("a", "2"));
+  EXPECT_FALSE(info.HasFlagValue("a", "1"));
+  EXPECT_FALSE(info.HasFlag("A"));
+  info.Clear();
+  EXPECT_TRUE(info.mFlags.empty());
+  EXPECT_EQ(info.mListener, &recorder);  // the listener survives a reset
+}
+
+TEST_F(UserInfoTest, CountersNeverDropBelowZero) {
+  TUserInfo info;
+  info.mPlayMode = 1;
+  info.mModes[1].mTotalPoints = 200;
+  info.AddTotalPoints(-500);
+  EXPECT_EQ(info.mModes[1].mTotalPoints, 0);
+  info.AddTotalPoints(150);
+  EXPECT_EQ(info.mModes[1].mTotalPoints, 150);
+  EXPECT_EQ(info.mModes[0].mTotalPoints, 0);
+  EXPECT_EQ(GetRewardConnector()->mStatTotalPoints, 150);
+  info.mModes[1].mTotalPoints = 0x7FFFFFF0;
+  info.AddTotalPoints(100);
+  EXPECT_EQ(info.mModes[1].mTotalPoints, 0x7FFFFFFF);
+  info.AddCollected(3);
+  info.AddCollected(-10);
+  EXPECT_EQ(info.mCollected, 0);
+}
+
+TEST_F(UserInfoTest, AdvanceStageWalksStagesAndWraps) {
+  Stages({2, 3}, 0);
+  TUserInfo info;
+  TModeProgress& mode = info.GetCurrentModeRecord();
+  mode.mLevel = 0;
+  EXPECT_EQ(info.AdvanceStage(), 1);  // more levels in stage 0
+  EXPECT_EQ(mode.mLevel, 0);
+  mode.mLevel = 1;
+  EXPECT_EQ(info.AdvanceStage(), 0);
+  EXPECT_EQ(mode.mStage, 1);
+  EXPECT_EQ(mode.mLevel, -1);
+  mode.mLevel = 2;
+  EXPECT_EQ(info.AdvanceStage(), 2);
+  EXPECT_EQ(mode.mStage, 0);
+  EXPECT_EQ(mode.mLevel, -1);
+  mode.mStage = 7;  // a stored stage past the table changes nothing
+  mode.mLevel = 0;
+  EXPECT_EQ(info.AdvanceStage(), 1);
+  EXPECT_EQ(mode.mStage, 7);
+}
+
+TEST_F(UserInfoTest, FirstStageTestsReadOnlyWhatExists) {
+  TUserInfo empty;
+  EXPECT_FALSE(empty.mModes[0].IsFirstStageDone(0));  // no stage 0 at all
+  EXPECT_FALSE(empty.mModes[0].HasFiveFirstStageResults(0));
+  Stages({6, 1}, 0);
+  TUserInfo info;
+  TModeProgress& mode = info.mModes[0];
+  mode.mResults.resize(3);  // a profile stored before the catalogue grew
+  for (auto& result : mode.mResults) result.mBestPoints = 100;
+  EXPECT_FALSE(mode.IsFirstStageDone(0));
+  EXPECT_FALSE(mode.HasFiveFirstStageResults(0));
+  TLevelBest* best = mode.ResultForWrite(5);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(mode.mResults.size(), 6u);
+  best->mBestPoints = 100;
+  EXPECT_FALSE(mode.IsFirstStageDone(0));
+  EXPECT_FALSE(mode.HasFiveFirstStageResults(0));
+  mode.ResultForWrite(3)->mBestPoints = 1;
+  mode.ResultForWrite(4)->mBestPoints = 1;
+  EXPECT_TRUE(mode.IsFirstStageDone(0));
+  EXPECT_TRUE(mode.HasFiveFirstStageResults(0));
+  EXPECT_EQ(mode.ResultForWrite(-1), nullptr);
+  EXPECT_EQ(mode.GetResult(99).mBestPoints, 0);
+}
+
+}  // namespace

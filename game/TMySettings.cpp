@@ -1,0 +1,231 @@
+#include "game/TMySettings.h"
+
+#include <cstdint>
+
+#include "app/DisplayState.h"
+#include "app/TBaseBuffer.h"
+#include "app/TFile.h"
+#include "app/TLog.h"
+#include "app/TextUtils.h"
+#include "app/platform/TPlatform.h"
+#include "game/TUserInfo.h"
+
+namespace {
+
+const char* const kSettingsFile = "user:settings.dat";
+// The file's format number, 1.0 stored as thousandths.
+const int32_t kSettingsVersion = 1000;
+// The smallest user entry on file: an id and an empty name's length.
+const size_t kMinUserBytes = 4;
+
+int16_t ReadInt16(TBaseBuffer& buffer) { return static_cast<int16_t>(buffer.ReadUInt16()); }
+
+void WriteInt16(TBaseBuffer& buffer, int value) {
+  buffer.WriteUInt16(static_cast<uint16_t>(static_cast<int16_t>(value)));
+}
+
+std::string ProfileName(int id) { return StringFormat("user:user%d", id); }
+
+}  // namespace
+
+void TMySettings::InitGameToSettings() {
+  UpdateDisplay(mFullscreen, true);
+  ApplyUserVolumes();
+}
+
+void TMySettings::ApplyUserVolumes() {
+  // The sound manager takes the music volume and the volumes of the sound and voice groups.
+}
+
+void TMySettings::AddUser(const std::string& name) {
+  ClearUserInfo();
+  mCurrentUser = static_cast<int>(mUsers.size());
+  mLastUserId += 1;
+  mUsers.push_back(TUserRecord{mLastUserId, name});
+  if (TPlatform* platform = GetPlatform()) platform->CreateUserSubFolder(StringFormat("%d", mLastUserId));
+  SaveSettingsFile();
+  ResetCurrentUserProgress();
+}
+
+void TMySettings::ResetCurrentUserProgress() {
+  mStoredMode = 3;
+  ResetUserInfo();
+  SaveCurrentUserInfo();
+}
+
+void TMySettings::ResetUserInfo() { GetUserInfo()->Reset(); }
+
+void TMySettings::SetCurrentUserName(const std::string& name) {
+  if (!IsUserIndex(mCurrentUser)) return;
+  mUsers[static_cast<size_t>(mCurrentUser)].name = name;
+  SaveSettingsFile();
+}
+
+std::string TMySettings::GetCurrentUserKey() {
+  if (!IsUserIndex(mCurrentUser)) return std::string();
+  return StringFormat("%d", mUsers[static_cast<size_t>(mCurrentUser)].id);
+}
+
+std::string TMySettings::GetCurrentUserName() { return GetUserName(mCurrentUser); }
+
+std::string TMySettings::GetUserName(int index) {
+  return IsUserIndex(index) ? mUsers[static_cast<size_t>(index)].name : std::string();
+}
+
+bool TMySettings::SelectUser(int index) {
+  if (!IsUserIndex(index)) return false;
+  ClearUserInfo();
+  mCurrentUser = index;
+  LoadUserInfoAt(index);
+  ApplyUserVolumes();
+  return SaveSettingsFile();
+}
+
+int TMySettings::GetCurrentUserIndex() { return mCurrentUser; }
+
+int TMySettings::GetUserCount() { return static_cast<int>(mUsers.size()); }
+
+void TMySettings::DeleteUser(int index) {
+  if (!IsUserIndex(index)) return;
+  if (index < mCurrentUser)
+    mCurrentUser -= 1;
+  else if (index == mCurrentUser)
+    mCurrentUser = -1;
+  std::string profile = ProfileName(mUsers[static_cast<size_t>(index)].id);
+  RemoveFile(profile);
+  RemoveFile(profile + "_main");
+  RemoveFile(profile + "_bonus");
+  mUsers.erase(mUsers.begin() + index);
+  SaveSettingsFile();
+}
+
+bool TMySettings::IsUserNameUsed(const std::string& name) {
+  std::string lower = ToLower(name);
+  for (const TUserRecord& user : mUsers)
+    if (ToLower(user.name) == lower) return true;
+  return false;
+}
+
+void TMySettings::ClearUserInfo() { GetUserInfo()->Reset(); }
+
+bool TMySettings::IsFullscreen() { return mFullscreen; }
+
+bool TMySettings::SyncFullscreenFlag() {
+  mFullscreen = IsWindowFullscreen();
+  return mFullscreen;
+}
+
+bool TMySettings::ToggleFullscreen() {
+  UpdateDisplay(!IsWindowFullscreen(), true);
+  return true;
+}
+
+bool TMySettings::IsWidescreenOff() { return mWidescreenOff; }
+
+bool TMySettings::ApplyDisplayMode() {
+  if (TPlatform* platform = GetPlatform())
+    platform->ApplyDisplayMode(GetDesignWidth(), GetDesignHeight(), IsWindowFullscreen());
+  return true;
+}
+
+bool TMySettings::IsCustomCursor() { return mCustomCursor; }
+
+void TMySettings::SetCustomCursor(bool custom) { mCustomCursor = custom; }
+
+bool TMySettings::LoadCurrentUserInfo() { return LoadUserInfoAt(mCurrentUser); }
+
+bool TMySettings::SaveCurrentUserInfo() { return SaveUserInfoAt(mCurrentUser); }
+
+void TMySettings::SaveUserInfo() { SaveCurrentUserInfo(); }
+
+bool TMySettings::LoadUserInfoAt(int index) {
+  if (!IsUserIndex(index)) return false;
+  return GetUserInfo()->LoadFromFile(ProfileName(mUsers[static_cast<size_t>(index)].id));
+}
+
+bool TMySettings::SaveUserInfoAt(int index) {
+  if (!IsUserIndex(index)) return false;
+  return GetUserInfo()->SaveToFile(ProfileName(mUsers[static_cast<size_t>(index)].id));
+}
+
+bool TMySettings::LoadSettingsFile() {
+  TBufferBin buffer;
+  if (!buffer.LoadFromFile(kSettingsFile, true, 0) || buffer.Data().empty()) return false;
+  // Read into a copy: a damaged file must change nothing.
+  TMySettings read;
+  buffer.ReadInt32();  // format number
+  read.mStoredFlag1 = buffer.ReadBool();
+  read.mStoredFlag2 = buffer.ReadBool();
+  read.mStoredMode = buffer.ReadInt32();
+  read.mFullscreen = buffer.ReadBool();
+  read.mWidescreenOff = buffer.ReadBool();
+  read.mCustomCursor = buffer.ReadBool();
+  read.mCurrentUser = ReadInt16(buffer);
+  read.mLastUserId = ReadInt16(buffer);
+  int count = ReadInt16(buffer);
+  bool damaged = count > 0 && static_cast<size_t>(count) > buffer.Remaining() / kMinUserBytes;
+  for (int i = 0; i < count && !damaged; ++i) {
+    TUserRecord user;
+    user.id = ReadInt16(buffer);
+    damaged = !ReadProfileString(buffer, user.name);
+    read.mUsers.push_back(user);
+  }
+  if (damaged || buffer.ReadPastEnd()) {
+    GetLog()->Print("%s is damaged; ignored", kSettingsFile);
+    return false;
+  }
+  if (read.mCurrentUser != -1 && !read.IsUserIndex(read.mCurrentUser)) {
+    GetLog()->Print("%s names user %d of %d; no current user", kSettingsFile, read.mCurrentUser,
+                    static_cast<int>(read.mUsers.size()));
+    read.mCurrentUser = -1;
+  }
+  mStoredFlag1 = read.mStoredFlag1;
+  mStoredFlag2 = read.mStoredFlag2;
+  mStoredMode = read.mStoredMode;
+  mFullscreen = read.mFullscreen;
+  mWidescreenOff = read.mWidescreenOff;
+  mCustomCursor = read.mCustomCursor;
+  mCurrentUser = read.mCurrentUser;
+  mLastUserId = read.mLastUserId;
+  mUsers.insert(mUsers.end(), read.mUsers.begin(), read.mUsers.end());
+  return true;
+}
+
+bool TMySettings::SaveSettingsFile() {
+  TBufferBin buffer;
+  buffer.WriteInt32(kSettingsVersion);
+  buffer.WriteBool(mStoredFlag1);
+  buffer.WriteBool(mStoredFlag2);
+  buffer.WriteInt32(mStoredMode);
+  buffer.WriteBool(mFullscreen);
+  buffer.WriteBool(mWidescreenOff);
+  buffer.WriteBool(mCustomCursor);
+  WriteInt16(buffer, mCurrentUser);
+  WriteInt16(buffer, mLastUserId);
+  buffer.BeginWriteSection("userslist");
+  // The count field is 16 bits wide and signed.
+  size_t count = mUsers.size() > 0x7FFF ? 0x7FFF : mUsers.size();
+  WriteInt16(buffer, static_cast<int>(count));
+  for (size_t i = 0; i < count; ++i) {
+    WriteInt16(buffer, mUsers[i].id);
+    buffer.WriteString(mUsers[i].name);
+  }
+  return buffer.SaveToFile(kSettingsFile, true, 0);
+}
+
+void TDummySettings::InitGameToSettings() {
+  TDisplayState& display = GetDisplayState();
+  if (TPlatform* platform = GetPlatform())
+    platform->ApplyDisplayMode(display.mRealResolutionWidth, display.mRealResolutionHeight, false);
+}
+
+void TDummySettings::ResetUserInfo() { GetUserInfo()->Reset(); }
+
+std::string TDummySettings::GetCurrentUserName() { return "cheater"; }
+
+int TDummySettings::GetUserCount() { return 1; }
+
+TSettings* CreateGameSettings(const std::string& name) {
+  if (name == "mysettings") return new TMySettings();
+  return new TDummySettings();
+}

@@ -1,0 +1,78 @@
+// The game's settings object: display settings, two stored flags and a stored number, and the
+// list of players with the current one, kept in "user:settings.dat":
+//
+//   CRC-32 (start 0) | int32 1000 | bool flag1 | bool flag2 | int32 stored mode |
+//   bool fullscreen | bool widescreen off | bool custom cursor | i16 current user |
+//   i16 last user id | i16 n | n x (i16 id, u16 name length, name bytes)
+//
+// Each player has a profile file "user:user<id>" and a folder "user:<id>/" for the picture
+// progress files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/TSettings.h"
+
+struct TUserRecord {
+  int id = 0;
+  std::string name;
+};
+
+class TMySettings : public TSettings {
+ public:
+  void InitGameToSettings() override;
+  void AddUser(const std::string& name) override;
+  void ResetCurrentUserProgress() override;
+  void ResetUserInfo() override;
+  void SetCurrentUserName(const std::string& name) override;
+  std::string GetCurrentUserKey() override;
+  std::string GetCurrentUserName() override;
+  std::string GetUserName(int index) override;
+  bool SelectUser(int index) override;
+  int GetCurrentUserIndex() override;
+  int GetUserCount() override;
+  void DeleteUser(int index) override;
+  bool IsUserNameUsed(const std::string& name) override;
+  void ClearUserInfo() override;
+  bool IsFullscreen() override;
+  bool SyncFullscreenFlag() override;
+  bool ToggleFullscreen() override;
+  bool IsWidescreenOff() override;
+  bool ApplyDisplayMode() override;
+  bool IsCustomCursor() override;
+  void SetCustomCursor(bool custom) override;
+  bool LoadCurrentUserInfo() override;
+  // False (changing nothing) for a missing, damaged or empty file.
+  bool LoadSettingsFile() override;
+  bool SaveSettingsFile() override;
+  bool SaveCurrentUserInfo() override;
+  void SaveUserInfo() override;
+
+  bool LoadUserInfoAt(int index);
+  bool SaveUserInfoAt(int index);
+  // The profile's volumes go to the sound manager.
+  void ApplyUserVolumes();
+
+  std::vector<TUserRecord> mUsers;
+  bool mFullscreen = true;
+  bool mWidescreenOff = false;
+  bool mCustomCursor = true;
+  int mCurrentUser = -1;
+  int mLastUserId = 0;
+
+ private:
+  bool IsUserIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < mUsers.size(); }
+};
+
+// The stand-in settings for any other name: one player called "cheater", nothing saved.
+class TDummySettings : public TSettings {
+ public:
+  void InitGameToSettings() override;
+  void ResetUserInfo() override;
+  std::string GetCurrentUserName() override;
+  int GetUserCount() override;
+};
+
+// The game's settings factory: "mysettings" gives TMySettings, any other name TDummySettings.
+TSettings* CreateGameSettings(const std::string& name);

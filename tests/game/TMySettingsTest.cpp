@@ -1,0 +1,212 @@
+#include "game/TMySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/TUserInfo.h"
+#include "support/TestFolders.h"
+#include "tests/game/GameTestData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public TestFolders {
+ protected:
+  void SetUp() override {
+    TestFolders::SetUp();
+    GetUserInfo()->Reset();
+  }
+  std::string SettingsPath() const { return UserFolder() + "/settings.dat"; }
+  std::string UserPath(const std::string& name) const { return UserFolder() + "/" + name; }
+  // The fixed part of the file before the users.
+  static Bytes Head(int current, int lastId, int count, bool fullscreen = true) {
+    Bytes b;
+    b.I32(1000)
+        .U8(0)
+        .U8(0)
+        .I32(3)
+        .U8(fullscreen ? 1 : 0)
+        .U8(0)
+        .U8(1)
+        .U16(current & 0xFFFF)
+        .U16(lastId)
+        .U16(count);
+    return b;
+  }
+};
+
+TEST_F(SettingsTest, FirstStartHasNoUsersAndSavesAnEmptyList) {
+  TMySettings settings;
+  EXPECT_FALSE(settings.LoadSettingsFile());
+  EXPECT_EQ(settings.GetCurrentUserIndex(), -1);
+  EXPECT_EQ(settings.GetCurrentUserKey(), "");
+  EXPECT_EQ(settings.GetCurrentUserName(), "");
+  EXPECT_TRUE(settings.IsFullscreen());
+  EXPECT_TRUE(settings.IsCustomCursor());
+  EXPECT_FALSE(settings.IsWidescreenOff());
+  EXPECT_FALSE(settings.LoadCurrentUserInfo());
+  EXPECT_FALSE(settings.SaveCurrentUserInfo());
+  ASSERT_TRUE(settings.SaveSettingsFile());
+  std::string bytes = ReadFileBytes(SettingsPath());
+  EXPECT_EQ(bytes, Head(-1, 0, 0).WithCheck());
+  ASSERT_EQ(bytes.size(), 23u);
+  EXPECT_EQ(bytes.substr(17), std::string("\xFF\xFF\0\0\0\0", 6));
+}
+
+TEST_F(SettingsTest, AddingUsersMakesTheirFilesAndFolders) {
+  TMySettings settings;
+  settings.AddUser("Anna");
+  settings.AddUser("Bo");
+  EXPECT_EQ(settings.GetUserCount(), 2);
+  EXPECT_EQ(settings.GetCurrentUserIndex(), 1);
+  EXPECT_EQ(settings.GetCurrentUserKey(), "2");
+  EXPECT_EQ(settings.GetCurrentUserName(), "Bo");
+  EXPECT_EQ(settings.GetUserName(0), "Anna");
+  EXPECT_EQ(settings.GetUserName(2), "");
+  EXPECT_EQ(settings.GetUserName(-1), "");
+  EXPECT_TRUE(fs::is_directory(UserPath("1")));
+  EXPECT_TRUE(fs::is_directory(UserPath("2")));
+  EXPECT_TRUE(fs::is_regular_file(UserPath("user1")));
+  EXPECT_TRUE(fs::is_regular_file(UserPath("user2")));
+  Bytes expected = Head(1, 2, 2);
+  expected.U16(1).Str("Anna").U16(2).Str("Bo");
+  EXPECT_EQ(ReadFileBytes(SettingsPath()), expected.WithCheck());
+
+  TMySettings reread;
+  ASSERT_TRUE(reread.LoadSettingsFile());
+  EXPECT_EQ(reread.GetUserCount(), 2);
+  EXPECT_EQ(reread.GetCurrentUserIndex(), 1);
+  EXPECT_EQ(reread.mLastUserId, 2);
+  EXPECT_EQ(reread.GetUserName(0), "Anna");
+}
+
+TEST_F(SettingsTest, DeletingUsersKeepsTheCurrentOneAndNeverReusesIds) {
+  TMySettings settings;
+  settings.AddUser("a");
+  settings.AddUser("b");
+  WriteFileBytes(UserPath("user1_main"), "x");
+  WriteFileBytes(UserPath("user1_bonus"), "x");
+  settings.DeleteUser(0);  // before the current user: the same user stays current
+  EXPECT_EQ(settings.GetCurrentUserIndex(), 0);
+  EXPECT_EQ(settings.GetCurrentUserName(), "b");
+  EXPECT_FALSE(fs::exists(UserPath("user1")));
+  EXPECT_FALSE(fs::exists(UserPath("user1_main")));
+  EXPECT_FALSE(fs::exists(UserPath("user1_bonus")));
+  EXPECT_TRUE(fs::exists(UserPath("user2")));
+  EXPECT_TRUE(fs::is_directory(UserPath("1")));  // the progress folder stays
+  settings.DeleteUser(5);
+  settings.DeleteUser(-1);
+  EXPECT_EQ(settings.GetUserCount(), 1);
+  settings.DeleteUser(0);  // the current user
+  EXPECT_EQ(settings.GetCurrentUserIndex(), -1);
+  EXPECT_EQ(settings.GetUserCount(), 0);
+  settings.AddUser("c");
+  EXPECT_EQ(settings.GetCurrentUserKey(), "3");
+  EXPECT_EQ(ReadFileBytes(SettingsPath()), (Head(0, 3, 1).U16(3).Str("c").WithCheck()));
+}
+
+TEST_F(SettingsTest, NamesCompareWithoutLetterCaseAndRenameTheCurrentUser) {
+  TMySettings settings;
+  EXPECT_FALSE(settings.IsUserNameUsed("x"));
+  settings.SetCurrentUserName("nobody");  // no current user: nothing happens
+  EXPECT_FALSE(fs::exists(SettingsPath()));
+  settings.AddUser("Alice");
+  EXPECT_TRUE(settings.IsUserNameUsed("aLICE"));
+  EXPECT_FALSE(settings.IsUserNameUsed("Alic"));
+  settings.SetCurrentUserName("Eve");
+  EXPECT_EQ(settings.GetUserName(0), "Eve");
+  TMySettings reread;
+  ASSERT_TRUE(reread.LoadSettingsFile());
+  EXPECT_EQ(reread.GetUserName(0), "Eve");
+}
+
+TEST_F(SettingsTest, SelectingAUserSwitchesProfiles) {
+  TMySettings settings;
+  settings.AddUser("a");
+  GetUserInfo()->mMusicVolume = 0.1f;
+  ASSERT_TRUE(settings.SaveCurrentUserInfo());
+  settings.AddUser("b");  // a new user starts from the defaults
+  EXPECT_FLOAT_EQ(GetUserInfo()->mMusicVolume, 0.4f);
+  EXPECT_TRUE(settings.SelectUser(0));
+  EXPECT_FLOAT_EQ(GetUserInfo()->mMusicVolume, 0.1f);
+  EXPECT_FALSE(settings.SelectUser(2));
+  EXPECT_EQ(settings.GetCurrentUserIndex(), 0);
+  // A missing profile file leaves the defaults.
+  fs::remove(UserPath("user2"));
+  EXPECT_TRUE(settings.SelectUser(1));
+  EXPECT_FLOAT_EQ(GetUserInfo()->mMusicVolume, 0.4f);
+  EXPECT_FALSE(settings.LoadCurrentUserInfo());
+}
+
+TEST_F(SettingsTest, ResettingProgressSavesTheProfile) {
+  TMySettings settings;
+  settings.AddUser("a");
+  settings.mStoredMode = 1;
+  GetUserInfo()->mModes[0].mTotalPoints = 77;
+  settings.ResetCurrentUserProgress();
+  EXPECT_EQ(settings.mStoredMode, 3);
+  EXPECT_EQ(GetUserInfo()->mModes[0].mTotalPoints, 0);
+  TUserInfo read;
+  read.mModes[0].mTotalPoints = 5;
+  ASSERT_TRUE(read.LoadFromFile("user:user1"));
+  EXPECT_EQ(read.mModes[0].mTotalPoints, 0);
+}
+
+TEST_F(SettingsTest, DamagedSettingsFilesChangeNothing) {
+  Bytes good = Head(0, 1, 1, false);
+  good.U16(1).Str("a");
+  std::string whole = good.WithCheck();
+  std::string flipped = whole;
+  flipped[20] = static_cast<char>(flipped[20] ^ 1);
+  Bytes hugeCount = Head(0, 1, 0x7FFF);
+  hugeCount.U16(1).Str("a");
+  Bytes longName = Head(0, 1, 1);
+  longName.U16(1).U16(500).U8('a');
+  Bytes noUsers = Head(-1, 0, 0);
+  noUsers.data.resize(noUsers.data.size() - 1);
+  const std::pair<const char*, std::string> cases[] = {
+      {"bit flipped", flipped},
+      {"truncated", whole.substr(0, whole.size() - 1)},
+      {"check value only", Bytes().WithCheck()},
+      {"user count past the end", hugeCount.WithCheck()},
+      {"name past the end", longName.WithCheck()},
+      {"ends early", noUsers.WithCheck()},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(SettingsPath(), c.second);
+    TMySettings settings;
+    EXPECT_FALSE(settings.LoadSettingsFile()) << c.first;
+    EXPECT_TRUE(settings.IsFullscreen()) << c.first;
+    EXPECT_EQ(settings.GetUserCount(), 0) << c.first;
+    EXPECT_EQ(settings.GetCurrentUserIndex(), -1) << c.first;
+  }
+  WriteFileBytes(SettingsPath(), whole);
+  TMySettings settings;
+  EXPECT_TRUE(settings.LoadSettingsFile());
+  EXPECT_FALSE(settings.IsFullscreen());
+  EXPECT_EQ(settings.GetUserCount(), 1);
+}
+
+TEST_F(SettingsTest, CurrentUserOutsideTheListMeansNone) {
+  Bytes bytes = Head(4, 1, 1);
+  bytes.U16(1).Str("a");
+  WriteFileBytes(SettingsPath(), bytes.WithCheck());
+  TMySettings settings;
+  EXPECT_TRUE(settings.LoadSettingsFile());
+  EXPECT_EQ(settings.GetUserCount(), 1);
+  EXPECT_EQ(settings.GetCurrentUserIndex(), -1);
+  EXPECT_EQ(settings.GetCurrentUserKey(), "");
+}
+
+TEST(CreateGameSettingsTest, NameChoosesTheKind) {
+  std::unique_ptr<TSettings> mine(CreateGameSettings("mysettings"));
+  std::unique_ptr<TSettings> other(CreateGameSettings("other"));
+  EXPECT_NE(dynamic_cast<TMySettings*>(mine.get()), nullptr);
+  ASSERT_NE(dynamic_cast<TDummySettings*>(other.get()), nullptr);
+  EXPECT_EQ(other->GetCurrentUserName(), "cheater");
+  EXPECT_EQ(other->GetUserCount(), 1);
+}
+
+}  // namespace

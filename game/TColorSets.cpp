@@ -8,9 +8,8 @@ namespace {
 
 TColorSets* gColorSets = nullptr;
 
-TColorSetColor ReadColor(const TiXmlElement* element) {
-  XmlColor c = XmlGetColor(element, "color", XmlColor{0.0f, 0.0f, 0.0f, 0.0f});
-  return TColorSetColor{c.r, c.g, c.b, c.a};
+TFloatColor ReadColor(const TiXmlElement* element) {
+  return XmlGetColor(element, "color", TFloatColor(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace

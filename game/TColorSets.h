@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+#include "app/TFloatColor.h"
 
-struct TColorSetColor {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-  float a = 0.0f;
-};
+class TiXmlElement;
 
 class TColorSets {
  public:
-  std::vector<TColorSetColor> mBaseColors;
-  std::map<std::string, TColorSetColor> mNamedColors;
+  std::vector<TFloatColor> mBaseColors;
+  std::map<std::string, TFloatColor> mNamedColors;
 };
 
 // The store, made on first use.

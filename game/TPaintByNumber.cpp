@@ -1,0 +1,472 @@
+#include "game/TPaintByNumber.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/DisplayState.h"
+#include "app/TBaseBuffer.h"
+#include "app/TFile.h"
+#include "app/TLog.h"
+#include "app/TextUtils.h"
+#include "game/TPaintByNumberItem.h"
+#include "graphics/RenderContext.h"
+#include "graphics/TRenderOrigin.h"
+
+namespace {
+
+// Zoom limits every picture starts from; a picture that fits larger raises the maximum.
+const float kMaxZoom = 3.0f;
+const float kMinZoom = 0.1f;
+
+// trunc toward zero of a float that may be far outside the int range.
+int TruncToInt(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483520.0f) return std::numeric_limits<int>::max();
+  if (value <= -2147483520.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+bool IsWhite(const TRgbaF& c) { return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f; }
+
+}  // namespace
+
+TPaintByNumber::TPaintByNumber() { mNumbersImage.Load("textures/tilesets/basenumbers20"); }
+
+TPaintByNumber::~TPaintByNumber() { DeleteCells(); }
+
+void TPaintByNumber::DeleteCells() {
+  for (auto& row : mRows)
+    for (TPaintByNumberItem* cell : row) delete cell;
+  mRows.clear();
+}
+
+TPaintByNumberItem* TPaintByNumber::GetCell(int row, int column) const {
+  if (row < 0 || row >= GetRowCount() || column < 0) return nullptr;
+  const auto& cells = mRows[static_cast<size_t>(row)];
+  if (static_cast<size_t>(column) >= cells.size()) return nullptr;
+  return cells[static_cast<size_t>(column)];
+}
+
+void TPaintByNumber::Build(int cellSize, const std::string& levelImagePath, const std::string& userKey) {
+  mPictureImage.LoadMasked(levelImagePath);
+  RefPtr<TTexture> texture = mPictureImage.GetTexture();
+  std::vector<TRgbaF> palette;
+  std::vector<uint8_t> indices;
+  int width = 0;
+  int height = 0;
+  if (texture && texture->GetSdlTexture()) {
+    palette = texture->GetPalette();
+    indices = texture->GetPixelBytes();
+    width = static_cast<int>(texture->GetWidth());
+    height = static_cast<int>(texture->GetHeight());
+  }
+  if (width > 0 && height > 0 && indices.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    GetLog()->Print("picture %s has no palette indices", levelImagePath.c_str());
+    width = height = 0;
+  }
+  BuildFromPixels(cellSize, levelImagePath, userKey, width, height, palette, indices);
+}
+
+void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImagePath,
+                                     const std::string& userKey, int width, int height,
+                                     const std::vector<TRgbaF>& palette,
+                                     const std::vector<uint8_t>& indices) {
+  mMaxZoom = kMaxZoom;
+  mMinZoom = kMinZoom;
+  mPressX = mPressY = mDragX = mDragY = mPanX = mPanY = 0;
+  mStrokeState = kStrokeIdle;
+  mCellSize = cellSize;
+  mFrameImage.Load(StringFormat("textures/scuare%d", cellSize));
+  mPaintedFillImage.Load(StringFormat("textures/scuare%dwhite", cellSize));
+  mUnpaintedFillImage.Load(StringFormat("textures/scuare%dwhite", cellSize));
+  mMistakes = 0;
+  std::string title = ExtractFileTitle(levelImagePath);
+  // The title names a file inside the player's folder; without one there is nowhere to keep
+  // the progress.
+  mProgressPath = title.empty() ? std::string() : "user:" + userKey + "/" + title + ".dat";
+  if (title.empty())
+    GetLog()->Print("picture %s has no file title: progress not kept", levelImagePath.c_str());
+
+  mPalette = palette;
+  mShadePalette = palette;
+  mLightness.clear();
+  mColourCount = 0;
+  DeleteCells();
+
+  if (width < 0 || height < 0) width = height = 0;
+  size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (indices.size() < pixelCount) width = height = 0;
+
+  // The palette indices in use must run from 0 to count - 1 inside the palette: the colour
+  // tables are indexed by them.
+  bool used[256] = {};
+  int distinct = 0;
+  int highest = -1;
+  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+    int index = indices[i];
+    if (!used[index]) {
+      used[index] = true;
+      ++distinct;
+    }
+    highest = std::max(highest, index);
+  }
+  if (highest >= distinct || highest >= static_cast<int>(palette.size())) {
+    GetLog()->Print("picture %s uses palette index %d beyond its %d colours", levelImagePath.c_str(), highest,
+                    distinct);
+    width = height = 0;
+    distinct = 0;
+    mPalette.clear();
+    mShadePalette.clear();
+  }
+
+  int whiteIndex = -1;
+  mRows.resize(static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    auto& cells = mRows[static_cast<size_t>(row)];
+    cells.reserve(static_cast<size_t>(width));
+    for (int column = 0; column < width; ++column) {
+      int index =
+          indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
+      TPaintByNumberItem* cell = new TPaintByNumberItem(this, index, row, column, cellSize);
+      if (IsWhite(mPalette[static_cast<size_t>(index)])) {
+        cell->SetVisible(false);
+        whiteIndex = index;
+      }
+      cells.push_back(cell);
+    }
+  }
+  mColourCount = distinct;
+
+  // White leaves the puzzle: the last colour takes its number, and the white cells keep that
+  // number while they stay invisible.
+  if (whiteIndex >= 0) {
+    int last = mColourCount - 1;
+    mPalette[static_cast<size_t>(whiteIndex)] = mPalette[static_cast<size_t>(last)];
+    if (last != whiteIndex)
+      for (auto& cells : mRows)
+        for (TPaintByNumberItem* cell : cells)
+          if (cell->mRightColour == last) cell->mRightColour = whiteIndex;
+    mColourCount -= 1;
+  }
+
+  if (mColourCount > 0) {
+    int q = 195 / mColourCount;
+    for (int i = 0; i < mColourCount; ++i) {
+      float g = static_cast<float>(60 + i * q) / 255.0f;
+      mShadePalette[static_cast<size_t>(i)] = TRgbaF{g, g, g, 1.0f};
+    }
+  }
+  for (int i = 0; i < mColourCount; ++i) {
+    const TRgbaF& c = mPalette[static_cast<size_t>(i)];
+    mLightness.push_back((std::min({c.r, c.g, c.b}) + std::max({c.r, c.g, c.b})) * 0.5f);
+  }
+
+  if (!HasCells()) {
+    // Nothing to fit: a picture without cells shows nothing and takes no stroke.
+    mZoom = mFitZoom = 1.0f;
+  } else {
+    float fitW = static_cast<float>(mViewRect.w) / static_cast<float>(cellSize * width);
+    float fitH = static_cast<float>(mViewRect.h) / static_cast<float>(cellSize * height);
+    float fit = std::min(fitW, fitH);
+    mMaxZoom = std::max(kMaxZoom, fit);
+    mMinZoom = std::max(kMinZoom, 0.5f * std::min(kMaxZoom, fit));
+    // An empty view rectangle must not leave a zoom of 0 for the pointer maths to divide by.
+    if (!(fit > 0.0f)) fit = mMinZoom;
+    mZoom = fit;
+    mFitZoom = fit;
+  }
+
+  if (!mProgressPath.empty() && HasCells() && FileExists(mProgressPath)) LoadProgress();
+  SelectColour(0);
+  UpdateOrigin();
+}
+
+void TPaintByNumber::LoadProgress() {
+  TBufferBin buffer;
+  if (!buffer.LoadFromFile(mProgressPath, false, 0)) {
+    GetLog()->Print("progress %s cannot be read", mProgressPath.c_str());
+    return;
+  }
+  size_t cells = static_cast<size_t>(GetRowCount()) * static_cast<size_t>(GetColumnCount());
+  const std::vector<uint8_t>& data = buffer.Data();
+  if (data.size() < 4 + cells) {
+    GetLog()->Print("progress %s is too short; the picture starts afresh", mProgressPath.c_str());
+    return;
+  }
+  for (size_t i = 0; i < cells; ++i) {
+    int shown = data[4 + i];
+    if (shown != TPaintByNumberItem::kUnpainted && shown >= mColourCount) {
+      GetLog()->Print("progress %s names colour %d of %d; the picture starts afresh", mProgressPath.c_str(),
+                      shown, mColourCount);
+      return;
+    }
+  }
+  mMistakes = buffer.ReadInt32();
+  size_t i = 4;
+  for (auto& row : mRows)
+    for (TPaintByNumberItem* cell : row) cell->mShownColour = data[i++];
+}
+
+bool TPaintByNumber::SaveProgress() const {
+  if (mProgressPath.empty()) return false;
+  TBufferBin buffer;
+  buffer.WriteInt32(mMistakes);
+  for (const auto& row : mRows)
+    for (const TPaintByNumberItem* cell : row) buffer.WriteByte(static_cast<uint8_t>(cell->mShownColour));
+  return buffer.SaveToFile(mProgressPath, false, 0);
+}
+
+void TPaintByNumber::UpdateOrigin() {
+  mOriginX = mViewRect.x + mViewRect.w / 2 - TruncToInt(static_cast<float>(PictureWidth()) * mZoom * 0.5f);
+  mOriginY = mViewRect.y + mViewRect.h / 2 - TruncToInt(static_cast<float>(PictureHeight()) * mZoom * 0.5f);
+}
+
+TPaintByNumberItem* TPaintByNumber::CellAt(int x, int y) const {
+  if (!HasCells() || !(mZoom > 0.0f) || mCellSize <= 0) return nullptr;
+  int px = TruncToInt(static_cast<float>(x - mOriginX) / mZoom);
+  int py = TruncToInt(static_cast<float>(y - mOriginY) / mZoom);
+  // Subtracting in 64 bits: a far point and a large pan must not overflow.
+  long long cx = static_cast<long long>(px) - mPanX;
+  long long cy = static_cast<long long>(py) - mPanY;
+  if (cx < 0 || cy < 0) return nullptr;
+  long long column = cx / mCellSize;
+  long long row = cy / mCellSize;
+  if (row >= GetRowCount() || column >= GetColumnCount()) return nullptr;
+  return mRows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+bool TPaintByNumber::InView(int x, int y) const {
+  return x >= mViewRect.x && x < mViewRect.x + mViewRect.w && y >= mViewRect.y &&
+         y < mViewRect.y + mViewRect.h;
+}
+
+bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
+  if (mSelectedColour != cell->mRightColour) {
+    ++mMistakes;
+    ++mStrokeMistakes;
+  }
+  if (!cell->IsVisible() || cell->IsCorrect()) return false;
+  cell->mShownColour = mSelectedColour;
+  return true;
+}
+
+bool TPaintByNumber::OnMouseDown(const TMouseEvent& event) {
+  mStrokeMistakes = 0;
+  mPressX = event.x;
+  mPressY = event.y;
+  mStrokeState = kStrokeIdle;
+  mDragX = mDragY = 0;
+  return false;
+}
+
+bool TPaintByNumber::OnMouseMove(const TMouseEvent& event) {
+  const int x = event.x;
+  const int y = event.y;
+  const int buttons = event.buttons;
+  if (!HasCells()) return false;
+  if (buttons == kButtonRight && mStrokeState == kStrokeIdle) mStrokeState = kStrokePanning;
+  if (mStrokeState == kStrokePanning && buttons != kButtonNone && mZoom > 0.0f) {
+    mDragX = TruncToInt(static_cast<float>(x - mPressX) / mZoom);
+    mDragY = TruncToInt(static_cast<float>(y - mPressY) / mZoom);
+  }
+  if (buttons == kButtonLeft && mStrokeState != kStrokePanning && InView(x, y)) {
+    TPaintByNumberItem* cell = CellAt(x, y);
+    if (!cell) return false;
+    bool painted = JudgeAndPaint(cell);
+    mStrokeState = kStrokePainting;
+    // A wrong cell already showing the selected colour is painted and reported again.
+    if (painted && mListener) mListener->OnCellPainted(cell);
+  }
+  return false;
+}
+
+bool TPaintByNumber::OnMouseDrag(const TMouseEvent&) { return false; }
+
+bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
+  const int x = event.x;
+  const int y = event.y;
+  if (!HasCells()) return false;
+  if (mStrokeState != kStrokePanning) {
+    TPaintByNumberItem* cell = CellAt(x, y);
+    if (cell && InView(x, y)) JudgeAndPaint(cell);
+    SaveProgress();
+    UpdateCompleteMarks();
+    if (mListener && mStrokeMistakes > 0) mListener->OnMistakes(cell, mStrokeMistakes);
+    if (mListener) mListener->OnStrokeDone();
+  }
+  mPanX += mDragX;
+  mPanY += mDragY;
+  mPressX = mPressY = mDragX = mDragY = 0;
+  mStrokeState = kStrokeIdle;
+  return false;
+}
+
+bool TPaintByNumber::OnDoubleClick(const TMouseEvent& event) {
+  if (event.buttons != kButtonLeft) return false;
+  TPaintByNumberItem* start = CellAt(event.x, event.y);
+  if (!start) return false;
+  mStrokeMistakes = 0;
+  int filled = FillArea(start);
+  SaveProgress();
+  if (filled >= 1) {
+    UpdateCompleteMarks();
+    if (mListener) mListener->OnAreaFilled();
+  }
+  return false;
+}
+
+int TPaintByNumber::FillArea(TPaintByNumberItem* start) {
+  for (auto& row : mRows)
+    for (TPaintByNumberItem* cell : row) cell->mVisited = 0;
+  const int colour = start->mRightColour;
+  const int rows = GetRowCount();
+  const int columns = GetColumnCount();
+  const bool wrong = colour != mSelectedColour;
+  // An explicit stack instead of recursion: a large one-colour area would overflow the call
+  // stack. The cells set are those of the depth-first fill: every cell connected to the start
+  // through cells of its number, the start itself only when it has such a neighbour.
+  std::vector<TPaintByNumberItem*> pending;
+  pending.push_back(start);
+  int filled = 0;
+  while (!pending.empty()) {
+    TPaintByNumberItem* cell = pending.back();
+    pending.pop_back();
+    const int neighbours[4][2] = {{cell->mRow - 1, cell->mColumn},
+                                  {cell->mRow + 1, cell->mColumn},
+                                  {cell->mRow, cell->mColumn - 1},
+                                  {cell->mRow, cell->mColumn + 1}};
+    for (const auto& at : neighbours) {
+      if (at[0] < 0 || at[0] >= rows || at[1] < 0 || at[1] >= columns) continue;
+      TPaintByNumberItem* next = mRows[static_cast<size_t>(at[0])][static_cast<size_t>(at[1])];
+      if (next->mVisited || next->mRightColour != colour) continue;
+      next->mVisited = 1;
+      if (wrong) {
+        ++mMistakes;
+        ++mStrokeMistakes;
+      }
+      next->mShownColour = mSelectedColour;
+      ++filled;
+      pending.push_back(next);
+    }
+  }
+  return filled;
+}
+
+void TPaintByNumber::UpdateCompleteMarks() {
+  mCompleteMarks.assign(static_cast<size_t>(std::max(0, mColourCount)), true);
+  for (const auto& row : mRows)
+    for (const TPaintByNumberItem* cell : row)
+      if (cell->mVisible && !cell->IsCorrect() && cell->mRightColour < mColourCount)
+        mCompleteMarks[static_cast<size_t>(cell->mRightColour)] = false;
+}
+
+bool TPaintByNumber::IsComplete() const {
+  for (bool mark : mCompleteMarks)
+    if (!mark) return false;
+  return true;
+}
+
+int TPaintByNumber::CountCompleteColours() const {
+  return static_cast<int>(std::count(mCompleteMarks.begin(), mCompleteMarks.end(), true));
+}
+
+void TPaintByNumber::SelectColour(int colour) {
+  mSelectedColour = colour;
+  for (auto& row : mRows)
+    for (TPaintByNumberItem* cell : row) cell->mHighlighted = cell->mRightColour == colour ? 1 : 0;
+}
+
+void TPaintByNumber::ResetView() {
+  mZoom = mFitZoom;
+  mPressX = mPressY = mDragX = mDragY = mPanX = mPanY = 0;
+}
+
+void TPaintByNumber::SetPanFromNavigator(float fx, float fy) {
+  mPanX = TruncToInt(static_cast<float>(TruncToInt(static_cast<float>(PictureWidth()) * 0.5f)) *
+                     ((fx - 0.5f) * 2.0f));
+  mPanY = TruncToInt(static_cast<float>(TruncToInt(static_cast<float>(PictureHeight()) * 0.5f)) *
+                     ((fy - 0.5f) * 2.0f));
+}
+
+void TPaintByNumber::Draw(float fade) {
+  SDL_Renderer* renderer = GetSdlRenderer();
+  if (!renderer) return;
+  UpdateOrigin();
+  if (!HasCells() || !(mZoom > 0.0f) || mViewRect.w <= 0 || mViewRect.h <= 0) return;
+  // The clip is set under the screen scale, so it stays on the view rectangle while the zoomed
+  // scale is in force.
+  SDL_Rect clip = {mViewRect.x, mViewRect.y, mViewRect.w, mViewRect.h};
+  SDL_RenderSetClipRect(renderer, &clip);
+  TDisplayState& display = GetDisplayState();
+  display.mDrawOffsetX =
+      TruncToInt(static_cast<float>(mPanX + mDragX) + static_cast<float>(mOriginX) / mZoom);
+  display.mDrawOffsetY =
+      TruncToInt(static_cast<float>(mPanY + mDragY) + static_cast<float>(mOriginY) / mZoom);
+  SetRenderOrigin(0.0f, 0.0f, mZoom, mZoom);
+
+  float t = NumberFade(fade);
+  // Only the cells that can show in the view rectangle are drawn; the clip cuts the rest.
+  const float left = static_cast<float>(mViewRect.x) / mZoom - static_cast<float>(display.mDrawOffsetX);
+  const float top = static_cast<float>(mViewRect.y) / mZoom - static_cast<float>(display.mDrawOffsetY);
+  const float right = left + static_cast<float>(mViewRect.w) / mZoom;
+  const float bottom = top + static_cast<float>(mViewRect.h) / mZoom;
+  const float reach = static_cast<float>(mCellSize) + 40.0f;  // a number glyph overhangs its cell
+  int firstColumn = std::max(0, TruncToInt((left - reach) / static_cast<float>(mCellSize)));
+  int lastColumn =
+      std::min(GetColumnCount() - 1, TruncToInt((right + reach) / static_cast<float>(mCellSize)));
+  int firstRow = std::max(0, TruncToInt((top - reach) / static_cast<float>(mCellSize)));
+  int lastRow = std::min(GetRowCount() - 1, TruncToInt((bottom + reach) / static_cast<float>(mCellSize)));
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      TPaintByNumberItem* cell = mRows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+      if (cell->IsVisible()) cell->DrawCell(t);
+    }
+
+  display.mDrawOffsetX = 0;
+  display.mDrawOffsetY = 0;
+  ResetRenderOrigin();
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height) {
+  SDL_Renderer* renderer = GetSdlRenderer();
+  if (!renderer || width <= 0 || height <= 0) {
+    target.SetTexture(RefPtr<TTexture>());
+    return;
+  }
+  RefPtr<TTexture> texture = CreateTexture(width, height, 2);
+  target.SetTexture(texture);
+  if (!texture || !texture->GetSdlTexture()) return;
+
+  TDisplayState& display = GetDisplayState();
+  const float screenScaleX = display.mScaleX;
+  const float screenScaleY = display.mScaleY;
+  SDL_SetRenderTarget(renderer, texture->GetSdlTexture());
+  SDL_RenderClear(renderer);
+  // A picture without cells leaves the thumbnail clear.
+  if (HasCells()) {
+    float s = std::min(static_cast<float>(width) / static_cast<float>(PictureWidth()),
+                       static_cast<float>(height) / static_cast<float>(PictureHeight()));
+    display.mDrawOffsetX = TruncToInt(
+        static_cast<float>(width / 2 - TruncToInt(static_cast<float>(PictureWidth()) * s * 0.5f)) / s);
+    display.mDrawOffsetY = TruncToInt(
+        static_cast<float>(height / 2 - TruncToInt(static_cast<float>(PictureHeight()) * s * 0.5f)) / s);
+    display.mScaleX = display.mScaleY = 1.0f;
+    SDL_RenderSetScale(renderer, s, s);
+    GetLog()->Print("RENDERER SCALE  3 %f", static_cast<double>(s));
+    for (auto& row : mRows)
+      for (TPaintByNumberItem* cell : row)
+        if (cell->IsVisible()) cell->DrawFlat();
+  }
+  // Flushed rather than presented: a present here would show the screen half drawn.
+  SDL_RenderFlush(renderer);
+  SDL_SetRenderTarget(renderer, nullptr);
+  display.mScaleX = screenScaleX;
+  display.mScaleY = screenScaleY;
+  display.mDrawOffsetX = 0;
+  display.mDrawOffsetY = 0;
+  ResetRenderOrigin();
+}

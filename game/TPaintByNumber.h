@@ -1,0 +1,138 @@
+// The puzzle picture: a level's paletted image turned into numbered cells that the player
+// paints. It draws itself zoomed and panned inside a view rectangle, turns pointer strokes
+// into painted cells, mistakes and area fills, keeps one complete mark per colour, and saves
+// the player's progress after every stroke to "user:<user key>/<image title>.dat":
+//
+//   int32 mistakes (little-endian) | rows x columns bytes, row by row: each cell's shown
+//   colour (255 = unpainted)
+//
+// A progress file that is too short, or names a colour the picture does not have, is logged
+// and ignored: the picture then starts unpainted.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "graphics/StaticImage.h"
+#include "graphics/TTexture.h"
+#include "widgets/WindowEvents.h"
+
+class TPaintByNumberItem;
+
+// The board's side of the picture.
+class TPaintByNumberListener {
+ public:
+  virtual ~TPaintByNumberListener() = default;
+  // A stroke ended by a release counted `count` (> 0) mistakes; cell is under the release
+  // point, or null.
+  virtual void OnMistakes(TPaintByNumberItem* cell, int count) = 0;
+  // A release ended a stroke that was not a pan.
+  virtual void OnStrokeDone() = 0;
+  // A dragged stroke has just repainted the cell.
+  virtual void OnCellPainted(TPaintByNumberItem* cell) = 0;
+  // An area fill repainted at least one cell.
+  virtual void OnAreaFilled() = 0;
+};
+
+struct TPaintRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+class TPaintByNumber {
+ public:
+  enum { kStrokeIdle = 0, kStrokePanning = 1, kStrokePainting = 2 };
+  enum { kButtonNone = 0, kButtonLeft = 1, kButtonRight = 2 };
+
+  TPaintByNumber();
+  TPaintByNumber(const TPaintByNumber&) = delete;
+  TPaintByNumber& operator=(const TPaintByNumber&) = delete;
+  virtual ~TPaintByNumber();
+
+  // Pointer input: the record's position (design coordinates) and buttons (1 left, 2 right,
+  // 0 none). Always false.
+  virtual bool OnMouseDown(const TMouseEvent& event);
+  virtual bool OnMouseMove(const TMouseEvent& event);
+  virtual bool OnMouseDrag(const TMouseEvent& event);
+  virtual bool OnMouseUp(const TMouseEvent& event);
+  virtual bool OnDoubleClick(const TMouseEvent& event);
+
+  // Builds the cells of a level picture and loads the player's progress for it. The owner
+  // sets mViewRect first and calls UpdateCompleteMarks after.
+  void Build(int cellSize, const std::string& levelImagePath, const std::string& userKey);
+  // Build from picture data already in memory: width x height palette indices, row by row.
+  void BuildFromPixels(int cellSize, const std::string& levelImagePath, const std::string& userKey, int width,
+                       int height, const std::vector<TRgbaF>& palette, const std::vector<uint8_t>& indices);
+
+  void Draw(float fade);
+  // How far the numbers have faded in (and the grey shades out) at the current zoom; not
+  // bounded to 0..1.
+  float NumberFade(float fade) const { return fade * mZoom / std::max(0.1f, mMaxZoom - mMinZoom); }
+  // Renders the whole picture flat into a new render-target texture that replaces target's.
+  void RenderToTexture(StaticImage& target, int width, int height);
+
+  void UpdateCompleteMarks();
+  bool IsComplete() const;
+  int CountCompleteColours() const;
+  void SelectColour(int colour);
+  void ResetView();
+  void SetPanFromNavigator(float fx, float fy);
+  // The cell under a screen point (also outside the view rectangle), or null.
+  TPaintByNumberItem* CellAt(const TMouseEvent& event) const { return CellAt(event.x, event.y); }
+  TPaintByNumberItem* CellAt(int x, int y) const;
+
+  int GetRowCount() const { return static_cast<int>(mRows.size()); }
+  int GetColumnCount() const { return mRows.empty() ? 0 : static_cast<int>(mRows[0].size()); }
+  TPaintByNumberItem* GetCell(int row, int column) const;
+  bool HasCells() const { return !mRows.empty() && !mRows[0].empty(); }
+  // Writes the progress file now; false when it could not be written.
+  bool SaveProgress() const;
+  // Recomputes the picture origin for the current zoom (Draw does it every frame).
+  void UpdateOrigin();
+
+  StaticImage mPictureImage;  // never drawn: the level's palette and pixel indices
+  StaticImage mNumbersImage;  // one 40 x 20 glyph row per colour number
+  StaticImage mFrameImage;
+  StaticImage mPaintedFillImage;
+  StaticImage mUnpaintedFillImage;
+  float mZoom = 1.0f;
+  float mMaxZoom = 3.0f;
+  float mMinZoom = 0.1f;
+  float mFitZoom = 1.0f;
+  std::vector<std::vector<TPaintByNumberItem*>> mRows;  // owned; row 0 is the top row
+  std::vector<TRgbaF> mPalette;
+  std::vector<TRgbaF> mShadePalette;
+  std::vector<float> mLightness;
+  int mSelectedColour = 1;
+  int mMistakes = 0;
+  int mStrokeMistakes = 0;
+  int mColourCount = 0;
+  int mOriginX = 0;
+  int mOriginY = 0;
+  int mPressX = 0;
+  int mPressY = 0;
+  int mDragX = 0;
+  int mDragY = 0;
+  int mPanX = 0;
+  int mPanY = 0;
+  std::string mProgressPath;
+  std::vector<bool> mCompleteMarks;
+  TPaintRect mViewRect;
+  int mStrokeState = kStrokeIdle;
+  TPaintByNumberListener* mListener = nullptr;  // not owned
+  int mCellSize = 0;
+
+ private:
+  void DeleteCells();
+  bool InView(int x, int y) const;
+  // Counts a mistake when the selected colour is not the cell's number, then paints the cell
+  // when it is visible and not correct; true when it was painted.
+  bool JudgeAndPaint(TPaintByNumberItem* cell);
+  int FillArea(TPaintByNumberItem* start);
+  void LoadProgress();
+  int PictureWidth() const { return mCellSize * GetColumnCount(); }
+  int PictureHeight() const { return mCellSize * GetRowCount(); }
+};

@@ -1,0 +1,105 @@
+#include "game/TPaintByNumberItem.h"
+
+#include "game/TPaintByNumber.h"
+
+namespace {
+
+// Number colours: black on light colours, white on dark ones; the grey of a highlighted cell.
+const TRgbaF kNumberOnLight = {0.0f, 0.0f, 0.0f, 1.0f};
+const TRgbaF kNumberOnDark = {1.0f, 1.0f, 1.0f, 1.0f};
+const TRgbaF kHighlightShade = {127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f, 1.0f};
+// A wrongly painted cell lets the number show through.
+const float kWrongPaintAlpha = 0.6f;
+const int kGlyphWidth = 40;
+const int kGlyphHeight = 20;
+
+// Tints pass through bytes, as the draw path stores colours.
+float ToByteAndBack(float component) {
+  return static_cast<float>(static_cast<int>(component * 255.0f)) / 255.0f;
+}
+
+void Tint(StaticImage& image, const TRgbaF& colour) {
+  image.mRenderParams.mColorR = ToByteAndBack(colour.r);
+  image.mRenderParams.mColorG = ToByteAndBack(colour.g);
+  image.mRenderParams.mColorB = ToByteAndBack(colour.b);
+  image.mRenderParams.mColorA = ToByteAndBack(colour.a);
+}
+
+void DrawAt(StaticImage& image, float x, float y, float alpha) {
+  image.SetPosition(x, y, false);
+  image.mAlpha = alpha;
+  image.Draw(1.0f);
+}
+
+const TRgbaF* Entry(const std::vector<TRgbaF>& table, int index) {
+  return index >= 0 && static_cast<size_t>(index) < table.size() ? &table[static_cast<size_t>(index)]
+                                                                 : nullptr;
+}
+
+}  // namespace
+
+TPaintByNumberItem::TPaintByNumberItem(TPaintByNumber* picture, int rightColour, int row, int column,
+                                       int cellSize)
+    : mPicture(picture), mRightColour(rightColour), mRow(row), mColumn(column) {
+  SetPosition(static_cast<float>(column * cellSize), static_cast<float>(row * cellSize), false);
+  SetWidth(cellSize);
+  SetHeight(cellSize);
+}
+
+bool TPaintByNumberItem::Update(float) { return true; }
+
+void TPaintByNumberItem::Reset() {
+  mRightColour = 0;
+  mShownColour = 0;
+}
+
+int TPaintByNumberItem::GetWidth() { return DrawObject::GetWidth(); }
+
+int TPaintByNumberItem::GetHeight() { return DrawObject::GetHeight(); }
+
+void TPaintByNumberItem::DrawCell(float t) {
+  TPaintByNumber& picture = *mPicture;
+  const float x = static_cast<float>(static_cast<int>(mX));
+  const float y = static_cast<float>(static_cast<int>(mY));
+  const bool correct = IsCorrect();
+  if (!correct) {
+    DrawAt(picture.mFrameImage, x, y, 1.0f);
+  }
+  if (IsUnpainted()) {
+    const TRgbaF* shade = mHighlighted ? &kHighlightShade : Entry(picture.mShadePalette, mRightColour);
+    if (shade) {
+      float alpha = 1.0f - t;
+      if (mHighlighted && alpha <= 0.5f) alpha = t;
+      Tint(picture.mUnpaintedFillImage, *shade);
+      DrawAt(picture.mUnpaintedFillImage, x, y, alpha);
+    }
+  }
+  if (!correct && mRightColour >= 0) {
+    StaticImage& numbers = picture.mNumbersImage;
+    numbers.SetSourceRect(0.0f, static_cast<float>(mRightColour * kGlyphHeight), kGlyphWidth, kGlyphHeight);
+    const float* lightness = nullptr;
+    if (static_cast<size_t>(mRightColour) < picture.mLightness.size())
+      lightness = &picture.mLightness[static_cast<size_t>(mRightColour)];
+    Tint(numbers, lightness && *lightness > 0.5f ? kNumberOnLight : kNumberOnDark);
+    const float half = static_cast<float>(GetWidth()) * 0.5f;
+    DrawAt(numbers, x + half - kGlyphWidth * 0.5f, y + half - kGlyphHeight * 0.5f, t);
+  }
+  if (!IsUnpainted()) {
+    if (const TRgbaF* colour = Entry(picture.mPalette, mShownColour)) {
+      Tint(picture.mPaintedFillImage, *colour);
+      DrawAt(picture.mPaintedFillImage, x, y, correct ? 1.0f : kWrongPaintAlpha);
+    }
+  }
+}
+
+void TPaintByNumberItem::DrawFlat() {
+  TPaintByNumber& picture = *mPicture;
+  const float x = static_cast<float>(static_cast<int>(mX));
+  const float y = static_cast<float>(static_cast<int>(mY));
+  StaticImage& image = IsUnpainted() ? picture.mUnpaintedFillImage : picture.mPaintedFillImage;
+  const TRgbaF* colour =
+      IsUnpainted() ? Entry(picture.mShadePalette, mRightColour) : Entry(picture.mPalette, mShownColour);
+  if (!colour) return;
+  Tint(image, *colour);
+  DrawAt(image, x, y, 1.0f);
+}

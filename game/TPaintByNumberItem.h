@@ -1,0 +1,37 @@
+// One cell of the puzzle picture: its number (the colour it asks for), the colour it is
+// painted with (255 while unpainted), and how it draws itself. A cell is correct when the two
+// agree. Cells whose palette colour is white are invisible and never drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/DrawObject.h"
+
+class TPaintByNumber;
+
+class TPaintByNumberItem : public DrawObject {
+ public:
+  static const int kUnpainted = 255;
+
+  TPaintByNumberItem(TPaintByNumber* picture, int rightColour, int row, int column, int cellSize);
+
+  bool Update(float seconds) override;
+  void Reset() override;
+  int GetWidth() override;
+  int GetHeight() override;
+
+  bool IsCorrect() const { return mShownColour == mRightColour; }
+  bool IsUnpainted() const { return mShownColour == kUnpainted; }
+  // Draws the cell in the puzzle view; t fades the numbers in and the grey shades out.
+  void DrawCell(float t);
+  // Draws the cell flat (fill only) for a thumbnail.
+  void DrawFlat();
+
+  TPaintByNumber* mPicture;  // not owned: its images and colour tables
+  int mRightColour;
+  int mShownColour = kUnpainted;
+  uint8_t mHighlighted = 0;
+  int mRow;
+  int mColumn;
+  uint8_t mVisited = 0;
+};

@@ -1,0 +1,417 @@
+#include "game/TPaintByNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/TPaintByNumberItem.h"
+#include "support/GraphicsTest.h"
+#include "support/PalettedPng.h"
+#include "tests/game/GameTestData.h"
+
+namespace {
+
+const PngColor kRed = {255, 0, 0};
+const PngColor kGreen = {0, 255, 0};
+const PngColor kBlue = {0, 0, 255};
+const PngColor kWhite = {255, 255, 255};
+const int kCell = 26;
+
+TMouseEvent Event(int x, int y, int buttons) {
+  TMouseEvent event;
+  event.x = event.screenX = x;
+  event.y = event.screenY = y;
+  event.buttons = buttons;
+  return event;
+}
+
+class Recorder : public TPaintByNumberListener {
+ public:
+  void OnMistakes(TPaintByNumberItem* cell, int count) override {
+    mLog += "M" + std::to_string(count) + (cell ? "@" + Where(cell) : std::string("@none")) + " ";
+  }
+  void OnStrokeDone() override { mLog += "done "; }
+  void OnCellPainted(TPaintByNumberItem* cell) override { mLog += "P@" + Where(cell) + " "; }
+  void OnAreaFilled() override { mLog += "fill "; }
+  static std::string Where(TPaintByNumberItem* cell) {
+    return std::to_string(cell->mRow) + "," + std::to_string(cell->mColumn);
+  }
+  std::string mLog;
+};
+
+class PictureTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    std::filesystem::create_directories(mWork / "assets/textures/pics");
+    std::filesystem::create_directories(UserFolder() + "/1");
+  }
+  void TearDown() override {
+    mPicture.reset();
+    GraphicsTest::TearDown();
+  }
+  // Writes "textures/pics/<name>.png" and builds the picture from it for user 1, in a view
+  // that fits it exactly at zoom 1.
+  void Build(const std::string& name, int width, int height, const std::vector<PngColor>& palette,
+             const std::vector<uint8_t>& indices, int cell = kCell) {
+    ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics" / (name + ".png")).string(), width, height,
+                                 palette, indices));
+    mPicture.reset(new TPaintByNumber());
+    mPicture->mViewRect = TPaintRect{0, 0, width * cell, height * cell};
+    mPicture->mListener = &mRecorder;
+    mPicture->Build(cell, "textures/pics/" + name + ".png", "1");
+    mPicture->UpdateCompleteMarks();
+  }
+  TPaintByNumberItem* Cell(int row, int column) { return mPicture->GetCell(row, column); }
+  // The centre of a cell on the screen at zoom 1 without pan.
+  static int At(int index) { return index * kCell + kCell / 2; }
+  void Click(int row, int column, int buttons = 1) {
+    mPicture->OnMouseDown(Event(At(column), At(row), buttons));
+    mPicture->OnMouseUp(Event(At(column), At(row), buttons));
+  }
+  std::string ProgressFile(const std::string& name) {
+    return ReadFileBytes(UserFolder() + "/1/" + name + ".dat");
+  }
+  std::vector<int> Shown() {
+    std::vector<int> shown;
+    for (int r = 0; r < mPicture->GetRowCount(); ++r)
+      for (int c = 0; c < mPicture->GetColumnCount(); ++c) shown.push_back(Cell(r, c)->mShownColour);
+    return shown;
+  }
+
+  std::unique_ptr<TPaintByNumber> mPicture;
+  Recorder mRecorder;
+};
+
+TEST_F(PictureTest, BuildMakesOneNumberedCellPerPoint) {
+  Build("three", 3, 2, {kRed, kGreen, kBlue}, {0, 1, 2, 2, 1, 0});
+  ASSERT_EQ(mPicture->GetRowCount(), 2);
+  ASSERT_EQ(mPicture->GetColumnCount(), 3);
+  EXPECT_EQ(mPicture->mColourCount, 3);
+  EXPECT_EQ(Cell(1, 0)->mRightColour, 2);
+  EXPECT_EQ(Cell(1, 0)->mShownColour, 255);
+  EXPECT_FLOAT_EQ(Cell(1, 2)->mX, 2.0f * kCell);
+  EXPECT_FLOAT_EQ(Cell(1, 2)->mY, 1.0f * kCell);
+  EXPECT_EQ(Cell(1, 2)->GetWidth(), kCell);
+  // Shades 60, 125 and 190 of 255 (q = 195 / 3).
+  ASSERT_GE(mPicture->mShadePalette.size(), 3u);
+  EXPECT_FLOAT_EQ(mPicture->mShadePalette[0].r, 60.0f / 255.0f);
+  EXPECT_FLOAT_EQ(mPicture->mShadePalette[1].g, 125.0f / 255.0f);
+  EXPECT_FLOAT_EQ(mPicture->mShadePalette[2].b, 190.0f / 255.0f);
+  ASSERT_EQ(mPicture->mLightness.size(), 3u);
+  EXPECT_FLOAT_EQ(mPicture->mLightness[0], 0.5f);
+  EXPECT_EQ(mPicture->mSelectedColour, 0);
+  EXPECT_EQ(Cell(0, 0)->mHighlighted, 1);
+  EXPECT_EQ(Cell(0, 1)->mHighlighted, 0);
+  EXPECT_FLOAT_EQ(mPicture->mZoom, 1.0f);
+  EXPECT_FLOAT_EQ(mPicture->mMinZoom, 0.5f);
+  EXPECT_FLOAT_EQ(mPicture->mMaxZoom, 3.0f);
+  EXPECT_FALSE(mPicture->IsComplete());
+  EXPECT_EQ(mPicture->CountCompleteColours(), 0);
+  // At the smallest zoom of a picture that fits at 1.0 the numbers are a fifth in.
+  mPicture->mZoom = mPicture->mMinZoom;
+  EXPECT_FLOAT_EQ(mPicture->NumberFade(1.0f), 0.2f);
+}
+
+TEST_F(PictureTest, WhiteLeavesThePuzzleAndTheLastColourTakesItsNumber) {
+  // Index 1 is white; 3 is the last colour in use.
+  Build("white", 4, 1, {kRed, kWhite, kGreen, kBlue}, {0, 1, 2, 3});
+  EXPECT_EQ(mPicture->mColourCount, 3);
+  EXPECT_FALSE(Cell(0, 1)->IsVisible());
+  EXPECT_TRUE(Cell(0, 3)->IsVisible());
+  EXPECT_EQ(Cell(0, 1)->mRightColour, 1);
+  EXPECT_EQ(Cell(0, 3)->mRightColour, 1);  // the blue cell now carries white's number
+  EXPECT_FLOAT_EQ(mPicture->mPalette[1].b, 1.0f);
+  EXPECT_FLOAT_EQ(mPicture->mPalette[1].r, 0.0f);
+  // A click on the white cell paints nothing and counts a mistake unless number 1 is chosen.
+  mPicture->SelectColour(0);
+  Click(0, 1);
+  EXPECT_EQ(Cell(0, 1)->mShownColour, 255);
+  EXPECT_EQ(mPicture->mMistakes, 1);
+  mPicture->SelectColour(1);
+  Click(0, 1);
+  EXPECT_EQ(mPicture->mMistakes, 1);
+  // Painting the blue cell completes colour 1; the white cell never counts.
+  Click(0, 3);
+  EXPECT_TRUE(mPicture->mCompleteMarks[1]);
+  EXPECT_EQ(mPicture->CountCompleteColours(), 1);
+}
+
+TEST_F(PictureTest, FitFollowsTheViewAndRaisesTheZoomLimits) {
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/wide.png").string(), 4, 2, {kRed},
+                               std::vector<uint8_t>(8, 0)));
+  TPaintByNumber picture;
+  picture.mViewRect = TPaintRect{0, 0, 400, 400};
+  picture.Build(10, "textures/pics/wide.png", "1");
+  EXPECT_FLOAT_EQ(picture.mFitZoom, 10.0f);  // by width: 400 / (10 x 4)
+  EXPECT_FLOAT_EQ(picture.mZoom, 10.0f);
+  EXPECT_FLOAT_EQ(picture.mMaxZoom, 10.0f);
+  EXPECT_FLOAT_EQ(picture.mMinZoom, 1.5f);
+  picture.mZoom = 2.0f;
+  picture.ResetView();
+  EXPECT_FLOAT_EQ(picture.mZoom, 10.0f);
+}
+
+TEST_F(PictureTest, ClicksJudgePaintAndSaveProgress) {
+  Build("click", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  mPicture->SelectColour(1);
+  Click(0, 0);  // wrong colour: painted with it all the same, one mistake
+  EXPECT_EQ(Cell(0, 0)->mShownColour, 1);
+  EXPECT_EQ(mPicture->mMistakes, 1);
+  EXPECT_EQ(mRecorder.mLog, "M1@0,0 done ");
+  Click(0, 1);  // right colour
+  EXPECT_TRUE(Cell(0, 1)->IsCorrect());
+  EXPECT_EQ(mPicture->mMistakes, 1);
+  mPicture->SelectColour(0);
+  Click(0, 1);  // already correct: not repainted, but the mistake counts
+  EXPECT_EQ(Cell(0, 1)->mShownColour, 1);
+  EXPECT_EQ(mPicture->mMistakes, 2);
+  Click(0, 0);  // mends the wrong cell
+  EXPECT_TRUE(Cell(0, 0)->IsCorrect());
+  EXPECT_EQ(mRecorder.mLog, "M1@0,0 done done M1@0,1 done done ");
+  Bytes expected;
+  expected.I32(2).U8(0).U8(1).U8(255).U8(255);
+  EXPECT_EQ(ProgressFile("click"), expected.Plain());
+  EXPECT_TRUE(mPicture->mCompleteMarks[0] == false && mPicture->mCompleteMarks[1] == false);
+
+  // Reopening the level restores the painted cells and the mistakes.
+  Build("click", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  EXPECT_EQ(mPicture->mMistakes, 2);
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 255, 255}));
+}
+
+TEST_F(PictureTest, DragPaintsEveryCellEachMoveEventJudges) {
+  Build("drag", 3, 1, {kRed, kGreen}, {0, 0, 1});
+  mPicture->SelectColour(0);
+  mPicture->OnMouseDown(Event(At(0), At(0), 1));
+  mPicture->OnMouseMove(Event(At(0), At(0), 1));
+  mPicture->OnMouseMove(Event(At(1), At(0), 1));
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));      // wrong cell: painted and counted
+  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, counted again
+  EXPECT_EQ(mPicture->mStrokeState, TPaintByNumber::kStrokePainting);
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 ");
+  mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));
+  EXPECT_EQ(mPicture->mMistakes, 3);
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 M3@0,2 done ");
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(mPicture->mCompleteMarks[0]);
+  EXPECT_FALSE(mPicture->mCompleteMarks[1]);
+  // A move with no button or outside the view paints nothing.
+  mPicture->SelectColour(1);
+  mPicture->OnMouseDown(Event(500, 500, 1));
+  mPicture->OnMouseMove(Event(At(2), At(0), 0));
+  mPicture->OnMouseMove(Event(At(2), 500, 1));
+  EXPECT_EQ(Cell(0, 2)->mShownColour, 0);
+  // A release outside the view judges nothing but still saves and reports the stroke.
+  mRecorder.mLog.clear();
+  std::filesystem::remove(UserFolder() + "/1/drag.dat");
+  mPicture->OnMouseUp(Event(500, 500, 1));
+  EXPECT_EQ(mRecorder.mLog, "done ");
+  EXPECT_EQ(ProgressFile("drag").size(), 7u);
+}
+
+TEST_F(PictureTest, RightDragPansWithoutPainting) {
+  Build("pan", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  mPicture->mZoom = 2.0f;
+  mPicture->OnMouseDown(Event(10, 10, 2));
+  mPicture->OnMouseMove(Event(30, 16, 2));
+  EXPECT_EQ(mPicture->mStrokeState, TPaintByNumber::kStrokePanning);
+  EXPECT_EQ(mPicture->mDragX, 10);
+  EXPECT_EQ(mPicture->mDragY, 3);
+  mPicture->OnMouseMove(Event(30, 16, 1));  // a left move during a pan paints nothing
+  mPicture->OnMouseUp(Event(31, 18, 2));
+  EXPECT_EQ(mPicture->mPanX, 10);
+  EXPECT_EQ(mPicture->mPanY, 3);
+  EXPECT_EQ(mPicture->mStrokeState, TPaintByNumber::kStrokeIdle);
+  EXPECT_EQ(mRecorder.mLog, "");
+  EXPECT_EQ(Shown(), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/1/pan.dat"));
+  // The pan moves the hit test: (0, 0) is now 10 picture units to the right.
+  mPicture->mZoom = 1.0f;
+  mPicture->UpdateOrigin();
+  EXPECT_EQ(mPicture->CellAt(mPicture->mOriginX + 10, mPicture->mOriginY + 3), Cell(0, 0));
+  EXPECT_EQ(mPicture->CellAt(mPicture->mOriginX + 9, mPicture->mOriginY + 3), nullptr);
+  mPicture->SetPanFromNavigator(1.0f, 0.0f);
+  EXPECT_EQ(mPicture->mPanX, kCell);
+  EXPECT_EQ(mPicture->mPanY, -kCell);
+}
+
+TEST_F(PictureTest, DoubleClickFillsTheConnectedArea) {
+  // 0 0 1
+  // 1 0 1
+  // 0 1 1
+  Build("fill", 3, 3, {kRed, kGreen}, {0, 0, 1, 1, 0, 1, 0, 1, 1});
+  mPicture->SelectColour(1);
+  Click(0, 0);  // the first click of a double click has already painted its cell
+  mRecorder.mLog.clear();
+  int before = mPicture->mMistakes;
+  mPicture->OnDoubleClick(Event(At(0), At(0), 1));
+  // The region of number 0 around (0, 0) takes colour 1, the painted cell included; every cell
+  // is a mistake.
+  EXPECT_EQ(Shown(), (std::vector<int>{1, 1, 255, 255, 1, 255, 255, 255, 255}));
+  EXPECT_EQ(mPicture->mMistakes - before, 3);
+  EXPECT_EQ(mPicture->mStrokeMistakes, 3);
+  EXPECT_EQ(mRecorder.mLog, "fill ");
+  mPicture->SelectColour(0);
+  mPicture->OnDoubleClick(Event(At(1), At(0), 1));
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 0, 255, 255, 0, 255, 255, 255, 255}));
+  EXPECT_EQ(mPicture->mStrokeMistakes, 0);
+  // A cell without a neighbour of its number fills nothing, but the progress is saved.
+  std::filesystem::remove(UserFolder() + "/1/fill.dat");
+  mRecorder.mLog.clear();
+  mPicture->OnDoubleClick(Event(At(0), At(2), 1));
+  EXPECT_EQ(Cell(2, 0)->mShownColour, 255);
+  EXPECT_EQ(mRecorder.mLog, "");
+  EXPECT_EQ(ProgressFile("fill").size(), 13u);
+  // Only the left button fills.
+  mPicture->OnDoubleClick(Event(At(2), At(0), 2));
+  EXPECT_EQ(Cell(0, 2)->mShownColour, 255);
+}
+
+TEST_F(PictureTest, FillCrossesWhiteCellsOfTheSameNumber) {
+  // Green (index 2, the last) takes white's number 1, so the fill runs through the white cell.
+  Build("cross", 4, 1, {kRed, kWhite, kGreen}, {2, 1, 2, 0});
+  mPicture->SelectColour(1);
+  mPicture->OnDoubleClick(Event(At(0), At(0), 1));
+  EXPECT_EQ(Shown(), (std::vector<int>{1, 1, 1, 255}));
+  EXPECT_EQ(mPicture->mStrokeMistakes, 0);
+  EXPECT_TRUE(mPicture->mCompleteMarks[1]);
+  EXPECT_FALSE(mPicture->IsComplete());
+}
+
+TEST_F(PictureTest, LargeOneColourAreaFillsWithoutDeepRecursion) {
+  const int side = 200;
+  Build("big", side, side, {kRed, kGreen}, std::vector<uint8_t>(side * side, 0), 1);
+  mPicture->SelectColour(1);
+  mPicture->OnDoubleClick(Event(5, 5, 1));
+  EXPECT_EQ(mPicture->mStrokeMistakes, side * side);
+  for (int r = 0; r < side; r += 37)
+    for (int c = 0; c < side; c += 41) EXPECT_EQ(Cell(r, c)->mShownColour, 1);
+  EXPECT_EQ(ProgressFile("big").size(), 4u + side * side);
+}
+
+TEST_F(PictureTest, TruncatedProgressFileLoadsUnpainted) {
+  Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  WriteFileBytes(UserFolder() + "/1/short.dat", Bytes().I32(5).U8(0).U8(1).U8(1).Plain());
+  Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  EXPECT_EQ(mPicture->mMistakes, 0);
+  EXPECT_EQ(Shown(), (std::vector<int>{255, 255, 255, 255}));
+  // A longer file is read and its surplus ignored.
+  WriteFileBytes(UserFolder() + "/1/short.dat", Bytes().I32(5).U8(0).U8(1).U8(1).U8(255).U8(9).Plain());
+  Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  EXPECT_EQ(mPicture->mMistakes, 5);
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 1, 255}));
+}
+
+TEST_F(PictureTest, ProgressNamingAColourThePictureLacksIsIgnored) {
+  Build("bad", 2, 1, {kRed, kGreen}, {0, 1});
+  WriteFileBytes(UserFolder() + "/1/bad.dat", Bytes().I32(1).U8(0).U8(2).Plain());
+  Build("bad", 2, 1, {kRed, kGreen}, {0, 1});
+  EXPECT_EQ(mPicture->mMistakes, 0);
+  EXPECT_EQ(Shown(), (std::vector<int>{255, 255}));
+}
+
+TEST_F(PictureTest, PaletteIndicesWithGapsBuildNoPicture) {
+  // Indices 0 and 2 in use: two colours, but the tables would be read at 2.
+  Build("gap", 2, 1, {kRed, kGreen, kBlue}, {0, 2});
+  EXPECT_FALSE(mPicture->HasCells());
+  EXPECT_EQ(mPicture->mColourCount, 0);
+  EXPECT_TRUE(mPicture->mPalette.empty());
+  EXPECT_TRUE(mPicture->IsComplete());
+}
+
+TEST_F(PictureTest, OnlyWhiteCellsLeaveNoColours) {
+  Build("snow", 2, 1, {kWhite}, {0, 0});
+  EXPECT_EQ(mPicture->mColourCount, 0);
+  EXPECT_FALSE(Cell(0, 0)->IsVisible());
+  EXPECT_TRUE(mPicture->IsComplete());
+  mPicture->Draw(1.0f);
+}
+
+TEST_F(PictureTest, PictureWithoutCellsTakesNoStroke) {
+  TPaintByNumber picture;
+  picture.mViewRect = TPaintRect{0, 0, 100, 100};
+  picture.mListener = &mRecorder;
+  picture.Build(kCell, "textures/pics/missing.png", "1");
+  EXPECT_FALSE(picture.HasCells());
+  EXPECT_FLOAT_EQ(picture.mZoom, 1.0f);
+  picture.OnMouseDown(Event(5, 5, 1));
+  picture.OnMouseMove(Event(5, 5, 1));
+  picture.OnMouseUp(Event(5, 5, 1));
+  picture.OnDoubleClick(Event(5, 5, 1));
+  EXPECT_EQ(mRecorder.mLog, "");
+  EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/1/missing.dat"));
+  picture.Draw(1.0f);
+  StaticImage thumbnail;
+  picture.RenderToTexture(thumbnail, 8, 8);
+  EXPECT_EQ(thumbnail.GetWidth(), 8);
+  picture.RenderToTexture(thumbnail, 0, 8);
+  EXPECT_FALSE(thumbnail.GetTexture());
+}
+
+TEST_F(PictureTest, EmptyViewRectangleNeverLeavesAZeroZoom) {
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/noview.png").string(), 2, 1, {kRed}, {0, 0}));
+  TPaintByNumber picture;
+  picture.Build(kCell, "textures/pics/noview.png", "1");
+  EXPECT_FLOAT_EQ(picture.mZoom, picture.mMinZoom);
+  EXPECT_GT(picture.mZoom, 0.0f);
+  picture.OnMouseDown(Event(0, 0, 2));
+  picture.OnMouseMove(Event(50, 50, 2));
+  picture.OnMouseUp(Event(50, 50, 1));
+  picture.Draw(1.0f);
+}
+
+class PictureDrawTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    WriteSolidImage("textures/scuare26.png", kCell, kCell, TestRgba{0, 0, 0, 255});
+    WriteSolidImage("textures/scuare26white.png", kCell, kCell, TestRgba{255, 255, 255, 255});
+    WriteSolidImage("textures/scuare1white.png", 1, 1, TestRgba{255, 255, 255, 255});
+    WriteSolidImage("textures/tilesets/basenumbers20.png", 40, 60, TestRgba{255, 255, 255, 0});
+  }
+};
+
+TEST_F(PictureDrawTest, PaintedCellsShowTheirColourInsideTheView) {
+  Build("draw", 2, 1, {kRed, {0, 128, 0}}, {0, 1});
+  mPicture->SelectColour(1);
+  Click(0, 1);
+  mTarget->Clear(10, 20, 30, 255);
+  mPicture->Draw(1.0f);
+  EXPECT_EQ(Pixel(At(1), At(0)), (TestRgba{0, 128, 0, 255}));
+  // The unpainted cell shows the grey shade of its number (60 of 255) over its frame, faded by
+  // the zoom: t = 1 / 2.5.
+  TestRgba grey = Pixel(At(0), At(0));
+  EXPECT_NEAR(grey.r, 60 * 0.6, 2);
+  EXPECT_EQ(grey.r, grey.g);
+  // Nothing is drawn outside the view rectangle, even when panned there.
+  mPicture->mViewRect = TPaintRect{0, 0, kCell, kCell};
+  mPicture->mPanX = kCell;
+  mTarget->Clear(10, 20, 30, 255);
+  mPicture->Draw(1.0f);
+  EXPECT_EQ(Pixel(At(1) + 5, At(0)), (TestRgba{10, 20, 30, 255}));
+  EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
+}
+
+TEST_F(PictureDrawTest, ThumbnailIsFlat) {
+  Build("thumb", 2, 1, {kRed, kBlue}, {0, 1}, 1);
+  mPicture->SelectColour(0);
+  mPicture->OnMouseDown(Event(0, 0, 1));
+  mPicture->OnMouseUp(Event(0, 0, 1));
+  ASSERT_TRUE(Cell(0, 0)->IsCorrect());
+  StaticImage thumbnail;
+  SDL_SetRenderDrawColor(mTarget->Get(), 0, 0, 0, 255);
+  mPicture->RenderToTexture(thumbnail, 20, 20);
+  ASSERT_EQ(thumbnail.GetWidth(), 20);
+  mTarget->Clear(0, 0, 0, 255);
+  thumbnail.Draw(1.0f);
+  // Scaled by 10; the vertical offset of half a picture unit is truncated to 0.
+  EXPECT_EQ(Pixel(5, 2), (TestRgba{255, 0, 0, 255}));       // the painted cell
+  EXPECT_EQ(Pixel(15, 8), (TestRgba{157, 157, 157, 255}));  // the unpainted one: the shade of number 1
+  EXPECT_EQ(Pixel(10, 15), (TestRgba{0, 0, 0, 255}));       // below the picture: cleared
+  EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
+  EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1.0f);
+  thumbnail.Unload();
+}
+
+}  // namespace

@@ -52,11 +52,8 @@ std::string FormatStarTime(float seconds) {
 }
 
 std::wstring TMosaicStar90Time::GetText(const StarContext& context) const {
-  std::wstring text = Term("star_time");
-  std::wstring time = StringToWide(FormatStarTime(context.mTotalTime));
-  for (size_t at = text.find(L"$$"); at != std::wstring::npos; at = text.find(L"$$", at + time.size()))
-    text.replace(at, 2, time);
-  return text;
+  // One parameter fills every "$$" of the text.
+  return GetTermTable()->GetTerm("star_time", {StringToWide(FormatStarTime(context.mTotalTime))});
 }
 
 void RegisterStarRules() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TTermTable.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -88,4 +89,26 @@ TEST(TMosaicStarTest, TextsComeFromTheTermTable) {
   EXPECT_EQ(FindStarRule("3hint")->GetText(context), L"star_3hint");
   EXPECT_EQ(FindStarRule("complete")->GetText(context), L"star_completelevel");
 }
+class StarTextTest : public TestFolders {
+ protected:
+  void TearDown() override {
+    DeleteTermTable(false);
+    TestFolders::TearDown();
+  }
+};
+
+TEST_F(StarTextTest, TimeTextPutsTheTotalTimeInEveryPlaceholder) {
+  WriteText("assets/termins.xml",
+            "<?xml version=\"1.0\"?><Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+            "<Worksheet><Table>"
+            "<Row><Cell><Data>star_time</Data></Cell><Cell><Data>In $$ (or $$)</Data></Cell></Row>"
+            "<Row><Cell><Data>star_4error</Data></Cell><Cell><Data>Four</Data></Cell></Row>"
+            "</Table></Worksheet></Workbook>");
+  ASSERT_TRUE(GetTermTable()->Load("termins.xml"));
+  RegisterStarRules();
+  EXPECT_EQ(FindStarRule("90time")->GetText(Context(0, 0, 0, 300)), L"In 5 : 00 (or 5 : 00)");
+  EXPECT_EQ(FindStarRule("75time")->GetText(Context(0, 0, 0, 3725)), L"In 2 : 05 (or 2 : 05)");
+  EXPECT_EQ(FindStarRule("5error")->GetText(Context(0, 0, 0, 0)), L"Four");
+}
+
 }  // namespace

@@ -4,10 +4,11 @@
 // command to HandleCommand, which a subclass supplies. It keeps the file's named values
 // (defines) and offers the typed argument readers that command handlers use.
 //
-// Descriptors may be hostile: lists nest at most kMaxListDepth deep (splitting recurses once
-// per level), and a whole file may create at most kMaxCreatedElements values through defines,
-// so no descriptor can exhaust the stack or the memory. A file past either bound fails like a
-// malformed command.
+// Descriptors may be hostile: a file holds at most kMaxFileSize bytes, lists nest at most
+// kMaxListDepth deep (splitting and copying recurse once per level), and one file may create at
+// most kMaxCreatedElements values (split or copied from defines), so no descriptor can exhaust
+// the stack, the memory or the time. A file past a bound fails like a malformed command; one
+// too large to read is logged as a file that cannot be read.
 #pragma once
 
 #include <cstdint>

@@ -23,7 +23,11 @@
 //   issue 13 (game board):            ResetBoardStatistics, DeleteBoard
 //   issue 14 (screens):               OpenFirstWindow, OpenPauseWindow (shown through the
 //            window manager of issue 7)
-//   scene framework issue:            CreateSceneFactories, DeleteSceneFactories
+//   scene framework issue:            CreateSceneFactories, DeleteSceneFactories (the three
+//            factory singletons live with the scene layer)
+// The shutdown operations are called in their declared order, right after the settings are
+// saved and deleted; the message manager, the term table, keep-awake, the application object,
+// the platform object and the log are released by the engine itself between them.
 #pragma once
 
 #include <string>

@@ -49,7 +49,10 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
       if (SettingsFullscreen()) break;
       GetLog()->Print("Window %d moved to %d,%d", static_cast<int>(window.windowID), window.data1,
                       window.data2);
-      if (window.data1 == d.mWindowedResolutionWidth && window.data2 == d.mWindowedResolutionHeight) break;
+      if (window.data1 == d.mWindowedResolutionWidth && window.data2 == d.mWindowedResolutionHeight) {
+        gCorrectedFromW = gCorrectedFromH = -1;  // the correction took; the next change is new
+        break;
+      }
       if (window.data1 == gCorrectedFromW && window.data2 == gCorrectedFromH) break;
       gCorrectedFromW = window.data1;
       gCorrectedFromH = window.data2;

@@ -2,7 +2,9 @@
 // TMyMessageListener registers for a name. The message manager counts pending delays down on
 // every update and hands each due message to the listeners registered for its name, in
 // registration order, then drops it. Messages and listener groups are shared through
-// SharedPtr. Main thread only.
+// SharedPtr. Main thread only. Pending delays run down in both the frame's update and the
+// window manager's update (which calls Update with its own elapsed time), so they run about
+// twice as fast as wall time; room timings are written for that.
 #pragma once
 
 #include <string>

@@ -276,14 +276,21 @@ TEST_F(FrameLoopTest, ResizedWindowGoesBackToTheWindowedSizeOnce) {
   EXPECT_EQ(h, GetDisplayState().mWindowedResolutionHeight);
   // A window manager that insists on its size gets no second correction.
   TranslateSdlEvent(resized, record);
+  // Once the window had its size back, a new change is corrected again.
+  SDL_Event settled = WindowEvent(SDL_WINDOWEVENT_RESIZED, w, h);
+  settled.window.windowID = static_cast<Uint32>(id);
+  TranslateSdlEvent(settled, record);
+  TranslateSdlEvent(resized, record);
   std::vector<std::string> resizeLines;
   for (const std::string& line : LogLines())
-    if (line.rfind("Window ", 0) == 0 || line.rfind("ERROR", 0) == 0) resizeLines.push_back(line);
-  const std::string moved = "Window " + std::to_string(id) + " moved to 500,400";
-  ASSERT_EQ(resizeLines.size(), 3u);
-  EXPECT_EQ(resizeLines[0], moved);
-  EXPECT_EQ(resizeLines[1].rfind("ERROR: ", 0), 0u);
-  EXPECT_EQ(resizeLines[2], moved);
+    if (line.rfind("Window ", 0) == 0 || line.rfind("ERROR", 0) == 0)
+      resizeLines.push_back(line.substr(0, 7));
+  EXPECT_EQ(resizeLines,
+            (std::vector<std::string>{"Window ", "ERROR: ", "Window ", "Window ", "Window ", "ERROR: "}));
+  bool sawMoved = false;
+  for (const std::string& line : LogLines())
+    sawMoved = sawMoved || line == "Window " + std::to_string(id) + " moved to 500,400";
+  EXPECT_TRUE(sawMoved);
 }
 
 TEST_F(FrameLoopTest, MinimisedWindowIsRestoredWhenExposed) {

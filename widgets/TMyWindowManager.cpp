@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "app/EngineServices.h"
+#include "app/TInputEvent.h"
 #include "app/TLog.h"
+#include "app/TMyMessage.h"
+#include "app/TRenderer.h"
 #include "widgets/TFader.h"
 #include "widgets/TMyWindow.h"
 
@@ -29,7 +33,7 @@ void SetFinger(TMyWindow* window, bool finger) {
 }  // namespace
 
 TMyWindowManager* TMyWindowManager::Instance() {
-  if (!gWindowManager) gWindowManager = new TMyWindowManager();
+  if (!gWindowManager && !IsShuttingDown()) gWindowManager = new TMyWindowManager();
   return gWindowManager;
 }
 
@@ -187,7 +191,11 @@ bool TMyWindowManager::ContainsWindow(const TMyWindow* window) const {
 }
 
 void TMyWindowManager::OnRenderTargetsReset() {
-  // Only Direct3D loses its render targets; no renderer of this platform reports it.
+  // Only Direct3D loses the contents of its render targets.
+  TRenderer* renderer = GetRenderer();
+  if (!renderer || !renderer->mIsDirect3D) return;
+  for (size_t i = 0; i < mMainStack.size(); ++i) mMainStack[i]->OnRenderTargetsReset();
+  for (size_t i = 0; i < mModalList.size(); ++i) mModalList[i]->OnRenderTargetsReset();
 }
 
 // ---- update and draw ----
@@ -231,6 +239,7 @@ void TMyWindowManager::Update(float seconds) {
   UpdateList(mModalList, false, seconds);
 
   // The delayed-message queue advances here as well as in the frame update.
+  if (TMyMessageManager* messages = FindMessageManager()) messages->Update(seconds);
   if (mRunningFader) mRunningFader->Update(seconds);
 }
 
@@ -443,6 +452,54 @@ bool TMyWindowManager::OnDoubleClick(TMouseEvent* event) {
   // double click would otherwise leave the right button held, and every later move a drag.
   mPressedMask &= ~(event->buttons == 1 ? 1 : 2);
   return true;
+}
+
+void TMyWindowManager::HandleEvent(TInputEvent* input) {
+  TMouseEvent event;
+  event.x = event.screenX = input->x;
+  event.y = event.screenY = input->y;
+  event.buttons = input->p1;
+  event.modifiers = input->mod;
+  TKeyEvent key{input->p1, input->mod};
+  switch (input->type) {
+    case kInputLeftDown:
+      event.buttons = 1;
+      OnMouseDown(&event);
+      break;
+    case kInputRightButton:
+      event.buttons = 2;
+      if (input->p1 == 1)
+        OnMouseDown(&event);
+      else
+        OnMouseUp(&event);
+      break;
+    case kInputDoubleClick:
+      OnDoubleClick(&event);
+      break;
+    case kInputWheel:
+      // Wheel events carry no position: the step goes to what lies under the last pointer.
+      event.x = event.screenX = mLastPointerX;
+      event.y = event.screenY = mLastPointerY;
+      OnMouseWheel(&event);
+      break;
+    case kInputLeftUp:
+      OnMouseUp(&event);
+      break;
+    case kInputMouseMove:
+      OnMouseMove(&event);
+      break;
+    case kInputKeyDown:
+      OnKeyDown(&key);
+      break;
+    case kInputKeyUp:
+      OnKeyUp(&key);
+      break;
+    case kInputTextInput:
+      OnTextInput(input->p1);
+      break;
+    default:
+      break;
+  }
 }
 
 bool TMyWindowManager::OnKeyDown(TKeyEvent* event) {

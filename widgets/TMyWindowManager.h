@@ -16,10 +16,12 @@
 
 class TMyWindow;
 class TFader;
+struct TInputEvent;
 
 class TMyWindowManager : public TFaderListener {
  public:
-  // The manager, created with empty lists on first use.
+  // The manager, created with empty lists on first use; null once shutdown has begun and the
+  // manager is gone.
   static TMyWindowManager* Instance();
   // The manager when it exists; creates nothing.
   static TMyWindowManager* InstanceIfExists();
@@ -47,6 +49,8 @@ class TMyWindowManager : public TFaderListener {
   virtual bool OnKeyUp(TKeyEvent* event);
   virtual bool OnKeyDown(TKeyEvent* event);
   virtual void OnTextInput(int character);
+  // The frame loop's entry point: an input event in design coordinates.
+  virtual void HandleEvent(TInputEvent* event);
   // Opens a dialog over the screens, at once or after delaySeconds of updates.
   virtual void ShowModal(TMyWindow* window, float delaySeconds);
   // The manager owns the fader from now on; the first added is number 1.

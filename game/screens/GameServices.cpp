@@ -6,6 +6,9 @@
 #include "app/TSettings.h"
 #include "graphics/TResourceRegistry.h"
 #include "graphics/fonts/TFontRegistry.h"
+#include "widgets/TFaderShadow.h"
+#include "widgets/TMyWindow.h"
+#include "widgets/TMyWindowManager.h"
 
 namespace {
 TSettings* MakeGameSettings(const std::string& name) {
@@ -16,7 +19,10 @@ TSettings* MakeGameSettings(const std::string& name) {
 
 // ---- start-up ----
 void TGameServices::LoadInterfaceDescriptions() {}
-void TGameServices::CreateFader() {}
+void TGameServices::CreateFader() {
+  // Fader number 1: every screen switch of the game goes through it.
+  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->AddFader(new TFaderShadow());
+}
 void TGameServices::LoadDifficultyAndColorSets() {}
 void TGameServices::LoadStages() {}
 void TGameServices::LoadFonts() { LoadFontRegistry("fonts.xml"); }
@@ -34,19 +40,32 @@ void TGameServices::OpenFirstWindow(bool logos) { (void)logos; }
 // ---- frame ----
 void TGameServices::UpdateSound(float dt) { (void)dt; }
 void TGameServices::UpdateCursors(float dt) { (void)dt; }
-void TGameServices::UpdateWindows(float dt) { (void)dt; }
-void TGameServices::DrawWindows() {}
+void TGameServices::UpdateWindows(float dt) {
+  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->Update(dt);
+}
+void TGameServices::DrawWindows() {
+  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->Draw();
+}
 void TGameServices::DrawCursor() {}
-void TGameServices::HandleEvent(const TInputEvent& event) { (void)event; }
+void TGameServices::HandleEvent(const TInputEvent& event) {
+  TInputEvent copy = event;
+  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->HandleEvent(&copy);
+}
 void TGameServices::PauseSound(bool pause) { (void)pause; }
-void TGameServices::PauseWindows(bool pause) { (void)pause; }
+void TGameServices::PauseWindows(bool pause) {
+  if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) windows->PauseAll(pause);
+}
 bool TGameServices::IsWindowOpen(int id) {
-  (void)id;
-  return false;
+  TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
+  return windows && windows->FindWindowById(id);
 }
 void TGameServices::OpenPauseWindow() {}
-void TGameServices::CloseAndDeleteWindow(int id) { (void)id; }
-void TGameServices::OnRenderTargetsReset() {}
+void TGameServices::CloseAndDeleteWindow(int id) {
+  if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) delete windows->CloseWindowById(id);
+}
+void TGameServices::OnRenderTargetsReset() {
+  if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) windows->OnRenderTargetsReset();
+}
 void TGameServices::SetPointerInside(bool inside) { (void)inside; }
 void TGameServices::SetPointerPosition(int x, int y) {
   (void)x;
@@ -56,7 +75,7 @@ bool TGameServices::IsCustomCursorMode() { return false; }
 void TGameServices::PlaySound(const std::string& name) { (void)name; }
 
 // ---- shutdown ----
-void TGameServices::DeleteWindowManager() {}
+void TGameServices::DeleteWindowManager() { delete TMyWindowManager::InstanceIfExists(); }
 void TGameServices::DeleteResources() { DeleteResourceRegistry(); }
 void TGameServices::DeleteCursors() {}
 void TGameServices::ClearRewards() {}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestKit.h"
+#include "app/EngineServices.h"
+#include "app/TInputEvent.h"
 #include "app/TLog.h"
+#include "app/TRenderer.h"
 
 namespace {
 
@@ -505,6 +508,88 @@ TEST_F(WindowManagerTest, DrawOrderReadBackFromPixels) {
   delete TMyWindowManager::InstanceIfExists();  // before the renderer goes
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+namespace {
+
+TInputEvent Input(int type, int p1 = 0, int x = 0, int y = 0, int mod = 0) {
+  TInputEvent e;
+  e.type = type;
+  e.p1 = p1;
+  e.x = x;
+  e.y = y;
+  e.mod = mod;
+  return e;
+}
+
+TEST_F(ScreenTest, InputEventsReachTheHandlersTheirTypeNames) {
+  TestWindow* corner = new TestWindow(&mJournal, "corner", -10, -10, 20, 20);
+  screen->AddChild(corner);
+  struct Step {
+    TInputEvent input;
+    const char* expected;
+    int mask;
+  };
+  const Step steps[] = {
+      // Before any move the wheel aims at (-1, -1).
+      {Input(kInputWheel, 1), "corner.wheel1(9,9)", 0},
+      {Input(kInputMouseMove, 0, 110, 105), "button.enter button.move(10,5)", 0},
+      {Input(kInputWheel, -1), "button.wheel-1(10,5)", 0},
+      {Input(kInputLeftDown, 1, 110, 105), "button.down(10,5)", 1},
+      {Input(kInputMouseMove, 1, 112, 106), "button.move(12,6) button.drag(12,6)", 1},
+      {Input(kInputWheel, 1), "button.wheel1(12,6)", 1},  // the drag moved the last pointer
+      {Input(kInputLeftUp, 1, 112, 106), "button.up(12,6)", 0},
+      {Input(kInputRightButton, 1, 111, 105), "button.down(11,5)", 2},
+      {Input(kInputRightButton, 0, 111, 105), "button.up(11,5)", 0},
+      {Input(kInputDoubleClick, 1, 111, 105), "button.dbl(11,5)", 0},
+      {Input(kInputKeyDown, 65, 0, 0, 1), "screen.key65 button.key65 corner.key65", 0},
+      {Input(kInputKeyUp, 65, 0, 0, 1), "screen.keyup65 button.keyup65 corner.keyup65", 0},
+      {Input(kInputTextInput, -48), "screen.text-48 button.text-48 corner.text-48", 0},
+      {Input(kInputMouseLeftWindow), "", 0},
+      {Input(kInputFocus, 0), "", 0},
+      {Input(kInputClose), "", 0},
+      {Input(kInputToggleFullscreen), "", 0},
+  };
+  int n = 0;
+  for (Step step : steps) {
+    mJournal.Clear();
+    mManager->HandleEvent(&step.input);
+    EXPECT_EQ(mJournal.Joined(), step.expected) << "step " << n;
+    EXPECT_EQ(mManager->GetPressedMask(), step.mask) << "step " << n;
+    ++n;
+  }
+}
+
+TEST_F(ScreenTest, RenderTargetResetReachesWindowsOnlyOnDirect3D) {
+  struct ResetCounter : TestWindow {
+    using TestWindow::TestWindow;
+    void OnRenderTargetsReset() override { ++resets; }
+    int resets = 0;
+  };
+  ResetCounter* counter = new ResetCounter(&mJournal, "counter");
+  screen->AddChild(counter);
+  mManager->OnRenderTargetsReset();  // no renderer record
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SetRenderer(new TRenderer(SDL_CreateSoftwareRenderer(surface)));
+  mManager->OnRenderTargetsReset();
+  EXPECT_EQ(counter->resets, 0);
+  GetRenderer()->mIsDirect3D = true;
+  mManager->OnRenderTargetsReset();
+  EXPECT_EQ(counter->resets, 1);
+  SetRenderer(nullptr);
+  SDL_FreeSurface(surface);
+}
+
+TEST_F(WindowManagerTest, NothingIsCreatedOnceShutdownHasBegun) {
+  delete mManager;
+  SetShuttingDown(true);
+  EXPECT_EQ(TMyWindowManager::Instance(), nullptr);
+  TMyWindow* orphan = new TMyWindow;
+  delete orphan;  // tells no manager
+  SetShuttingDown(false);
+  EXPECT_NE(TMyWindowManager::Instance(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,386 @@
+#include "app/sound/TAlSoundEngine.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <SDL.h>
+
+#include "app/TFile.h"
+#include "app/TLog.h"
+#include "app/sound/VorbisStream.h"
+
+// One open sound file.
+struct TAlSoundStream {
+  ALuint source = 0;  // 0 while no source is attached
+  ALuint buffers[2] = {0, 0};
+  VorbisStream decoder;
+  bool loop = false;
+  ALenum format = AL_FORMAT_STEREO16;
+  ALsizei rate = 0;
+  int state = TAlSoundEngine::kStateOpened;
+  float gain = 1.0f;
+};
+
+const char* const TAlSoundEngine::kDeviceName = "Generic Software";
+
+namespace {
+
+class Lock {
+ public:
+  explicit Lock(SDL_mutex* mutex) : mMutex(mutex) {
+    if (mMutex) SDL_LockMutex(mMutex);
+  }
+  ~Lock() {
+    if (mMutex) SDL_UnlockMutex(mMutex);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  SDL_mutex* mMutex;
+};
+
+bool IsSource(ALuint source) { return source != 0 && alIsSource(source) == AL_TRUE; }
+
+ALint GetSourceInt(ALuint source, ALenum what) {
+  ALint value = 0;
+  alGetSourcei(source, what, &value);
+  CheckAlError();
+  return value;
+}
+
+}  // namespace
+
+const char* AlErrorText(int error) {
+  switch (error) {
+    case AL_INVALID_NAME:
+      return "The specified source name is not valid";
+    case AL_INVALID_ENUM:
+      return "The specified parameter is not valid";
+    case AL_INVALID_VALUE:
+      return "The value given is out of range";
+    case AL_INVALID_OPERATION:
+      return "There is no current context";
+    default:
+      return "Unknown OpenAL error";
+  }
+}
+
+bool CheckAlError() {
+  ALenum error = alGetError();
+  if (error == AL_NO_ERROR) return false;
+  GetLog()->Print("OpenAL error: %s", AlErrorText(error));
+  return true;
+}
+
+TAlSoundEngine::TAlSoundEngine() : mScratch(new char[kChunkSize]) {
+  // The mutex exists even when the engine is silent: it also guards the stop flag, which the
+  // audio thread reads whether or not there is anything to play.
+  mMutex = SDL_CreateMutex();
+  mDevice = alcOpenDevice(kDeviceName);
+  // The named device exists on few systems; the default one is what the player set up.
+  if (!mDevice) mDevice = alcOpenDevice(nullptr);
+  if (mDevice) {
+    mContext = alcCreateContext(mDevice, nullptr);
+    if (mContext && alcMakeContextCurrent(mContext) != ALC_TRUE) {
+      alcDestroyContext(mContext);
+      mContext = nullptr;
+    }
+    if (!mContext) {
+      alcCloseDevice(mDevice);
+      mDevice = nullptr;
+    }
+  }
+  if (!mContext) {
+    GetLog()->Print("no audio device: sound is off");
+    return;
+  }
+  alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+  CheckAlError();
+}
+
+TAlSoundEngine::~TAlSoundEngine() {
+  Shutdown();
+  if (mMutex) SDL_DestroyMutex(mMutex);
+}
+
+std::string TAlSoundEngine::GetDeviceName() const {
+  if (!mDevice) return std::string();
+  const ALCchar* name = alcGetString(mDevice, ALC_DEVICE_SPECIFIER);
+  return name ? name : "";
+}
+
+TAlSoundStream* TAlSoundEngine::FindStream(uint32_t handle) {
+  auto it = mStreams.find(handle);
+  return it == mStreams.end() ? nullptr : it->second.get();
+}
+
+uint32_t TAlSoundEngine::Open(const std::string& path) {
+  // The context is set once by the constructor, and the file is read and its headers parsed
+  // before the lock is taken, so the audio thread is not held up by the disk.
+  if (!mContext) return 0;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    GetLog()->Print("ERROR: Could not find file named \"%s\"", path.c_str());
+    return 0;
+  }
+  std::unique_ptr<TAlSoundStream> stream(new TAlSoundStream);
+  if (!stream->decoder.Open(std::move(bytes))) {
+    GetLog()->Print("Cannot open og file %s", path.c_str());
+    return 0;
+  }
+  if (!stream->decoder.HasInfo()) {
+    GetLog()->Print("ERROR: \"%s\" is not a valid Ogg Vorbis file.", path.c_str());
+    return 0;
+  }
+  stream->format = stream->decoder.GetChannels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+  stream->rate = static_cast<ALsizei>(stream->decoder.GetRate());
+
+  Lock lock(mMutex);
+  alGetError();
+  alGenBuffers(2, stream->buffers);
+  bool failed = CheckAlError();
+  uint32_t handle = stream->buffers[0];
+  // A stream without both buffers, or one whose handle is taken, is never entered: it would
+  // play half or overwrite another sound.
+  if (failed || stream->buffers[0] == 0 || stream->buffers[1] == 0 || mStreams.count(handle)) {
+    GetLog()->Print("Buffers Error");
+    for (ALuint& buffer : stream->buffers) {
+      if (buffer != 0 && alIsBuffer(buffer)) alDeleteBuffers(1, &buffer);
+      buffer = 0;
+    }
+    alGetError();
+    return 0;
+  }
+  mStreams[handle] = std::move(stream);
+  return handle;
+}
+
+bool TAlSoundEngine::FillBuffer(uint32_t buffer, TAlSoundStream& stream) {
+  int bytes = stream.decoder.Read(mScratch.get(), kChunkSize);
+  if (bytes <= 0) return false;
+  alBufferData(buffer, stream.format, mScratch.get(), bytes, stream.rate);
+  CheckAlError();
+  return true;
+}
+
+void TAlSoundEngine::StopStream(uint32_t source) {
+  if (!IsSource(source)) return;
+  alSourceStop(source);
+  CheckAlError();
+  ALint processed = GetSourceInt(source, AL_BUFFERS_PROCESSED);
+  for (ALint i = 0; i < processed; ++i) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    CheckAlError();
+  }
+}
+
+void TAlSoundEngine::DropSource(TAlSoundStream& stream) {
+  if (IsSource(stream.source)) {
+    StopStream(stream.source);
+    alDeleteSources(1, &stream.source);
+    CheckAlError();
+  }
+  stream.source = 0;
+  stream.state = kStateStopped;
+}
+
+uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
+  Lock lock(mMutex);
+  if (!mContext || handle == 0) return 0;
+  TAlSoundStream* stream = FindStream(handle);
+  if (!stream) return 0;
+  stream->decoder.Rewind();
+  if (IsSource(stream->source)) {
+    StopStream(stream->source);
+  } else {
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (CheckAlError() || source == 0) {
+      // No source to be had: nothing plays, and the next play asks for one again.
+      stream->source = 0;
+      stream->state = kStateStopped;
+      return 0;
+    }
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    CheckAlError();
+    stream->source = source;
+  }
+  if (!FillBuffer(stream->buffers[0], *stream)) {
+    DropSource(*stream);
+    return 0;
+  }
+  int queued = FillBuffer(stream->buffers[1], *stream) ? 2 : 1;
+  stream->loop = loop;
+  stream->gain = gain;
+  stream->state = kStatePlaying;
+  alSourcef(stream->source, AL_GAIN, gain);
+  CheckAlError();
+  alSourceQueueBuffers(stream->source, queued, stream->buffers);
+  CheckAlError();
+  alSourcePlay(stream->source);
+  CheckAlError();
+  return stream->source;
+}
+
+void TAlSoundEngine::Stop(uint32_t handle) {
+  Lock lock(mMutex);
+  if (!mContext) return;
+  TAlSoundStream* stream = FindStream(handle);
+  if (!stream || !IsSource(stream->source)) return;
+  DropSource(*stream);
+}
+
+void TAlSoundEngine::Pause(uint32_t handle, bool pause) {
+  Lock lock(mMutex);
+  if (!mContext) return;
+  TAlSoundStream* stream = FindStream(handle);
+  if (!stream || !IsSource(stream->source)) return;
+  // Only a playing stream pauses and only a paused one resumes: starting a source that plays
+  // already would throw it back to the start of its queue.
+  if (pause && stream->state == kStatePlaying) {
+    alSourcePause(stream->source);
+    stream->state = kStatePaused;
+    CheckAlError();
+  } else if (!pause && stream->state == kStatePaused) {
+    alSourcePlay(stream->source);
+    stream->state = kStatePlaying;
+    CheckAlError();
+  }
+}
+
+bool TAlSoundEngine::IsPlaying(uint32_t handle) {
+  Lock lock(mMutex);
+  TAlSoundStream* stream = mContext ? FindStream(handle) : nullptr;
+  return stream && stream->source != 0 && stream->state == kStatePlaying;
+}
+
+bool TAlSoundEngine::IsPaused(uint32_t handle) {
+  Lock lock(mMutex);
+  TAlSoundStream* stream = mContext ? FindStream(handle) : nullptr;
+  return stream && stream->source != 0 && stream->state == kStatePaused;
+}
+
+void TAlSoundEngine::SetGain(uint32_t handle, float gain) {
+  Lock lock(mMutex);
+  if (!mContext) return;
+  TAlSoundStream* stream = FindStream(handle);
+  if (!stream || !IsSource(stream->source)) return;
+  stream->gain = gain;
+  alSourcef(stream->source, AL_GAIN, gain);
+  CheckAlError();
+}
+
+void TAlSoundEngine::ReleaseStream(TAlSoundStream& stream) {
+  DropSource(stream);
+  alDeleteBuffers(2, stream.buffers);
+  CheckAlError();
+  stream.buffers[0] = stream.buffers[1] = 0;
+}
+
+void TAlSoundEngine::Release(uint32_t handle) {
+  Lock lock(mMutex);
+  if (!mContext) return;
+  auto it = mStreams.find(handle);
+  if (it == mStreams.end()) return;
+  ReleaseStream(*it->second);
+  mStreams.erase(it);  // the decoder goes with it
+}
+
+void TAlSoundEngine::RefillStream(TAlSoundStream& stream) {
+  alSourcef(stream.source, AL_GAIN, stream.gain);
+  CheckAlError();
+  ALint processed = GetSourceInt(stream.source, AL_BUFFERS_PROCESSED);
+  for (ALint i = 0; i < processed; ++i) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(stream.source, 1, &buffer);
+    if (CheckAlError() || buffer == 0) continue;
+    bool filled = FillBuffer(buffer, stream);
+    // At the end of the data a looping stream starts again from its beginning; a stream that
+    // yields nothing even then has nothing to loop.
+    if (!filled && stream.loop && stream.decoder.Rewind()) filled = FillBuffer(buffer, stream);
+    if (filled) {
+      alSourceQueueBuffers(stream.source, 1, &buffer);
+      CheckAlError();
+      continue;
+    }
+    // The data has ended: what is still queued plays out. That includes a buffer refilled
+    // earlier in this pass for a source that had run dry; step 4 below starts it again.
+    if (GetSourceInt(stream.source, AL_SOURCE_STATE) == AL_PLAYING ||
+        GetSourceInt(stream.source, AL_BUFFERS_QUEUED) > 0)
+      continue;
+    DropSource(stream);
+    return;
+  }
+  if (stream.state == kStatePlaying && GetSourceInt(stream.source, AL_SOURCE_STATE) != AL_PLAYING) {
+    // It ran dry before this pass came round.
+    alSourcePlay(stream.source);
+    CheckAlError();
+  }
+}
+
+bool TAlSoundEngine::UpdateStreams() {
+  Lock lock(mMutex);
+  if (mContext) {
+    for (auto& entry : mStreams) {
+      TAlSoundStream& stream = *entry.second;
+      if (!IsSource(stream.source) || stream.state == kStatePaused) continue;
+      RefillStream(stream);
+    }
+  }
+  return !mStopRequested;
+}
+
+void TAlSoundEngine::RequestStop() {
+  Lock lock(mMutex);
+  mStopRequested = true;
+}
+
+void TAlSoundEngine::Shutdown() {
+  ALCcontext* context = nullptr;
+  ALCdevice* device = nullptr;
+  {
+    // The audio thread has ended by now; the lock costs nothing and keeps the rule simple.
+    Lock lock(mMutex);
+    if (mContext) {
+      for (auto& entry : mStreams) ReleaseStream(*entry.second);
+    }
+    mStreams.clear();
+    context = mContext;
+    device = mDevice;
+    mContext = nullptr;
+    mDevice = nullptr;
+  }
+  if (context && alcMakeContextCurrent(nullptr) == ALC_TRUE) alcDestroyContext(context);
+  if (device) alcCloseDevice(device);
+}
+
+int TAlSoundEngine::GetStreamState(uint32_t handle) {
+  Lock lock(mMutex);
+  TAlSoundStream* stream = FindStream(handle);
+  return stream ? stream->state : -1;
+}
+
+uint32_t TAlSoundEngine::GetStreamSource(uint32_t handle) {
+  Lock lock(mMutex);
+  TAlSoundStream* stream = FindStream(handle);
+  return stream ? stream->source : 0;
+}
+
+int TAlSoundEngine::GetStreamFormat(uint32_t handle) {
+  Lock lock(mMutex);
+  TAlSoundStream* stream = FindStream(handle);
+  return stream ? stream->format : 0;
+}
+
+int TAlSoundEngine::GetQueuedBuffers(uint32_t handle) {
+  Lock lock(mMutex);
+  TAlSoundStream* stream = FindStream(handle);
+  if (!stream || !IsSource(stream->source)) return 0;
+  return GetSourceInt(stream->source, AL_BUFFERS_QUEUED);
+}
+
+size_t TAlSoundEngine::GetStreamCount() {
+  Lock lock(mMutex);
+  return mStreams.size();
+}

@@ -1,0 +1,84 @@
+// TAlSoundEngine: Ogg Vorbis sounds played through OpenAL. Every sound, short or long, is a
+// stream: its decoder turns it into 16-bit PCM in chunks of at most 49152 bytes, and a playing
+// sound has one OpenAL source fed by a queue of two buffers, which the "audio" thread refills
+// every 100 ms (UpdateStreams).
+//
+// One mutex guards the stream table, the decoding scratch buffer, every OpenAL call made for a
+// stream and the audio thread's stop flag; every operation takes it once. With no output
+// device the engine is silent: Open answers 0 and every other operation finds nothing to do.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/sound/TSoundEngine.h"
+
+struct ALCdevice_struct;
+struct ALCcontext_struct;
+struct SDL_mutex;
+struct TAlSoundStream;
+
+class TAlSoundEngine : public TSoundEngine {
+ public:
+  // Opens the output: the device kDeviceName, else the default device. Without either the
+  // engine stays silent and says so once in the log.
+  TAlSoundEngine();
+  ~TAlSoundEngine() override;
+  TAlSoundEngine(const TAlSoundEngine&) = delete;
+  TAlSoundEngine& operator=(const TAlSoundEngine&) = delete;
+
+  uint32_t Open(const std::string& path) override;
+  uint32_t Play(uint32_t handle, bool loop, float gain) override;
+  void Stop(uint32_t handle) override;
+  void Pause(uint32_t handle, bool pause) override;
+  bool IsPlaying(uint32_t handle) override;
+  bool IsPaused(uint32_t handle) override;
+  void SetGain(uint32_t handle, float gain) override;
+  void Release(uint32_t handle) override;
+  bool UpdateStreams() override;
+  void RequestStop() override;
+  void Shutdown() override;
+
+  // False when there is no output and every sound is a no-op.
+  bool IsSoundOn() const { return mContext != nullptr; }
+  // The name of the opened output device; empty when silent.
+  std::string GetDeviceName() const;
+
+  // Inspection for tests and diagnostics (each takes the lock).
+  // The stream's state (kStateOpened, ...), or -1 for a handle that is not open.
+  int GetStreamState(uint32_t handle);
+  // The stream's current source (0 while none) and OpenAL format.
+  uint32_t GetStreamSource(uint32_t handle);
+  int GetStreamFormat(uint32_t handle);
+  // The number of buffers queued on the stream's source (0 without a source).
+  int GetQueuedBuffers(uint32_t handle);
+  size_t GetStreamCount();
+
+  static const char* const kDeviceName;
+  // Bytes decoded per buffer: at 44.1 kHz about 0.28 s of stereo or 0.56 s of mono.
+  static const int kChunkSize = 49152;
+  enum { kStateOpened = 0, kStatePlaying = 1, kStateStopped = 2, kStatePaused = 3 };
+
+ private:
+  TAlSoundStream* FindStream(uint32_t handle);
+  bool FillBuffer(uint32_t buffer, TAlSoundStream& stream);
+  // Stops the source and takes its processed buffers off its queue.
+  void StopStream(uint32_t source);
+  // Stops, empties and deletes the stream's source; the stream is stopped.
+  void DropSource(TAlSoundStream& stream);
+  void ReleaseStream(TAlSoundStream& stream);
+  void RefillStream(TAlSoundStream& stream);
+
+  ALCdevice_struct* mDevice = nullptr;    // ALCdevice
+  ALCcontext_struct* mContext = nullptr;  // ALCcontext
+  SDL_mutex* mMutex = nullptr;
+  bool mStopRequested = false;
+  std::map<uint32_t, std::unique_ptr<TAlSoundStream>> mStreams;
+  std::unique_ptr<char[]> mScratch;
+};
+
+// Logs "OpenAL error: %s" when OpenAL reports an error; true when there was one.
+bool CheckAlError();
+const char* AlErrorText(int error);

@@ -1,0 +1,98 @@
+#include "app/sound/VorbisStream.h"
+
+#include <cstring>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include "app/TLog.h"
+
+struct VorbisStream::Impl {
+  std::string bytes;
+  size_t position = 0;
+  OggVorbis_File file;
+  bool open = false;
+  vorbis_info* info = nullptr;
+
+  static size_t ReadBytes(void* ptr, size_t size, size_t count, void* source) {
+    Impl* self = static_cast<Impl*>(source);
+    if (size == 0 || count == 0) return 0;
+    size_t left = self->bytes.size() - self->position;
+    size_t items = count;
+    if (items > left / size) items = left / size;
+    std::memcpy(ptr, self->bytes.data() + self->position, items * size);
+    self->position += items * size;
+    return items;
+  }
+
+  static int SeekBytes(void* source, ogg_int64_t offset, int whence) {
+    Impl* self = static_cast<Impl*>(source);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR)
+      base = static_cast<ogg_int64_t>(self->position);
+    else if (whence == SEEK_END)
+      base = static_cast<ogg_int64_t>(self->bytes.size());
+    else if (whence != SEEK_SET)
+      return -1;
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > static_cast<ogg_int64_t>(self->bytes.size())) return -1;
+    self->position = static_cast<size_t>(target);
+    return 0;
+  }
+
+  static long TellBytes(void* source) { return static_cast<long>(static_cast<Impl*>(source)->position); }
+};
+
+VorbisStream::VorbisStream() : mImpl(new Impl) {}
+
+VorbisStream::~VorbisStream() {
+  if (mImpl->open) ov_clear(&mImpl->file);
+}
+
+bool VorbisStream::Open(std::string bytes) {
+  if (mImpl->open) {
+    ov_clear(&mImpl->file);
+    mImpl->open = false;
+    mImpl->info = nullptr;
+  }
+  mImpl->bytes = std::move(bytes);
+  mImpl->position = 0;
+  ov_callbacks callbacks = {&Impl::ReadBytes, &Impl::SeekBytes, nullptr, &Impl::TellBytes};
+  if (ov_open_callbacks(mImpl.get(), &mImpl->file, nullptr, 0, callbacks) < 0) {
+    mImpl->bytes.clear();
+    return false;
+  }
+  mImpl->open = true;
+  mImpl->info = ov_info(&mImpl->file, -1);
+  // A stream the decoder cannot describe cannot be played either.
+  if (mImpl->info && (mImpl->info->channels < 1 || mImpl->info->rate < 1)) mImpl->info = nullptr;
+  return true;
+}
+
+bool VorbisStream::HasInfo() const { return mImpl->info != nullptr; }
+
+int VorbisStream::GetChannels() const { return mImpl->info ? mImpl->info->channels : 0; }
+
+long VorbisStream::GetRate() const { return mImpl->info ? mImpl->info->rate : 0; }
+
+bool VorbisStream::Rewind() { return mImpl->open && ov_raw_seek(&mImpl->file, 0) == 0; }
+
+int VorbisStream::Read(char* buffer, int size) {
+  if (!mImpl->open || size <= 0) return 0;
+  int filled = 0;
+  int holes = 0;
+  while (filled < size) {
+    int section = 0;
+    long got = ov_read(&mImpl->file, buffer + filled, size - filled, 0 /* little-endian */, 2 /* 16-bit */,
+                       1 /* signed */, &section);
+    if (got > 0) {
+      filled += static_cast<int>(got);
+      holes = 0;
+      continue;
+    }
+    if (got == 0) break;  // end of the data
+    GetLog()->Print("Error streaming audio");
+    if (got != OV_HOLE || ++holes >= kMaxHolesInARow) break;
+  }
+  return filled;
+}

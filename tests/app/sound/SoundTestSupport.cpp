@@ -1,0 +1,52 @@
+#include "SoundTestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+// This file's folder, tests/app/sound/.
+std::string HereFolder() {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/') + 1);
+}
+}  // namespace
+
+std::string SourceRoot() { return HereFolder() + "../../.."; }
+
+void SoundFolders::SetUp() {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  TestFolders::SetUp();
+}
+
+std::string SoundFolders::ClipBytes(const std::string& name) const {
+  return ReadFileBytes(HereFolder() + "data/" + name);
+}
+
+std::string SoundFolders::CopyClip(const std::string& name) {
+  std::string bytes = ClipBytes(name);
+  EXPECT_FALSE(bytes.empty()) << "missing test clip " << name;
+  WriteText("assets/" + name, bytes);
+  return "assets/" + name;
+}
+
+std::string SoundFolders::LogText() const { return ReadFileBytes(UserFolder() + "/log.txt"); }
+
+int SoundFolders::CountInLog(const std::string& text) const {
+  std::string log = LogText();
+  int count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
+  return count;
+}
+
+bool WaitFor(const std::function<bool()>& done, int deadlineMs, const std::function<void()>& step) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+  while (true) {
+    if (step) step();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    SleepMs(10);
+  }
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -1,0 +1,34 @@
+// Helpers of the sound tests: the test clips made by tools/make_sounds.py, copied into the
+// test's own "assets/" folder, and the log of the test's run.
+//
+// Tests that play through OpenAL wait in real time: OpenAL Soft's null and wave back ends mix
+// at the speed of a sound card, so a clip of 0.4 s takes 0.4 s to play out. They wait with
+// deadlines well above the clip lengths, and the clips are short.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "support/TestFolders.h"
+
+class SoundFolders : public TestFolders {
+ protected:
+  // Also points OpenAL at its null back end unless ALSOFT_DRIVERS says otherwise: no test
+  // plays on a real sound card.
+  void SetUp() override;
+  // Copies tests/app/sound/data/<name> to assets/<name>; returns "assets/<name>".
+  std::string CopyClip(const std::string& name);
+  // The bytes of a test clip.
+  std::string ClipBytes(const std::string& name) const;
+  std::string LogText() const;
+  int CountInLog(const std::string& text) const;
+};
+
+// Calls step every few milliseconds until done answers true or the deadline passes; true when
+// done answered true.
+bool WaitFor(const std::function<bool()>& done, int deadlineMs,
+             const std::function<void()>& step = std::function<void()>());
+// The repository's root folder (for the committed assets).
+std::string SourceRoot();
+// Sleeps in real time.
+void SleepMs(int ms);

@@ -1,0 +1,326 @@
+// The OpenAL engine on OpenAL Soft's null back end (ALSOFT_DRIVERS=null): real streams, real
+// sources, no sound card.
+#include "app/sound/TAlSoundEngine.h"
+
+#include <AL/al.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "SoundTestSupport.h"
+
+namespace {
+
+class TAlSoundEngineTest : public SoundFolders {
+ protected:
+  void SetUp() override {
+    SoundFolders::SetUp();
+    mEngine.reset(new TAlSoundEngine());
+    ASSERT_TRUE(mEngine->IsSoundOn()) << "OpenAL's null back end did not open";
+    mShort = CopyClip("short_mono.ogg");
+    mTwoChunks = CopyClip("two_chunks_stereo.ogg");
+  }
+  void TearDown() override {
+    mEngine.reset();
+    SoundFolders::TearDown();
+  }
+
+  // Runs the refill pass every 10 ms until the stream has stopped.
+  bool WaitUntilStopped(uint32_t handle, int deadlineMs = 3000) {
+    return WaitFor([&] { return mEngine->GetStreamState(handle) == TAlSoundEngine::kStateStopped; },
+                   deadlineMs, [&] { mEngine->UpdateStreams(); });
+  }
+  void PumpFor(int ms) {
+    WaitFor([] { return false; }, ms, [&] { mEngine->UpdateStreams(); });
+  }
+  ALint SourceState(uint32_t source) {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+  }
+
+  std::unique_ptr<TAlSoundEngine> mEngine;
+  std::string mShort;
+  std::string mTwoChunks;
+};
+
+TEST_F(TAlSoundEngineTest, OpenFailuresAreLoggedAndAnswerZero) {
+  std::string ogg = ClipBytes("short_mono.ogg");
+  WriteText("assets/text.ogg", "this is not a sound");
+  WriteText("assets/empty.ogg", "");
+  WriteText("assets/cut.ogg", ogg.substr(0, 100));
+  struct Case {
+    const char* path;
+    const char* logLine;
+  } cases[] = {
+      {"assets/missing.ogg", "ERROR: Could not find file named \"assets/missing.ogg\""},
+      {"assets/../../outside.ogg", "ERROR: Could not find file named \"assets/../../outside.ogg\""},
+      {"assets/text.ogg", "Cannot open og file assets/text.ogg"},
+      {"assets/empty.ogg", "Cannot open og file assets/empty.ogg"},
+      {"assets/cut.ogg", "Cannot open og file assets/cut.ogg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(0u, mEngine->Open(c.path));
+    EXPECT_EQ(1, CountInLog(c.logLine));
+  }
+  EXPECT_EQ(0u, mEngine->GetStreamCount());
+  // Nothing that takes a handle minds 0 or an unknown one.
+  for (uint32_t handle : {0u, 12345u}) {
+    EXPECT_EQ(0u, mEngine->Play(handle, false, 1.0f));
+    mEngine->Stop(handle);
+    mEngine->Pause(handle, true);
+    mEngine->SetGain(handle, 0.5f);
+    EXPECT_FALSE(mEngine->IsPlaying(handle));
+    EXPECT_FALSE(mEngine->IsPaused(handle));
+    mEngine->Release(handle);
+  }
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
+}
+
+TEST_F(TAlSoundEngineTest, FormatFollowsTheChannelCount) {
+  uint32_t mono = mEngine->Open(mShort);
+  uint32_t stereo = mEngine->Open(mTwoChunks);
+  ASSERT_NE(0u, mono);
+  ASSERT_NE(0u, stereo);
+  EXPECT_NE(mono, stereo);
+  EXPECT_EQ(AL_FORMAT_MONO16, mEngine->GetStreamFormat(mono));
+  EXPECT_EQ(AL_FORMAT_STEREO16, mEngine->GetStreamFormat(stereo));
+  EXPECT_EQ(TAlSoundEngine::kStateOpened, mEngine->GetStreamState(mono));
+  EXPECT_EQ(0u, mEngine->GetStreamSource(mono));
+  EXPECT_EQ(2u, mEngine->GetStreamCount());
+}
+
+TEST_F(TAlSoundEngineTest, SoundsEndStoppedAndGiveTheirSourceBack) {
+  // Under one chunk the sound queues one buffer, over it two.
+  struct Case {
+    bool shortClip;
+    int queued;
+  } cases[] = {{true, 1}, {false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shortClip ? "short" : "two chunks");
+    uint32_t handle = mEngine->Open(c.shortClip ? mShort : mTwoChunks);
+    uint32_t source = mEngine->Play(handle, false, 1.0f);
+    ASSERT_NE(0u, source);
+    EXPECT_EQ(c.queued, mEngine->GetQueuedBuffers(handle));
+    EXPECT_TRUE(mEngine->IsPlaying(handle));
+    EXPECT_EQ(AL_PLAYING, SourceState(source));
+    ASSERT_TRUE(WaitUntilStopped(handle));
+    EXPECT_FALSE(mEngine->IsPlaying(handle));
+    EXPECT_EQ(0u, mEngine->GetStreamSource(handle));
+    EXPECT_FALSE(alIsSource(source));
+  }
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
+}
+
+TEST_F(TAlSoundEngineTest, LoopingSoundIsRefilledFromItsBeginning) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  uint32_t source = mEngine->Play(handle, true, 1.0f);
+  ASSERT_NE(0u, source);
+  // Three times the clip's length.
+  PumpFor(1200);
+  EXPECT_TRUE(mEngine->IsPlaying(handle));
+  EXPECT_EQ(source, mEngine->GetStreamSource(handle));
+  EXPECT_EQ(AL_PLAYING, SourceState(source));
+  EXPECT_GE(mEngine->GetQueuedBuffers(handle), 1);
+  mEngine->Stop(handle);
+  EXPECT_EQ(TAlSoundEngine::kStateStopped, mEngine->GetStreamState(handle));
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
+}
+
+TEST_F(TAlSoundEngineTest, ShortLoopingSoundKeepsPlaying) {
+  uint32_t handle = mEngine->Open(mShort);
+  ASSERT_NE(0u, mEngine->Play(handle, true, 1.0f));
+  PumpFor(600);
+  EXPECT_TRUE(mEngine->IsPlaying(handle));
+}
+
+TEST_F(TAlSoundEngineTest, PausedStreamWaitsAndThenPlaysItsRest) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  uint32_t source = mEngine->Play(handle, false, 1.0f);
+  ASSERT_NE(0u, source);
+  mEngine->Pause(handle, true);
+  EXPECT_TRUE(mEngine->IsPaused(handle));
+  EXPECT_FALSE(mEngine->IsPlaying(handle));
+  EXPECT_EQ(AL_PAUSED, SourceState(source));
+  // Longer than the whole clip: a paused stream is neither refilled nor ended.
+  PumpFor(600);
+  EXPECT_TRUE(mEngine->IsPaused(handle));
+  EXPECT_EQ(2, mEngine->GetQueuedBuffers(handle));
+  // A paused stream is not given its gain either.
+  alSourcef(source, AL_GAIN, 0.5f);
+  mEngine->UpdateStreams();
+  ALfloat gain = 0.0f;
+  alGetSourcef(source, AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(0.5f, gain);
+
+  mEngine->Pause(handle, false);
+  EXPECT_TRUE(mEngine->IsPlaying(handle));
+  EXPECT_EQ(AL_PLAYING, SourceState(source));
+  ASSERT_TRUE(WaitUntilStopped(handle));
+}
+
+TEST_F(TAlSoundEngineTest, ResumingAPlayingStreamDoesNotRestartIt) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  uint32_t source = mEngine->Play(handle, false, 1.0f);
+  SleepMs(100);
+  ALfloat before = 0.0f;
+  alGetSourcef(source, AL_SEC_OFFSET, &before);
+  ASSERT_GT(before, 0.0f);
+  mEngine->Pause(handle, false);
+  ALfloat after = 0.0f;
+  alGetSourcef(source, AL_SEC_OFFSET, &after);
+  EXPECT_GE(after, before);
+}
+
+TEST_F(TAlSoundEngineTest, PlayingAgainRestartsOnTheSameSource) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  uint32_t source = mEngine->Play(handle, false, 1.0f);
+  ASSERT_NE(0u, source);
+  PumpFor(300);  // past the first chunk
+  EXPECT_EQ(source, mEngine->Play(handle, false, 1.0f));
+  EXPECT_EQ(2, mEngine->GetQueuedBuffers(handle));
+  ALfloat offset = 1.0f;
+  alGetSourcef(source, AL_SEC_OFFSET, &offset);
+  EXPECT_LT(offset, 0.2f);
+  EXPECT_TRUE(mEngine->IsPlaying(handle));
+}
+
+TEST_F(TAlSoundEngineTest, StopDeletesTheSourceAndKeepsTheStream) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  uint32_t source = mEngine->Play(handle, true, 1.0f);
+  mEngine->Stop(handle);
+  EXPECT_EQ(TAlSoundEngine::kStateStopped, mEngine->GetStreamState(handle));
+  EXPECT_EQ(0u, mEngine->GetStreamSource(handle));
+  EXPECT_FALSE(alIsSource(source));
+  EXPECT_FALSE(mEngine->IsPlaying(handle));
+  // A stopped stream plays again from its beginning.
+  EXPECT_NE(0u, mEngine->Play(handle, false, 1.0f));
+  EXPECT_TRUE(mEngine->IsPlaying(handle));
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
+}
+
+TEST_F(TAlSoundEngineTest, ReleaseForgetsTheStream) {
+  uint32_t handle = mEngine->Open(mShort);
+  uint32_t source = mEngine->Play(handle, false, 1.0f);
+  mEngine->Release(handle);
+  EXPECT_EQ(0u, mEngine->GetStreamCount());
+  EXPECT_EQ(-1, mEngine->GetStreamState(handle));
+  EXPECT_FALSE(alIsSource(source));
+  EXPECT_FALSE(alIsBuffer(handle));
+  EXPECT_EQ(0u, mEngine->Play(handle, false, 1.0f));
+  mEngine->Release(handle);  // a second release changes nothing
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
+}
+
+TEST_F(TAlSoundEngineTest, GainIsKeptAndAppliedAgainAtEveryPass) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  uint32_t source = mEngine->Play(handle, true, 0.8f);
+  ALfloat gain = 0.0f;
+  alGetSourcef(source, AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(0.8f, gain);
+  mEngine->SetGain(handle, 0.25f);
+  alGetSourcef(source, AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(0.25f, gain);
+  alSourcef(source, AL_GAIN, 1.0f);
+  mEngine->UpdateStreams();
+  alGetSourcef(source, AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(0.25f, gain);
+}
+
+TEST_F(TAlSoundEngineTest, RecycledSourceNeverActsOnAnotherSound) {
+  uint32_t first = mEngine->Open(mShort);
+  uint32_t second = mEngine->Open(mTwoChunks);
+  uint32_t oldSource = mEngine->Play(first, false, 1.0f);
+  ASSERT_TRUE(WaitUntilStopped(first));
+  // The second sound may well get the number the first one gave back.
+  uint32_t newSource = mEngine->Play(second, true, 1.0f);
+  ASSERT_NE(0u, newSource);
+  if (newSource != oldSource) std::printf("note: OpenAL did not reuse source %u\n", oldSource);
+  // Whatever the first sound's owner does now reaches only the first sound.
+  mEngine->Stop(first);
+  mEngine->Pause(first, true);
+  mEngine->SetGain(first, 0.0f);
+  EXPECT_FALSE(mEngine->IsPlaying(first));
+  EXPECT_TRUE(mEngine->IsPlaying(second));
+  EXPECT_FALSE(mEngine->IsPaused(second));
+  ALfloat gain = 0.0f;
+  alGetSourcef(newSource, AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(1.0f, gain);
+  EXPECT_EQ(AL_PLAYING, SourceState(newSource));
+}
+
+TEST_F(TAlSoundEngineTest, AudioThreadRefillsAndStopsWithinOnePass) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  ASSERT_NE(0u, mEngine->Play(handle, true, 1.0f));
+  SDL_Thread* thread = SDL_CreateThread(AudioThreadMain, "audio", mEngine.get());
+  ASSERT_NE(nullptr, thread);
+  // The thread alone keeps a looping sound going while the main thread uses the engine.
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_TRUE(mEngine->IsPlaying(handle));
+    mEngine->SetGain(handle, 0.5f + 0.01f * i);
+    SleepMs(20);
+  }
+  EXPECT_EQ(AL_PLAYING, SourceState(mEngine->GetStreamSource(handle)));
+  auto start = std::chrono::steady_clock::now();
+  mEngine->RequestStop();
+  SDL_WaitThread(thread, nullptr);
+  auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // One pass and one sleep of 100 ms, with room for a slow machine.
+  EXPECT_LT(waited.count(), 1000);
+  EXPECT_FALSE(mEngine->UpdateStreams());  // the flag stays set
+}
+
+TEST_F(TAlSoundEngineTest, ShutdownReleasesEverythingAndSilencesTheEngine) {
+  uint32_t handle = mEngine->Open(mTwoChunks);
+  mEngine->Play(handle, true, 1.0f);
+  mEngine->Open(mShort);
+  mEngine->Shutdown();
+  EXPECT_FALSE(mEngine->IsSoundOn());
+  EXPECT_EQ(0u, mEngine->GetStreamCount());
+  EXPECT_EQ(0u, mEngine->Open(mShort));
+  EXPECT_FALSE(mEngine->IsPlaying(handle));
+  mEngine->Shutdown();  // twice is harmless
+}
+
+// A process with no usable output. OpenAL Soft reads its driver list once per process, so
+// this only means something when it runs alone (as ctest runs every case).
+class TAlSoundEngineSilentTest : public SoundFolders {};
+
+TEST_F(TAlSoundEngineSilentTest, WithoutADeviceEverySoundIsANoOpAndTheLogSaysSoOnce) {
+  setenv("ALSOFT_DRIVERS", "wave", 1);  // the wave writer without a file has no device
+  unsetenv("ALSOFT_CONF");
+  TAlSoundEngine engine;
+  if (engine.IsSoundOn()) GTEST_SKIP() << "OpenAL was set up earlier in this process; run this case alone";
+  EXPECT_EQ("", engine.GetDeviceName());
+  std::string clip = CopyClip("short_mono.ogg");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(0u, engine.Open(clip));
+  EXPECT_EQ(0u, engine.Play(1, true, 1.0f));
+  engine.Stop(1);
+  engine.Pause(1, true);
+  engine.SetGain(1, 0.5f);
+  EXPECT_FALSE(engine.IsPlaying(1));
+  engine.Release(1);
+  // The audio thread still runs and still stops when told.
+  SDL_Thread* thread = SDL_CreateThread(AudioThreadMain, "audio", &engine);
+  ASSERT_NE(nullptr, thread);
+  SleepMs(30);
+  engine.RequestStop();
+  SDL_WaitThread(thread, nullptr);
+  EXPECT_EQ(1, CountInLog("no audio device: sound is off"));
+  EXPECT_EQ(0, CountInLog("Could not find"));
+}
+
+TEST(AlErrorTextTest, NamesEachOpenAlError) {
+  EXPECT_STREQ("The specified source name is not valid", AlErrorText(AL_INVALID_NAME));
+  EXPECT_STREQ("The specified parameter is not valid", AlErrorText(AL_INVALID_ENUM));
+  EXPECT_STREQ("The value given is out of range", AlErrorText(AL_INVALID_VALUE));
+  EXPECT_STREQ("There is no current context", AlErrorText(AL_INVALID_OPERATION));
+  EXPECT_STREQ("Unknown OpenAL error", AlErrorText(AL_OUT_OF_MEMORY));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "app/sound/TSoundManager.h"
+
+#include <SDL.h>
+#include <tinyxml.h>
+
+#include "app/XmlHelpers.h"
+#include "app/sound/TSoundEngine.h"
+
+namespace {
+TSoundManager* gSoundManager = nullptr;
+bool gSoundManagerDeleted = false;
+
+float Clamp01(float value) {
+  if (!(value > 0.0f)) return 0.0f;  // also for not-a-number
+  return value > 1.0f ? 1.0f : value;
+}
+}  // namespace
+
+TSoundManager::TSoundManager() {
+  TSoundEngine* engine = GetSoundEngine();
+  if (engine) mAudioThread = SDL_CreateThread(AudioThreadMain, "audio", engine);
+}
+
+TSoundManager::~TSoundManager() { StopThread(); }
+
+void TSoundManager::StopThread() {
+  if (mAudioThread) {
+    TSoundEngine* engine = GetSoundEngine();
+    if (engine) engine->RequestStop();
+    SDL_WaitThread(mAudioThread, nullptr);
+    mAudioThread = nullptr;
+  }
+  mMusicPlayLists.clear();
+  mSoundPlayLists.clear();
+}
+
+void TSoundManager::LoadFromXml(const std::string& fileName) {
+  TiXmlElement* root = LoadXmlDocument(fileName);
+  if (!root) return;  // the loader has logged why
+  AddMusicPlayList("music", root, "music");
+  AddMusicPlayList("music1", root, "music1");
+  AddSoundPlayList("sound", root, "sound", true, TSoundPlayList::kGroupEffects);
+  AddSoundPlayList("voice", root, "voice", true, TSoundPlayList::kGroupVoices);
+  ReleaseXmlDocument();
+}
+
+void TSoundManager::AddSoundPlayList(const std::string& listName, const TiXmlElement* element,
+                                     const char* entryName, bool loadNow, uint32_t group) {
+  if (listName.empty()) return;
+  SharedPtr<TSoundPlayList> list(new TSoundPlayList());
+  list->mGroup = group;
+  list->LoadFromXml(element, entryName, loadNow);
+  mSoundPlayLists[listName] = list;
+  list->mVolume = Clamp01(group == TSoundPlayList::kGroupVoices ? mVoiceVolume : mSoundVolume);
+  list->SetVolume(list->mVolume);
+}
+
+void TSoundManager::AddMusicPlayList(const std::string& listName, const TiXmlElement* element,
+                                     const char* entryName) {
+  if (listName.empty()) return;
+  SharedPtr<TMusicPlayList> list(new TMusicPlayList());
+  list->LoadFromXml(element, entryName, true);
+  mMusicPlayLists[listName] = list;
+  list->mVolume = Clamp01(mMusicVolume);
+  list->SetVolume(list->mVolume);
+}
+
+SharedPtr<TSoundPlayList> TSoundManager::GetSoundPlayList(const std::string& listName) const {
+  auto it = mSoundPlayLists.find(listName);
+  return it == mSoundPlayLists.end() ? SharedPtr<TSoundPlayList>() : it->second;
+}
+
+void TSoundManager::RemoveSoundPlayList(const std::string& listName) {
+  auto it = mSoundPlayLists.find(listName);
+  if (it == mSoundPlayLists.end()) return;
+  SharedPtr<TSoundPlayList> list = it->second;
+  list->StopAll();
+  list->UnloadSounds();
+  mSoundPlayLists.erase(it);
+}
+
+void TSoundManager::PlaySound(const std::string& id) {
+  if (id.empty()) return;
+  for (auto& entry : mSoundPlayLists)
+    if (entry.second->mLoaded && entry.second->Play(id)) return;
+}
+
+void TSoundManager::PlayMusic(const std::string& id) {
+  for (auto& entry : mMusicPlayLists)
+    if (entry.second->mLoaded && entry.second->Play(id)) return;
+}
+
+void TSoundManager::StartMusicPlayList(const std::string& listName, bool random) {
+  auto it = mMusicPlayLists.find(listName);
+  if (it != mMusicPlayLists.end() && it->second->mLoaded) it->second->PlayFirstOrRandom(random);
+}
+
+void TSoundManager::StopSound(const std::string& id) {
+  for (auto& entry : mSoundPlayLists) {
+    SharedPtr<TAlSoundInfo> sound = entry.second->FindSound(id);
+    if (sound) {
+      sound->Stop();
+      return;
+    }
+  }
+}
+
+void TSoundManager::StopAllMusic() {
+  for (auto& entry : mMusicPlayLists) entry.second->Stop();
+}
+
+void TSoundManager::SetSoundVolume(uint32_t group, float volume) {
+  for (auto& entry : mSoundPlayLists) {
+    if (entry.second->mGroup != group) continue;
+    entry.second->mVolume = Clamp01(volume);
+    entry.second->SetVolume(entry.second->mVolume);
+  }
+  if (group == TSoundPlayList::kGroupVoices)
+    mVoiceVolume = volume;
+  else if (group == TSoundPlayList::kGroupEffects)
+    mSoundVolume = volume;
+}
+
+void TSoundManager::SetMusicVolume(float volume) {
+  for (auto& entry : mMusicPlayLists) {
+    entry.second->mVolume = Clamp01(volume);
+    entry.second->SetVolume(entry.second->mVolume);
+  }
+  mMusicVolume = volume;
+}
+
+bool TSoundManager::IsSoundPlaying(const std::string& id) const {
+  for (auto& entry : mSoundPlayLists)
+    if (entry.second->IsPlaying(id)) return true;
+  return false;
+}
+
+bool TSoundManager::IsMusicPlaying(const std::string& id) const {
+  for (auto& entry : mMusicPlayLists)
+    if (entry.second->IsPlaying(id)) return true;
+  return false;
+}
+
+bool TSoundManager::IsAnyMusicPlaying() const {
+  for (auto& entry : mMusicPlayLists) {
+    const SharedPtr<TAlSoundInfo>& current = entry.second->GetCurrent();
+    if (current && current->IsPlaying()) return true;
+  }
+  return false;
+}
+
+void TSoundManager::Update(float dt) {
+  for (auto& entry : mSoundPlayLists) entry.second->Update(dt);
+  for (auto& entry : mMusicPlayLists) entry.second->Update(dt);
+}
+
+void TSoundManager::PauseAll(bool pause) {
+  for (auto& entry : mSoundPlayLists) entry.second->Pause(pause);
+  for (auto& entry : mMusicPlayLists) entry.second->Pause(pause);
+}
+
+TSoundManager* GetSoundManager() {
+  if (!gSoundManager && !gSoundManagerDeleted) {
+    GetSoundEngine();  // the engine first: the manager starts its thread on it
+    gSoundManager = new TSoundManager();
+  }
+  return gSoundManager;
+}
+
+void DeleteSoundManager(bool permanently) {
+  if (gSoundManager) {
+    gSoundManager->StopThread();
+    delete gSoundManager;
+    gSoundManager = nullptr;
+  }
+  gSoundManagerDeleted = permanently;
+  DeleteSoundEngine(permanently);
+}

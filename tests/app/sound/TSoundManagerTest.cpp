@@ -1,0 +1,240 @@
+// The sound manager on the recording engine: "sounds.xml", list order, volumes, focus pause,
+// and the audio thread it owns.
+#include "app/sound/TSoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeEngineFixture.h"
+
+namespace {
+
+const char* kSoundsXml =
+    "<anything>\n"
+    "  <music id=\"mainmenu\" name=\"m/menu\" loop=\"-1\"/>\n"
+    "  <music1 id=\"g1\" name=\"m/g1\"/>\n"
+    "  <music1 id=\"g2\" name=\"m/g2\"/>\n"
+    "  <sound id=\"click\" name=\"s/click\" volume=\"0.5\"/>\n"
+    "  <sound id=\"both\" name=\"s/both\"/>\n"
+    "  <sound id=\"late\" name=\"s/late\" delay=\"0.5\"/>\n"
+    "  <voice id=\"both\" name=\"v/both\"/>\n"
+    "  <voice id=\"hello\" name=\"v/hello\"/>\n"
+    "  <other id=\"ignored\" name=\"x/ignored\"/>\n"
+    "</anything>\n";
+
+class TSoundManagerTest : public FakeEngineFolders {
+ protected:
+  TSoundManager* Load() {
+    WriteText("assets/sounds.xml", kSoundsXml);
+    TSoundManager* manager = GetSoundManager();
+    manager->LoadFromXml("sounds.xml");
+    return manager;
+  }
+  FakeSoundEngine::Stream* S(const std::string& name) { return mFake->Find(name); }
+};
+
+TEST_F(TSoundManagerTest, SoundsXmlFillsFourListsAndOpensEveryFile) {
+  TSoundManager* manager = Load();
+  ASSERT_EQ(2u, manager->mMusicPlayLists.size());
+  ASSERT_EQ(2u, manager->mSoundPlayLists.size());
+  EXPECT_EQ(1u, manager->mMusicPlayLists["music"]->mEntries.size());
+  EXPECT_EQ(2u, manager->mMusicPlayLists["music1"]->mEntries.size());
+  EXPECT_EQ(3u, manager->mSoundPlayLists["sound"]->mEntries.size());
+  EXPECT_EQ(2u, manager->mSoundPlayLists["voice"]->mEntries.size());
+  EXPECT_EQ(0u, manager->mSoundPlayLists["sound"]->mGroup);
+  EXPECT_EQ(1u, manager->mSoundPlayLists["voice"]->mGroup);
+  for (auto& list : manager->mSoundPlayLists) EXPECT_TRUE(list.second->mLoaded);
+  for (auto& list : manager->mMusicPlayLists) EXPECT_TRUE(list.second->mLoaded);
+  // Music first, in list order, then the sounds; the unknown element is not read.
+  EXPECT_EQ((std::vector<std::string>{"open m/menu", "open m/g1", "open m/g2", "open s/click", "open s/both",
+                                      "open s/late", "open v/both", "open v/hello"}),
+            Calls());
+  EXPECT_EQ(manager->GetSoundPlayList("voice"), manager->mSoundPlayLists["voice"]);
+  EXPECT_FALSE(manager->GetSoundPlayList("music"));
+}
+
+TEST_F(TSoundManagerTest, MissingOrBrokenSoundsXmlLeavesNoListsAndPlaysNothing) {
+  for (const char* text : {"", "<sounds><sound id=\"a\" name=\"a\"></sounds>"}) {
+    if (*text) WriteText("assets/sounds.xml", text);
+    TSoundManager* manager = GetSoundManager();
+    manager->LoadFromXml("sounds.xml");
+    EXPECT_TRUE(manager->mSoundPlayLists.empty());
+    EXPECT_TRUE(manager->mMusicPlayLists.empty());
+    manager->PlaySound("a");
+    manager->PlayMusic("a");
+    manager->StartMusicPlayList("music", true);
+    manager->StopSound("a");
+    manager->Update(0.1f);
+    EXPECT_FALSE(manager->IsSoundPlaying("a"));
+    EXPECT_FALSE(manager->IsAnyMusicPlaying());
+    EXPECT_TRUE(Calls().empty());
+  }
+  EXPECT_EQ(2, CountInLog("File not found sounds.xml \n"));
+}
+
+TEST_F(TSoundManagerTest, SoundListsAreAskedInNameOrder) {
+  TSoundManager* manager = Load();
+  manager->PlaySound("both");
+  EXPECT_EQ(1, S("s/both")->plays);
+  EXPECT_EQ(0, S("v/both")->plays);
+  manager->PlaySound("hello");
+  EXPECT_EQ(1, S("v/hello")->plays);
+  EXPECT_TRUE(manager->IsSoundPlaying("hello"));
+  EXPECT_FALSE(manager->IsSoundPlaying("click"));
+  ClearCalls();
+  manager->PlaySound("");
+  manager->PlaySound("nothing");
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(TSoundManagerTest, ListThatIsNotLoadedPlaysNothingButStillStops) {
+  TSoundManager* manager = Load();
+  TiXmlDocument document;
+  document.Parse("<s><sound id=\"hello\" name=\"a/hello\"/></s>");
+  // "level" sorts before "sound" and "voice".
+  manager->AddSoundPlayList("level", document.RootElement(), "sound", false, 0);
+  manager->GetSoundPlayList("level")->LoadSounds();
+  manager->GetSoundPlayList("level")->mLoaded = false;
+  manager->PlaySound("hello");
+  EXPECT_EQ(0, S("a/hello")->plays);
+  EXPECT_EQ(1, S("v/hello")->plays);
+  // StopSound stops in the first list holding the id, loaded or not, and looks no further.
+  manager->StopSound("hello");
+  EXPECT_TRUE(manager->IsSoundPlaying("hello"));
+  manager->AddSoundPlayList("", document.RootElement(), "sound", true, 0);  // no name: nothing
+  EXPECT_EQ(3u, manager->mSoundPlayLists.size());
+}
+
+TEST_F(TSoundManagerTest, StopSoundCancelsAStartWaitingForItsDelay) {
+  TSoundManager* manager = Load();
+  manager->PlaySound("late");
+  manager->Update(0.25f);
+  manager->StopSound("late");
+  manager->Update(0.25f);
+  manager->Update(0.25f);
+  EXPECT_EQ(0, S("s/late")->plays);
+  EXPECT_FALSE(manager->IsSoundPlaying("late"));
+}
+
+TEST_F(TSoundManagerTest, SoundVolumesGoToTheirGroupClampedAndAreKeptUnclamped) {
+  TSoundManager* manager = Load();
+  auto sound = manager->GetSoundPlayList("sound");
+  auto voice = manager->GetSoundPlayList("voice");
+  manager->SetSoundVolume(1, 0.5f);
+  EXPECT_FLOAT_EQ(0.5f, voice->mVolume);
+  EXPECT_FLOAT_EQ(1.0f, sound->mVolume);
+  EXPECT_FLOAT_EQ(0.5f, voice->FindSound("hello")->mGain);
+  EXPECT_FLOAT_EQ(0.5f, manager->mVoiceVolume);
+  manager->SetSoundVolume(0, 1.3f);
+  EXPECT_FLOAT_EQ(1.0f, sound->mVolume);
+  EXPECT_FLOAT_EQ(1.3f, manager->mSoundVolume);
+  EXPECT_FLOAT_EQ(0.5f, sound->FindSound("click")->mGain);  // its own volume x 1
+  manager->SetSoundVolume(0, -2.0f);
+  EXPECT_FLOAT_EQ(0.0f, sound->mVolume);
+  // No list has group 2: nothing changes.
+  manager->SetSoundVolume(2, 0.1f);
+  EXPECT_FLOAT_EQ(0.0f, sound->mVolume);
+  EXPECT_FLOAT_EQ(0.5f, voice->mVolume);
+  EXPECT_FLOAT_EQ(-2.0f, manager->mSoundVolume);
+  EXPECT_FLOAT_EQ(0.5f, manager->mVoiceVolume);
+}
+
+TEST_F(TSoundManagerTest, VolumesSetBeforeLoadingReachTheListsMadeLater) {
+  TSoundManager* manager = GetSoundManager();
+  manager->SetMusicVolume(0.25f);
+  manager->SetSoundVolume(0, 3.0f);
+  manager->SetSoundVolume(1, 0.75f);
+  Load();
+  EXPECT_FLOAT_EQ(0.25f, manager->mMusicPlayLists["music"]->mVolume);
+  EXPECT_FLOAT_EQ(0.25f, manager->mMusicPlayLists["music1"]->mVolume);
+  EXPECT_FLOAT_EQ(1.0f, manager->mSoundPlayLists["sound"]->mVolume);
+  EXPECT_FLOAT_EQ(0.75f, manager->mSoundPlayLists["voice"]->mVolume);
+  manager->PlayMusic("mainmenu");
+  RunFor(
+      5.0f, [&](float dt) { manager->Update(dt); }, 0.125f);
+  EXPECT_FLOAT_EQ(0.25f, S("m/menu")->gain);
+  manager->SetMusicVolume(1.5f);
+  manager->Update(0.125f);
+  EXPECT_FLOAT_EQ(1.0f, S("m/menu")->gain);
+  EXPECT_FLOAT_EQ(1.5f, manager->mMusicVolume);
+}
+
+TEST_F(TSoundManagerTest, MusicByIdByListAndStopAll) {
+  TSoundManager* manager = Load();
+  manager->StartMusicPlayList("Music1", false);  // names are exact
+  manager->StartMusicPlayList("voice", false);
+  EXPECT_EQ(0, CountCalls("play"));
+  manager->StartMusicPlayList("music1", false);
+  EXPECT_EQ(1, S("m/g1")->plays);
+  EXPECT_TRUE(manager->IsMusicPlaying("g1"));
+  EXPECT_TRUE(manager->IsAnyMusicPlaying());
+  EXPECT_FALSE(manager->IsMusicPlaying("mainmenu"));
+  manager->PlayMusic("mainmenu");
+  EXPECT_EQ("play m/menu loop gain=1.00", Calls()[Calls().size() - 2]);
+  manager->StopAllMusic();
+  RunFor(
+      5.5f, [&](float dt) { manager->Update(dt); }, 0.125f);
+  EXPECT_FALSE(manager->IsAnyMusicPlaying());
+  EXPECT_EQ(1, CountCalls("stop m/menu"));
+  EXPECT_EQ(1, CountCalls("stop m/g1"));
+}
+
+TEST_F(TSoundManagerTest, FocusPausesWhatPlaysAndResumesItWhereItWas) {
+  TSoundManager* manager = Load();
+  manager->PlaySound("click");
+  manager->PlayMusic("mainmenu");
+  manager->Update(0.125f);
+  ClearCalls();
+  manager->PauseAll(true);
+  EXPECT_EQ((std::vector<std::string>{"pause s/click", "pause m/menu"}), Calls());
+  EXPECT_FALSE(manager->IsSoundPlaying("click"));
+  EXPECT_FALSE(manager->IsAnyMusicPlaying());
+  ClearCalls();
+  RunFor(
+      3.0f, [&](float dt) { manager->Update(dt); }, 0.125f);
+  EXPECT_TRUE(Calls().empty());  // nothing restarted, no fade moved
+  manager->PauseAll(false);
+  EXPECT_EQ((std::vector<std::string>{"resume s/click", "resume m/menu"}), Calls());
+  EXPECT_TRUE(manager->IsSoundPlaying("click"));
+  EXPECT_EQ(1, S("s/click")->plays);
+  EXPECT_TRUE(manager->IsMusicPlaying("mainmenu"));
+}
+
+TEST_F(TSoundManagerTest, RemovedListStopsAndClosesItsSounds) {
+  TSoundManager* manager = Load();
+  manager->PlaySound("hello");
+  manager->RemoveSoundPlayList("voice");
+  manager->RemoveSoundPlayList("voice");
+  EXPECT_FALSE(manager->GetSoundPlayList("voice"));
+  EXPECT_EQ(1, CountCalls("stop v/hello"));
+  EXPECT_EQ(1, CountCalls("release v/hello"));
+  EXPECT_EQ(1, CountCalls("release v/both"));
+  EXPECT_EQ(nullptr, S("v/hello"));
+}
+
+TEST_F(TSoundManagerTest, AudioThreadRunsForTheManagersLifeAndDeletionFreesEverything) {
+  TSoundManager* manager = Load();
+  ASSERT_NE(nullptr, manager->mAudioThread);
+  ASSERT_TRUE(WaitFor([&] { return mRecord->passes >= 2; }, 2000));
+  manager->PlayMusic("mainmenu");
+  DeleteSoundManager(false);
+  int passes = mRecord->passes;
+  SleepMs(250);
+  EXPECT_EQ(passes, mRecord->passes);  // the thread has ended
+  EXPECT_TRUE(mRecord->shutDown);
+  EXPECT_FALSE(HasSoundEngine());
+  // Every stream was released by its entry before the engine shut down.
+  EXPECT_EQ(8, CountCalls("release"));
+  mFake = nullptr;
+}
+
+TEST_F(TSoundManagerTest, AfterTheFinalDeletionNothingIsMadeAgain) {
+  GetSoundManager();
+  DeleteSoundManager(true);
+  EXPECT_EQ(nullptr, GetSoundManager());
+  EXPECT_EQ(nullptr, GetSoundEngine());
+  DeleteSoundManager(false);  // tests start afresh
+  SetSoundEngine(new FakeSoundEngine(mRecord));
+  EXPECT_NE(nullptr, GetSoundManager());
+}
+
+}  // namespace

@@ -2,15 +2,15 @@
 
 #include <SDL.h>
 
+#include "app/EngineServices.h"
 #include "app/sound/TAlSoundEngine.h"
 
 namespace {
 TSoundEngine* gSoundEngine = nullptr;
-bool gSoundEngineDeleted = false;
 }  // namespace
 
 TSoundEngine* GetSoundEngine() {
-  if (!gSoundEngine && !gSoundEngineDeleted) gSoundEngine = new TAlSoundEngine();
+  if (!gSoundEngine && !IsShuttingDown()) gSoundEngine = new TAlSoundEngine();
   return gSoundEngine;
 }
 
@@ -18,17 +18,15 @@ bool HasSoundEngine() { return gSoundEngine != nullptr; }
 
 void SetSoundEngine(TSoundEngine* engine) {
   if (gSoundEngine == engine) return;
-  DeleteSoundEngine(false);
+  DeleteSoundEngine();
   gSoundEngine = engine;
 }
 
-void DeleteSoundEngine(bool permanently) {
-  if (gSoundEngine) {
-    gSoundEngine->Shutdown();
-    delete gSoundEngine;
-    gSoundEngine = nullptr;
-  }
-  gSoundEngineDeleted = permanently;
+void DeleteSoundEngine() {
+  if (!gSoundEngine) return;
+  gSoundEngine->Shutdown();
+  delete gSoundEngine;
+  gSoundEngine = nullptr;
 }
 
 int AudioThreadMain(void* engine) {

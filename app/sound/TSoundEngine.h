@@ -44,9 +44,9 @@ bool HasSoundEngine();
 // Installs an engine (owned from then on) in place of the current one, which is shut down and
 // deleted. For tests.
 void SetSoundEngine(TSoundEngine* engine);
-// Shuts the engine down and deletes it. Once deleted permanently (at the end of the program),
-// GetSoundEngine makes no new engine and answers null.
-void DeleteSoundEngine(bool permanently = true);
+// Shuts the engine down and deletes it. Once shutdown has begun GetSoundEngine makes no new
+// engine and answers null.
+void DeleteSoundEngine();
 
 // The body of the "audio" thread: the engine's refill pass every 100 ms until it is told to
 // stop. The argument is the engine (a TSoundEngine*).

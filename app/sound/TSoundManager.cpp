@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <tinyxml.h>
 
+#include "app/EngineServices.h"
 #include "app/XmlHelpers.h"
 #include "app/sound/TSoundEngine.h"
 
 namespace {
 TSoundManager* gSoundManager = nullptr;
-bool gSoundManagerDeleted = false;
 
 float Clamp01(float value) {
   if (!(value > 0.0f)) return 0.0f;  // also for not-a-number
@@ -160,19 +160,18 @@ void TSoundManager::PauseAll(bool pause) {
 }
 
 TSoundManager* GetSoundManager() {
-  if (!gSoundManager && !gSoundManagerDeleted) {
+  if (!gSoundManager && !IsShuttingDown()) {
     GetSoundEngine();  // the engine first: the manager starts its thread on it
     gSoundManager = new TSoundManager();
   }
   return gSoundManager;
 }
 
-void DeleteSoundManager(bool permanently) {
+void DeleteSoundManager() {
   if (gSoundManager) {
     gSoundManager->StopThread();
     delete gSoundManager;
     gSoundManager = nullptr;
   }
-  gSoundManagerDeleted = permanently;
-  DeleteSoundEngine(permanently);
+  DeleteSoundEngine();
 }

@@ -72,9 +72,8 @@ class TSoundManager {
   SDL_Thread* mAudioThread = nullptr;
 };
 
-// The manager, made on first use (with the sound engine when there is none). Once deleted
-// permanently (at the end of the program) it makes nothing and answers null.
+// The manager, made on first use (with the sound engine when there is none). Once shutdown has
+// begun it makes nothing and may answer null.
 TSoundManager* GetSoundManager();
 // Stops the audio thread, deletes the manager, then shuts the sound engine down and deletes it.
-// Tests pass permanently = false to start afresh later.
-void DeleteSoundManager(bool permanently = true);
+void DeleteSoundManager();

@@ -4,6 +4,7 @@
 
 #include "app/TInputEvent.h"
 #include "app/TSettings.h"
+#include "app/sound/TSoundManager.h"
 #include "graphics/TResourceRegistry.h"
 #include "graphics/fonts/TFontRegistry.h"
 #include "widgets/TFaderShadow.h"
@@ -28,7 +29,10 @@ void TGameServices::LoadStages() {}
 void TGameServices::LoadFonts() { LoadFontRegistry("fonts.xml"); }
 void TGameServices::LoadTrajectories() {}
 void TGameServices::CreateSceneFactories() {}
-void TGameServices::LoadSounds() {}
+void TGameServices::LoadSounds() {
+  // Making the manager starts the audio thread.
+  if (TSoundManager* sound = GetSoundManager()) sound->LoadFromXml("sounds.xml");
+}
 void TGameServices::LoadCursors(bool customCursor) { (void)customCursor; }
 void TGameServices::LoadResources() { CreateResourceRegistry("resources.xml")->LoadImages(); }
 void TGameServices::LoadRewards() {}
@@ -38,7 +42,9 @@ void TGameServices::ResetBoardStatistics() {}
 void TGameServices::OpenFirstWindow(bool logos) { (void)logos; }
 
 // ---- frame ----
-void TGameServices::UpdateSound(float dt) { (void)dt; }
+void TGameServices::UpdateSound(float dt) {
+  if (TSoundManager* sound = GetSoundManager()) sound->Update(dt);
+}
 void TGameServices::UpdateCursors(float dt) { (void)dt; }
 void TGameServices::UpdateWindows(float dt) {
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->Update(dt);
@@ -51,7 +57,9 @@ void TGameServices::HandleEvent(const TInputEvent& event) {
   TInputEvent copy = event;
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->HandleEvent(&copy);
 }
-void TGameServices::PauseSound(bool pause) { (void)pause; }
+void TGameServices::PauseSound(bool pause) {
+  if (TSoundManager* sound = GetSoundManager()) sound->PauseAll(pause);
+}
 void TGameServices::PauseWindows(bool pause) {
   if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) windows->PauseAll(pause);
 }
@@ -72,7 +80,9 @@ void TGameServices::SetPointerPosition(int x, int y) {
   (void)y;
 }
 bool TGameServices::IsCustomCursorMode() { return false; }
-void TGameServices::PlaySound(const std::string& name) { (void)name; }
+void TGameServices::PlaySound(const std::string& name) {
+  if (TSoundManager* sound = GetSoundManager()) sound->PlaySound(name);
+}
 
 // ---- shutdown ----
 void TGameServices::DeleteWindowManager() { delete TMyWindowManager::InstanceIfExists(); }
@@ -83,7 +93,7 @@ void TGameServices::DeleteBoard() {}
 void TGameServices::DeleteSceneFactories() {}
 void TGameServices::DeleteGameStores() {}
 void TGameServices::DeleteFonts() { DeleteFontRegistry(); }
-void TGameServices::DeleteSoundManager() {}
+void TGameServices::DeleteSoundManager() { ::DeleteSoundManager(); }
 
 void RegisterGameServices() {
   static TGameServices sServices;

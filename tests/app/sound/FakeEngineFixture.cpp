@@ -10,8 +10,8 @@ void FakeEngineFolders::SetUp() {
 }
 
 void FakeEngineFolders::TearDown() {
-  DeleteSoundManager(false);
-  DeleteSoundEngine(false);
+  DeleteSoundManager();
+  DeleteSoundEngine();
   mFake = nullptr;
   mDocuments.clear();
   SoundFolders::TearDown();

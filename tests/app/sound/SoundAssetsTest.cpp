@@ -22,7 +22,7 @@ class SoundAssetsTest : public SoundFolders {
       fs::copy(assets / folder, mWork / "assets" / folder, fs::copy_options::recursive);
   }
   void TearDown() override {
-    DeleteSoundManager(false);
+    DeleteSoundManager();
     SoundFolders::TearDown();
   }
 };
@@ -75,7 +75,7 @@ TEST_F(SoundAssetsTest, EffectPlaysOutAndMusicStartsWithTheThreadRunning) {
   manager->PauseAll(false);
   EXPECT_TRUE(manager->IsAnyMusicPlaying());
   EXPECT_EQ(0, CountInLog("OpenAL error"));
-  DeleteSoundManager(false);
+  DeleteSoundManager();
   EXPECT_FALSE(HasSoundEngine());
 }
 

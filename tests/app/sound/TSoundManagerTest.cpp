@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeEngineFixture.h"
+#include "app/EngineServices.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(TSoundManagerTest, AudioThreadRunsForTheManagersLifeAndDeletionFreesEvery
   ASSERT_NE(nullptr, manager->mAudioThread);
   ASSERT_TRUE(WaitFor([&] { return mRecord->passes >= 2; }, 2000));
   manager->PlayMusic("mainmenu");
-  DeleteSoundManager(false);
+  DeleteSoundManager();
   int passes = mRecord->passes;
   SleepMs(250);
   EXPECT_EQ(passes, mRecord->passes);  // the thread has ended
@@ -227,14 +228,14 @@ TEST_F(TSoundManagerTest, AudioThreadRunsForTheManagersLifeAndDeletionFreesEvery
   mFake = nullptr;
 }
 
-TEST_F(TSoundManagerTest, AfterTheFinalDeletionNothingIsMadeAgain) {
+TEST_F(TSoundManagerTest, OnceShutdownHasBegunNothingIsMadeAgain) {
   GetSoundManager();
-  DeleteSoundManager(true);
+  SetShuttingDown(true);
+  DeleteSoundManager();
   EXPECT_EQ(nullptr, GetSoundManager());
   EXPECT_EQ(nullptr, GetSoundEngine());
-  DeleteSoundManager(false);  // tests start afresh
-  SetSoundEngine(new FakeSoundEngine(mRecord));
-  EXPECT_NE(nullptr, GetSoundManager());
+  SetShuttingDown(false);
+  mFake = nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/TSettings.h"
 #include "app/sound/TSoundManager.h"
 #include "graphics/TResourceRegistry.h"
+#include "graphics/TTrajectory.h"
 #include "graphics/fonts/TFontRegistry.h"
 #include "widgets/TFaderShadow.h"
 #include "widgets/TMyWindow.h"
@@ -27,7 +28,7 @@ void TGameServices::CreateFader() {
 void TGameServices::LoadDifficultyAndColorSets() {}
 void TGameServices::LoadStages() {}
 void TGameServices::LoadFonts() { LoadFontRegistry("fonts.xml"); }
-void TGameServices::LoadTrajectories() {}
+void TGameServices::LoadTrajectories() { GetTrajectoryStore().Load("trajectories.dat"); }
 void TGameServices::CreateSceneFactories() {}
 void TGameServices::LoadSounds() {
   // Making the manager starts the audio thread.

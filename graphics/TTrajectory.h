@@ -54,9 +54,9 @@ class TTrajectory {
 
 class TTrajectoryStore {
  public:
-  static const size_t kNameSize = 20;
-  static const size_t kPointSize = 28;
-  static const size_t kRecordHeaderSize = 4 + kNameSize;
+  static constexpr size_t kNameSize = 20;
+  static constexpr size_t kPointSize = 28;
+  static constexpr size_t kRecordHeaderSize = 4 + kNameSize;
 
   // False when the file cannot be read (the store is unchanged) or is damaged (logged; the
   // store is left empty). On success the file's trajectories replace the store's.

@@ -47,18 +47,26 @@ void TReward::LoadFromXml(const TiXmlElement* element) {
   mHint = XmlGetString(element, "hint", "");
   mHintComplete = XmlGetString(element, "hintcomplete", "");
   mValue = XmlGetInt(element, "value", 0);
-  mImageName = XmlGetString(element, "image", "");
-  mImageNotGetName = XmlGetString(element, "imagenotget", "");
-  mSmallImageName = XmlGetString(element, "small", "");
+  mImage.SetTextureName(XmlGetString(element, "image", ""));
+  mImageNotGet.SetTextureName(XmlGetString(element, "imagenotget", ""));
+  mSmallImage.SetTextureName(XmlGetString(element, "small", ""));
   x = XmlGetInt(element, "x", 0);
   y = XmlGetInt(element, "y", 0);
   mTipX = XmlGetInt(element, "tipx", 0);
   mTipY = XmlGetInt(element, "tipy", 0);
 }
 
-void TReward::LoadImages() {}
+void TReward::LoadImages() {
+  mImage.Load(mImage.GetTextureName());
+  mImageNotGet.Load(mImageNotGet.GetTextureName());
+  mSmallImage.Load(mSmallImage.GetTextureName());
+}
 
-void TReward::UnloadImages() {}
+void TReward::UnloadImages() {
+  mImage.Unload();
+  mImageNotGet.Unload();
+  mSmallImage.Unload();
+}
 
 int TRewardPercentComplete::Statistic(const TRewardConnector& stats) const {
   int levels = CountLevels(0);

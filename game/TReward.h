@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/StaticImage.h"
+
 class TiXmlElement;
 class TBaseBuffer;
 
@@ -60,9 +62,9 @@ class TReward {
   std::string mHint;
   std::string mHintComplete;
   int mValue = 0;
-  std::string mImageName;
-  std::string mImageNotGetName;
-  std::string mSmallImageName;
+  StaticImage mImage;  // textures named by "image", "imagenotget" and "small"
+  StaticImage mImageNotGet;
+  StaticImage mSmallImage;
   int x = 0;
   int y = 0;
   int mTipX = 0;

@@ -43,7 +43,10 @@ void LoadFrame(const TiXmlElement* element, TLevelFrame& frame) {
   frame.yback = XmlGetInt(element, "yback", 0);
   frame.frame = XmlGetString(element, "frame", "");
   frame.id = XmlGetString(element, "id", "");
-  frame.back = XmlGetString(element, "back", "");
+  frame.frameImage.SetTextureName(frame.frame);
+  frame.frameImage.SetPosition(static_cast<float>(frame.x), static_cast<float>(frame.y), false);
+  frame.backImage.SetTextureName(XmlGetString(element, "back", ""));
+  frame.backImage.SetPosition(static_cast<float>(frame.xback), static_cast<float>(frame.yback), false);
 }
 
 void LoadSecret(const TiXmlElement* element, TLevelSecret& secret) {
@@ -199,7 +202,12 @@ const TTilesetRule* FindTilesetRule(int gametype) {
   return nullptr;
 }
 
-void LoadFrameTextures() {}
+void LoadFrameTextures() {
+  for (TLevelFrame& frame : gFrames) {
+    frame.frameImage.Load(frame.frameImage.GetTextureName());
+    frame.backImage.Load(frame.backImage.GetTextureName());
+  }
+}
 
 void ClearLevelTables() {
   ClearTable(gStages);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/StaticImage.h"
+
 class TiXmlElement;
 class TLevelInfo;
 class TLevelInfoMosaic;
@@ -38,7 +40,8 @@ struct TLevelFrame {
   int yback = 0;
   std::string frame;
   std::string id;
-  std::string back;  // the back image's name, placed at (xback, yback)
+  StaticImage frameImage;  // named by frame, placed at (x, y)
+  StaticImage backImage;   // named by the "back" key, placed at (xback, yback)
 };
 
 struct TLevelSecret {

@@ -4,7 +4,15 @@
 
 #include "app/TInputEvent.h"
 #include "app/TSettings.h"
+#include "app/XmlHelpers.h"
 #include "app/sound/TSoundManager.h"
+#include "game/TColorSets.h"
+#include "game/TDifficultySettings.h"
+#include "game/TMosaicStar.h"
+#include "game/TMySettings.h"
+#include "game/TReward.h"
+#include "game/TStageInfo.h"
+#include "game/TTileset.h"
 #include "graphics/TResourceRegistry.h"
 #include "graphics/TTrajectory.h"
 #include "graphics/fonts/TFontRegistry.h"
@@ -13,10 +21,7 @@
 #include "widgets/TMyWindowManager.h"
 
 namespace {
-TSettings* MakeGameSettings(const std::string& name) {
-  (void)name;  // the game's own settings ("mysettings") come with the settings work
-  return nullptr;
-}
+TSettings* MakeGameSettings(const std::string& name) { return CreateGameSettings(name); }
 }  // namespace
 
 // ---- start-up ----
@@ -25,8 +30,16 @@ void TGameServices::CreateFader() {
   // Fader number 1: every screen switch of the game goes through it.
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->AddFader(new TFaderShadow());
 }
-void TGameServices::LoadDifficultyAndColorSets() {}
-void TGameServices::LoadStages() {}
+void TGameServices::LoadDifficultyAndColorSets() {
+  // Two reading steps of the same file, as the start-up order has them.
+  LoadDifficultyRanges(LoadXmlDocument("settings.xml"));
+  LoadColorSets(LoadXmlDocument("settings.xml"));
+  ReleaseXmlDocument();
+}
+void TGameServices::LoadStages() {
+  RegisterStarRules();
+  ::LoadStages();
+}
 void TGameServices::LoadFonts() { LoadFontRegistry("fonts.xml"); }
 void TGameServices::LoadTrajectories() { GetTrajectoryStore().Load("trajectories.dat"); }
 void TGameServices::CreateSceneFactories() {}
@@ -36,9 +49,9 @@ void TGameServices::LoadSounds() {
 }
 void TGameServices::LoadCursors(bool customCursor) { (void)customCursor; }
 void TGameServices::LoadResources() { CreateResourceRegistry("resources.xml")->LoadImages(); }
-void TGameServices::LoadRewards() {}
-void TGameServices::LoadTilesets() {}
-void TGameServices::SelectFirstTileset() {}
+void TGameServices::LoadRewards() { ::LoadRewards("rewards.xml"); }
+void TGameServices::LoadTilesets() { LoadTilesetList("tilesets/tilesets.xml"); }
+void TGameServices::SelectFirstTileset() { SelectTilesetByIndex(0); }
 void TGameServices::ResetBoardStatistics() {}
 void TGameServices::OpenFirstWindow(bool logos) { (void)logos; }
 
@@ -89,10 +102,15 @@ void TGameServices::PlaySound(const std::string& name) {
 void TGameServices::DeleteWindowManager() { delete TMyWindowManager::InstanceIfExists(); }
 void TGameServices::DeleteResources() { DeleteResourceRegistry(); }
 void TGameServices::DeleteCursors() {}
-void TGameServices::ClearRewards() {}
+void TGameServices::ClearRewards() { ::ClearRewards(); }
 void TGameServices::DeleteBoard() {}
 void TGameServices::DeleteSceneFactories() {}
-void TGameServices::DeleteGameStores() {}
+void TGameServices::DeleteGameStores() {
+  DeleteDifficultySettings();
+  DeleteColorSets();
+  ClearLevelTables();
+  DestroyTilesetList();
+}
 void TGameServices::DeleteFonts() { DeleteFontRegistry(); }
 void TGameServices::DeleteSoundManager() { ::DeleteSoundManager(); }
 

@@ -40,9 +40,9 @@ TEST_F(RewardTest, KeysAndKindsRead) {
   EXPECT_EQ(rewards[0]->mHint, "h");
   EXPECT_EQ(rewards[0]->mHintComplete, "hc");
   EXPECT_EQ(rewards[0]->mValue, 15);
-  EXPECT_EQ(rewards[0]->mImageName, "i");
-  EXPECT_EQ(rewards[0]->mImageNotGetName, "n");
-  EXPECT_EQ(rewards[0]->mSmallImageName, "s");
+  EXPECT_EQ(rewards[0]->mImage.GetTextureName(), "i");
+  EXPECT_EQ(rewards[0]->mImageNotGet.GetTextureName(), "n");
+  EXPECT_EQ(rewards[0]->mSmallImage.GetTextureName(), "s");
   EXPECT_EQ(rewards[0]->mTipY, 4);
   EXPECT_NE(dynamic_cast<TRewardScores*>(rewards[0]), nullptr);
   EXPECT_NE(dynamic_cast<TRewardRemovePairs10sec*>(rewards[1]), nullptr);

@@ -137,7 +137,10 @@ TEST_F(StagesTest, SideTablesAndLayouts) {
   EXPECT_EQ(GetLevelFrames()[0].x, 1);
   EXPECT_EQ(GetLevelFrames()[0].yback, 4);
   EXPECT_EQ(GetLevelFrames()[0].frame, "f.png");
-  EXPECT_EQ(GetLevelFrames()[0].back, "b.png");
+  EXPECT_EQ(GetLevelFrames()[0].backImage.GetTextureName(), "b.png");
+  EXPECT_FLOAT_EQ(GetLevelFrames()[0].backImage.GetX(), 3.0f);
+  EXPECT_EQ(GetLevelFrames()[0].frameImage.GetTextureName(), "f.png");
+  EXPECT_FLOAT_EQ(GetLevelFrames()[0].frameImage.GetY(), 2.0f);
   EXPECT_EQ(GetLevelFrames()[1].id, "");
   ASSERT_EQ(GetBackInfos().size(), 1u);
   EXPECT_EQ(GetBackInfos()[0].hero, "h");

@@ -8,6 +8,7 @@
 #include "app/TLog.h"
 #include "app/TextUtils.h"
 #include "app/platform/TPlatform.h"
+#include "app/sound/TSoundManager.h"
 #include "game/TUserInfo.h"
 
 namespace {
@@ -34,7 +35,12 @@ void TMySettings::InitGameToSettings() {
 }
 
 void TMySettings::ApplyUserVolumes() {
-  // The sound manager takes the music volume and the volumes of the sound and voice groups.
+  TSoundManager* sound = GetSoundManager();
+  if (!sound) return;
+  TUserInfo* info = GetUserInfo();
+  sound->SetMusicVolume(info->mMusicVolume);
+  sound->SetSoundVolume(0, info->mSoundVolume);
+  sound->SetSoundVolume(1, info->mVoiceVolume);
 }
 
 void TMySettings::AddUser(const std::string& name) {

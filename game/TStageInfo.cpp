@@ -4,6 +4,7 @@
 
 #include "app/TLog.h"
 #include "app/XmlHelpers.h"
+#include "app/sound/TSoundManager.h"
 #include "game/TLevelInfo.h"
 #include "game/TMosaicLayoutInfo.h"
 
@@ -103,7 +104,10 @@ void TStageInfo::Load(const TiXmlElement* element, const std::string& folder) {
   mSoundList = XmlGetString(element, "soundlist", "");
   mFrame = XmlGetString(element, "frame", "");
   // The stage's playlist is built from its "sound" children and registered with the sound
-  // manager's sound group.
+  // manager's sound group; the board loads its sounds when a level of the stage starts.
+  if (!mSoundList.empty())
+    if (TSoundManager* sound = GetSoundManager())
+      sound->AddSoundPlayList(mSoundList, element, "sound", false, 0);
   for (TLevelInfo* level : mLevels) delete level;
   mLevels.clear();
   for (const TiXmlElement* child = element->FirstChildElement("level"); child;
@@ -129,6 +133,8 @@ void TStageInfo::Load(const TiXmlElement* element, const std::string& folder) {
 void TStageInfo::Clear() {
   for (TLevelInfo* level : mLevels) delete level;
   mLevels.clear();
+  if (!mSoundList.empty())
+    if (TSoundManager* sound = GetSoundManager()) sound->RemoveSoundPlayList(mSoundList);
 }
 
 void LoadStages() {

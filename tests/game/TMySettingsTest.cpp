@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/sound/TSoundManager.h"
 #include "game/TUserInfo.h"
 #include "support/TestFolders.h"
 #include "tests/game/GameTestData.h"
@@ -17,6 +18,10 @@ class SettingsTest : public TestFolders {
   void SetUp() override {
     TestFolders::SetUp();
     GetUserInfo()->Reset();
+  }
+  void TearDown() override {
+    DeleteSoundManager();
+    TestFolders::TearDown();
   }
   std::string SettingsPath() const { return UserFolder() + "/settings.dat"; }
   std::string UserPath(const std::string& name) const { return UserFolder() + "/" + name; }
@@ -131,6 +136,8 @@ TEST_F(SettingsTest, SelectingAUserSwitchesProfiles) {
   EXPECT_FLOAT_EQ(GetUserInfo()->mMusicVolume, 0.4f);
   EXPECT_TRUE(settings.SelectUser(0));
   EXPECT_FLOAT_EQ(GetUserInfo()->mMusicVolume, 0.1f);
+  ASSERT_NE(GetSoundManager(), nullptr);
+  EXPECT_FLOAT_EQ(GetSoundManager()->mMusicVolume, 0.1f);  // the player's volumes apply at once
   EXPECT_FALSE(settings.SelectUser(2));
   EXPECT_EQ(settings.GetCurrentUserIndex(), 0);
   // A missing profile file leaves the defaults.

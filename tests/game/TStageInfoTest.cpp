@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "app/sound/TSoundManager.h"
 #include "game/TLevelInfo.h"
 #include "game/TMosaicLayoutInfo.h"
 #include "support/TestFolders.h"
@@ -192,6 +193,19 @@ TEST_F(StagesTest, LevelCountsAndRunningNumbers) {
   EXPECT_EQ(GetGlobalLevelIndex(1, 2, 0), 7);
   EXPECT_EQ(GetGlobalLevelIndex(9, 0, 0), 12);
   EXPECT_EQ(GetGlobalLevelIndex(0, 0, 1), 0);
+}
+
+TEST_F(StagesTest, StagePlaylistLivesAsLongAsTheTables) {
+  LoadFrom(
+      "<root><stages><stage soundlist='stage1'><sound id='a' name='sounds/a'/><level/></stage>"
+      "<stage soundlist=''><level/></stage></stages></root>");
+  TSoundManager* sound = GetSoundManager();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(sound->GetSoundPlayList("stage1"));
+  EXPECT_EQ(sound->mSoundPlayLists.count(""), 0u);  // an empty name registers nothing
+  ClearLevelTables();
+  EXPECT_FALSE(sound->GetSoundPlayList("stage1"));
+  DeleteSoundManager();
 }
 
 TEST_F(StagesTest, MissingOrMalformedFileLeavesEveryTableEmpty) {

@@ -50,6 +50,7 @@ bool TModeProgress::Load(TBaseBuffer& buffer) {
   mModeStarted = buffer.ReadBool();
   mLevelInProgress = buffer.ReadBool();
   mStoredFlagOn = buffer.ReadBool();
+  KeepPlaceInTable();
   int32_t count = buffer.ReadInt32();
   mResults.clear();
   if (count <= 0) return !buffer.ReadPastEnd();
@@ -62,6 +63,23 @@ bool TModeProgress::Load(TBaseBuffer& buffer) {
     result.mBestStars = buffer.ReadInt32();
   }
   return !buffer.ReadPastEnd();
+}
+
+void TModeProgress::KeepPlaceInTable() {
+  // A place outside the catalogue (one that has changed since the save) starts the mode's
+  // walk afresh; the results stay.
+  TStageInfo* stage = GetStage(mStage, mTable);
+  int stage0 = mStage;
+  int level0 = mLevel;
+  if (!stage) {
+    mStage = 0;
+    mLevel = -1;
+  } else if (mLevel < -1 || mLevel >= static_cast<int>(stage->mLevels.size())) {
+    mLevel = -1;
+  }
+  if (mStage != stage0 || mLevel != level0)
+    GetLog()->Print("profile place stage %d level %d is outside the levels; stage %d level %d used", stage0,
+                    level0, mStage, mLevel);
 }
 
 void TModeProgress::Save(TBaseBuffer& buffer) const {

@@ -28,6 +28,7 @@ class TModeProgress {
 
   // Stage 0, level -1, counters 0, and one zero result per level of the mode's table.
   void Reset();
+  // A stored stage or level outside the mode's table becomes stage 0, level -1.
   bool Load(TBaseBuffer& buffer);
   void Save(TBaseBuffer& buffer) const;
 
@@ -54,6 +55,9 @@ class TModeProgress {
   bool mStoredFlagA = false;
   bool mStoredFlagB = false;
   std::vector<TLevelBest> mResults;
+
+ private:
+  void KeepPlaceInTable();
 };
 
 class TUserInfo : public TBaseUserInfo {

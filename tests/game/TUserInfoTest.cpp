@@ -195,6 +195,27 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
   }
 }
 
+TEST_F(UserInfoTest, StoredPlaceOutsideTheCatalogueStartsTheModeAfresh) {
+  Stages({2, 3}, 1);
+  struct Case {
+    int stage, level, wantStage, wantLevel;
+  };
+  const Case cases[] = {{1, 2, 1, 2},   {1, -1, 1, -1}, {0, 1, 0, 1},  {2, 0, 0, -1},
+                        {-1, 0, 0, -1}, {1, 3, 1, -1},  {0, -2, 0, -1}};
+  for (const Case& c : cases) {
+    TUserInfo info;
+    info.mModes[0].mStage = c.stage;
+    info.mModes[0].mLevel = c.level;
+    info.mModes[0].mTotalPoints = 50;
+    ASSERT_TRUE(info.SaveToFile("user:user1"));
+    TUserInfo back;
+    EXPECT_TRUE(back.LoadFromFile("user:user1"));
+    EXPECT_EQ(back.mModes[0].mStage, c.wantStage) << c.stage << "," << c.level;
+    EXPECT_EQ(back.mModes[0].mLevel, c.wantLevel) << c.stage << "," << c.level;
+    EXPECT_EQ(back.mModes[0].mTotalPoints, 50);
+  }
+}
+
 TEST_F(UserInfoTest, ExtraBytesAreReadButReportFalse) {
   Stages({2}, 0);
   Bytes bytes = Layout(1, 0, 2, 1);

@@ -79,6 +79,22 @@ PICTURES = {
             "....tttt....",
         ],
     ),
+    "boat": (
+        [(".", WHITE), ("s", (150, 200, 240)), ("r", (220, 60, 50)), ("b", (120, 75, 40)),
+         ("w", (40, 90, 170))],
+        [
+            "ssssssssssss",
+            "ssssssrsssss",
+            "sssssrrsssss",
+            "ssssrrrsssss",
+            "sssrrrrsssss",
+            "ssssssbsssss",
+            "sbbbbbbbbbbs",
+            "ssbbbbbbbbss",
+            "wwwwwwwwwwww",
+            "ww..wwww..ww",
+        ],
+    ),
     "fish": (
         [("w", (60, 120, 200)), ("o", (245, 150, 40)), ("y", (250, 210, 70)),
          ("k", (30, 30, 40))],

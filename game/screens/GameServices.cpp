@@ -13,6 +13,7 @@
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
+#include "graphics/TGameCursors.h"
 #include "graphics/TResourceRegistry.h"
 #include "graphics/TTrajectory.h"
 #include "graphics/fonts/TFontRegistry.h"
@@ -47,7 +48,12 @@ void TGameServices::LoadSounds() {
   // Making the manager starts the audio thread.
   if (TSoundManager* sound = GetSoundManager()) sound->LoadFromXml("sounds.xml");
 }
-void TGameServices::LoadCursors(bool customCursor) { (void)customCursor; }
+void TGameServices::LoadCursors(bool customCursor) {
+  TGameCursors* cursors = GetGameCursors();
+  if (!cursors) return;
+  cursors->Load("cursors.xml");
+  cursors->SetCustomCursor(customCursor);
+}
 void TGameServices::LoadResources() { CreateResourceRegistry("resources.xml")->LoadImages(); }
 void TGameServices::LoadRewards() { ::LoadRewards("rewards.xml"); }
 void TGameServices::LoadTilesets() { LoadTilesetList("tilesets/tilesets.xml"); }
@@ -59,14 +65,18 @@ void TGameServices::OpenFirstWindow(bool logos) { (void)logos; }
 void TGameServices::UpdateSound(float dt) {
   if (TSoundManager* sound = GetSoundManager()) sound->Update(dt);
 }
-void TGameServices::UpdateCursors(float dt) { (void)dt; }
+void TGameServices::UpdateCursors(float dt) {
+  if (TGameCursors* cursors = GetGameCursors()) cursors->Update(dt);
+}
 void TGameServices::UpdateWindows(float dt) {
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->Update(dt);
 }
 void TGameServices::DrawWindows() {
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->Draw();
 }
-void TGameServices::DrawCursor() {}
+void TGameServices::DrawCursor() {
+  if (TGameCursors* cursors = GetGameCursors()) cursors->Draw();
+}
 void TGameServices::HandleEvent(const TInputEvent& event) {
   TInputEvent copy = event;
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->HandleEvent(&copy);
@@ -88,12 +98,19 @@ void TGameServices::CloseAndDeleteWindow(int id) {
 void TGameServices::OnRenderTargetsReset() {
   if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) windows->OnRenderTargetsReset();
 }
-void TGameServices::SetPointerInside(bool inside) { (void)inside; }
-void TGameServices::SetPointerPosition(int x, int y) {
-  (void)x;
-  (void)y;
+void TGameServices::SetPointerInside(bool inside) {
+  if (TGameCursors* cursors = GetGameCursors()) cursors->mInside = inside;
 }
-bool TGameServices::IsCustomCursorMode() { return false; }
+void TGameServices::SetPointerPosition(int x, int y) {
+  if (TGameCursors* cursors = GetGameCursors()) {
+    cursors->mPointerX = x;
+    cursors->mPointerY = y;
+  }
+}
+bool TGameServices::IsCustomCursorMode() {
+  TGameCursors* cursors = GetGameCursors();
+  return cursors && cursors->mCustom;
+}
 void TGameServices::PlaySound(const std::string& name) {
   if (TSoundManager* sound = GetSoundManager()) sound->PlaySound(name);
 }
@@ -101,7 +118,7 @@ void TGameServices::PlaySound(const std::string& name) {
 // ---- shutdown ----
 void TGameServices::DeleteWindowManager() { delete TMyWindowManager::InstanceIfExists(); }
 void TGameServices::DeleteResources() { DeleteResourceRegistry(); }
-void TGameServices::DeleteCursors() {}
+void TGameServices::DeleteCursors() { DeleteGameCursors(); }
 void TGameServices::ClearRewards() { ::ClearRewards(); }
 void TGameServices::DeleteBoard() {}
 void TGameServices::DeleteSceneFactories() {}

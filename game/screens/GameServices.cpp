@@ -20,13 +20,14 @@
 #include "widgets/TFaderShadow.h"
 #include "widgets/TMyWindow.h"
 #include "widgets/TMyWindowManager.h"
+#include "widgets/TUIInfoHolder.h"
 
 namespace {
 TSettings* MakeGameSettings(const std::string& name) { return CreateGameSettings(name); }
 }  // namespace
 
 // ---- start-up ----
-void TGameServices::LoadInterfaceDescriptions() {}
+void TGameServices::LoadInterfaceDescriptions() { LoadInterfaceUIInfo(); }
 void TGameServices::CreateFader() {
   // Fader number 1: every screen switch of the game goes through it.
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->AddFader(new TFaderShadow());

@@ -3,6 +3,7 @@
 set -euo pipefail
 PKGS=(
   cmake g++ make pkg-config git
+  clang libclang-rt-14-dev  # the fuzz targets (libFuzzer)
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libopenal-dev libvorbis-dev libogg-dev libtheora-dev libtinyxml-dev
   # what the asset tools under tools/ use (their output is committed, so builds do not need them)

@@ -21,6 +21,26 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_SANITIZE=ON -DVENDIR
 cmake --build build-asan -j"$JOBS"
 ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
 
+echo "== fuzz: the XML, INI and term-table readers under libFuzzer for a few seconds each =="
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$JOBS" --target fuzz_xml fuzz_ini fuzz_terms
+for target in xml ini terms; do
+  # libFuzzer adds inputs to its corpus folder, so it works on a copy of the seeds.
+  corpus="$PWD/build-fuzz/corpus/$target"
+  mkdir -p "$corpus"
+  cp tests/fuzz/corpus/"$target"/* "$corpus"/
+  [[ $target == terms ]] && cp assets/termins.xml "$corpus"/
+  dict=xml.dict
+  [[ $target == ini ]] && dict=ini.dict
+  if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
+      -dict="$PWD/tests/fuzz/$dict" -artifact_prefix="$PWD/build-fuzz/" "$corpus" \
+      >"build-fuzz/fuzz_$target.log" 2>&1; then
+    cat "build-fuzz/fuzz_$target.log"
+    exit 1
+  fi
+  echo "fuzz_$target: $(grep -E '^Done' "build-fuzz/fuzz_$target.log")"
+done
+
 echo "== normal build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDIRA_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$JOBS"

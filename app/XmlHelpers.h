@@ -23,10 +23,10 @@ class TiXmlElement;
 // (ReleaseXmlDocument) once they have read it.
 extern TiXmlDocument* gStartupXmlDocument;
 
-// Creates a document into the pointer and loads the file into it. Returns the first child
-// element (null when there is none; the document stays loaded). On failure logs
-// "File not found <name> error=<description> line = <row>" and "File not found <name> ",
-// deletes the document, nulls the pointer and returns null.
+// Creates a document into the pointer (whatever it held is not deleted) and loads the file into it. Returns
+// the first child element (null when there is none; the document stays loaded). On failure logs "File not
+// found <name> error=<description> line = <row>" and "File not found <name> ", deletes the document, nulls
+// the pointer and returns null.
 TiXmlElement* LoadXmlFile(TiXmlDocument*& document, const std::string& fileName);
 // Deletes the current start-up document, then loads the file into it. The element returned
 // dies with the next call, so these loads never nest.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/TestFolders.h"
@@ -133,6 +135,22 @@ TEST_F(IniFiles, OversizedFileIsLoggedAndSkipped) {
   ini.LoadFromFile("big.ini", true);
   EXPECT_EQ(ini.GetSectionCount(), 0);
   EXPECT_EQ(ReadText(UserFolder() + "/log.txt"), "Failed to read big.ini\n");
+}
+
+// The reader ends lines only at CR LF, so a shipped INI file with LF line ends would read as
+// one long line: every one of them must use CR LF throughout.
+TEST(IniFile, ShippedFilesEndEveryLineWithCrLf) {
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(source) + "/assets")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".ini") continue;
+    std::string bytes = ReadFileBytes(entry.path().string());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      bool lineFeedAlone = bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+      bool returnAlone = bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n');
+      EXPECT_FALSE(lineFeedAlone || returnAlone) << entry.path() << " byte " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/IniFile.h"
+#include "common/RefPtr.h"
+#include "graphics/TParticleSystem.h"
+#include "graphics/TTexture.h"
 #include "graphics/TTrajectory.h"
 #include "graphics/TVideoWindow.h"
 
@@ -47,5 +51,19 @@ inline void FuzzVideoFile(const uint8_t* data, size_t size) {
       if (!pixels.empty()) video.CopyFrame(pixels.data(), w, w, h, splitAlpha, true);
     }
     video.MaskAt(0, 0);
+  }
+}
+
+// A particle-system description: read, then emitted and stepped for a while.
+inline void FuzzParticleIni(const uint8_t* data, size_t size) {
+  IniFile_t ini;
+  ini.Parse(reinterpret_cast<const char*>(data), size, true);
+  TParticleSystem system("", RefPtr<TTexture>());
+  if (!system.LoadParticleInfo(ini, "Default")) return;
+  system.SetLocation(10.0f, 10.0f);
+  system.Fire();
+  for (int step = 0; step < 20; ++step) {
+    system.Update(0.05f);
+    system.StepParticles(0.05f);
   }
 }

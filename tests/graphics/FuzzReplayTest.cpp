@@ -66,3 +66,13 @@ TEST_F(FuzzReplayTest, VideoFiles) {
   Replay(SourceFile("tests/fixtures/video/audioonly.ogg"), 4, FuzzVideoFile);
   FuzzVideoFile(nullptr, 0);
 }
+
+TEST_F(FuzzReplayTest, ParticleDescriptions) {
+  for (const char* name : {"sparkle.ini", "smoke.ini", "burst.ini"})
+    Replay(SourceFile(std::string("assets/textures/fx/particles/") + name), 48, FuzzParticleIni);
+  const std::string hostile =
+      "[Default]\r\nnEmission=2147483647\r\nfParticleLifeMin=1e30\r\nSrcAreaType=2\r\n"
+      "SrcAreaSizeX=1e-30\r\nSrcAreaSizeY=1e30\r\nTextureRect0=0,0,99999999999,1\r\n";
+  FuzzParticleIni(reinterpret_cast<const uint8_t*>(hostile.data()), hostile.size());
+  FuzzParticleIni(nullptr, 0);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -276,4 +277,29 @@ TEST_F(ParticleSystemTest, RenderDrawsEachParticleTintedFromItsPosition) {
   TestRgba half = Pixel(16, 21);
   EXPECT_NEAR(half.r, 128, 2);
   ps.reset();
+}
+
+TEST_F(ParticleSystemTest, SampleDescriptionsLoadTheirSprites) {
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string folder = "textures/fx/particles/";
+  for (const char* file : {"dot.png", "sparks.png", "sparkle.ini", "smoke.ini", "burst.ini"})
+    WriteText("assets/" + folder + file, ReadFileBytes(std::string(source) + "/assets/" + folder + file));
+  for (const char* ini : {"sparkle.ini", "smoke.ini", "burst.ini"}) {
+    TParticleSystem ps(folder + ini, RefPtr<TTexture>());
+    EXPECT_TRUE(ps.mInfo.mSprite) << ini;
+    EXPECT_NE(ps.mInfo.mEmission, 50) << ini;  // the file was read, not the defaults
+    ps.SetLocation(32.0f, 32.0f);
+    ps.Fire();
+    for (int i = 0; i < 30; ++i) {
+      ps.Update(1.0f / 30.0f);
+      ps.StepParticles(1.0f / 30.0f);
+    }
+    EXPECT_GT(ps.GetLiveCount(), 0) << ini;
+    mTarget->Clear(0, 0, 0, 255);
+    ps.Render(0.0f, 0.0f, 1.0f);
+    EXPECT_GT(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 0) << ini;
+  }
+  TParticleSystem sparkle(folder + "sparkle.ini", RefPtr<TTexture>());
+  EXPECT_EQ(sparkle.mInfo.mRects.size(), 2u);
 }

@@ -7,6 +7,7 @@
 #include "app/TMyMessage.h"
 #include "app/TRenderer.h"
 #include "app/TSettings.h"
+#include "app/Utf16.h"
 #include "app/platform/Clock.h"
 #include "app/platform/KeepAwake.h"
 
@@ -104,10 +105,15 @@ bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record) {
       record.mod = gRememberedMod;
       gRememberedMod = 0;
       break;
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
+      // The text is UTF-8; typed characters reach the windows as UTF-16 units (DispatchSdlEvent
+      // sends every unit of a longer text).
+      const std::wstring units = Utf8ToUtf16(event.text.text);
+      if (units.empty()) break;
       record.type = kInputTextInput;
-      record.p1 = static_cast<signed char>(event.text.text[0]);
+      record.p1 = static_cast<int32_t>(units[0]);
       break;
+    }
     case SDL_MOUSEMOTION:
       record.type = kInputMouseMove;
       record.p1 = event.motion.state == SDL_BUTTON_LMASK ? 1 : event.motion.state == SDL_BUTTON_RMASK ? 2 : 0;
@@ -253,12 +259,24 @@ void DrawApplication() {
   GetEngineServices()->DrawCursor();
 }
 
+bool DispatchSdlEvent(const SDL_Event& event) {
+  TInputEvent record;
+  if (!TranslateSdlEvent(event, record)) return true;
+  if (event.type != SDL_TEXTINPUT) return DispatchInputEvent(record);
+  // One text event may carry several characters (an input method, a pasted word, a character
+  // outside the basic plane as a surrogate pair): one record per UTF-16 unit, in order.
+  for (wchar_t unit : Utf8ToUtf16(event.text.text)) {
+    record.p1 = static_cast<int32_t>(unit);
+    if (!DispatchInputEvent(record)) return false;
+  }
+  return true;
+}
+
 void RunFrameLoop() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) gQuit = true;
-    TInputEvent record;
-    if (TranslateSdlEvent(event, record) && !DispatchInputEvent(record)) {
+    if (!DispatchSdlEvent(event)) {
       gQuit = true;
       return;
     }

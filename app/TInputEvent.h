@@ -16,7 +16,7 @@ enum TInputEventType : int32_t {
   kInputMouseLeftWindow = 7,
   kInputKeyDown = 9,
   kInputKeyUp = 10,
-  kInputTextInput = 11,  // p1: the text's first byte, sign-extended
+  kInputTextInput = 11,  // p1: one UTF-16 unit of the typed text
   kInputFocus = 14,      // p1: 1 gained, 0 lost
   kInputToggleFullscreen = 15,
 };

@@ -62,7 +62,9 @@ TEST_F(FrameLoopTest, SdlEventsTranslateAsTheTableSays) {
       {"F4 alone", Key(SDL_KEYDOWN, SDLK_F4, 0), kInputKeyDown, SDLK_F4, 0, 0, 0},
       {"key with shift", Key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT), kInputKeyDown, SDLK_a, 0, 0, KMOD_LSHIFT},
       {"ascii text", Text("a"), kInputTextInput, 'a', 0, 0, 0},
-      {"text outside ascii gives its first byte, negative", Text("\xC3\xA9"), kInputTextInput, -61, 0, 0, 0},
+      {"text outside ascii gives its UTF-16 unit", Text("\xC3\xA9"), kInputTextInput, 0xE9, 0, 0, 0},
+      {"cyrillic text gives its UTF-16 unit", Text("\xD0\x96"), kInputTextInput, 0x416, 0, 0, 0},
+      {"empty text gives nothing", Text(""), kInputNone, 0, 0, 0, 0},
       {"move with left held", Motion(SDL_BUTTON_LMASK, 5, 6), kInputMouseMove, 1, 5, 6, 0},
       {"move with right held", Motion(SDL_BUTTON_RMASK, 5, 6), kInputMouseMove, 2, 5, 6, 0},
       {"move with both held", Motion(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 5, 6), kInputMouseMove, 0, 5, 6, 0},
@@ -102,6 +104,21 @@ TEST_F(FrameLoopTest, SdlEventsTranslateAsTheTableSays) {
   quit.type = SDL_QUIT;
   TInputEvent none;
   EXPECT_FALSE(TranslateSdlEvent(quit, none));
+}
+
+TEST_F(FrameLoopTest, TextReachesTheWindowsAsOneRecordPerUtf16Unit) {
+  Start();
+  // Two Cyrillic letters in one event (an input method), then a character outside the basic
+  // plane, which UTF-16 holds as a surrogate pair.
+  Push(Text("\xD0\x9F\xD1\x80"));
+  Push(Text("\xF0\x9F\x98\x80"));
+  RunFrameLoop();
+  std::vector<int> units;
+  for (const TInputEvent& e : mServices.events) {
+    EXPECT_EQ(e.type, kInputTextInput);
+    units.push_back(e.p1);
+  }
+  EXPECT_EQ(units, (std::vector<int>{0x41F, 0x440, 0xD83D, 0xDE00}));
 }
 
 TEST_F(FrameLoopTest, KeyUpCarriesTheLastKeyDownsModifiersOnce) {

@@ -5,18 +5,13 @@
 
 #include "widgets/Listeners.h"
 #include "widgets/TMyWindowManager.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
-void PlayWindowSound(const std::string& name) {
-  if (name.empty()) return;
-  // Wired to the sound manager once it exists.
-}
+void PlayWindowSound(const std::string& name) { PlayWidgetSound(name); }
 
-void SelectFingerCursor(bool finger) {
-  (void)finger;
-  // Wired to the cursor set once it exists.
-}
+void SelectFingerCursor(bool finger) { SelectWidgetCursor(finger ? "hand" : ""); }
 
 }  // namespace
 

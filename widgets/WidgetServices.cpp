@@ -1,5 +1,8 @@
 #include "widgets/WidgetServices.h"
 
+#include "app/sound/TSoundManager.h"
+#include "graphics/TGameCursors.h"
+
 namespace {
 std::function<void(const std::string&)>& SoundHook() {
   static std::function<void(const std::string&)> hook;
@@ -17,7 +20,7 @@ void PlayWidgetSound(const std::string& name) {
     SoundHook()(name);
     return;
   }
-  // The sound manager answers here once it exists.
+  if (TSoundManager* sound = GetSoundManager()) sound->PlaySound(name);
 }
 
 void SelectWidgetCursor(const std::string& name) {
@@ -25,7 +28,12 @@ void SelectWidgetCursor(const std::string& name) {
     CursorHook()(name);
     return;
   }
-  // The cursor set answers here once it exists.
+  TGameCursors* cursors = GetGameCursors();
+  if (!cursors) return;
+  if (name.empty())
+    cursors->SelectDefault();
+  else
+    cursors->SelectCursor(name);
 }
 
 void SetWidgetSoundHook(std::function<void(const std::string&)> hook) { SoundHook() = std::move(hook); }

@@ -11,6 +11,8 @@ TEngineServices* GetEngineServices() {
 
 void SetEngineServices(TEngineServices* services) { gServices = services; }
 
+void OpenUserNameWindow(TFlyWindowListener* listener) { GetEngineServices()->OpenUserNameWindow(listener); }
+
 namespace {
 bool gShuttingDown = false;
 }  // namespace

@@ -21,8 +21,8 @@
 //            LoadTilesets, SelectFirstTileset, ClearRewards, DeleteGameStores; and the
 //            settings factory (SetSettingsFactory, app/TSettings.h)
 //   issue 13 (game board):            ResetBoardStatistics, DeleteBoard
-//   issue 14 (screens):               OpenFirstWindow, OpenPauseWindow (shown through the
-//            window manager of issue 7)
+//   issue 14 (screens):               OpenFirstWindow, OpenPauseWindow, OpenUserNameWindow
+//            (shown through the window manager of issue 7)
 //   scene framework issue:            CreateSceneFactories, DeleteSceneFactories (the three
 //            factory singletons live with the scene layer)
 // The shutdown operations are called in their declared order, right after the settings are
@@ -33,6 +33,7 @@
 #include <string>
 
 struct TInputEvent;
+class TFlyWindowListener;
 
 class TEngineServices {
  public:
@@ -88,6 +89,9 @@ class TEngineServices {
   }
   // Creates the pause window and shows it as a modal window without delay.
   virtual void OpenPauseWindow() {}
+  // Creates the player name dialog for the listener (may be null), which hears of its close
+  // with the dialog's id and result, and shows it as a modal window without delay.
+  virtual void OpenUserNameWindow(TFlyWindowListener* listener) { (void)listener; }
   // Closes the window with this id and deletes it, if there is one.
   virtual void CloseAndDeleteWindow(int id) { (void)id; }
   virtual void OnRenderTargetsReset() {}
@@ -119,6 +123,10 @@ class TEngineServices {
 TEngineServices* GetEngineServices();
 // Registers the services (not owned; null goes back to the do-nothing instance).
 void SetEngineServices(TEngineServices* services);
+
+// The player name dialog, opened through the registered services (the main menu and the
+// player selection window share it).
+void OpenUserNameWindow(TFlyWindowListener* listener);
 
 // Set when shutdown begins: from then on the global getters create nothing, so a window's
 // destructor can neither re-create a service nor reach one already freed. Tests clear it.

@@ -93,6 +93,7 @@ bool TGameServices::IsWindowOpen(int id) {
   return windows && windows->FindWindowById(id);
 }
 void TGameServices::OpenPauseWindow() {}
+void TGameServices::OpenUserNameWindow(TFlyWindowListener* listener) { (void)listener; }
 void TGameServices::CloseAndDeleteWindow(int id) {
   if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) delete windows->CloseWindowById(id);
 }

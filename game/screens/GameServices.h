@@ -33,6 +33,7 @@ class TGameServices : public TEngineServices {
   void PauseWindows(bool pause) override;
   bool IsWindowOpen(int id) override;
   void OpenPauseWindow() override;
+  void OpenUserNameWindow(TFlyWindowListener* listener) override;
   void CloseAndDeleteWindow(int id) override;
   void OnRenderTargetsReset() override;
   void SetPointerInside(bool inside) override;

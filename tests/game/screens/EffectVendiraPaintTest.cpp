@@ -1,0 +1,178 @@
+#include "game/screens/EffectVendiraPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Random.h"
+#include "app/XmlHelpers.h"
+#include "support/GraphicsTest.h"
+
+namespace {
+
+const TestRgba kRed{255, 0, 0, 255};
+const TestRgba kBlue{0, 0, 255, 255};
+const TestRgba kBlack{0, 0, 0, 255};
+
+class EffectVendiraPaintTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    WriteSolidImage("textures/menu/a.png", 4, 4, kRed);
+    WriteSolidImage("textures/menu/b.png", 2, 2, kBlue);
+    SeedRand(1);
+  }
+  void TearDown() override {
+    mEffect.reset();
+    GraphicsTest::TearDown();
+  }
+
+  // Loads a mosaic whose root carries the attributes and whose lines are given.
+  EffectVendiraPaint& Load(const std::string& attributes, const std::vector<std::string>& lines) {
+    std::string xml = "<mosaic " + attributes + ">";
+    for (const std::string& line : lines) xml += "<line line=\"" + line + "\"/>";
+    xml += "</mosaic>";
+    WriteText("assets/mosaic.xml", xml);
+    mEffect = std::make_unique<EffectVendiraPaint>();
+    TiXmlElement* root = LoadXmlDocument("mosaic.xml");
+    EXPECT_NE(root, nullptr);
+    if (root) mEffect->Load(root);
+    ReleaseXmlDocument();
+    return *mEffect;
+  }
+
+  void Draw() {
+    mTarget->Clear(0, 0, 0, 255);
+    mEffect->Draw(1.0f);
+  }
+
+  std::unique_ptr<EffectVendiraPaint> mEffect;
+};
+
+const char kTwoImages[] =
+    "images=\"textures/menu/a;textures/menu/b\" x=\"10\" y=\"20\" spacex=\"1\" spacey=\"3\"";
+
+TEST_F(EffectVendiraPaintTest, CellsSitOnTheFirstImagesGridWithGapsKept) {
+  EffectVendiraPaint& e = Load(kTwoImages, {"1020", "x2", "", "2"});
+  ASSERT_EQ(e.mLines.size(), 4u);
+  ASSERT_EQ(e.mLines[0].size(), 2u);
+  // Column 2 after two steps of 4 + 1; the second image steps by the first image's size.
+  EXPECT_FLOAT_EQ(e.mLines[0][0].GetX(), 10.0f);
+  EXPECT_FLOAT_EQ(e.mLines[0][0].GetY(), 20.0f);
+  EXPECT_FLOAT_EQ(e.mLines[0][1].GetX(), 20.0f);
+  EXPECT_EQ(e.mLines[0][1].GetTexture(), e.mLines[1][0].GetTexture());
+  ASSERT_EQ(e.mLines[1].size(), 1u);
+  EXPECT_FLOAT_EQ(e.mLines[1][0].GetX(), 15.0f);
+  EXPECT_FLOAT_EQ(e.mLines[1][0].GetY(), 27.0f);
+  EXPECT_TRUE(e.mLines[2].empty());
+  EXPECT_FLOAT_EQ(e.mLines[3][0].GetY(), 41.0f);
+  EXPECT_EQ(e.GetCellCount(), 4);
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kIdle);
+}
+
+TEST_F(EffectVendiraPaintTest, DigitPastTheImageListIsSkippedButKeepsItsColumn) {
+  EffectVendiraPaint& e = Load(kTwoImages, {"1912"});
+  ASSERT_EQ(e.mLines[0].size(), 3u);
+  EXPECT_FLOAT_EQ(e.mLines[0][1].GetX(), 20.0f);
+  EXPECT_FLOAT_EQ(e.mLines[0][2].GetX(), 25.0f);
+}
+
+TEST_F(EffectVendiraPaintTest, MissingImagesOrAttributesGiveAnEmptyMosaicWithDefaults) {
+  EffectVendiraPaint& e = Load("", {"1111"});
+  EXPECT_EQ(e.GetCellCount(), 0);
+  EXPECT_FLOAT_EQ(e.mCellAppearTime, 0.1f);
+  EXPECT_FLOAT_EQ(e.mCellDelayTime, 0.1f);
+  EXPECT_FLOAT_EQ(e.mPictureDelayTime, 2.0f);
+  EXPECT_TRUE(e.AllCellsShown());
+}
+
+TEST_F(EffectVendiraPaintTest, BeforeTheFirstRestartEveryCellShowsAndUpdateDoesNothing) {
+  EffectVendiraPaint& e = Load(kTwoImages, {"11"});
+  e.Update(5.0f);
+  Draw();
+  EXPECT_EQ(Pixel(11, 21), kRed);
+  EXPECT_EQ(Pixel(16, 21), kRed);
+}
+
+TEST_F(EffectVendiraPaintTest, BackwardsPaintingStartsWithTheLastCellOfTheLastLine) {
+  EffectVendiraPaint& e =
+      Load(kTwoImages + std::string(" celldelaytime=\"1\" cellappeartime=\"0.5\""), {"11", "1"});
+  e.Restart(EffectVendiraPaint::kBackwards);
+  Draw();
+  EXPECT_EQ(Pixel(11, 21), kBlack);
+  EXPECT_EQ(Pixel(11, 28), kBlack);
+  e.Update(0.6f);
+  Draw();
+  // Only the bottom cell has faded in.
+  EXPECT_EQ(Pixel(11, 28), kRed);
+  EXPECT_EQ(Pixel(16, 21), kBlack);
+  EXPECT_EQ(Pixel(11, 21), kBlack);
+  for (int i = 0; i < 10; ++i) e.Update(0.1f);
+  Draw();
+  EXPECT_EQ(Pixel(16, 21), kRed);
+  EXPECT_EQ(Pixel(11, 21), kBlack);
+}
+
+TEST_F(EffectVendiraPaintTest, TwentyCellsAreCompleteAfterTwoSecondsThenWaitAndRepaint) {
+  EffectVendiraPaint& e =
+      Load(kTwoImages + std::string(" picturedelaytime=\"-1\""), {"11111", "11111", "11111", "11111"});
+  ASSERT_EQ(e.GetCellCount(), 20);
+  e.Restart(EffectVendiraPaint::kForwards);
+  // The last cell starts 1.9 s after the restart.
+  EXPECT_FLOAT_EQ(e.mLines[3][4].mStartDelay, 1.9f);
+  const float step = 1.0f / 64.0f;
+  float t = 0.0f;
+  while (e.mState == EffectVendiraPaint::kPainting && t < 3.0f) {
+    EXPECT_FALSE(e.AllCellsShown());
+    e.Update(step);
+    t += step;
+  }
+  // Complete after 2.0 s (within the frame a cell spends leaving its delay).
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kWaiting);
+  EXPECT_GE(t, 2.0f);
+  EXPECT_LE(t, 2.0f + 2 * step);
+  // A negative pause acts as its absolute value.
+  EXPECT_FLOAT_EQ(e.mWait.mDuration, 1.0f);
+  e.Update(0.9f);
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kWaiting);
+  e.Update(0.2f);
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kPainting);
+  EXPECT_FALSE(e.AllCellsShown());
+}
+
+TEST_F(EffectVendiraPaintTest, WithoutPauseThePaintingRestartsInTheSameUpdate) {
+  EffectVendiraPaint& e = Load(kTwoImages + std::string(" picturedelaytime=\"0\""), {"1"});
+  e.Restart(EffectVendiraPaint::kForwards);
+  e.Update(0.2f);
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kPainting);
+  EXPECT_FALSE(e.AllCellsShown());
+}
+
+TEST_F(EffectVendiraPaintTest, EmptyMosaicWaitsAndRestartsForEver) {
+  EffectVendiraPaint& e = Load("picturedelaytime=\"0.5\"", {});
+  e.Restart(EffectVendiraPaint::kBackwards);
+  e.Update(0.01f);
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kWaiting);
+  e.Update(0.6f);
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kPainting);
+  e.Update(0.01f);
+  EXPECT_EQ(e.mState, EffectVendiraPaint::kWaiting);
+}
+
+TEST_F(EffectVendiraPaintTest, ShuffledOrderGivesEveryCellItsOwnStart) {
+  EffectVendiraPaint& e = Load(kTwoImages, {"1212", "2121"});
+  e.Restart(EffectVendiraPaint::kShuffled);
+  std::vector<bool> seen(8, false);
+  for (auto& line : e.mLines)
+    for (auto& cell : line) {
+      int slot = static_cast<int>(cell.mStartDelay * 10.0f + 0.5f);
+      ASSERT_GE(slot, 0);
+      ASSERT_LT(slot, 8);
+      EXPECT_FALSE(seen[static_cast<size_t>(slot)]);
+      seen[static_cast<size_t>(slot)] = true;
+      EXPECT_FLOAT_EQ(cell.mAlpha, 0.0f);
+    }
+}
+
+}  // namespace

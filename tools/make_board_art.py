@@ -22,7 +22,7 @@ Messages and effects:
   effect/particle_lightning        19 frames of 20 x 20, side by side: a spark
   rings/ringyellow, ringblue, ringgreen, effect/rings/ringwhite   burst rings
 Level complete window:
-  gui/levelcomplete/back           the window
+  gui/levelcomplete/back           760 x 600: the window
   gui/levelcomplete/frameback[big|big15], frame[big|big15]   behind and around the picture
   gui/levelcomplete/starshape, star   an empty star slot and an earned star
 """
@@ -260,8 +260,8 @@ def star(fill, outline):
 
 
 def window_back():
-    img = rounded(720, 560, 26, PAPER, EDGE, 4)
-    band = rounded(680, 70, 18, (255, 226, 150, 255))
+    img = rounded(760, 600, 26, PAPER, EDGE, 4)
+    band = rounded(720, 64, 18, (255, 226, 150, 255))
     img.alpha_composite(band, (20, 20))
     return img
 

@@ -7,14 +7,6 @@
 #include "widgets/TMyWindowManager.h"
 #include "widgets/WidgetServices.h"
 
-namespace {
-
-void PlayWindowSound(const std::string& name) { PlayWidgetSound(name); }
-
-void SelectFingerCursor(bool finger) { SelectWidgetCursor(finger ? "hand" : ""); }
-
-}  // namespace
-
 TMyWindow::~TMyWindow() {
   // The manager may still point at this window as hovered, captured or waiting for a fader.
   TMyWindowManager::OnWindowDestroyed(this);
@@ -51,7 +43,7 @@ void TMyWindow::OnMouseDown(TMouseEvent* event) {
   TWindowGuard guard(this);
   if (mWindowListener) mWindowListener->OnWindowMouseDown(this, event);
   if (!guard.IsAlive()) return;
-  PlayWindowSound(mPressSound);
+  PlayWidgetSound(mPressSound);
   if ((mPropagation & kPropagatePress) && mParent) {
     if (TMyWindow* parent = dynamic_cast<TMyWindow*>(mParent)) parent->OnMouseDown(event);
   }
@@ -82,20 +74,23 @@ void TMyWindow::OnMouseWheel(TMouseEvent*) {}
 void TMyWindow::OnDoubleClick(TMouseEvent*) {}
 
 void TMyWindow::OnMouseEnter() {
-  if (!mDisabled) PlayWindowSound(mEnterSound);
+  if (!mDisabled) PlayWidgetSound(mEnterSound);
   mHovered = true;
   if (mWindowListener) mWindowListener->OnWindowMouseEnter(this);
 }
 
 void TMyWindow::OnMouseLeave() {
-  if (!mDisabled) PlayWindowSound(mLeaveSound);
+  if (!mDisabled) PlayWidgetSound(mLeaveSound);
   mHovered = false;
   if (mWindowListener) mWindowListener->OnWindowMouseLeave(this);
 }
 
 void TMyWindow::ReservedHook() {}
 
-void TMyWindow::SetFingerCursor(bool finger) { SelectFingerCursor(finger); }
+void TMyWindow::SetFingerCursor(bool finger) {
+  // The empty name selects the cursor set's default cursor.
+  SelectWidgetCursor(finger ? "hand" : "");
+}
 
 void TMyWindow::OnShow() {
   for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->OnShow();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "WindowTestKit.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -383,6 +384,70 @@ TEST_F(DrawTest, ChildrenDrawInListOrderWithAOneLevelOrigin) {
   first->mShown = false;
   top->Draw();
   EXPECT_EQ(journal.Joined(), "top.draw(10,10) second.draw(20,20)");
+}
+
+}  // namespace
+
+namespace {
+
+// Sounds and cursors recorded through the widget services' test hooks.
+class WindowServicesHooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetWidgetSoundHook([this](const std::string& name) { calls += "sound:" + name + " "; });
+    SetWidgetCursorHook([this](const std::string& name) { calls += "cursor:" + name + " "; });
+  }
+  void TearDown() override {
+    SetWidgetSoundHook(nullptr);
+    SetWidgetCursorHook(nullptr);
+  }
+  std::string calls;
+};
+
+TEST_F(WindowServicesHooks, MouseSoundsAndTheDisabledMute) {
+  TMyWindow w;
+  w.mEnterSound = "in";
+  w.mLeaveSound = "out";
+  w.mPressSound = "press";
+  TMouseEvent e;
+  w.OnMouseEnter();
+  w.OnMouseDown(&e);
+  w.OnMouseLeave();
+  w.mDisabled = true;
+  w.OnMouseEnter();   // muted
+  w.OnMouseDown(&e);  // a press sounds even on a disabled window
+  w.OnMouseLeave();   // muted
+  EXPECT_EQ(calls, "sound:in sound:press sound:out sound:press ");
+  w.mEnterSound.clear();
+  w.mDisabled = false;
+  calls.clear();
+  w.OnMouseEnter();  // an empty name plays nothing
+  EXPECT_EQ(calls, "");
+}
+
+TEST_F(WindowServicesHooks, FingerCursorFollowsTheHoverAndADeletedHoveredWindow) {
+  TMyWindowManager* manager = TMyWindowManager::Instance();
+  TMyWindow* screen = new TMyWindow;
+  screen->SetRect(0, 0, 100, 100);
+  TMyWindow* link = new TMyWindow;
+  link->SetRect(10, 10, 10, 10);
+  link->mFingerCursor = true;
+  screen->AddChild(link);
+  manager->ShowWindow(screen, false, 0);
+  TMouseEvent e;
+  e.x = e.screenX = 15;
+  e.y = e.screenY = 15;
+  manager->OnMouseMove(&e);
+  e.x = e.screenX = 50;
+  manager->OnMouseMove(&e);  // the screen asks for no finger: nothing selected for it
+  e.x = e.screenX = 15;
+  manager->OnMouseMove(&e);
+  EXPECT_EQ(calls, "cursor:hand cursor: cursor:hand ");
+  calls.clear();
+  screen->mChildren.clear();
+  delete link;  // deleted while hovered: the default cursor comes back
+  EXPECT_EQ(calls, "cursor: ");
+  delete manager;
 }
 
 }  // namespace

@@ -1,0 +1,279 @@
+#include "widgets/TSimpleTextImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "UITestKit.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/fonts/TMyFont.h"
+#include "widgets/TUIWidgetBoxes.h"
+
+namespace {
+
+// Every character 10 wide; ascent 8 with padding 1, line height 12 plus 2 between lines.
+class FixedFont : public TMyFont {
+ public:
+  FixedFont() {
+    mAscent = 8;
+    mAscentPadding = 1;
+    mHeight = 12;
+    mLineSpacingOffset = 2;
+  }
+  int32_t GetStringWidthW(const std::wstring& text) override {
+    return 10 * static_cast<int32_t>(text.size());
+  }
+  int32_t GetCharWidthAfterW(wchar_t, wchar_t) override { return 10; }
+};
+
+std::vector<std::wstring> Lines(const std::wstring& text, int width) {
+  FixedFont font;
+  std::vector<std::wstring> out;
+  for (const TTextLine& line : WrapTextLines(font, text, width)) {
+    std::wstring piece = text.substr(line.start, line.length);
+    EXPECT_EQ(line.width, 10 * static_cast<int>(piece.size()));
+    out.push_back(piece);
+  }
+  return out;
+}
+
+TEST(TextWrap, LinesBreakAtBlanksInsideLongWordsAndAtLineFeeds) {
+  struct Case {
+    const wchar_t* text;
+    int width;
+    std::vector<std::wstring> lines;
+  };
+  const Case cases[] = {
+      {L"ab cd", 100, {L"ab cd"}},
+      {L"ab cd", 40, {L"ab", L"cd"}},                  // neither line holds the blank
+      {L"ab   cd", 30, {L"ab ", L"cd"}},               // the blank that overflows is the break
+      {L"abcdefgh", 35, {L"abc", L"def", L"gh"}},      // a word longer than the width breaks inside
+      {L"abc", 15, {L"a", L"b", L"c"}},                // at least one character per line
+      {L"ab\ncd", 100, {L"ab", L"cd"}},                // a line feed breaks even when it fits
+      {L"a\n  b", 100, {L"a", L"  b"}},                // blanks after a line feed stay
+      {L"one two three", 75, {L"one two", L"three"}},  // the last blank that fits
+      {L"", 50, {L""}},
+      {L"ab\n", 50, {L"ab", L""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + wcslen(c.text)));
+    EXPECT_EQ(Lines(c.text, c.width), c.lines);
+  }
+}
+
+TEST(TextWrap, HeightIsTheLastBaselinePlusTheDescent) {
+  FixedFont font;
+  EXPECT_EQ(GetWrappedLineBaseline(font, 0), 7);
+  EXPECT_EQ(GetWrappedLineBaseline(font, 2), 7 + 2 * 14);
+  EXPECT_EQ(GetWrappedTextHeight(font, 1), 7 + 4);
+  EXPECT_EQ(GetWrappedTextHeight(font, 3), 7 + 28 + 4);
+}
+
+class TextLabel : public UITest {
+ protected:
+  void LoadFontsAndTerms() {
+    UseAsset("fonts.xml");
+    for (const char* f : {"fonts/sans20.txt", "fonts/sans20.png", "fonts/sans16.txt", "fonts/sans16.png"})
+      UseAsset(f);
+    LoadFontRegistry("fonts.xml");
+    WriteText(
+        "assets/termins.xml",
+        "<Workbook><Worksheet><Table><Row><Cell><Data>hello</Data></Cell><Cell><Data>Hi</Data></Cell></Row>"
+        "</Table></Worksheet></Workbook>");
+    ASSERT_TRUE(GetTermTable()->Load("termins.xml"));
+  }
+  struct Columns {
+    int first;
+    int last;
+  };
+  // The first and last columns of the target that hold a pixel other than black; -1 when none.
+  Columns InkColumns() {
+    int first = -1, last = -1;
+    for (int x = 0; x < kWidth; ++x)
+      for (int y = 0; y < kHeight; ++y)
+        if (!(Pixel(x, y) == TestRgba{0, 0, 0, 255})) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return Columns{first, last};
+  }
+};
+
+TEST_F(TextLabel, InitFromAnImageTextDescription) {
+  LoadFontsAndTerms();
+  WriteText("assets/ui/l.xml",
+            "<ui><object name='title' type='imagetext' id='3' rect='100.50.200.40' valign='0' halign='1' "
+            "font='default' flags='1' color='255.0.0.255' overcolor='0.255.0.255' text='hello' wrapped='1' "
+            "dofinger='1'/><object name='unknown' type='imagetext' text='no_such_key' font='none'/></ui>");
+  ASSERT_TRUE(mHolder.LoadFile("ui/l.xml"));
+  TMyWindow parent;
+  TSimpleTextImage* label = CreateSimpleTextImage(Box<TUIImageText>("title"), &parent);
+  ASSERT_EQ(parent.mChildren.size(), 1u);
+  EXPECT_EQ(label->mParent, &parent);
+  EXPECT_EQ(label->GetType(), kWindowTextLabel);
+  EXPECT_EQ(label->mX, 100 - 200);  // the point is the right edge
+  EXPECT_EQ(label->mY, 50 - 20);    // and the vertical middle
+  EXPECT_EQ(label->mWidth, 200);
+  EXPECT_EQ(label->mHeight, 40);
+  EXPECT_EQ(label->mFont, GetFontRegistry()->GetFont("default"));
+  EXPECT_NE(label->mFont, nullptr);
+  EXPECT_EQ(label->mTextAlignment, 1);
+  EXPECT_FLOAT_EQ(label->mColor.r, 1.0f);
+  EXPECT_FLOAT_EQ(label->mHoverColor.g, 1.0f);
+  EXPECT_EQ(label->mTextKey, "hello");
+  EXPECT_EQ(label->mText, L"Hi");
+  EXPECT_TRUE(label->mWrapped);
+  EXPECT_EQ(label->mId, 3);
+  EXPECT_EQ(label->mName, "title");
+  EXPECT_TRUE(label->mFingerCursor);
+
+  TSimpleTextImage* unknown = CreateSimpleTextImage(Box<TUIImageText>("unknown"), nullptr);
+  EXPECT_EQ(unknown->mText, L"no_such_key");  // a missing term shows its key
+  EXPECT_EQ(unknown->mFont, nullptr);
+  delete unknown;
+
+  TSimpleTextImage bare;
+  EXPECT_EQ(bare.mWidth, 300);
+  EXPECT_EQ(bare.mHeight, 30);
+  bare.InitFromDescription(nullptr);
+  EXPECT_EQ(bare.mWidth, 300);
+}
+
+TEST_F(TextLabel, SetTextKeepsTheKeyForTheNextRefresh) {
+  LoadFontsAndTerms();
+  TSimpleTextImage label;
+  label.SetTextKey("hello");
+  label.SetText("plain");
+  EXPECT_EQ(label.mText, L"plain");
+  label.RefreshText();
+  EXPECT_EQ(label.mText, L"Hi");
+  label.ClearTextKey();
+  EXPECT_TRUE(label.mText.empty());
+}
+
+TEST_F(TextLabel, DrawsItsTextAlignedInItsColourAndHoverColour) {
+  LoadFontsAndTerms();
+  TSimpleTextImage label;
+  label.SetFont("default");
+  ASSERT_NE(label.mFont, nullptr);
+  label.SetRect(0, 0, 64, 40);
+  label.SetText("II");
+  label.mColor = TFloatColor(1, 0, 0, 1);
+  label.mHoverColor = TFloatColor(0, 1, 0, 1);
+
+  label.mTextAlignment = -1;
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  Columns left = InkColumns();
+  ASSERT_GE(left.first, 0);
+  EXPECT_LT(left.first, 8);
+
+  label.mTextAlignment = 1;
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  Columns right = InkColumns();
+  EXPECT_GT(right.last, 56);
+  EXPECT_EQ(right.last - right.first, left.last - left.first);
+
+  label.mTextAlignment = 0;
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  Columns centre = InkColumns();
+  EXPECT_NEAR(centre.first + centre.last, 63, 4);
+
+  // Red while not hovered, green while the manager marks it hovered.
+  auto brightest = [this](int channel) {
+    int best = 0;
+    for (int x = 0; x < kWidth; ++x)
+      for (int y = 0; y < kHeight; ++y) {
+        TestRgba p = Pixel(x, y);
+        best = std::max(best, channel == 0 ? int(p.r) : channel == 1 ? int(p.g) : int(p.b));
+      }
+    return best;
+  };
+  EXPECT_GT(brightest(0), 200);
+  EXPECT_EQ(brightest(1), 0);
+  label.mHovered = true;
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  EXPECT_EQ(brightest(0), 0);
+  EXPECT_GT(brightest(1), 200);
+
+  // The window's alpha and its parents' reach the text.
+  label.mHovered = false;
+  label.mAlpha = 0.5f;
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  EXPECT_NEAR(brightest(0), 128, 8);
+}
+
+TEST_F(TextLabel, DrawsNothingWithoutFontTextOrWhenHidden) {
+  LoadFontsAndTerms();
+  TSimpleTextImage label;
+  label.SetRect(0, 0, 64, 40);
+  label.SetText("II");
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();  // no font
+  EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 0);
+
+  label.SetFont("default");
+  label.SetText("");
+  label.Draw();
+  EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 0);
+
+  label.SetText("II");
+  label.mShown = false;
+  label.Draw();
+  EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 0);
+
+  // A label without a font still takes the pointer like any window.
+  TSimpleTextImage silent;
+  silent.SetRect(0, 0, 20, 20);
+  EXPECT_EQ(silent.FindWindowAt(5, 5, nullptr, nullptr, nullptr), &silent);
+}
+
+TEST_F(TextLabel, WrappedTextDrawsOneLinePerRow) {
+  LoadFontsAndTerms();
+  TSimpleTextImage label;
+  label.SetFont("default16");
+  label.SetRect(0, 0, 12, 64);
+  label.SetText("I I I");
+  label.mTextAlignment = -1;
+  label.mWrapped = true;
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  // Count the separate bands of rows that hold ink.
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 0; y < kHeight; ++y) {
+    bool ink = false;
+    for (int x = 0; x < kWidth && !ink; ++x) ink = !(Pixel(x, y) == TestRgba{0, 0, 0, 255});
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  std::vector<TTextLine> lines = WrapTextLines(*label.mFont, label.mText, 12);
+  EXPECT_GE(lines.size(), 2u);
+  EXPECT_EQ(bands, static_cast<int>(lines.size()));
+}
+
+TEST_F(TextLabel, FingerCursorFollowsThePointer) {
+  TSimpleTextImage label;
+  label.mFingerCursor = true;
+  label.OnMouseEnter();
+  EXPECT_TRUE(label.mHovered);
+  label.OnMouseLeave();
+  EXPECT_FALSE(label.mHovered);
+  std::vector<std::string> expected = {"handspot", "default"};
+  EXPECT_EQ(mCursors, expected);
+
+  TSimpleTextImage plain;
+  plain.OnMouseEnter();
+  plain.OnMouseLeave();
+  EXPECT_EQ(mCursors.size(), 2u);
+}
+
+}  // namespace

@@ -216,6 +216,13 @@ void TMyWindow::ApplyAlignment(int x, int y, int* outX, int* outY) {
 }
 
 TMyWindow* TMyWindow::FindWindowAt(int x, int y, bool* hit, int* outX, int* outY) {
+  // A hidden window draws nothing, children included, so nothing in it can be hit either. A
+  // parent passes over hidden children anyway; this covers top-level windows, which a screen
+  // may hide while it stays on the manager's stack.
+  if (!mShown) {
+    if (hit) *hit = false;
+    return nullptr;
+  }
   const int localX = x - GetX();
   const int localY = y - GetY();
   for (size_t i = mChildren.size(); i-- > 0;) {

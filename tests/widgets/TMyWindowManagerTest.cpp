@@ -149,6 +149,16 @@ TEST_F(ScreenTest, HiddenDisabledOrInvisibleDialogLetsClicksThrough) {
   EXPECT_EQ(mJournal.Joined(), "screen.key1 button.key1");
 }
 
+TEST_F(ScreenTest, HiddenScreenOnTheStackTakesNoClicks) {
+  TestWindow* top = new TestWindow(&mJournal, "top", 0, 0, 1366, 768);
+  top->AddChild(new TestWindow(&mJournal, "topButton", 100, 100, 50, 20));
+  mManager->ShowWindow(top, false, 0);
+  top->Hide();  // hidden in place, as a screen does while another layer shows
+  mJournal.Clear();
+  Down(110, 105);
+  EXPECT_EQ(mJournal.Joined(), "button.down(10,5)");
+}
+
 TEST_F(ScreenTest, ClickFallsThroughToTheScreenBelow) {
   TestWindow* top = new TestWindow(&mJournal, "top", 600, 0, 200, 200);
   mManager->ShowWindow(top, false, 0);

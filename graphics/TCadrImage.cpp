@@ -1,0 +1,270 @@
+#include "graphics/TCadrImage.h"
+
+#include <cstdlib>
+
+#include "app/NumberText.h"
+#include "app/TBaseBuffer.h"
+#include "app/TFile.h"
+#include "app/TLog.h"
+#include "app/XmlHelpers.h"
+
+TCadrImage::~TCadrImage() = default;
+
+void TCadrImage::Draw(float parentAlpha) { mImage.Draw(parentAlpha); }
+
+bool TCadrImage::Update(float seconds) {
+  if (!mPlaying) return true;
+  mElapsed += seconds;
+  if (mElapsed < mFrameTime) return false;
+  ++mCurrentFrame;
+  mElapsed = 0.0f;  // the leftover is dropped
+  if (mCurrentFrame >= mFrameCount) {
+    if (mLoops == -1) {
+      mCurrentFrame = 0;
+    } else {
+      ++mLoopsDone;
+      if (mLoopsDone >= mLoops) {
+        mLoopsDone = 0;
+        mPlaying = false;
+        mFinished = true;
+      }
+      mCurrentFrame = mStayOnLast ? mFrameCount - 1 : 0;
+    }
+  }
+  ApplyFrame(mCurrentFrame);
+  return false;
+}
+
+void TCadrImage::SetAngle(float radians) {
+  mImage.SetAngle(radians);
+  mPivotOnFrame = mImage.mRenderParams.mSourceW > 0.0f;
+  if (mPivotOnFrame) {
+    const TRenderParams& p = mImage.mRenderParams;
+    mImage.SetRotationCentre(static_cast<float>(static_cast<int32_t>(p.mSourceX + p.mSourceW * 0.5f)),
+                             static_cast<float>(static_cast<int32_t>(p.mSourceY + p.mSourceH * 0.5f)));
+  }
+}
+
+int32_t TCadrImage::ClampedStartFrame() const {
+  int32_t last = static_cast<int32_t>(mFrames.size()) - 1;
+  if (mStartFrame > last) return last < 0 ? 0 : last;
+  return mStartFrame < 0 ? 0 : mStartFrame;
+}
+
+void TCadrImage::ApplyFrame(int32_t i) {
+  if (i < 0 || static_cast<size_t>(i) >= mFrames.size()) return;
+  const TFrameRect& r = mFrames[static_cast<size_t>(i)];
+  mImage.SetSourceRect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                       static_cast<float>(r.h));
+  // The rotation centre is held in sheet pixels: it follows the frame so the pivot stays the
+  // middle of whichever frame is on show.
+  if (mPivotOnFrame && r.w > 0)
+    mImage.SetRotationCentre(static_cast<float>(static_cast<int32_t>(r.x + r.w * 0.5f)),
+                             static_cast<float>(static_cast<int32_t>(r.y + r.h * 0.5f)));
+}
+
+void TCadrImage::Restart(int32_t loops) {
+  if (mFrames.empty()) return;
+  mFinished = false;
+  mCurrentFrame = ClampedStartFrame();
+  mElapsed = 0.0f;
+  ApplyFrame(mCurrentFrame);
+  mLoops = loops;
+  mLoopsDone = 0;
+  mPlaying = true;
+}
+
+void TCadrImage::SaveState(TBaseBuffer& buffer) {
+  buffer.WriteBool(mPlaying);
+  buffer.WriteFloat(mElapsed);
+  buffer.WriteInt32(mCurrentFrame);
+  buffer.WriteInt32(mLoopsDone);
+  buffer.WriteInt32(mLoops);
+}
+
+bool TCadrImage::LoadState(TBaseBuffer& buffer) {
+  bool playing = buffer.ReadBool();
+  float elapsed = buffer.ReadFloat();
+  int32_t frame = buffer.ReadInt32();
+  int32_t loopsDone = buffer.ReadInt32();
+  int32_t loops = buffer.ReadInt32();
+  if (buffer.ReadPastEnd()) return false;
+  if (playing && (frame < 0 || static_cast<size_t>(frame) >= mFrames.size())) {
+    GetLog()->Print("frame animation state names frame %d of %u", frame,
+                    static_cast<unsigned>(mFrames.size()));
+    return false;
+  }
+  mPlaying = playing;
+  mElapsed = elapsed;
+  mCurrentFrame = frame;
+  mLoopsDone = loopsDone;
+  mLoops = loops;
+  if (mPlaying) ApplyFrame(mCurrentFrame);
+  return true;
+}
+
+void TCadrImage::LoadFromXml(const TiXmlElement* element, bool loadImage, const std::string& folder) {
+  std::string fileName = XmlGetString(element, "filename", "");
+  int32_t x = XmlGetInt(element, "x", 0);
+  int32_t y = XmlGetInt(element, "y", 0);
+  int32_t frames = XmlGetInt(element, "frames", 0);
+  float speed = XmlGetFloat(element, "speed", 0.0f);
+  int32_t frameW = XmlGetInt(element, "cadrw", 0);
+  int32_t frameH = XmlGetInt(element, "cadrh", 0);
+  mSheetWidth = XmlGetInt(element, "tw", 0);
+  mSheetHeight = XmlGetInt(element, "th", 0);
+  mStartFrame = XmlGetInt(element, "startcadr", 0);
+
+  mImage.SetPosition(static_cast<float>(x), static_cast<float>(y), false);
+  mFileName = folder + fileName;
+  if (!IsSafeDataName(mFileName)) {
+    GetLog()->Print("frame sheet name refused %s", mFileName.c_str());
+    mFileName.clear();
+  }
+  if (loadImage) mImage.Load(mFileName);
+  if (frames > kMaxFrames) {
+    GetLog()->Print("frame animation %s: %d frames cut to %d", mFileName.c_str(), frames, kMaxFrames);
+    frames = kMaxFrames;
+  }
+  SetFrames(frames, frameW, frameH, speed);
+
+  mImage.mRenderParams.mBlendMode = XmlGetBool(element, "additive", false) ? kBlendAdditive : kBlendAlpha;
+  float scale = XmlGetFloat(element, "scale", 1.0f);
+  if (scale != 0.0f)
+    mImage.SetScale(scale);
+  else
+    mImage.SetScaleXY(XmlGetFloat(element, "scalex", 1.0f), XmlGetFloat(element, "scaley", 1.0f));
+  mImage.SetAngle(XmlGetFloat(element, "angle", 0.0f) * 0.017453292f);
+  int32_t centreX = XmlGetInt(element, "centerx", 0);
+  int32_t centreY = XmlGetInt(element, "centery", 0);
+  if (centreX > 0 || centreY > 0)
+    mImage.SetRotationCentre(static_cast<float>(centreX), static_cast<float>(centreY));
+}
+
+void TCadrImage::SetFrames(int32_t count, int32_t frameWidth, int32_t frameHeight, float frameTime) {
+  mTemplate = TFrameRect();
+  mTemplate.w = frameWidth;
+  mTemplate.h = frameHeight;
+  mFrameCount = count;
+  mFrameTime = frameTime;
+  mElapsed = 0.0f;
+  mPlaying = false;
+  mFinished = false;
+  BuildFrames(count);
+  mCurrentFrame = ClampedStartFrame();
+  ApplyFrame(mCurrentFrame);
+}
+
+void TCadrImage::BuildFrames(int32_t count) {
+  mFrames.clear();
+  if (count > kMaxFrames) count = kMaxFrames;
+  for (int32_t i = 0; i < count; ++i) mFrames.push_back(GetFrameRect(i));
+}
+
+TFrameRect TCadrImage::GetFrameRect(int32_t i) {
+  TFrameRect r;
+  r.w = mTemplate.w;
+  r.h = mTemplate.h;
+  if (mTemplate.w == 0 || mTemplate.h == 0) return r;
+  int64_t sheetWidth = mSheetWidth;
+  RefPtr<TTexture> texture = mImage.GetTexture();
+  if (texture && texture->GetWidth() > 0) sheetWidth = texture->GetWidth();
+  // A sheet narrower than one frame still has one column.
+  int64_t columns = sheetWidth / mTemplate.w;
+  if (columns < 1) columns = 1;
+  r.x = static_cast<int32_t>((i % columns) * mTemplate.w);
+  r.y = static_cast<int32_t>((i / columns) * mTemplate.h);
+  return r;
+}
+
+void TCadrImage::SetFrame(int32_t i) {
+  mCurrentFrame = i;
+  if (mFrames.empty()) BuildFrames(mFrameCount);
+  ApplyFrame(i);
+}
+
+TTimeCadrImage::~TTimeCadrImage() = default;
+
+void TTimeCadrImage::StartFrameTimer() {
+  float time = TimeAt(mTimeEntry);
+  if (time > 0.0f)
+    mFrameTimer.Start(time);
+  else
+    mFrameTimer.mRunning = false;
+}
+
+bool TTimeCadrImage::Update(float seconds) {
+  if (!mTPlaying) return true;
+  if (mFrameTimer.mRunning) {
+    mFrameTimer.Update(seconds);
+    if (mFrameTimer.mRunning) return false;
+  }
+  ++mTimeEntry;
+  if (mTimeEntry >= mFrameTimes.size()) {
+    if (mLoopsLeft != -1) {
+      int32_t was = mLoopsLeft--;
+      if (was == 1) {
+        Stop();
+        return true;
+      }
+    }
+    mTimeEntry = 0;
+  }
+  ++mFrameCounter;
+  if (mFrameCounter >= static_cast<int32_t>(mFrames.size())) mFrameCounter = 0;
+  SetFrame(mFrameCounter);
+  StartFrameTimer();
+  return false;
+}
+
+void TTimeCadrImage::Restart(int32_t loops) {
+  mTimeEntry = 0;
+  mFrameCounter = 0;
+  mLoopsLeft = loops;
+  // Without any frame time there is nothing to play.
+  mTPlaying = !mFrameTimes.empty();
+  SetFrame(0);
+  if (mTPlaying)
+    StartFrameTimer();
+  else
+    mFrameTimer.mRunning = false;
+}
+
+void TTimeCadrImage::SaveState(TBaseBuffer& buffer) {
+  TCadrImage::SaveState(buffer);
+  buffer.WriteInt32(mFrameCounter);
+  buffer.WriteInt32(mLoopsLeft);
+  buffer.WriteBool(mTPlaying);
+  buffer.WriteInt32(static_cast<int32_t>(mTimeEntry));
+}
+
+bool TTimeCadrImage::LoadState(TBaseBuffer& buffer) {
+  if (!TCadrImage::LoadState(buffer)) return false;
+  int32_t frameCounter = buffer.ReadInt32();
+  int32_t loopsLeft = buffer.ReadInt32();
+  bool playing = buffer.ReadBool();
+  int32_t entry = buffer.ReadInt32();
+  if (buffer.ReadPastEnd()) return false;
+  // A finished play saves the entry one past the last time.
+  if (entry < 0 || static_cast<size_t>(entry) > mFrameTimes.size() ||
+      (playing && (frameCounter < 0 || static_cast<size_t>(frameCounter) >= mFrames.size()))) {
+    GetLog()->Print("timed frame animation state names entry %d, frame %d", entry, frameCounter);
+    return false;
+  }
+  mFrameCounter = frameCounter;
+  mLoopsLeft = loopsLeft;
+  mTPlaying = playing;
+  mTimeEntry = static_cast<size_t>(entry);
+  if (mTPlaying) {
+    SetFrame(mFrameCounter);
+    StartFrameTimer();
+  }
+  return true;
+}
+
+void TTimeCadrImage::LoadFrameTimes(const TiXmlElement* element) {
+  std::vector<std::string> parts;
+  XmlGetStringList(element, "ctime", ',', parts);
+  for (const std::string& part : parts) mFrameTimes.push_back(AtofFinite(part.c_str()));
+  mTimeEntry = 0;
+}

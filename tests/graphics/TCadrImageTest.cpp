@@ -1,0 +1,277 @@
+#include "graphics/TCadrImage.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <vector>
+
+#include "app/TBaseBuffer.h"
+#include "support/GraphicsTest.h"
+
+namespace {
+
+class CadrImageTest : public GraphicsTest {
+ protected:
+  const TiXmlElement* Parse(const char* xml) {
+    mDoc.Clear();
+    mDoc.Parse(xml);
+    return mDoc.RootElement();
+  }
+  // A sheet of solid frames side by side: red, green, blue, white, each size x size.
+  void WriteColourSheet(const std::string& name, int size) {
+    const TestRgba colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    SDL_Surface* s = MakeRgbaSurface(size * 4, size, TestRgba{0, 0, 0, 0});
+    for (int f = 0; f < 4; ++f)
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) PutRgba(s, f * size + x, y, colours[f]);
+    WriteImage(name, s);
+    SDL_FreeSurface(s);
+  }
+  TiXmlDocument mDoc;
+};
+
+std::vector<int> FrameTrace(TCadrImage& image, int updates, float dt) {
+  std::vector<int> frames{image.mCurrentFrame};
+  for (int i = 0; i < updates; ++i) {
+    image.Update(dt);
+    frames.push_back(image.mCurrentFrame);
+  }
+  return frames;
+}
+
+}  // namespace
+
+TEST(CadrImageGridTest, FramesRunLeftToRightThenDown) {
+  TCadrImage image;
+  image.mSheetWidth = 256;
+  image.SetFrames(6, 64, 32, 0.1f);
+  const TFrameRect expected[] = {{0, 0, 64, 32},   {64, 0, 64, 32}, {128, 0, 64, 32},
+                                 {192, 0, 64, 32}, {0, 32, 64, 32}, {64, 32, 64, 32}};
+  ASSERT_EQ(image.mFrames.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(image.mFrames[i], expected[i]) << i;
+
+  image.SetFrames(3, 0, 32, 0.1f);  // no frame width: every frame is (0, 0, 0, h)
+  for (const TFrameRect& r : image.mFrames) EXPECT_EQ(r, (TFrameRect{0, 0, 0, 32}));
+}
+
+TEST(CadrImageGridTest, SheetNarrowerThanAFrameHasOneColumn) {
+  TCadrImage image;
+  image.mSheetWidth = 10;
+  image.SetFrames(3, 32, 16, 0.1f);
+  EXPECT_EQ(image.mFrames[2], (TFrameRect{0, 32, 32, 16}));
+}
+
+TEST(CadrImagePlayTest, FrameChangesOnceTheFrameTimeIsReachedAndDropsTheLeftover) {
+  TCadrImage image;
+  image.SetFrames(4, 8, 8, 0.1f);
+  image.Restart(-1);
+  EXPECT_EQ(FrameTrace(image, 6, 0.04f), (std::vector<int>{0, 0, 0, 1, 1, 1, 2}));
+}
+
+TEST(CadrImagePlayTest, CountedPlayWrapsToFirstOrRestsOnLast) {
+  TCadrImage image;
+  image.SetFrames(3, 8, 8, 0.0f);  // a frame time of 0 steps on every update
+  image.Restart(2);
+  EXPECT_FALSE(image.IsFinished());
+  EXPECT_EQ(FrameTrace(image, 6, 0.01f), (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
+  EXPECT_TRUE(image.IsFinished());
+  EXPECT_FALSE(image.mPlaying);
+  EXPECT_TRUE(image.Update(0.01f));  // true only while not playing
+
+  image.mStayOnLast = true;
+  image.Restart(2);
+  EXPECT_FALSE(image.IsFinished());
+  EXPECT_EQ(FrameTrace(image, 4, 0.01f), (std::vector<int>{0, 1, 2, 2, 2}));
+  EXPECT_TRUE(image.IsFinished());
+
+  image.mStayOnLast = false;
+  image.Restart(-1);
+  FrameTrace(image, 100, 0.01f);
+  EXPECT_FALSE(image.IsFinished());
+  EXPECT_TRUE(image.mPlaying);
+}
+
+TEST(CadrImagePlayTest, StartFrameOutOfRangeIsClamped) {
+  TCadrImage image;
+  image.mStartFrame = 7;
+  image.SetFrames(3, 8, 8, 0.1f);
+  EXPECT_EQ(image.mCurrentFrame, 2);
+  image.Restart(1);
+  EXPECT_EQ(image.mCurrentFrame, 2);
+  image.mStartFrame = -3;
+  image.Restart(1);
+  EXPECT_EQ(image.mCurrentFrame, 0);
+  EXPECT_FLOAT_EQ(image.mImage.mRenderParams.mSourceX, 0.0f);
+
+  TCadrImage empty;
+  empty.SetFrames(0, 8, 8, 0.1f);
+  empty.Restart(1);  // nothing to play
+  EXPECT_FALSE(empty.mPlaying);
+  EXPECT_TRUE(empty.Update(1.0f));
+}
+
+TEST(CadrImageStateTest, SavedRecordIs17BytesAndRoundTrips) {
+  TCadrImage image;
+  image.SetFrames(4, 8, 8, 0.1f);
+  image.Restart(3);
+  image.Update(0.1f);
+  image.Update(0.1f);
+  image.Update(0.05f);
+  TBufferBin buffer;
+  image.SaveState(buffer);
+  const std::vector<uint8_t> expected = {1, 50, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+  EXPECT_EQ(buffer.Data(), expected);
+
+  TCadrImage copy;
+  copy.mSheetWidth = 32;
+  copy.SetFrames(4, 8, 8, 0.1f);
+  ASSERT_TRUE(copy.LoadState(buffer));
+  EXPECT_TRUE(copy.mPlaying);
+  EXPECT_FLOAT_EQ(copy.mElapsed, 0.05f);
+  EXPECT_EQ(copy.mCurrentFrame, 2);
+  EXPECT_FLOAT_EQ(copy.mImage.mRenderParams.mSourceX, 16.0f);
+}
+
+TEST(CadrImageStateTest, SavedFrameOutsideTheSheetIsADamagedRecord) {
+  TCadrImage image;
+  image.SetFrames(3, 8, 8, 0.1f);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"frame 9 of 3", {1, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, false},
+      {"negative frame", {1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0}, false},
+      {"cut short", {1, 0, 0, 0, 0, 1, 0, 0}, false},
+      {"stopped: the frame is not shown", {0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    TBufferBin buffer;
+    for (uint8_t b : c.bytes) buffer.WriteByte(b);
+    EXPECT_EQ(image.LoadState(buffer), c.ok) << c.what;
+  }
+}
+
+TEST_F(CadrImageTest, LoadsItsDescriptionAndDrawsTheFrameOnShow) {
+  WriteColourSheet("anim/sheet.png", 8);
+  TCadrImage image;
+  image.LoadFromXml(Parse("<o filename='sheet.png' x='10' y='12' frames='4' speed='0.5' cadrw='8' cadrh='8' "
+                          "tw='999' startcadr='1' additive='false'/>"),
+                    true, "anim/");
+  EXPECT_EQ(image.mFileName, "anim/sheet.png");
+  EXPECT_EQ(image.mFrames[3], (TFrameRect{24, 0, 8, 8}));  // the texture's width wins over "tw"
+  EXPECT_EQ(image.mCurrentFrame, 1);
+  EXPECT_EQ(image.mImage.mRenderParams.mBlendMode, kBlendAlpha);
+  image.Restart(-1);
+  mTarget->Clear(0, 0, 0, 255);
+  image.Draw(1.0f);
+  EXPECT_EQ(Pixel(10, 12), (TestRgba{0, 255, 0, 255}));  // frame 1, green
+  EXPECT_EQ(Pixel(17, 19), (TestRgba{0, 255, 0, 255}));
+  EXPECT_EQ(Pixel(18, 12), (TestRgba{0, 0, 0, 255}));
+  image.Update(0.5f);
+  mTarget->Clear(0, 0, 0, 255);
+  image.Draw(1.0f);
+  EXPECT_EQ(Pixel(10, 12), (TestRgba{0, 0, 255, 255}));  // frame 2, blue
+  image.mImage.Unload();
+}
+
+TEST_F(CadrImageTest, ScaleAngleAndCentreKeys) {
+  TCadrImage scaled;
+  scaled.LoadFromXml(Parse("<o scale='0' scalex='2' angle='90' centerx='3' additive='1'/>"), false, "");
+  EXPECT_FLOAT_EQ(scaled.mImage.GetScaleX(), 2.0f);
+  EXPECT_FLOAT_EQ(scaled.mImage.GetScaleY(), 1.0f);
+  EXPECT_FLOAT_EQ(scaled.GetAngle(), 90.0f * 0.017453292f);
+  EXPECT_TRUE(scaled.mImage.mExplicitCentre);
+  EXPECT_FLOAT_EQ(scaled.mImage.mRenderParams.mCentreX, 3.0f);
+  EXPECT_EQ(scaled.mImage.mRenderParams.mBlendMode, kBlendAdditive);
+
+  TCadrImage plain;
+  plain.LoadFromXml(Parse("<o scale='1.5'/>"), false, "");
+  EXPECT_FLOAT_EQ(plain.mImage.GetScaleY(), 1.5f);
+  EXPECT_FALSE(plain.mImage.mExplicitCentre);
+  EXPECT_EQ(plain.mFrameCount, 0);  // no "frames": it never plays
+  plain.Restart(-1);
+  EXPECT_FALSE(plain.mPlaying);
+
+  TCadrImage unsafe;
+  unsafe.LoadFromXml(Parse("<o filename='../secret.png'/>"), true, "");
+  EXPECT_TRUE(unsafe.mFileName.empty());
+}
+
+TEST_F(CadrImageTest, TurnedFramesTurnAboutTheMiddleOfTheFrameOnShow) {
+  WriteColourSheet("sheet.png", 8);
+  TCadrImage image;
+  image.mImage.Load("sheet.png");
+  image.SetFrames(4, 8, 8, 0.0f);
+  image.mImage.SetPosition(20.0f, 20.0f, false);
+  image.Restart(-1);
+  image.SetAngle(3.1415927f);
+  image.Update(0.01f);  // frame 1 (green), after the angle was set
+  mTarget->Clear(0, 0, 0, 255);
+  image.Draw(1.0f);
+  // Half a turn about the frame's middle, which sits on the position: it covers 16..23.
+  EXPECT_EQ(Pixel(17, 17), (TestRgba{0, 255, 0, 255}));
+  EXPECT_EQ(Pixel(22, 22), (TestRgba{0, 255, 0, 255}));
+  EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 64);
+  image.mImage.Unload();
+}
+
+TEST(TimeCadrImageTest, EachFrameLastsItsOwnTime) {
+  TiXmlDocument doc;
+  doc.Parse("<o ctime='0.5, 0 ,1'/>");
+  TTimeCadrImage image;
+  image.SetFrames(3, 8, 8, 0.0f);
+  image.LoadFrameTimes(doc.RootElement());
+  ASSERT_EQ(image.mFrameTimes.size(), 3u);
+  image.Restart(2);
+  // Frame 0 for 0.5 s, frame 1 for one update, frame 2 for 1 s; then the second pass.
+  EXPECT_EQ(FrameTrace(image, 9, 0.25f), (std::vector<int>{0, 0, 1, 2, 2, 2, 2, 0, 0, 1}));
+  // The second pass ends the play.
+  for (int i = 0; i < 5; ++i) image.Update(0.25f);
+  EXPECT_FALSE(image.mTPlaying);
+  EXPECT_TRUE(image.Update(0.25f));
+
+  image.Restart(0);  // 0 becomes -1 at the first wrap: endless
+  for (int i = 0; i < 100; ++i) image.Update(0.25f);
+  EXPECT_TRUE(image.mTPlaying);
+  EXPECT_EQ(image.mLoopsLeft, -1);
+}
+
+TEST(TimeCadrImageTest, WithoutFrameTimesNothingPlays) {
+  TTimeCadrImage image;
+  image.SetFrames(3, 8, 8, 0.0f);
+  image.Restart(1);
+  EXPECT_FALSE(image.mTPlaying);
+  EXPECT_TRUE(image.Update(1.0f));
+}
+
+TEST(TimeCadrImageTest, SavedRecordIs30BytesAndChecksItsIndexes) {
+  TiXmlDocument doc;
+  doc.Parse("<o ctime='0.5,0.5,0.5'/>");
+  TTimeCadrImage image;
+  image.SetFrames(3, 8, 8, 0.0f);
+  image.LoadFrameTimes(doc.RootElement());
+  image.Restart(-1);
+  image.Update(0.5f);
+  TBufferBin buffer;
+  image.SaveState(buffer);
+  ASSERT_EQ(buffer.Data().size(), 30u);
+  const std::vector<uint8_t> tail = {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(buffer.Data().begin() + 17, buffer.Data().end()), tail);
+
+  TTimeCadrImage copy;
+  copy.mSheetWidth = 24;
+  copy.SetFrames(3, 8, 8, 0.0f);
+  copy.LoadFrameTimes(doc.RootElement());
+  ASSERT_TRUE(copy.LoadState(buffer));
+  EXPECT_EQ(copy.mFrameCounter, 1);
+  EXPECT_TRUE(copy.mFrameTimer.mRunning);
+  EXPECT_FLOAT_EQ(copy.mImage.mRenderParams.mSourceX, 8.0f);
+
+  std::vector<uint8_t> bad = buffer.Data();
+  bad[26] = 4;  // time entry 4 of 3
+  TBufferBin damaged;
+  for (uint8_t b : bad) damaged.WriteByte(b);
+  EXPECT_FALSE(copy.LoadState(damaged));
+}

@@ -12,6 +12,7 @@
 
 #include "app/IniFile.h"
 #include "common/RefPtr.h"
+#include "graphics/AnimObject2.h"
 #include "graphics/TParticleSystem.h"
 #include "graphics/TTexture.h"
 #include "graphics/TTrajectory.h"
@@ -66,4 +67,17 @@ inline void FuzzParticleIni(const uint8_t* data, size_t size) {
     system.Update(0.05f);
     system.StepParticles(0.05f);
   }
+}
+
+// A sprite animation description: its "Main" section read into an animation.
+inline void FuzzSpriteIni(const uint8_t* data, size_t size) {
+  IniFile_t ini;
+  ini.Parse(reinterpret_cast<const char*>(data), size, true);
+  const IniSection_t* main = ini.FindSection("Main");
+  if (!main) return;
+  AnimObject2 animation;
+  std::string spriteName;
+  main->GetString("Sprite", "", spriteName);
+  animation.LoadSprite(*main, ini.FindSection(spriteName), "fuzz");
+  animation.Restart();
 }

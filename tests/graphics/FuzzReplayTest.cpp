@@ -76,3 +76,12 @@ TEST_F(FuzzReplayTest, ParticleDescriptions) {
   FuzzParticleIni(reinterpret_cast<const uint8_t*>(hostile.data()), hostile.size());
   FuzzParticleIni(nullptr, 0);
 }
+
+TEST_F(FuzzReplayTest, SpriteDescriptions) {
+  Replay(SourceFile("assets/textures/anim/starburst.ini"), 48, FuzzSpriteIni);
+  const std::string hostile =
+      "[Main]\r\nFrames=1,2,3\r\nUseDeltaAngle=0\r\nFrameDelays=99999999999999\r\nScales=,,,\r\n"
+      "StartColor=FFFFFFFFFFFFFFFFFFFF\r\nSprite=Main\r\n";
+  FuzzSpriteIni(reinterpret_cast<const uint8_t*>(hostile.data()), hostile.size());
+  FuzzSpriteIni(nullptr, 0);
+}

@@ -1,0 +1,142 @@
+#include "graphics/TrajectoryMoverCadrImage2.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "support/GraphicsTest.h"
+
+namespace {
+
+class TrajectoryMoverTest : public GraphicsTest {
+ protected:
+  void TearDown() override {
+    GetTrajectoryStore().Clear();
+    GraphicsTest::TearDown();
+  }
+  const TiXmlElement* Parse(const char* xml) {
+    mDoc.Clear();
+    mDoc.Parse(xml);
+    return mDoc.RootElement();
+  }
+  // A straight named path from (0, 0) to (100, 0) through (50, 0).
+  void AddStraightPath(const char* name) {
+    std::unique_ptr<TTrajectory> t = MakeLineTrajectory(0, 0, 100, 0, 0.0f);
+    t->mName = name;
+    GetTrajectoryStore().Add(std::move(t));
+  }
+  TiXmlDocument mDoc;
+};
+
+}  // namespace
+
+TEST_F(TrajectoryMoverTest, SheetElementWithoutItemsLoopsWithoutEnd) {
+  WriteSolidImage("sheet.png", 32, 8, TestRgba{255, 0, 0, 255});
+  TrajectoryMoverCadrImage2 mover;
+  mover.LoadFromXml(Parse("<o filename='sheet.png' frames='4' cadrw='8' cadrh='8' speed='0.1' trtype='2'/>"));
+  EXPECT_TRUE(mover.mUsesSheet);
+  EXPECT_TRUE(mover.mSheetPicture.mPlaying);                       // "active" defaults to true
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(mover.Update(0.05f));  // nothing moves: true
+  EXPECT_TRUE(mover.mSheetPicture.mPlaying);
+  EXPECT_FALSE(mover.mSheetPicture.IsFinished());
+  mover.UnloadImages();
+}
+
+TEST_F(TrajectoryMoverTest, PointModeTakesThePointsInPairs) {
+  TrajectoryMoverCadrImage2 mover;
+  mover.LoadFromXml(
+      Parse("<o trtype='1' points='0,0;10,0;20,20;30,20;99,99' movetime='1;2' delayafter='0.5' "
+            "offx='5' offy='7'><item name='a'/></o>"));
+  EXPECT_FALSE(mover.mUsesSheet);
+  ASSERT_EQ(mover.mLineMover.mSegments.size(), 2u);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mSegments[1].mStartX, 20.0f);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mSegments[1].mEndX, 30.0f);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mSegments[0].mTime, 1.0f);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mSegments[0].mDelay, 0.5f);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mSegments[1].mTime, 2.0f);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mSegments[1].mDelay, 0.0f);
+  EXPECT_FALSE(mover.Update(0.5f));
+  // Halfway along the first segment, plus the offset; the picture follows.
+  EXPECT_FLOAT_EQ(mover.mItemPicture.GetX(), 10.0f);
+  EXPECT_FLOAT_EQ(mover.mItemPicture.GetY(), 7.0f);
+}
+
+TEST_F(TrajectoryMoverTest, StartsAgainAfterItsPauseOnceThePathEnds) {
+  TrajectoryMoverCadrImage2 mover;
+  mover.LoadFromXml(
+      Parse("<o trtype='1' points='0,0;100,0' movetime='1' startagaintime='2'><item name='a'/></o>"));
+  int updates = 0;
+  while (!mover.Update(0.1f)) ASSERT_LT(++updates, 100);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mCurrentX, 100.0f);
+  EXPECT_TRUE(mover.mStartAgainTimer.IsRunning());
+  // It rests at the end through the pause, then runs from the first point again.
+  float rested = 0.0f;
+  while (mover.mLineMover.mCurrentX == 100.0f && !mover.mLineMover.mRunning) {
+    mover.Update(0.1f);
+    rested += 0.1f;
+    ASSERT_LT(rested, 5.0f);
+  }
+  EXPECT_NEAR(rested, 1.9f, 0.11f);  // the pause counts from the update that ended the path
+  EXPECT_TRUE(mover.mLineMover.mRunning);
+  EXPECT_FLOAT_EQ(mover.mLineMover.mCurrentX, 0.0f);
+  EXPECT_FALSE(mover.mStartAgainTimer.IsRunning());
+}
+
+TEST_F(TrajectoryMoverTest, NamedPathTurnsThePictureUnlessRotationIsOff) {
+  AddStraightPath("straight");
+  TrajectoryMoverCadrImage2 fixed;
+  fixed.LoadFromXml(Parse("<o trtype='0' tr='straight' movetime='100' addangle='90' enablerotate='false'/>"));
+  EXPECT_NE(fixed.mFollower.mTrajectory, nullptr);
+  fixed.Update(0.5f);
+  EXPECT_FLOAT_EQ(fixed.mSheetPicture.GetAngle(), 90.0f * 0.017453292f);
+  EXPECT_NEAR(fixed.mSheetPicture.mImage.mX, 50.0f, 1.0f);
+
+  TrajectoryMoverCadrImage2 turning;
+  turning.LoadFromXml(Parse("<o trtype='0' tr='straight' movetime='100' addangle='90'/>"));
+  turning.Update(0.5f);
+  // Moving right the path angle is 3 pi / 2; the picture turns by add angle - path angle.
+  EXPECT_NEAR(turning.mSheetPicture.GetAngle(), 90.0f * 0.017453292f - 3.0f * 3.1415927f / 2.0f, 1e-4);
+  // Once the follower is at the end, every later update reports it.
+  int updates = 0;
+  while (!turning.Update(0.1f)) ASSERT_LT(++updates, 20);
+  EXPECT_GE(updates, 3);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(turning.Update(0.1f));
+  EXPECT_NEAR(turning.mSheetPicture.mImage.mX, 100.0f, 1.0f);
+}
+
+TEST_F(TrajectoryMoverTest, UnknownTrajectoryLeavesTheMoverAtItsOffsetForEver) {
+  TrajectoryMoverCadrImage2 mover;
+  mover.LoadFromXml(
+      Parse("<o trtype='0' tr='nowhere' movetime='100' offx='12' offy='34' startagaintime='1'/>"));
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(mover.Update(0.1f));
+  EXPECT_FLOAT_EQ(mover.mSheetPicture.mImage.mX, 12.0f);
+  EXPECT_FLOAT_EQ(mover.mSheetPicture.mImage.mY, 34.0f);
+  EXPECT_FALSE(mover.mStartAgainTimer.IsRunning());
+}
+
+TEST_F(TrajectoryMoverTest, ParticlesOfLayerMinusOneGoBehindThePictureAndLayerZeroInFront) {
+  WriteSolidImage("red.png", 4, 4, TestRgba{255, 0, 0, 255});
+  WriteSolidImage("fx/dot.png", 4, 4, TestRgba{255, 255, 255, 255});
+  WriteText(
+      "assets/fx/blue.ini",
+      "[Default]\r\nImageFile=fx/dot.png\r\nnEmission=100000\r\nfSpeedMin=0\r\nfSpeedMax=0\r\n"
+      "fParticleLifeMin=9\r\nfParticleLifeMax=9\r\nSrcAreaType=9\r\ncolColorStartB=1\r\ncolColorEndB=1\r\n"
+      "colColorStartA=1\r\ncolColorEndA=1\r\n");
+  // The picture and the particles share the position (10, 10); the picture is centred on it
+  // and the particle's corner is on it, so they overlap at (10..11, 10..11).
+  for (int layer : {-1, 0}) {
+    std::string xml =
+        "<o trtype='2' offx='10' offy='10'><item name='red.png'/><object particle='fx/blue.ini' "
+        "active='1' z='" +
+        std::to_string(layer) + "'/></o>";
+    TrajectoryMoverCadrImage2 mover;
+    mover.LoadFromXml(Parse(xml.c_str()));
+    mover.Update(0.01f);
+    mTarget->Clear(0, 0, 0, 255);
+    mover.Draw(1.0f);
+    EXPECT_EQ(Pixel(10, 10), layer == -1 ? (TestRgba{255, 0, 0, 255}) : (TestRgba{0, 0, 255, 255})) << layer;
+    EXPECT_EQ(Pixel(8, 8), (TestRgba{255, 0, 0, 255})) << layer;    // picture only
+    EXPECT_EQ(Pixel(13, 13), (TestRgba{0, 0, 255, 255})) << layer;  // particle only
+    mover.UnloadImages();
+    mover.mParticles.LoadFromXml(nullptr);
+  }
+}

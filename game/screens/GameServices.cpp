@@ -13,6 +13,7 @@
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
+#include "game/screens/TPauseWindow.h"
 #include "graphics/TGameCursors.h"
 #include "graphics/TResourceRegistry.h"
 #include "graphics/TTrajectory.h"
@@ -92,7 +93,9 @@ bool TGameServices::IsWindowOpen(int id) {
   TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
   return windows && windows->FindWindowById(id);
 }
-void TGameServices::OpenPauseWindow() {}
+void TGameServices::OpenPauseWindow() {
+  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowModal(new TPauseWindow(), 0.0f);
+}
 void TGameServices::OpenUserNameWindow(TFlyWindowListener* listener) { (void)listener; }
 void TGameServices::CloseAndDeleteWindow(int id) {
   if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) delete windows->CloseWindowById(id);

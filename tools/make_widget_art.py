@@ -12,6 +12,7 @@ Pictures:
   textures/gui/sliderthumb  20 x 30: the slider's thumb
   textures/gui/pagedots     32 x 16: two 16 x 16 frames, the ordinary dot and the current one
   textures/gui/arrow        64 x 64: the tutorial's pointing arrow (points right)
+  textures/gui/tutorialpanel 420 x 160: the tutorial pop-up's background
   textures/gui/sh1          1366 x 768: the black picture that darkens the screen under pop-ups
   cursors/<name>            32 x 32 cursors "default", "hand", "handspot", "drag", "text";
                             "active" is a 64 x 64 sheet of four 32 x 32 frames
@@ -151,6 +152,16 @@ def make_arrow():
     save(finish(img, 64, 64), "textures/gui/arrow")
 
 
+def make_tutorial_panel():
+    w, h = 420, 160
+    img = canvas(w, h)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], radius=18 * SS, fill=(24, 36, 64, 225))
+    d.rounded_rectangle([3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS], radius=16 * SS, outline=(255, 196, 40, 255),
+                        width=3 * SS)
+    save(finish(img, w, h), "textures/gui/tutorialpanel")
+
+
 def make_shadow():
     Image.new("RGBA", (1366, 768), (0, 0, 0, 255)).save(
         os.path.join(ASSETS, "textures", "gui", "sh1.png"), optimize=True
@@ -264,6 +275,7 @@ def main():
     make_slider()
     make_page_dots()
     make_arrow()
+    make_tutorial_panel()
     make_shadow()
     make_cursor("default", draw_arrow)
     make_cursor("hand", draw_hand)

@@ -13,6 +13,7 @@
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
+#include "game/screens/GameTutorialProfile.h"
 #include "game/screens/TPauseWindow.h"
 #include "graphics/TGameCursors.h"
 #include "graphics/TResourceRegistry.h"
@@ -20,6 +21,7 @@
 #include "graphics/fonts/TFontRegistry.h"
 #include "widgets/TFaderShadow.h"
 #include "widgets/TMyWindow.h"
+#include "widgets/TMyTutorialWindow.h"
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TUIInfoHolder.h"
 
@@ -121,7 +123,11 @@ void TGameServices::PlaySound(const std::string& name) {
 }
 
 // ---- shutdown ----
-void TGameServices::DeleteWindowManager() { delete TMyWindowManager::InstanceIfExists(); }
+void TGameServices::DeleteWindowManager() {
+  delete TMyWindowManager::InstanceIfExists();
+  // The tutorial pop-up outlives its steps; the manager deleted it only while one was up.
+  DeleteTutorialWindow();
+}
 void TGameServices::DeleteResources() { DeleteResourceRegistry(); }
 void TGameServices::DeleteCursors() { DeleteGameCursors(); }
 void TGameServices::ClearRewards() { ::ClearRewards(); }
@@ -140,4 +146,5 @@ void RegisterGameServices() {
   static TGameServices sServices;
   SetEngineServices(&sServices);
   SetSettingsFactory(&MakeGameSettings);
+  SetTutorialProfile(GetGameTutorialProfile());
 }

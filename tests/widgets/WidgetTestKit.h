@@ -1,7 +1,7 @@
 // A fixture for widget tests: private folders, a software renderer to draw into, a fresh window
 // manager with one screen on its stack, and the sounds and cursors the widgets ask for written
-// down in order. Pointer and key events go in as the frame loop's input records, through the
-// window manager's own event handling.
+// down in order. Pointer and key events go in as the frame loop's input records, routed as the
+// frame loop routes them, into the window manager's own event handling.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
+#include "app/FrameLoop.h"
 #include "app/TInputEvent.h"
 #include "app/Utf16.h"
 #include "graphics/RenderContext.h"
@@ -24,13 +25,20 @@
 #include "widgets/TMyWindowManager.h"
 #include "widgets/WidgetServices.h"
 
-// Hands the frame loop's records to the window manager, as the game's services do.
+// Hands the frame loop's records to the window manager and keeps the pointer in the cursor set,
+// as the game's services do.
 class WindowManagerServices : public TEngineServices {
  public:
   void HandleEvent(const TInputEvent& event) override {
     TInputEvent copy = event;
     TMyWindowManager::Instance()->HandleEvent(&copy);
   }
+  void SetPointerInside(bool inside) override { GetGameCursors()->mInside = inside; }
+  void SetPointerPosition(int x, int y) override {
+    GetGameCursors()->mPointerX = x;
+    GetGameCursors()->mPointerY = y;
+  }
+  bool IsCustomCursorMode() override { return GetGameCursors()->mCustom; }
 };
 
 inline std::string JoinWords(const std::vector<std::string>& items) {
@@ -81,7 +89,7 @@ class WidgetTest : public TestFolders {
     e.p1 = p1;
     e.x = x;
     e.y = y;
-    mManager->HandleEvent(&e);
+    ASSERT_TRUE(DispatchInputEvent(e));
   }
   void Move(int x, int y) { Send(kInputMouseMove, 0, x, y); }
   void Drag(int x, int y) { Send(kInputMouseMove, 1, x, y); }

@@ -1,0 +1,436 @@
+#include "widgets/TMyTutorialWindow.h"
+
+#include "app/DisplayState.h"
+#include "app/TLog.h"
+#include "graphics/TGameCursors.h"
+#include "graphics/TRenderOrigin.h"
+#include "widgets/TMyButton.h"
+#include "widgets/TMyWindowManager.h"
+#include "widgets/TSimpleTextImage.h"
+#include "widgets/TUIInfoHolder.h"
+#include "widgets/TUIWindowBoxes.h"
+#include "widgets/WidgetServices.h"
+
+namespace {
+TMyTutorialWindow* gTutorialWindow = nullptr;
+TTutorialProfile* gTutorialProfile = nullptr;
+
+const float kDegreesToRadians = 0.017453292f;
+const int kGameScreenId = 4;
+}  // namespace
+
+const char* const TMyTutorialWindow::kShownCategory = "IHelpShown";
+
+void SetTutorialProfile(TTutorialProfile* profile) { gTutorialProfile = profile; }
+
+// ---- arrows ----
+
+void TTutorialArrow::Init(const TUITutorialArrow& record) {
+  mX = record.x;
+  mY = record.y;
+  mCx = record.cx;
+  mCy = record.cy;
+  mAngle = record.a;
+  mScale = record.scale;
+  mScaleMin = record.scaleMin;
+  mScaleMax = record.scaleMax;
+  if (mScaleMin == -1.0f || mScaleMax == -1.0f) mScaleMin = mScaleMax = mScale;
+  mScaleTime = record.scaleTime;
+  mAlphaMin = record.alphaMin;
+  mAlphaMax = record.alphaMax;
+  if (mAlphaMin == -1.0f || mAlphaMax == -1.0f) mAlphaMin = mAlphaMax = 1.0f;
+  mAlphaTime = record.alphaTime;
+  mImage.Load(record.image);
+  mImage.SetPosition(static_cast<float>(mX), static_cast<float>(mY), false);
+  if (mCx != -1 && mCy != -1) mImage.SetRotationCentre(static_cast<float>(mCx), static_cast<float>(mCy));
+  mImage.SetScale(mScale);
+  mImage.SetAngle(static_cast<float>(mAngle) * kDegreesToRadians);
+  mAlphaPulse.mRepeatLimit = -1;
+  mAlphaPulse.Start(mAlphaMin, (mAlphaMin + mAlphaMax) * 0.5f, mAlphaMax, mAlphaTime);
+  mScalePulse.mRepeatLimit = -1;
+  mScalePulse.Start(mScaleMin, (mScaleMin + mScaleMax) * 0.5f, mScaleMax, mScaleTime);
+}
+
+void TTutorialArrow::Update(float seconds) {
+  mAlphaPulse.Update(seconds);
+  mScalePulse.Update(seconds);
+}
+
+void TTutorialArrow::Draw(float alpha) {
+  mImage.mAlpha = mAlphaPulse.GetValue();
+  mImage.SetScale(mScalePulse.GetValue());
+  mImage.Draw(alpha);
+}
+
+// ---- the pop-up ----
+
+TMyTutorialWindow* TMyTutorialWindow::Instance() {
+  if (!gTutorialWindow) {
+    gTutorialWindow = new TMyTutorialWindow();
+    gTutorialWindow->Reset(0.0f);
+  }
+  return gTutorialWindow;
+}
+
+TMyTutorialWindow* TMyTutorialWindow::InstanceIfExists() { return gTutorialWindow; }
+
+TMyTutorialWindow::TMyTutorialWindow() : TFlyWindow(nullptr, true, "ui/tutorial.xml") {
+  mId = kWindowId;
+  mDeleteOnClose = false;
+  mPropagation = kPropagateMove;
+  mFirstText = dynamic_cast<TSimpleTextImage*>(FindChildByName("tutorialtext1"));
+  mSecondText = dynamic_cast<TSimpleTextImage*>(FindChildByName("tutorialtext2"));
+  mSkipButton = dynamic_cast<TMyButton*>(FindChildByName("skiptutorial"));
+  if (!mFirstText) GetLog()->Print("tutorial window without tutorialtext1");
+}
+
+TMyTutorialWindow::~TMyTutorialWindow() {
+  DeleteArrows();
+  if (gTutorialWindow == this) gTutorialWindow = nullptr;
+}
+
+void TMyTutorialWindow::DeleteArrows() {
+  std::vector<TTutorialArrow*> arrows;
+  arrows.swap(mArrows);
+  for (TTutorialArrow* arrow : arrows) delete arrow;
+}
+
+void TMyTutorialWindow::NotifyEnd() {
+  if (mTutorialListener) mTutorialListener->OnTutorialEnd(mStepName);
+}
+
+void TMyTutorialWindow::Reset(float alpha) {
+  TWindowGuard guard(this);
+  NotifyEnd();
+  if (!guard.IsAlive()) return;
+  mAlpha = alpha;
+  mFade.SetValue(0.0f);
+}
+
+void TMyTutorialWindow::SetShown(bool shown, bool force) {
+  if (force || mShown != shown) mShown = shown;
+}
+
+void TMyTutorialWindow::PrepareStep() {
+  mDone = false;
+  mFinished = false;
+  mState = (mFlyDescription && mFlyDescription->mTime > 0.0f) ? kStart : kStaying;
+  mStayTime = 0.0f;
+}
+
+void TMyTutorialWindow::MoveTo(int x, int y) {
+  if (!mFlyDescription) {
+    mPathX.SetValue(static_cast<float>(x));
+    mPathY.SetValue(static_cast<float>(y));
+    return;
+  }
+  TUIFlyWindow& d = *mFlyDescription;
+  const int restX = d.mRestX == -1 ? GetDesignWidth() / 2 : d.mRestX;
+  const int restY = d.mRestY == -1 ? GetDesignHeight() / 2 : d.mRestY;
+  const int dx = x - restX;
+  const int dy = y - restY;
+  d.mX1 += dx;
+  d.mX2 += dx;
+  d.mY1 += dy;
+  d.mY2 += dy;
+  d.mRestX = x;
+  d.mRestY = y;
+  mPathX.Start(static_cast<float>(d.mX1), static_cast<float>(x), d.mTime * 0.5f, true);
+  mPathY.Start(static_cast<float>(d.mY1), static_cast<float>(y), d.mTime * 0.5f, true);
+  mBackground.SetPosition(static_cast<float>(d.mX1), static_cast<float>(d.mY1), true);
+}
+
+void TMyTutorialWindow::SetTexts(const std::string& firstKey, const std::string& secondKey) {
+  DeleteArrows();
+  if (mFirstText) mFirstText->SetTextKey(firstKey);
+  if (mSecondText) mSecondText->SetTextKey(secondKey);
+}
+
+void TMyTutorialWindow::ApplyTutorial(TUITutorial* d) {
+  DeleteArrows();
+  if (d) {
+    MoveTo(d->mX, d->mY);
+    mStepName = d->mStateStr;
+    SetTexts(d->mText1, d->mText2);
+    for (const TUITutorialArrow& record : d->mArrows) {
+      TTutorialArrow* arrow = new TTutorialArrow();
+      arrow->Init(record);
+      mArrows.push_back(arrow);
+    }
+    mFinalize = d->mFinalize;
+    mHideFast = d->mHideFast;
+    mScaled = d->mScale;
+  }
+  if (mSkipButton) {
+    mSkipButton->mShown = d && d->mShowSkipButton;
+    if (!mSkipButton->mShown) mSkipButton->mHovered = false;
+  }
+  if (mSecondText) {
+    mSecondText->mShown = d && d->mClickToContinue;
+    if (!mSecondText->mShown) mSecondText->mHovered = false;
+    mSecondText->SetWindowListener(this);
+  }
+  if (mFirstText) mFirstText->SetWindowListener(this);
+}
+
+// ---- frame ----
+
+bool TMyTutorialWindow::Update(float seconds) {
+  for (TTutorialArrow* arrow : mArrows) arrow->Update(seconds);
+  TWindowGuard guard(this);
+  const bool finished = TFlyWindow::Update(seconds);
+  if (!guard.IsAlive()) return false;
+  return finished || mDone;
+}
+
+void TMyTutorialWindow::Draw() {
+  if (!mScaled) {
+    TMyWindow::Draw();
+    return;
+  }
+  // Drawn from the screen's origin at the global scale, whatever the screen below has set.
+  TRenderOrigin origin(0.0f, 0.0f, 1.0f, 1.0f);
+  TMyWindow::Draw();
+}
+
+void TMyTutorialWindow::DrawContent() {
+  const float fade = mFade.GetValue();
+  for (TTutorialArrow* arrow : mArrows) arrow->Draw(fade);
+  TClassicWindow::DrawContent();
+}
+
+void TMyTutorialWindow::OnShow() {
+  TWindowGuard guard(this);
+  TFlyWindow::OnShow();
+  if (guard.IsAlive()) mDone = false;
+}
+
+void TMyTutorialWindow::OnHide() {
+  TWindowGuard guard(this);
+  TFlyWindow::OnHide();
+  if (!guard.IsAlive()) return;
+  NotifyEnd();
+  if (guard.IsAlive()) mDone = true;
+}
+
+bool TMyTutorialWindow::OnKeyUp(TKeyEvent*) { return false; }
+
+bool TMyTutorialWindow::IsInsideRect(int, int) { return true; }
+
+void TMyTutorialWindow::Close(int result) {
+  TWindowGuard guard(this);
+  NotifyEnd();
+  if (!guard.IsAlive()) return;
+  mResultCode = result;
+  FlyOut();
+  if (guard.IsAlive()) mDone = true;
+}
+
+void TMyTutorialWindow::OnButtonClick(int, TMyWindowContainer*, int, TMyButton* button) {
+  if (button && button == mSkipButton) Close(0);
+}
+
+// ---- pointer ----
+
+void TMyTutorialWindow::GetPointer(const TMouseEvent* event, int* x, int* y) {
+  if (TGameCursors* cursors = FindGameCursors()) {
+    *x = cursors->mPointerX;
+    *y = cursors->mPointerY;
+  } else {
+    *x = event->screenX;
+    *y = event->screenY;
+  }
+}
+
+void TMyTutorialWindow::SetTarget(TMyWindow* target) {
+  mTarget = target;
+  mTargetGuard = TWindowGuard(target);
+}
+
+TMyWindow* TMyTutorialWindow::GetLiveTarget() {
+  if (!mTarget) return nullptr;
+  TMyWindowManager* manager = TMyWindowManager::InstanceIfExists();
+  // A screen closed or deleted during the step is never called again.
+  if (!mTargetGuard.IsAlive() || !manager || !manager->ContainsWindow(mTarget)) {
+    SetTarget(nullptr);
+    return nullptr;
+  }
+  return mTarget;
+}
+
+bool TMyTutorialWindow::SkipButtonAccepts(int px, int py) {
+  // The button's hit test wants the point in the pop-up's coordinates.
+  return mSkipButton && mSkipButton->mShown && mSkipButton->HitTest(px - GetX(), py - GetY());
+}
+
+TMyWindow* TMyTutorialWindow::FindTargetChild(TMyWindow* target, int px, int py, TMouseEvent* local,
+                                              const TMouseEvent* event) {
+  int lx = 0;
+  int ly = 0;
+  TMyWindow* child = target->FindWindowAt(px, py, nullptr, &lx, &ly);
+  if (!child || child == target) return nullptr;
+  *local = TMouseEvent();
+  local->x = lx;
+  local->y = ly;
+  local->screenX = px;
+  local->screenY = py;
+  local->buttons = event->buttons;
+  return child;
+}
+
+void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
+  TWindowGuard guard(this);
+  int px = 0, py = 0;
+  GetPointer(event, &px, &py);
+  TMouseEvent e;
+  e.x = px;
+  e.y = py;
+  e.screenX = event->screenX;
+  e.screenY = event->screenY;
+  e.buttons = event->buttons;
+  TMyWindow::OnMouseDown(event);
+  if (!guard.IsAlive()) return;
+  if (SkipButtonAccepts(px, py)) {
+    mSkipButton->OnMouseDown(&e);
+    if (!guard.IsAlive()) return;
+  }
+  if (TMyWindow* target = GetLiveTarget()) {
+    TMouseEvent local;
+    if (TMyWindow* child = FindTargetChild(target, px, py, &local, event)) child->OnMouseDown(&local);
+  }
+}
+
+void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
+  TWindowGuard guard(this);
+  int px = 0, py = 0;
+  GetPointer(event, &px, &py);
+  TMouseEvent e;
+  e.x = px;
+  e.y = py;
+  e.screenX = event->screenX;
+  e.screenY = event->screenY;
+  e.buttons = event->buttons;
+  TMyWindow::OnMouseMove(event);
+  if (!guard.IsAlive()) return;
+  const bool onSkip = SkipButtonAccepts(px, py);
+  if (mSkipButton) {
+    if (onSkip)
+      mSkipButton->OnMouseMove(&e);
+    else if (mSkipButton->mHovered)  // leaving is told once, not on every move away
+      mSkipButton->OnMouseLeave();
+    if (!guard.IsAlive()) return;
+  }
+  const bool onPopUp = GetX() <= px && px < GetX() + GetWidth() && GetY() <= py && py < GetY() + GetHeight();
+  if (onPopUp) {
+    SelectWidgetCursor(std::string());
+  } else if (TMyWindow* target = GetLiveTarget()) {
+    target->OnMouseMove(&e);
+    if (!guard.IsAlive()) return;
+  }
+  if (TMyWindow* target = GetLiveTarget()) {
+    TMouseEvent local;
+    if (TMyWindow* child = FindTargetChild(target, px, py, &local, event)) {
+      child->OnMouseMove(&local);
+      if (!guard.IsAlive()) return;
+    }
+  }
+  if (onSkip) SelectWidgetCursor("active");
+  if (TMyWindow* target = GetLiveTarget()) target->ClearChildHover(px, py);
+}
+
+void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
+  TWindowGuard guard(this);
+  int px = 0, py = 0;
+  GetPointer(event, &px, &py);
+  TMouseEvent e;
+  e.x = px;
+  e.y = py;
+  e.screenX = event->screenX;
+  e.screenY = event->screenY;
+  e.buttons = event->buttons;
+  TMyWindow::OnMouseUp(event);
+  if (!guard.IsAlive()) return;
+  if (SkipButtonAccepts(px, py)) {
+    mSkipButton->OnMouseUp(&e);
+    if (!guard.IsAlive()) return;
+  }
+  if (TMyWindow* target = GetLiveTarget()) {
+    target->OnMouseUp(&e);
+    if (!guard.IsAlive()) return;
+  }
+  if (mRecordShown && gTutorialProfile) gTutorialProfile->AddFlag(kShownCategory, mStepName);
+  if (mFinalize)
+    Close(0);
+  else if (mHideFast)
+    Reset(0.0f);
+  else
+    mDone = true;
+  if (!guard.IsAlive()) return;
+  // The target's widget hears the release after the step has ended.
+  if (TMyWindow* target = GetLiveTarget()) {
+    TMouseEvent local;
+    if (TMyWindow* child = FindTargetChild(target, px, py, &local, event)) child->OnMouseUp(&local);
+  }
+}
+
+void TMyTutorialWindow::OnWindowMouseDown(TMyWindow* window, TMouseEvent* event) {
+  if (window != mFirstText && window != mSecondText) return;
+  int px = 0, py = 0;
+  GetPointer(event, &px, &py);
+  TMouseEvent e;
+  e.x = px - GetX();
+  e.y = py - GetY();
+  e.buttons = event->buttons;
+  OnMouseDown(&e);
+}
+
+void TMyTutorialWindow::OnWindowMouseUp(TMyWindow* window, TMouseEvent* event) {
+  if (window != mFirstText && window != mSecondText) return;
+  int px = 0, py = 0;
+  GetPointer(event, &px, &py);
+  TMouseEvent e;
+  e.x = px - GetX();
+  e.y = py - GetY();
+  e.buttons = event->buttons;
+  OnMouseUp(&e);
+}
+
+void TMyTutorialWindow::OnWindowMouseMove(TMyWindow* window, TMouseEvent* event) {
+  if (window != mFirstText && window != mSecondText) return;
+  int px = 0, py = 0;
+  GetPointer(event, &px, &py);
+  TMouseEvent e;
+  e.x = px - GetX();
+  e.y = py - GetY();
+  e.buttons = event->buttons;
+  OnMouseMove(&e);
+}
+
+// ---- requests ----
+
+void SetTutorialListener(TMyTutorialWindowListener* listener) {
+  TMyTutorialWindow::Instance()->mTutorialListener = listener;
+}
+
+void ShowTutorial(const std::string& name, bool recordShown, int targetId, const std::string& sound) {
+  TMyTutorialWindow* popUp = TMyTutorialWindow::Instance();
+  if (popUp->mShown && popUp->mAlpha != 0.0f) return;
+  if (gTutorialProfile && gTutorialProfile->HasFlag(TMyTutorialWindow::kShownCategory, name)) return;
+  GetLog()->Print("show tutorial %s", name.c_str());
+  if (!sound.empty()) PlayWidgetSound(sound);
+  TUITutorial* description = FindBoxAs<TUITutorial>(InterfaceUIInfo, name, "tutorial");
+  // A step starts clean: nothing of the previous step's ending carries over.
+  if (!description) popUp->mFinalize = popUp->mHideFast = popUp->mScaled = false;
+  popUp->ApplyTutorial(description);
+  popUp->PrepareStep();
+  TMyWindowManager* manager = TMyWindowManager::Instance();
+  const bool alreadyModal = manager->ContainsWindow(popUp);
+  manager->ShowModal(popUp, 0.0f);
+  // A pop-up that stayed in the modal list (it vanished at once) is shown again.
+  if (alreadyModal) popUp->Show();
+  popUp->mRecordShown = recordShown;
+  manager->BringModalToFront(popUp);
+  popUp->SetTarget(manager->FindWindowById(targetId == -1 ? kGameScreenId : targetId));
+}
+
+void DeleteTutorialWindow() { delete TMyTutorialWindow::InstanceIfExists(); }

@@ -16,7 +16,7 @@ class TMyButton;
 
 class TOptionsWindow : public TFlyWindow {
  public:
-  static const int kId = 24;
+  static constexpr int kId = 24;
   enum { kFullscreenButtonId = 2, kMusicSlider = 5, kSoundSlider = 6, kVoiceSlider = 9, kThirdSlider = 10 };
 
   TOptionsWindow(const std::string& path, TFlyWindowListener* listener);

@@ -8,7 +8,7 @@
 
 class TPauseWindow : public TClassicWindow {
  public:
-  static const int kId = 304;
+  static constexpr int kId = 304;
 
   // Built from "ui/pause.xml"; every widget of the description is disabled.
   TPauseWindow();

@@ -1,0 +1,259 @@
+// The player selection dialog on the sample description, driven by clicks through the frame
+// loop: its name slots, picking, creating a player through the name dialog, the limits, and
+// deleting after the question with the player's files.
+#include "game/screens/TSelectUserWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ScreensTestKit.h"
+#include "game/TMySettings.h"
+#include "game/screens/TSimpleTextSelected.h"
+#include "widgets/TMessageBox.h"
+#include "widgets/TMyButton.h"
+#include "widgets/TMyEditWindow.h"
+#include "widgets/TSimpleTextImage.h"
+
+namespace {
+
+// Stands in for the player name dialog: a fly window with an "edit" field and OK (1) and
+// cancel (2) buttons, opened through the engine services as the real one is.
+class NameDialogServices : public TGameServices {
+ public:
+  void OpenUserNameWindow(TFlyWindowListener* listener) override {
+    ++opened;
+    last = new TFlyWindow(listener, true, "ui/testname.xml");
+    last->mId = TSelectUserWindow::kUserNameWindowId;
+    TMyWindowManager::Instance()->ShowModal(last, 0.0f);
+  }
+  int opened = 0;
+  TFlyWindow* last = nullptr;
+};
+
+// Reads what the owner of the dialog reads once it has closed.
+class Owner : public TFlyWindowListener {
+ public:
+  void OnFlyWindowClosed(TFlyWindow* window, int id, int result) override {
+    (void)result;
+    TSelectUserWindow* select = dynamic_cast<TSelectUserWindow*>(window);
+    if (id != TSelectUserWindow::kId || !select) return;
+    ++closed;
+    if (select->mChanged) GetSettings()->SelectUser(select->mSelected);
+  }
+  int closed = 0;
+};
+
+class SelectUserWindowTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    WriteText(
+        "assets/ui/testname.xml",
+        "<ui><object name='window' type='flywindow' rect='683.384.400.200' x1='683' y1='384' x='-1' y='-1'"
+        " x2='683' y2='384' time='0' stay='-1'/>"
+        "<object name='edit' type='edit' rect='20.20.360.40' font='default'/>"
+        "<object name='ok' type='button' style='dialogbutton' id='1' rect='20.120.160.60'/>"
+        "<object name='cancel' type='button' style='dialogbutton' id='2' rect='220.120.160.60'/></ui>");
+    Start();
+    SetEngineServices(&mServices);
+  }
+  TMySettings* Settings() { return dynamic_cast<TMySettings*>(GetSettings()); }
+  TSelectUserWindow* OpenSelect() { return Open(new TSelectUserWindow(&mOwner)); }
+  std::vector<std::wstring> SlotTexts(const TSelectUserWindow* window) {
+    std::vector<std::wstring> texts;
+    for (TSimpleTextSelected* slot : window->mSlots) texts.push_back(slot ? slot->mText : L"<none>");
+    return texts;
+  }
+  // Types a name into the stand-in name dialog and confirms it.
+  void EnterName(const std::wstring& name) {
+    ASSERT_NE(mServices.last, nullptr);
+    Settle();
+    TMyEditWindow* edit = dynamic_cast<TMyEditWindow*>(mServices.last->FindChildByName("edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->mText = name;
+    Click(mServices.last->FindChildByName("ok"));
+    Settle();
+  }
+  // The message box on top of the modal list, with the text key it shows.
+  std::string TopMessageKey() {
+    const std::vector<TMyWindow*>& modal = Windows()->GetModalList();
+    TMessageBoxWindow* box = modal.empty() ? nullptr : dynamic_cast<TMessageBoxWindow*>(modal.back());
+    return box && box->mMessageLabel ? box->mMessageLabel->mTextKey : std::string();
+  }
+  void ClickBoxButton(int id) {
+    const std::vector<TMyWindow*>& modal = Windows()->GetModalList();
+    ASSERT_FALSE(modal.empty());
+    Click(modal.back()->FindChildById(id));
+    Settle();
+  }
+  bool UserFileExists(const std::string& name) { return std::filesystem::exists(UserFile(name)); }
+
+  NameDialogServices mServices;
+  Owner mOwner;
+};
+
+TEST_F(SelectUserWindowTest, SlotsShowThePlayersAndTheCurrentOneIsPicked) {
+  for (const char* name : {"Ann", "Борис", "Cleo"}) Settings()->AddUser(name);
+  Settings()->SelectUser(1);
+  TSelectUserWindow* select = OpenSelect();
+  ASSERT_EQ(select->mSlots.size(), 6u);
+  EXPECT_EQ(SlotTexts(select), (std::vector<std::wstring>{L"Ann", L"Борис", L"Cleo", L"", L"", L""}));
+  EXPECT_EQ(select->mSelected, 1);
+  EXPECT_FALSE(select->mChanged);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(select->mSlots[static_cast<size_t>(i)]->mSelected, i == 1);
+  const TSimpleTextSelected* picked = select->mSlots[1];
+  EXPECT_FLOAT_EQ(picked->mColor.r, picked->mSelectedColor.r);
+  ASSERT_NE(select->mDeleteButton, nullptr);
+  EXPECT_FALSE(select->mDeleteButton->mDisabled);
+}
+
+TEST_F(SelectUserWindowTest, WithoutPlayersNothingIsPickedAndDeleteIsOff) {
+  TSelectUserWindow* select = OpenSelect();
+  EXPECT_EQ(select->mSelected, -1);
+  EXPECT_EQ(SlotTexts(select), std::vector<std::wstring>(6, L""));
+  EXPECT_TRUE(select->mDeleteButton->mDisabled);
+  Click(select->mSlots[0]);
+  EXPECT_EQ(select->mSelected, -1);
+  EXPECT_FALSE(select->mChanged);
+}
+
+TEST_F(SelectUserWindowTest, ClickingANameSlotPicksItAndTheOwnerMakesItCurrent) {
+  Settings()->AddUser("Ann");
+  Settings()->AddUser("Bob");
+  Settings()->SelectUser(0);
+  TSelectUserWindow* select = OpenSelect();
+  Click(select->mSlots[3]);  // an empty slot
+  EXPECT_EQ(select->mSelected, 0);
+  Click(select->mSlots[1]);
+  EXPECT_EQ(select->mSelected, 1);
+  EXPECT_TRUE(select->mChanged);
+  EXPECT_TRUE(select->mSlots[1]->mSelected);
+  EXPECT_FALSE(select->mSlots[0]->mSelected);
+  Click(select->mOkButton);
+  Settle();
+  EXPECT_EQ(mOwner.closed, 1);
+  EXPECT_EQ(Settings()->GetCurrentUserIndex(), 1);
+  EXPECT_EQ(Settings()->GetCurrentUserName(), "Bob");
+}
+
+TEST_F(SelectUserWindowTest, ASlotShowsItsOverColourOnlyWhileNotPicked) {
+  Settings()->AddUser("Ann");
+  Settings()->AddUser("Bob");
+  Settings()->SelectUser(0);
+  TSelectUserWindow* select = OpenSelect();
+  TSimpleTextSelected* other = select->mSlots[1];
+  TSimpleTextSelected* picked = select->mSlots[0];
+  auto moveTo = [&](TMyWindow* w) {
+    int x = 0, y = 0;
+    w->GetAbsolutePosition(&x, &y);
+    PushMotion(x + w->GetWidth() / 2, y + w->GetHeight() / 2);
+    Frames(1);
+  };
+  moveTo(other);
+  EXPECT_FLOAT_EQ(other->mColor.g, other->mHoverColor.g);
+  EXPECT_FALSE(other->mHovered) << "a slot keeps no hover state";
+  moveTo(picked);
+  EXPECT_FLOAT_EQ(other->mColor.g, other->mNormalColor.g);
+  EXPECT_FLOAT_EQ(picked->mColor.g, picked->mSelectedColor.g);
+}
+
+TEST_F(SelectUserWindowTest, CreateAddsAPlayerThroughTheNameDialog) {
+  Settings()->AddUser("Ann");
+  TSelectUserWindow* select = OpenSelect();
+  Click(select->mCreateButton);
+  ASSERT_EQ(mServices.opened, 1);
+  EnterName(L"Ника");
+  ASSERT_EQ(Settings()->GetUserCount(), 2);
+  EXPECT_EQ(Settings()->GetUserName(1), "Ника");
+  EXPECT_EQ(Settings()->GetCurrentUserIndex(), 1);
+  EXPECT_EQ(select->mSelected, 1);
+  EXPECT_TRUE(select->mChanged);
+  EXPECT_EQ(SlotTexts(select)[1], L"Ника");
+  EXPECT_TRUE(select->mSlots[1]->mSelected);
+  // The new player's files: the list, the profile and the progress folder.
+  TMySettings reread;
+  ASSERT_TRUE(reread.LoadSettingsFile());
+  ASSERT_EQ(reread.mUsers.size(), 2u);
+  EXPECT_EQ(reread.mUsers[1].name, "Ника");
+  EXPECT_TRUE(UserFileExists("user2"));
+  EXPECT_TRUE(std::filesystem::is_directory(UserFile("2")));
+}
+
+TEST_F(SelectUserWindowTest, CancelledNameDialogAddsNobody) {
+  TSelectUserWindow* select = OpenSelect();
+  Click(select->mCreateButton);
+  Settle();
+  Click(mServices.last->FindChildByName("cancel"));
+  Settle();
+  EXPECT_EQ(Settings()->GetUserCount(), 0);
+  EXPECT_FALSE(select->mChanged);
+}
+
+TEST_F(SelectUserWindowTest, ANameInUseInAnyLetterCaseIsRefused) {
+  Settings()->AddUser("Ann");
+  TSelectUserWindow* select = OpenSelect();
+  Click(select->mCreateButton);
+  EnterName(L"aNN");
+  EXPECT_EQ(Settings()->GetUserCount(), 1);
+  EXPECT_EQ(TopMessageKey(), "EnterCorrectName");
+  EXPECT_FALSE(select->mChanged);
+}
+
+TEST_F(SelectUserWindowTest, SixPlayersLeaveNoRoomForASeventh) {
+  for (const char* name : {"A", "B", "C", "D", "E", "F"}) Settings()->AddUser(name);
+  TSelectUserWindow* select = OpenSelect();
+  Click(select->mCreateButton);
+  EXPECT_EQ(mServices.opened, 0);
+  EXPECT_EQ(TopMessageKey(), "NoMorePlayersAvalible");
+}
+
+TEST_F(SelectUserWindowTest, DeleteAsksFirstThenRemovesThePlayerAndTheirFiles) {
+  Settings()->AddUser("Ann");
+  Settings()->AddUser("Bob");
+  WriteFileBytes(UserFile("user2_main"), "x");
+  WriteFileBytes(UserFile("user2_bonus"), "x");
+  ASSERT_TRUE(UserFileExists("user2"));
+  TSelectUserWindow* select = OpenSelect();
+  ASSERT_EQ(select->mSelected, 1);
+
+  Click(select->mDeleteButton);
+  EXPECT_EQ(TopMessageKey(), "DeleteWarning");
+  ClickBoxButton(2);  // cancel
+  EXPECT_EQ(Settings()->GetUserCount(), 2);
+  EXPECT_TRUE(UserFileExists("user2"));
+
+  Click(select->mDeleteButton);
+  ClickBoxButton(1);  // OK
+  ASSERT_EQ(Settings()->GetUserCount(), 1);
+  EXPECT_EQ(Settings()->GetUserName(0), "Ann");
+  EXPECT_FALSE(UserFileExists("user2"));
+  EXPECT_FALSE(UserFileExists("user2_main"));
+  EXPECT_FALSE(UserFileExists("user2_bonus"));
+  EXPECT_TRUE(UserFileExists("user1"));
+  EXPECT_EQ(select->mSelected, 0);
+  EXPECT_TRUE(select->mChanged);
+  EXPECT_EQ(SlotTexts(select)[1], L"");
+
+  Click(select->mDeleteButton);
+  ClickBoxButton(1);
+  EXPECT_EQ(Settings()->GetUserCount(), 0);
+  EXPECT_EQ(select->mSelected, -1);
+  EXPECT_TRUE(select->mDeleteButton->mDisabled);
+}
+
+TEST_F(SelectUserWindowTest, PlayersBeyondTheSixSlotsAreNotShown) {
+  for (int i = 0; i < 8; ++i) Settings()->mUsers.push_back(TUserRecord{i + 1, "P" + std::to_string(i)});
+  Settings()->mCurrentUser = 7;
+  TSelectUserWindow* select = OpenSelect();
+  EXPECT_EQ(SlotTexts(select)[5], L"P5");
+  for (TSimpleTextSelected* slot : select->mSlots) EXPECT_FALSE(slot->mSelected);
+  Click(select->mSlots[5]);
+  EXPECT_EQ(select->mSelected, 5);
+  Click(select->mCreateButton);
+  EXPECT_EQ(mServices.opened, 0);
+}
+
+}  // namespace

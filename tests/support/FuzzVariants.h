@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> FuzzVariants(const std::string& sample, int count) {
+inline std::vector<std::string> FuzzVariants(const std::string& sample, int count, uint32_t seed = 12345) {
   std::vector<std::string> out;
   out.push_back(sample);
   if (sample.empty()) return out;
-  uint32_t state = 12345;
+  uint32_t state = seed;
   auto next = [&state]() {
     state = state * 1103515245u + 12345u;
     return state >> 8;

@@ -4,6 +4,8 @@
 // hang.
 #include <gtest/gtest.h>
 
+#include "support/FuzzVariants.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,31 +22,6 @@ std::string SourceFile(const std::string& relative) {
   return source ? ReadFileBytes(std::string(source) + "/" + relative) : std::string();
 }
 
-// The sample itself and a fixed set of damaged copies of it (the same on every run).
-std::vector<std::string> Variants(const std::string& sample, int count) {
-  std::vector<std::string> out;
-  out.push_back(sample);
-  uint32_t state = 4321;
-  auto next = [&state]() {
-    state = state * 1103515245u + 12345u;
-    return state >> 8;
-  };
-  for (int i = 1; i <= count; ++i) out.push_back(sample.substr(0, sample.size() * i / (count + 1)));
-  for (int i = 0; i < count; ++i) {
-    std::string flipped = sample;
-    size_t at = next() % flipped.size();
-    flipped[at] = static_cast<char>(flipped[at] ^ (1 << (next() % 8)));
-    out.push_back(flipped);
-  }
-  for (int i = 0; i < count / 2; ++i) {
-    std::string smashed = sample;
-    size_t at = next() % smashed.size();
-    size_t run = 1 + next() % 16;
-    for (size_t k = at; k < smashed.size() && k < at + run; ++k) smashed[k] = static_cast<char>(next());
-    out.push_back(smashed);
-  }
-  return out;
-}
 
 class FontFuzzReplayTest : public GraphicsTest {
  protected:
@@ -60,7 +37,7 @@ class FontFuzzReplayTest : public GraphicsTest {
   void Replay(const std::string& relative, int count) {
     const std::string sample = SourceFile(relative);
     ASSERT_FALSE(sample.empty()) << relative;
-    for (const std::string& bytes : Variants(sample, count))
+    for (const std::string& bytes : FuzzVariants(sample, count, 4321))
       FuzzFontDescriptor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
 };

@@ -373,36 +373,32 @@ void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
   }
 }
 
-void TMyTutorialWindow::OnWindowMouseDown(TMyWindow* window, TMouseEvent* event) {
-  if (window != mFirstText && window != mSecondText) return;
+// A press on one of the pop-up's texts counts as a press on the pop-up itself.
+TMouseEvent TMyTutorialWindow::PopupEvent(const TMouseEvent* event) {
   int px = 0, py = 0;
   GetPointer(event, &px, &py);
   TMouseEvent e;
   e.x = px - GetX();
   e.y = py - GetY();
   e.buttons = event->buttons;
+  return e;
+}
+
+void TMyTutorialWindow::OnWindowMouseDown(TMyWindow* window, TMouseEvent* event) {
+  if (window != mFirstText && window != mSecondText) return;
+  TMouseEvent e = PopupEvent(event);
   OnMouseDown(&e);
 }
 
 void TMyTutorialWindow::OnWindowMouseUp(TMyWindow* window, TMouseEvent* event) {
   if (window != mFirstText && window != mSecondText) return;
-  int px = 0, py = 0;
-  GetPointer(event, &px, &py);
-  TMouseEvent e;
-  e.x = px - GetX();
-  e.y = py - GetY();
-  e.buttons = event->buttons;
+  TMouseEvent e = PopupEvent(event);
   OnMouseUp(&e);
 }
 
 void TMyTutorialWindow::OnWindowMouseMove(TMyWindow* window, TMouseEvent* event) {
   if (window != mFirstText && window != mSecondText) return;
-  int px = 0, py = 0;
-  GetPointer(event, &px, &py);
-  TMouseEvent e;
-  e.x = px - GetX();
-  e.y = py - GetY();
-  e.buttons = event->buttons;
+  TMouseEvent e = PopupEvent(event);
   OnMouseMove(&e);
 }
 

@@ -12,6 +12,18 @@
 
 namespace {
 
+// The record a window gets: the pointer in its own coordinates, the rest as it came.
+TMouseEvent LocalRecord(const TMouseEvent& event, int x, int y) {
+  TMouseEvent record;
+  record.x = x;
+  record.y = y;
+  record.screenX = event.screenX;
+  record.screenY = event.screenY;
+  record.buttons = event.buttons;
+  record.modifiers = event.modifiers;
+  return record;
+}
+
 TMyWindowManager* gWindowManager = nullptr;
 
 bool ListHas(const std::vector<TMyWindow*>& list, const TMyWindow* window) {
@@ -346,13 +358,7 @@ bool TMyWindowManager::OnMouseDown(TMouseEvent* event) {
   mPressedMask = event->buttons;
   mCaptured = window;
   if (window) {
-    TMouseEvent record;
-    record.x = localX;
-    record.y = localY;
-    record.screenX = event->screenX;
-    record.screenY = event->screenY;
-    record.buttons = event->buttons;
-    record.modifiers = event->modifiers;
+    TMouseEvent record = LocalRecord(*event, localX, localY);
     window->OnMouseDown(&record);
   }
   return true;
@@ -378,12 +384,7 @@ bool TMyWindowManager::OnMouseDrag(TMouseEvent* event) {
       int absX = 0;
       int absY = 0;
       mCaptured->GetAbsolutePosition(&absX, &absY);
-      TMouseEvent record;
-      record.x = event->x - absX;
-      record.y = event->y - absY;
-      record.screenX = event->screenX;
-      record.screenY = event->screenY;
-      record.buttons = event->buttons;
+      TMouseEvent record = LocalRecord(*event, event->x - absX, event->y - absY);
       mCaptured->OnMouseDrag(&record);
     } else {
       mCaptured = nullptr;
@@ -424,12 +425,7 @@ bool TMyWindowManager::OnMouseWheel(TMouseEvent* event) {
   int localX = -1;
   int localY = -1;
   if (TMyWindow* window = WindowAt(event->x, event->y, &localX, &localY)) {
-    TMouseEvent record;
-    record.x = localX;
-    record.y = localY;
-    record.screenX = event->screenX;
-    record.screenY = event->screenY;
-    record.buttons = event->buttons;
+    TMouseEvent record = LocalRecord(*event, localX, localY);
     window->OnMouseWheel(&record);
   }
   return true;
@@ -439,12 +435,7 @@ bool TMyWindowManager::OnDoubleClick(TMouseEvent* event) {
   int localX = -1;
   int localY = -1;
   if (TMyWindow* window = WindowAt(event->x, event->y, &localX, &localY)) {
-    TMouseEvent record;
-    record.x = localX;
-    record.y = localY;
-    record.screenX = event->screenX;
-    record.screenY = event->screenY;
-    record.buttons = event->buttons;
+    TMouseEvent record = LocalRecord(*event, localX, localY);
     window->OnDoubleClick(&record);
   }
   // The double click stands in for the release that completes it. Its parameter is 1 for the

@@ -9,7 +9,11 @@
 #include "game/EffectChange3One.h"
 #include "game/EffectGo.h"
 #include "game/EffectHint.h"
+#include "game/EffectRemover.h"
 #include "game/RollingParticle.h"
+#include "graphics/MoveObj_t.h"
+#include "graphics/Particle.h"
+#include "graphics/TTrajectory.h"
 #include "support/GraphicsTest.h"
 
 namespace {
@@ -178,6 +182,102 @@ TEST_F(BoardEffectsTest, BurstKeepsASetImageAndDrawsItCentredAndScaled) {
   EXPECT_EQ(Pixel(38, 38), (TestRgba{0, 0, 0, 255}));
   burst.Update(2.0f);
   EXPECT_EQ(burst.mRing.image.GetTextureName(), "textures/gui/levelcomplete/star");
+}
+
+}  // namespace
+
+namespace {
+
+class RemoverRecorder : public EffectRemoverListener {
+ public:
+  void OnEffectRemoverFinished(EffectRemover* effect, int tag) override {
+    (void)effect;
+    mLog += "finished@" + std::to_string(mUpdates) + "#" + std::to_string(tag) + " ";
+  }
+  void OnEffectRemoverTargetReached(EffectRemover* effect, int index, int tag) override {
+    (void)effect;
+    mLog +=
+        "reached" + std::to_string(index) + "@" + std::to_string(mUpdates) + "#" + std::to_string(tag) + " ";
+    mArrival = mUpdates;
+  }
+  int mUpdates = 0;
+  int mArrival = -1;
+  std::string mLog;
+};
+
+// Updates of 1/8 s until the effect finishes (at most limit).
+void RunRemover(EffectRemover& effect, RemoverRecorder& recorder, int limit) {
+  while (recorder.mUpdates < limit) {
+    ++recorder.mUpdates;
+    if (effect.Update(kStep)) return;
+  }
+}
+
+TEST_F(BoardEffectsTest, RemoverReportsArrivalThenFadesItsSparksThenEnds) {
+  RemoverRecorder recorder;
+  EffectRemover effect(100, 100, {{400, 300}}, &recorder);
+  effect.mTag = 9;
+  RunRemover(effect, recorder, 200);
+  // 1.25 s of travel is ten updates; the mover passes the end in the next.
+  ASSERT_GE(recorder.mArrival, 10);
+  ASSERT_LE(recorder.mArrival, 11);
+  // The last spark, made in the update of the arrival, fades over 34 updates counting that one.
+  const int end = recorder.mArrival + 33;
+  EXPECT_EQ(recorder.mLog,
+            "reached0@" + std::to_string(recorder.mArrival) + "#9 finished@" + std::to_string(end) + "#9 ");
+  EXPECT_EQ(effect.GetSparkCount(), 0u);
+  EXPECT_TRUE(effect.Update(kStep));
+  EXPECT_EQ(recorder.mLog.find("finished", recorder.mLog.find("finished") + 1), std::string::npos);
+}
+
+TEST_F(BoardEffectsTest, RemoverPathsBendToAlternateSidesAndAllArriveTogether) {
+  RemoverRecorder recorder;
+  EffectRemover effect(0, 0, {{120, 0}, {120, 0}, {30, 0}}, &recorder);
+  ASSERT_EQ(effect.mMovers.size(), 3u);
+  const TTrajectoryPoint& even = effect.mMovers[0].path->mPoints[1];
+  const TTrajectoryPoint& odd = effect.mMovers[1].path->mPoints[1];
+  EXPECT_EQ(even.x, 60);
+  EXPECT_EQ(even.y, 20);  // bend = length / 6
+  EXPECT_EQ(odd.y, -20);
+  EXPECT_EQ(effect.mMovers[2].path->mPoints[1].y, 5);
+  // Every mover makes one spark per update while they travel.
+  effect.Update(kStep);
+  EXPECT_EQ(effect.GetSparkCount(), 3u);
+  RunRemover(effect, recorder, 200);
+  EXPECT_NE(recorder.mLog.find("reached0@"), std::string::npos);
+  EXPECT_NE(recorder.mLog.find("reached2@"), std::string::npos);
+  const std::string at = "@" + std::to_string(recorder.mArrival);
+  EXPECT_EQ(recorder.mLog.substr(0, recorder.mLog.find("finished")),
+            "reached0" + at + "#0 reached1" + at + "#0 reached2" + at + "#0 ");
+}
+
+TEST_F(BoardEffectsTest, RemoverTargetOnTheSourceCountsAsReached) {
+  RemoverRecorder recorder;
+  EffectRemover effect(50, 50, {{50, 50}}, &recorder);
+  RunRemover(effect, recorder, 200);
+  EXPECT_EQ(recorder.mLog, "reached0@1#0 finished@34#0 ");
+}
+
+TEST_F(BoardEffectsTest, RemoverSparksAreWhiteOrTheirTargetsColour) {
+  SeedRand(3);
+  EffectRemover effect(0, 0, {{100, 0}, {0, 100}, {100, 100}, {50, 0}, {0, 50}}, nullptr);
+  const uint32_t colours[5] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFF00FFu, 0xFF00FFFFu};
+  int tinted = 0;
+  for (int update = 0; update < 8; ++update) {
+    const size_t first = effect.GetSparkCount();
+    effect.Update(kStep);
+    for (size_t i = 0; i < 5; ++i) {
+      const Particle& spark = *effect.mSparks[first + i];
+      EXPECT_TRUE(spark.mColor == 0xFFFFFFFFu || spark.mColor == colours[i]) << std::hex << spark.mColor;
+      if (spark.mColor != 0xFFFFFFFFu) ++tinted;
+      EXPECT_GE(spark.mSpeedY, 0.0f);
+      EXPECT_LT(spark.mSpeedY, 0.02f);
+      EXPECT_FLOAT_EQ(spark.mLifeStep, 0.03f);
+      EXPECT_EQ(spark.mFrameCount, 19);
+    }
+  }
+  EXPECT_GT(tinted, 5);
+  EXPECT_LT(tinted, 35);
 }
 
 }  // namespace

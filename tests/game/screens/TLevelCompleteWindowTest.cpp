@@ -1,0 +1,250 @@
+// The level complete window on the shipped description, through the real frame loop: the
+// picture's size class, the star rules of the player's difficulty, and the stars revealed one
+// by one after the fly-in, each with its sound and two bursts.
+#include "game/screens/TLevelCompleteWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ScreensTestKit.h"
+#include "game/TLevelInfo.h"
+#include "game/TPaintByNumber.h"
+#include "game/TUserInfo.h"
+#include "graphics/RenderContext.h"
+#include "widgets/Listeners.h"
+#include "widgets/TMyButton.h"
+#include "widgets/TMyImage.h"
+#include "widgets/TSimpleTextImage.h"
+
+namespace {
+
+class SoundRecorder : public TGameServices {
+ public:
+  void PlaySound(const std::string& name) override {
+    if (name == "gotstar") mStarTicks.push_back(GetTicks());
+    TGameServices::PlaySound(name);
+  }
+  std::vector<uint32_t> mStarTicks;
+};
+
+class Closed : public TFlyWindowListener {
+ public:
+  void OnFlyWindowClosed(TFlyWindow* window, int id, int result) override {
+    (void)window;
+    mLog += std::to_string(id) + ":" + std::to_string(result) + " ";
+  }
+  std::string mLog;
+};
+
+TPaintByNumber* gPicture = nullptr;
+TPaintByNumber* BoardPicture() { return gPicture; }
+
+class LevelCompleteWindowTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    SetEngineServices(&mServices);
+    Start();
+    GetUserInfo()->mDifficultyMode = 0;
+    mLevel.mStars = {{"complete", "2error", "90time"}, {"complete"}, {"complete"}, {"complete"}};
+    mContext.mMistakes = 1;
+    mContext.mTotalTime = 100.0f;
+  }
+  void TearDown() override {
+    SetFinishedPictureSource(nullptr);
+    gPicture = nullptr;
+    GetUserInfo()->mDifficultyMode = TUserInfo::kNoDifficultyMode;
+    ScreensTest::TearDown();
+  }
+
+  TLevelCompleteWindow* OpenWindow(bool won, int stars, int previewType = 0) {
+    TLevelResult result;
+    result.mWon = won;
+    result.mStarsEarned = stars;
+    result.mPreviewType = previewType;
+    auto* window = new TLevelCompleteWindow(result, &mLevel, mContext, &mClosed);
+    Windows()->ShowModal(window, 0.0f);
+    return window;
+  }
+  static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+  static bool Shown(TMyWindow* window, const char* name) {
+    TMyWindow* child = window->FindChildByName(name);
+    return child && child->mShown;
+  }
+  // The colour drawn at a design point of the screen after one full draw of the window.
+  static SDL_Color ScreenPixel(TMyWindow* window, int x, int y) {
+    SDL_Renderer* renderer = GetSdlRenderer();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    window->Draw();
+    uint32_t pixel = 0;
+    SDL_Rect rect = {PixelX(x), PixelY(y), 1, 1};
+    SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    return SDL_Color{static_cast<Uint8>(pixel >> 16), static_cast<Uint8>(pixel >> 8),
+                     static_cast<Uint8>(pixel), static_cast<Uint8>(pixel >> 24)};
+  }
+
+  SoundRecorder mServices;
+  TLevelInfoMosaic mLevel;
+  StarContext mContext;
+  Closed mClosed;
+};
+
+TEST_F(LevelCompleteWindowTest, ThreeStarsRevealHalfASecondApartAfterTheFlyIn) {
+  TLevelCompleteWindow* window = OpenWindow(true, 3);
+  EXPECT_EQ(window->mId, 314);
+  ASSERT_EQ(window->GetStarCount(), 3u);
+  EXPECT_EQ(Narrow(window->mStarTexts[0]->mText), "Finish the picture");
+  EXPECT_EQ(Narrow(window->mStarTexts[1]->mText), "At most 2 mistakes");
+  EXPECT_EQ(Narrow(window->mStarTexts[2]->mText), "Finish in 1 : 40");
+  EXPECT_FALSE(Shown(window, "startext4"));
+
+  uint32_t arrived = 0;
+  for (int frame = 0; frame < 200 && window->GetRevealState() != TLevelCompleteWindow::kAllRevealed;
+       ++frame) {
+    Frames(1);
+    if (!arrived && window->GetRevealState() != TLevelCompleteWindow::kWaitingForFlyIn) arrived = GetTicks();
+  }
+  ASSERT_NE(arrived, 0u);
+  ASSERT_EQ(mServices.mStarTicks.size(), 3u);
+  EXPECT_EQ(mServices.mStarTicks[0], arrived);  // the first star comes with the arrival
+  for (int i = 1; i < 3; ++i) {
+    const uint32_t gap =
+        mServices.mStarTicks[static_cast<size_t>(i)] - mServices.mStarTicks[static_cast<size_t>(i) - 1];
+    EXPECT_GE(gap, 500u);
+    EXPECT_LE(gap, 500u + 32u);
+  }
+  EXPECT_EQ(window->GetShownStars(), 3);
+  EXPECT_EQ(window->GetBurstCount(), 6u);
+  Frames(200);  // the bursts pulse on
+  EXPECT_EQ(window->GetBurstCount(), 6u);
+  EXPECT_EQ(mServices.mStarTicks.size(), 3u);
+
+  // The earned star is drawn over its slot, centred on the slot's point.
+  int x = 0, y = 0;
+  window->GetAbsolutePosition(&x, &y);
+  SDL_Color star = ScreenPixel(window, x + 450, y + 150);
+  EXPECT_EQ(star.r, 255);
+  EXPECT_EQ(star.g, 210);
+  EXPECT_EQ(star.b, 60);
+
+  Click(window->mRepeatButton);
+  EXPECT_EQ(window->GetBurstCount(), 0u);  // the fly-out has started
+  Settle();
+  EXPECT_EQ(mClosed.mLog, "314:1 ");
+  EXPECT_TRUE(WindowsWithId(314).empty());
+}
+
+TEST_F(LevelCompleteWindowTest, LostOrStarlessLevelsRevealNothing) {
+  struct Case {
+    bool won;
+    int stars;
+  };
+  for (Case c : {Case{false, 3}, Case{true, 0}}) {
+    TLevelCompleteWindow* window = OpenWindow(c.won, c.stars);
+    Settle();
+    EXPECT_EQ(window->GetShownStars(), 0) << c.won;
+    EXPECT_EQ(window->GetBurstCount(), 0u) << c.won;
+    EXPECT_EQ(window->GetRevealState(),
+              c.won ? TLevelCompleteWindow::kRevealing : TLevelCompleteWindow::kNothingToReveal);
+    EXPECT_TRUE(Shown(window, "image")) << c.won;
+    EXPECT_TRUE(window->mNextLevelButton && window->mNextLevelButton->mShown) << c.won;
+    Click(window->mMainMenuButton);
+    Settle();
+  }
+  EXPECT_TRUE(mServices.mStarTicks.empty());
+  EXPECT_EQ(mClosed.mLog, "314:2 314:2 ");
+}
+
+TEST_F(LevelCompleteWindowTest, PreviewTypeShowsOnlyItsSizeClass) {
+  struct Case {
+    int previewType;
+    const char* shown;  // the picture child; its back and frame follow its name
+  };
+  const char* const pictures[3] = {"image", "imagebig", "imagebig15"};
+  const char* const backs[3] = {"imageback", "imagebackbig", "imagebackbig15"};
+  const char* const frames[3] = {"imageframe", "imageframebig", "imageframebig15"};
+  // An unknown size class shows the normal one.
+  for (Case c : {Case{0, "image"}, Case{1, "imagebig"}, Case{2, "imagebig15"}, Case{7, "image"}}) {
+    TLevelCompleteWindow* window = OpenWindow(true, 0, c.previewType);
+    for (int i = 0; i < 3; ++i) {
+      const bool expected = std::string(pictures[i]) == c.shown;
+      EXPECT_EQ(Shown(window, pictures[i]), expected) << c.previewType << " " << pictures[i];
+      EXPECT_EQ(Shown(window, backs[i]), expected) << c.previewType << " " << backs[i];
+      EXPECT_EQ(Shown(window, frames[i]), expected) << c.previewType << " " << frames[i];
+    }
+    auto* back =
+        dynamic_cast<TMyImage*>(window->FindChildByName(backs[c.previewType == 7 ? 0 : c.previewType]));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->mImage.GetTextureName().find("textures/gui/levelcomplete/frameback"), std::string::npos);
+    Windows()->CloseWindowById(314);
+    Settle();
+  }
+}
+
+TEST_F(LevelCompleteWindowTest, FinishedPictureIsRenderedIntoThePictureChild) {
+  TPaintByNumber picture;
+  picture.BuildFromPixels(26, "textures/pics/test.png", "0", 2, 2, {TRgbaF{1, 0, 0, 1}, TRgbaF{0, 0, 1, 1}},
+                          {0, 1, 1, 0});
+  gPicture = &picture;
+  SetFinishedPictureSource(&BoardPicture);
+  TLevelCompleteWindow* window = OpenWindow(true, 1);
+  ASSERT_NE(window->mPictureChild, nullptr);
+  EXPECT_EQ(window->mPictureChild->mDrawMode, 1);
+  RefPtr<TTexture> texture = window->mPictureChild->mImage.GetTexture();
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->GetWidth(), static_cast<uint32_t>(window->mPictureChild->mWidth));
+  EXPECT_EQ(texture.Get(), window->mPictureTexture.GetTexture().Get());
+  Settle();
+  Windows()->CloseWindowById(314);
+  Settle();
+  EXPECT_TRUE(WindowsWithId(314).empty());
+}
+
+TEST_F(LevelCompleteWindowTest, StarsOfNoDifficultyModeShowNothing) {
+  GetUserInfo()->mDifficultyMode = TUserInfo::kNoDifficultyMode;
+  TLevelCompleteWindow* window = OpenWindow(true, 2);
+  EXPECT_EQ(window->GetStarCount(), 0u);
+  EXPECT_FALSE(Shown(window, "startext1"));
+  Settle();
+  EXPECT_EQ(window->GetShownStars(), 0);
+  EXPECT_TRUE(mServices.mStarTicks.empty());
+}
+
+TEST_F(LevelCompleteWindowTest, MoreStarsThanRulesRevealsTheRulesOnly) {
+  TLevelCompleteWindow* window = OpenWindow(true, 9);
+  Settle();
+  Frames(120);
+  EXPECT_EQ(window->GetShownStars(), 3);
+  EXPECT_EQ(window->GetRevealState(), TLevelCompleteWindow::kAllRevealed);
+  EXPECT_EQ(mServices.mStarTicks.size(), 3u);
+}
+
+TEST_F(LevelCompleteWindowTest, StarKeyWithoutRuleHasAnEmptyText) {
+  mLevel.mStars[0] = {"complete", "nosuchrule", "0error"};
+  TLevelCompleteWindow* window = OpenWindow(true, 3);
+  ASSERT_EQ(window->GetStarCount(), 3u);
+  EXPECT_EQ(Narrow(window->mStarTexts[0]->mText), "Finish the picture");
+  EXPECT_TRUE(window->mStarTexts[1]->mText.empty());
+  EXPECT_EQ(Narrow(window->mStarTexts[2]->mText), "No mistakes");
+  EXPECT_NE(ReadText(UserFile("log.txt")).find("no star rule nosuchrule"), std::string::npos);
+}
+
+TEST_F(LevelCompleteWindowTest, DescriptionWithoutFlyInRevealsNothing) {
+  const std::string path = (mWork / "assets/ui/levelcomplete.xml").string();
+  std::string xml = ReadText(path);
+  const size_t at = xml.find("time=\"0.8\"");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, 10, "time=\"0\"");
+  WriteText("assets/ui/levelcomplete.xml", xml);
+  TLevelCompleteWindow* window = OpenWindow(true, 3);
+  Settle();
+  EXPECT_EQ(window->GetRevealState(), TLevelCompleteWindow::kWaitingForFlyIn);
+  EXPECT_TRUE(mServices.mStarTicks.empty());
+}
+
+}  // namespace

@@ -181,8 +181,7 @@ TEST_F(LevelCompleteWindowTest, PreviewTypeShowsOnlyItsSizeClass) {
         dynamic_cast<TMyImage*>(window->FindChildByName(backs[c.previewType == 7 ? 0 : c.previewType]));
     ASSERT_NE(back, nullptr);
     EXPECT_NE(back->mImage.GetTextureName().find("textures/gui/levelcomplete/frameback"), std::string::npos);
-    Windows()->CloseWindowById(314);
-    Settle();
+    delete Windows()->CloseWindowById(314);
   }
 }
 
@@ -200,8 +199,7 @@ TEST_F(LevelCompleteWindowTest, FinishedPictureIsRenderedIntoThePictureChild) {
   EXPECT_EQ(texture->GetWidth(), static_cast<uint32_t>(window->mPictureChild->mWidth));
   EXPECT_EQ(texture.Get(), window->mPictureTexture.GetTexture().Get());
   Settle();
-  Windows()->CloseWindowById(314);
-  Settle();
+  delete Windows()->CloseWindowById(314);
   EXPECT_TRUE(WindowsWithId(314).empty());
 }
 

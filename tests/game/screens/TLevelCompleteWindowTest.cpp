@@ -168,8 +168,7 @@ TEST_F(LevelCompleteWindowTest, PreviewTypeShowsOnlyItsSizeClass) {
   const char* const pictures[3] = {"image", "imagebig", "imagebig15"};
   const char* const backs[3] = {"imageback", "imagebackbig", "imagebackbig15"};
   const char* const frames[3] = {"imageframe", "imageframebig", "imageframebig15"};
-  // An unknown size class shows the normal one.
-  for (Case c : {Case{0, "image"}, Case{1, "imagebig"}, Case{2, "imagebig15"}, Case{7, "image"}}) {
+  for (Case c : {Case{0, "image"}, Case{1, "imagebig"}, Case{2, "imagebig15"}}) {
     TLevelCompleteWindow* window = OpenWindow(true, 0, c.previewType);
     for (int i = 0; i < 3; ++i) {
       const bool expected = std::string(pictures[i]) == c.shown;
@@ -181,6 +180,17 @@ TEST_F(LevelCompleteWindowTest, PreviewTypeShowsOnlyItsSizeClass) {
         dynamic_cast<TMyImage*>(window->FindChildByName(backs[c.previewType == 7 ? 0 : c.previewType]));
     ASSERT_NE(back, nullptr);
     EXPECT_NE(back->mImage.GetTextureName().find("textures/gui/levelcomplete/frameback"), std::string::npos);
+    delete Windows()->CloseWindowById(314);
+  }
+}
+
+TEST_F(LevelCompleteWindowTest, UnknownPreviewTypeShowsTheNormalSize) {
+  for (int previewType : {-1, 3, 7}) {
+    TLevelCompleteWindow* window = OpenWindow(true, 0, previewType);
+    EXPECT_TRUE(Shown(window, "image")) << previewType;
+    EXPECT_TRUE(Shown(window, "imageframe")) << previewType;
+    EXPECT_FALSE(Shown(window, "imagebig")) << previewType;
+    EXPECT_FALSE(Shown(window, "imagebig15")) << previewType;
     delete Windows()->CloseWindowById(314);
   }
 }

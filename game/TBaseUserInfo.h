@@ -28,8 +28,8 @@ class TBaseUserInfoListener {
     (void)key;
     (void)value;
   }
-  // Never sent by the profile.
-  virtual void OnUserInfoNotice() {}
+  // The difficulty values changed; the difficulty window sends it after a preset was chosen.
+  virtual void OnSettingsChanged() {}
 };
 
 class TBaseUserInfo {

@@ -7,12 +7,14 @@
 #include "app/XmlHelpers.h"
 #include "app/sound/TSoundManager.h"
 #include "game/TColorSets.h"
+#include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TMosaicStar.h"
 #include "game/TMySettings.h"
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
+#include "game/screens/GameScreens.h"
 #include "game/screens/GameTutorialProfile.h"
 #include "game/screens/TPauseWindow.h"
 #include "graphics/TGameCursors.h"
@@ -62,7 +64,10 @@ void TGameServices::LoadResources() { CreateResourceRegistry("resources.xml")->L
 void TGameServices::LoadRewards() { ::LoadRewards("rewards.xml"); }
 void TGameServices::LoadTilesets() { LoadTilesetList("tilesets/tilesets.xml"); }
 void TGameServices::SelectFirstTileset() { SelectTilesetByIndex(0); }
-void TGameServices::ResetBoardStatistics() {}
+void TGameServices::ResetBoardStatistics() {
+  // The play statistics of a run start from nothing; they are never saved.
+  *GetRewardConnector() = TRewardConnector();
+}
 void TGameServices::OpenFirstWindow(bool logos) { (void)logos; }
 
 // ---- frame ----
@@ -131,7 +136,7 @@ void TGameServices::DeleteWindowManager() {
 void TGameServices::DeleteResources() { DeleteResourceRegistry(); }
 void TGameServices::DeleteCursors() { DeleteGameCursors(); }
 void TGameServices::ClearRewards() { ::ClearRewards(); }
-void TGameServices::DeleteBoard() {}
+void TGameServices::DeleteBoard() { ::DeleteBoard(); }
 void TGameServices::DeleteSceneFactories() {}
 void TGameServices::DeleteGameStores() {
   DeleteDifficultySettings();
@@ -145,6 +150,7 @@ void TGameServices::DeleteSoundManager() { ::DeleteSoundManager(); }
 void RegisterGameServices() {
   static TGameServices sServices;
   SetEngineServices(&sServices);
+  RegisterGameScreens();
   SetSettingsFactory(&MakeGameSettings);
   SetTutorialProfile(GetGameTutorialProfile());
 }

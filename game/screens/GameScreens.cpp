@@ -1,0 +1,29 @@
+#include "game/screens/GameScreens.h"
+
+#include "game/TBoardMahjong.h"
+#include "game/screens/TLevelCompleteWindow.h"
+#include "widgets/TMyButton.h"
+
+namespace {
+
+// The level complete window shows the board's finished picture.
+TPaintByNumber* BoardPicture() {
+  TBoardMahjong* board = PeekBoard();
+  return board ? &board->mPicture : nullptr;
+}
+
+}  // namespace
+
+TFlyWindow* TGameScreensTable::CreateLevelComplete(const TLevelResult& result, const TLevelInfoMosaic* level,
+                                                   const StarContext& context, TFlyWindowListener* listener,
+                                                   bool nextLevelEnabled) {
+  TLevelCompleteWindow* window = new TLevelCompleteWindow(result, level, context, listener);
+  if (window->mNextLevelButton) window->mNextLevelButton->mDisabled = !nextLevelEnabled;
+  return window;
+}
+
+void RegisterGameScreens() {
+  static TGameScreensTable sScreens;
+  SetGameScreens(&sScreens);
+  SetFinishedPictureSource(&BoardPicture);
+}

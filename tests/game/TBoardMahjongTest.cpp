@@ -1,0 +1,348 @@
+// The game board's rules: starting a level, the countdown, completion, the level end with
+// stars, score, statistics and the profile, and the pop-up protocol.
+#include "game/TBoardMahjong.h"
+
+#include "tests/game/BoardTestKit.h"
+#include "widgets/TFlyWindow.h"
+
+namespace {
+
+// Runs frames until the level-complete message has finished and the level end has run.
+void FinishLevel(TBoardMahjong* board) {
+  for (int i = 0; i < 200; ++i) {
+    if (board->mState == TBoardMahjong::kStateIdle) return;
+    if (board->mState == TBoardMahjong::kStateWon && board->mLevelCompleteWindow) return;
+    board->Update(0.05f);
+  }
+}
+
+TEST_F(BoardTest, StartsTheProfilesLevelAndTakesANewStageAsItsFirstLevel) {
+  Mode().mStage = 0;
+  Mode().mLevel = -1;
+  TBoardMahjong* board = Open();
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_EQ(board->mStageIndex, 0);
+  EXPECT_EQ(board->mLevelIndex, 0);
+  // The profile names the level played, so that finishing it advances from there.
+  EXPECT_EQ(Mode().mLevel, 0);
+  EXPECT_TRUE(Mode().mLevelInProgress);
+  EXPECT_TRUE(Mode().mModeStarted);
+  EXPECT_EQ(board->mPicture.GetRowCount(), kRows);
+  EXPECT_EQ(board->mColourTable.GetItemCount(), 2);
+  EXPECT_EQ(board->mColourTable.GetSelectedIndex(), 0);
+  EXPECT_FLOAT_EQ(board->mStarContext.mTotalTime, 2.0f * 3.0f * 2.0f);
+  EXPECT_EQ(mSounds.front(), "music:music1");
+}
+
+TEST_F(BoardTest, LevelOutsideTheCatalogueFallsBackToTheFirstLevel) {
+  struct Case {
+    int stage, level;
+  } cases[] = {{5, 0}, {0, 7}, {-3, 0}, {1, 1}};
+  TBoardMahjong* board = Open();
+  for (const Case& c : cases) {
+    board->StartLevel(c.stage, c.level);
+    EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying) << c.stage << "," << c.level;
+    EXPECT_EQ(board->mStageIndex, 0);
+    EXPECT_EQ(board->mLevelIndex, 0);
+  }
+  EXPECT_NE(LogText().find("no picture level 7 of stage 0; playing the first level"), std::string::npos);
+}
+
+TEST_F(BoardTest, LevelOfAnotherKindThanAPictureIsNotPlayed) {
+  ClearLevelTables();
+  WriteText(
+      "assets/stages.xml",
+      "<root><stages folder='pics/'><stage><level filename='a0.png'/><level type='xo' filename='a1.png'/>"
+      "</stage></stages></root>");
+  LoadStages();
+  Mode().mStage = 0;
+  Mode().mLevel = 1;
+  TBoardMahjong* board = Open();
+  EXPECT_EQ(board->mLevelIndex, 0);
+  EXPECT_EQ(Mode().mLevel, 0);
+  EXPECT_NE(LogText().find("no picture level 1 of stage 0; playing the first level"), std::string::npos);
+}
+
+TEST_F(BoardTest, EmptyCatalogueLeavesTheBoardIdleWithNothingToPaint) {
+  ClearLevelTables();
+  TBoardMahjong* board = Open();
+  EXPECT_EQ(board->mState, TBoardMahjong::kStateIdle);
+  EXPECT_EQ(board->mLevel, nullptr);
+  // Neither strokes nor the fill reach a picture, and updates do nothing.
+  board->OnDoubleClick(MouseAt(100, 100, 1));
+  board->OnMouseDown(MouseAt(100, 100, 1));
+  board->OnMouseUp(MouseAt(100, 100, 1));
+  Run(board, 1.0f);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStateIdle);
+  EXPECT_TRUE(mScreens.mAsked.empty());
+  EXPECT_NE(LogText().find("no picture level to play"), std::string::npos);
+}
+
+TEST_F(BoardTest, CountdownIsRowsTimesColumnsTimesSecondsAndRunsOnlyWithTheTimer) {
+  GetUserInfo()->mDifficulty->usetimer = 0;
+  TBoardMahjong* board = Open();
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 12.0f);
+  Run(board, 1.0f);
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 12.0f);
+  EXPECT_FALSE(board->mTimerLabel->mShown);
+
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  board->StartLevel(0, 0);
+  Run(board, 1.0f, 0.25f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-4);
+  EXPECT_TRUE(board->mTimerLabel->mShown);
+}
+
+TEST_F(BoardTest, TimeUpShowsTheMessageThenTheBoxAndRestartsWithCellsKept) {
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 0.5f;  // 3 seconds in all
+  TBoardMahjong* board = Open();
+  Paint(board, 0, 0, 0);
+  Run(board, 3.2f);
+  EXPECT_FALSE(Mode().mLevelInProgress);
+  EXPECT_EQ(CountSound("timeup"), 1);
+  // The message plays for about 2.5 s; the box opens when it has gone.
+  Run(board, 3.0f);
+  TMyWindow* box = TMyWindowManager::Instance()->FindWindowById(TBoardMahjong::kMessageBoxId);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(board->mPauseCount, 1);
+  board->OnFlyWindowHide(dynamic_cast<TFlyWindow*>(box), TBoardMahjong::kMessageBoxId);
+  board->OnFlyWindowClosed(dynamic_cast<TFlyWindow*>(box), TBoardMahjong::kMessageBoxId, 1);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 3.0f);
+  EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsCorrect());
+}
+
+TEST_F(BoardTest, FinishedPictureEarnsStarsScoresAndUpdatesTheProfile) {
+  TBoardMahjong* board = Open();
+  Paint(board, 0, 0, 1);  // one mistake: the cell asks for colour 0
+  PaintAll(board);
+  EXPECT_TRUE(board->mCompleted);
+  EXPECT_TRUE(board->mClockStopped);
+  EXPECT_FALSE(Mode().mLevelInProgress);
+  EXPECT_EQ(board->mAdvanceResult, 1);
+  EXPECT_EQ(CountSound("won"), 1);
+  FinishLevel(board);
+  EXPECT_EQ(CountSound("levelcomplete"), 1);
+  ASSERT_EQ(mScreens.mAsked.size(), 1u);
+  EXPECT_EQ(mScreens.mAsked[0], "levelcomplete");
+  // "complete" is met, "0error" is not.
+  EXPECT_EQ(mScreens.mResult.mStarsEarned, 1);
+  EXPECT_TRUE(mScreens.mResult.mWon);
+  EXPECT_EQ(mScreens.mResult.mScore, 100);
+  EXPECT_TRUE(mScreens.mResult.mNewRecord);
+  EXPECT_EQ(mScreens.mContext.mMistakes, 1);
+  EXPECT_TRUE(mScreens.mNextLevelEnabled);
+  EXPECT_EQ(Mode().mTotalPoints, 100);
+  EXPECT_EQ(Mode().GetResult(0).mBestStars, 1);
+  EXPECT_EQ(Mode().GetResult(0).mBestPoints, 100);
+  EXPECT_EQ(GetRewardConnector()->mStarredLevels, 1);
+  EXPECT_EQ(GetRewardConnector()->mThreeStarLevels, 0);
+  EXPECT_EQ(GetRewardConnector()->mStatTotalPoints, 100);
+  // The saved profile holds the record.
+  TUserInfo reloaded;
+  ASSERT_TRUE(reloaded.LoadFromFile("user:user1"));
+  EXPECT_EQ(reloaded.GetCurrentModeRecord().GetResult(0).mBestStars, 1);
+  EXPECT_NE(LogText().find("level 0 of stage 0 complete: 1 stars, 1 mistakes"), std::string::npos);
+}
+
+TEST_F(BoardTest, FlawlessPictureEarnsBothStars) {
+  TBoardMahjong* board = Open();
+  PaintAll(board);
+  FinishLevel(board);
+  EXPECT_EQ(mScreens.mResult.mStarsEarned, 2);
+}
+
+TEST_F(BoardTest, ScoreIsAtLeastOneHundredExceptOnTheNoScoreLayout) {
+  struct Case {
+    int layType, score;
+  } cases[] = {{0, 100}, {21, 0}};
+  for (const Case& c : cases) {
+    ClearLevelTables();
+    WriteCatalogue(kDefaultStars, c.layType);
+    LoadStages();
+    Mode().mTotalPoints = 0;
+    TBoardMahjong* board = Open();
+    board->StartLevel(0, 0);
+    mScreens.mAsked.clear();
+    PaintAll(board);
+    FinishLevel(board);
+    EXPECT_EQ(mScreens.mResult.mScore, c.score) << c.layType;
+    EXPECT_EQ(Mode().mTotalPoints, c.score) << c.layType;
+    DeleteBoard();
+  }
+}
+
+TEST_F(BoardTest, LastLevelOfTheLastStageDisablesNextLevel) {
+  Mode().mStage = 1;
+  Mode().mLevel = 0;
+  TBoardMahjong* board = Open();
+  PaintAll(board);
+  FinishLevel(board);
+  EXPECT_EQ(board->mAdvanceResult, 2);
+  EXPECT_FALSE(mScreens.mNextLevelEnabled);
+}
+
+TEST_F(BoardTest, ProfileWithoutDifficultyModeEarnsNoStars) {
+  GetUserInfo()->mDifficultyMode = TUserInfo::kNoDifficultyMode;
+  TBoardMahjong* board = Open();
+  PaintAll(board);
+  FinishLevel(board);
+  EXPECT_EQ(mScreens.mResult.mStarsEarned, 0);
+}
+
+TEST_F(BoardTest, UnknownStarKeyIsNeverMetAndLogged) {
+  ClearLevelTables();
+  WriteCatalogue("complete,nosuchrule,0error;complete;complete;complete");
+  LoadStages();
+  TBoardMahjong* board = Open();
+  PaintAll(board);
+  FinishLevel(board);
+  EXPECT_EQ(mScreens.mResult.mStarsEarned, 2);
+  EXPECT_NE(LogText().find("star rule nosuchrule is unknown"), std::string::npos);
+}
+
+TEST_F(BoardTest, AlreadyFinishedProgressCompletesTheLevelAtOnce) {
+  TBoardMahjong* board = Open();
+  PaintAll(board);
+  FinishLevel(board);
+  mScreens.mAsked.clear();
+  board->StartLevel(0, 0);
+  EXPECT_TRUE(board->mCompleted);
+  FinishLevel(board);
+  EXPECT_EQ(mScreens.mAsked, std::vector<std::string>{"levelcomplete"});
+}
+
+TEST_F(BoardTest, ReplayFromTheGameMenuReplaysTheBoardsLevelAfterTheProfileMovedOn) {
+  Mode().mStage = 0;
+  Mode().mLevel = 2;  // the last level of stage 0
+  TBoardMahjong* board = Open();
+  PaintAll(board);
+  // Finishing has moved the profile to the next stage.
+  EXPECT_EQ(Mode().mStage, 1);
+  EXPECT_EQ(Mode().mLevel, -1);
+  board->OnFlyWindowClosed(nullptr, TBoardMahjong::kGameMenuId, 5);
+  EXPECT_EQ(board->mStageIndex, 0);
+  EXPECT_EQ(board->mLevelIndex, 2);
+  EXPECT_FALSE(board->mCompleted);
+  EXPECT_TRUE(ProgressFile("a2").empty());
+  EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsUnpainted());
+}
+
+TEST_F(BoardTest, LevelCompleteResultsGoOnByWhatTheProfileAnswered) {
+  struct Case {
+    int stage, level, result;
+    const char* asked;
+    int nextStage, nextLevel;
+  } cases[] = {
+      {0, 0, 3, "", 0, 1},          // more levels: the next level of the stage
+      {0, 2, 3, "map", 0, 0},       // a new stage, stage 0 unfinished: back to its first starless level
+      {1, 0, 3, "map", 0, 0},       // every stage done
+      {0, 0, 2, "mainmenu", 0, 0},  // the main menu
+      {0, 1, 1, "", 0, 1},          // play again
+  };
+  for (const Case& c : cases) {
+    GetUserInfo()->Reset();
+    GetUserInfo()->mDifficultyMode = 0;
+    Mode().mStage = c.stage;
+    Mode().mLevel = c.level;
+    RecordingScreens screens;
+    screens.mMakeWindows = true;
+    SetGameScreens(&screens);
+    TBoardMahjong* board = Open();
+    struct NextLevel : TGameBaseListener {
+      void OnNextLevel(TGameBase*) override {
+        TModeProgress& mode = GetUserInfo()->GetCurrentModeRecord();
+        mode.mLevel += 1;
+        GetBoard()->StartLevel(-1, -1);
+      }
+    } host;
+    board->mListener = &host;
+    PaintAll(board);
+    FinishLevel(board);
+    ASSERT_NE(board->mLevelCompleteWindow, nullptr);
+    TFlyWindow* window = dynamic_cast<TFlyWindow*>(board->mLevelCompleteWindow);
+    board->OnFlyWindowHide(window, TBoardMahjong::kLevelCompleteId);
+    board->OnFlyWindowClosed(window, TBoardMahjong::kLevelCompleteId, c.result);
+    std::string asked = screens.mAsked.size() > 1 ? screens.mAsked[1] : "";
+    EXPECT_EQ(asked, c.asked) << c.stage << "," << c.level << " result " << c.result;
+    EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+    EXPECT_EQ(board->mStageIndex, c.nextStage) << c.stage << "," << c.level << " result " << c.result;
+    EXPECT_EQ(board->mLevelIndex, c.nextLevel) << c.stage << "," << c.level << " result " << c.result;
+    DeleteBoard();
+  }
+  SetGameScreens(&mScreens);
+}
+
+TEST_F(BoardTest, MissingScreenIsLoggedAndTheGameScreenStays) {
+  TBoardMahjong* board = Open();
+  board->OnFlyWindowClosed(nullptr, TBoardMahjong::kGameMenuId, 3);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_NE(LogText().find("no main menu screen; staying on the game screen"), std::string::npos);
+  EXPECT_EQ(TMyWindowManager::Instance()->GetMainStack().back(), mScreen);
+}
+
+TEST_F(BoardTest, PopupPausesTheBoardAndStopsTheCountdownUntilItIsHidden) {
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  TBoardMahjong* board = Open();
+  board->OnFlyWindowShow(nullptr, TBoardMahjong::kGameMenuId);
+  EXPECT_TRUE(board->IsPaused());
+  Run(board, 1.0f);
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 12.0f);
+  board->OnFlyWindowHide(nullptr, TBoardMahjong::kGameMenuId);
+  EXPECT_FALSE(board->IsPaused());
+  Run(board, 1.0f, 0.25f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-4);
+}
+
+TEST_F(BoardTest, FocusLostAndRegainedUnderAPopupKeepsTheCountdownGoingAfterIt) {
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  TBoardMahjong* board = Open();
+  board->OnFlyWindowShow(nullptr, TBoardMahjong::kGameMenuId);
+  board->SetPaused(true);
+  board->SetPaused(false);
+  // The pop-up is still up: the board stays paused.
+  EXPECT_TRUE(board->IsPaused());
+  Run(board, 1.0f);
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 12.0f);
+  board->OnFlyWindowHide(nullptr, TBoardMahjong::kGameMenuId);
+  EXPECT_FALSE(board->IsPaused());
+  Run(board, 1.0f, 0.25f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-4);
+}
+
+TEST_F(BoardTest, PopupClosedWhileTheFocusIsAwayLeavesTheBoardPausedUntilItReturns) {
+  TBoardMahjong* board = Open();
+  board->OnFlyWindowShow(nullptr, TBoardMahjong::kGameMenuId);
+  board->SetPaused(true);
+  board->OnFlyWindowHide(nullptr, TBoardMahjong::kGameMenuId);
+  EXPECT_TRUE(board->IsPaused());
+  board->SetPaused(false);
+  EXPECT_FALSE(board->IsPaused());
+}
+
+TEST_F(BoardTest, MistakesBeyondTheLimitChangeNothing) {
+  TBoardMahjong* board = Open();
+  for (int i = 0; i < 5; ++i) Paint(board, 0, 0, 1);
+  EXPECT_EQ(board->mPicture.mMistakes, 5);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  // The level allows three: three slots shown, none checked.
+  ASSERT_EQ(board->mErrorImages.size(), 4u);
+  EXPECT_TRUE(board->mErrorImages[2]->mShown);
+  EXPECT_FALSE(board->mErrorImages[3]->mShown);
+  for (TMyImage* slot : board->mErrorImages) EXPECT_FALSE(slot->mChecked);
+}
+
+TEST_F(BoardTest, MessagesNeitherAdvanceNorDrawWhilePaused) {
+  TBoardMahjong* board = Open();
+  PaintAll(board);
+  board->SetPaused(true);
+  Run(board, 5.0f);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_TRUE(mScreens.mAsked.empty());
+  board->SetPaused(false);
+  FinishLevel(board);
+  EXPECT_EQ(mScreens.mAsked, std::vector<std::string>{"levelcomplete"});
+}
+
+}  // namespace

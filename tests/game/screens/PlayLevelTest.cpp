@@ -1,0 +1,290 @@
+// Playing the first level from start to finish, as a player would: the engine started for real
+// on the game's own sample data, the game screen opened on level 1, and the level painted with
+// SDL pointer events through the frame loop and the window manager: colours picked in the
+// colour table, cells painted by dragging, one area filled by a double click, one mistake,
+// until the picture is complete and the level complete window has shown the stars.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/DisplayState.h"
+#include "app/EngineServices.h"
+#include "app/FrameLoop.h"
+#include "app/Startup.h"
+#include "app/TSettings.h"
+#include "app/platform/Clock.h"
+#include "game/TBoardMahjong.h"
+#include "game/TDifficultySettings.h"
+#include "game/TPaintByNumberItem.h"
+#include "game/TUserInfo.h"
+#include "game/screens/GameServices.h"
+#include "game/screens/TLevelCompleteWindow.h"
+#include "game/screens/TRoomWindow.h"
+#include "support/TestFolders.h"
+#include "widgets/TMyButton.h"
+#include "widgets/TMyWindowManager.h"
+
+namespace {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+class PlayLevelTest : public TestFolders {
+ protected:
+  void SetUp() override {
+    TestFolders::SetUp();
+    const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy(
+        std::filesystem::path(source) / "assets", mWork / "assets",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ResetDisplayState();
+    ResetFrameLoopState();
+    UseManualClock(true, 1000);
+    RegisterGameServices();
+    LoadTerms();
+    ASSERT_EQ(StartEngine(), 0) << SDL_GetError();
+    SetLastTick(GetTicks());
+    // Window pixels are design units.
+    GetDisplayState().mScaleX = 1.0f;
+    GetDisplayState().mScaleY = 1.0f;
+  }
+  void TearDown() override {
+    ShutdownApplication(false);
+    SetShuttingDown(false);
+    SetEngineServices(nullptr);
+    SetSettingsFactory(nullptr);
+    UseManualClock(false);
+    ResetFrameLoopState();
+    ResetDisplayState();
+    TestFolders::TearDown();
+  }
+
+  // Frames of 16 ms: the application task updates the windows once per frame.
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      AdvanceManualTicks(16);
+      RunFrameLoop();
+    }
+  }
+  void Seconds(float seconds) { Frames(static_cast<int>(seconds * 1000.0f / 16.0f) + 1); }
+
+  static void Push(const SDL_Event& event) {
+    SDL_Event copy = event;
+    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+  }
+  static void Move(Point at, bool leftHeld) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = at.x;
+    e.motion.y = at.y;
+    e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+    Push(e);
+  }
+  static void Button(Uint32 type, Point at, Uint8 clicks) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = at.x;
+    e.button.y = at.y;
+    e.button.clicks = clicks;
+    Push(e);
+  }
+  // A click: the pointer comes, the left button goes down and up; one frame each.
+  void Click(Point at) {
+    Move(at, false);
+    Frames(1);
+    Button(SDL_MOUSEBUTTONDOWN, at, 1);
+    Frames(1);
+    Button(SDL_MOUSEBUTTONUP, at, 1);
+    Frames(1);
+  }
+  void DoubleClick(Point at) {
+    Click(at);
+    Button(SDL_MOUSEBUTTONDOWN, at, 2);
+    Frames(1);
+    Button(SDL_MOUSEBUTTONUP, at, 2);
+    Frames(1);
+  }
+  // Pressed on the first point, dragged over the others, released on the last. The pointer
+  // moves a little inside each cell, as a hand does, so the press's own cell is passed too.
+  void Drag(const std::vector<Point>& path) {
+    ASSERT_FALSE(path.empty());
+    Move(path.front(), false);
+    Frames(1);
+    Button(SDL_MOUSEBUTTONDOWN, path.front(), 1);
+    Frames(1);
+    for (const Point& at : path) {
+      Move(Point{at.x + 2, at.y + 1}, true);
+      Frames(1);
+    }
+    Button(SDL_MOUSEBUTTONUP, path.back(), 1);
+    Frames(1);
+  }
+
+  TBoardMahjong* Board() { return PeekBoard(); }
+  TPaintByNumber& Picture() { return Board()->mPicture; }
+  Point CellCentre(const TPaintByNumberItem* cell) {
+    TPaintByNumber& picture = Picture();
+    const float unit = picture.mZoom * static_cast<float>(picture.mCellSize);
+    return Point{picture.mOriginX + static_cast<int>((cell->mColumn + 0.5f) * unit),
+                 picture.mOriginY + static_cast<int>((cell->mRow + 0.5f) * unit)};
+  }
+  Point SwatchCentre(int colour) {
+    TColorsTableItem& item = Board()->mColourTable.mItems[static_cast<size_t>(colour)];
+    return Point{static_cast<int>(item.GetX()) + item.GetWidth() / 2,
+                 static_cast<int>(item.GetY()) + item.GetHeight() / 2};
+  }
+  // The visible cells of a colour, row by row.
+  std::vector<TPaintByNumberItem*> CellsOf(int colour) {
+    std::vector<TPaintByNumberItem*> cells;
+    for (auto& row : Picture().mRows)
+      for (TPaintByNumberItem* cell : row)
+        if (cell->IsVisible() && cell->mRightColour == colour) cells.push_back(cell);
+    return cells;
+  }
+  std::vector<Point> Centres(const std::vector<TPaintByNumberItem*>& cells) {
+    std::vector<Point> points;
+    for (const TPaintByNumberItem* cell : cells) points.push_back(CellCentre(cell));
+    return points;
+  }
+  // A cell of the colour with a neighbour of the same colour, so that a fill from it spreads.
+  TPaintByNumberItem* FillStart(int colour) {
+    for (TPaintByNumberItem* cell : CellsOf(colour)) {
+      TPaintByNumberItem* right = Picture().GetCell(cell->mRow, cell->mColumn + 1);
+      if (right && right->IsVisible() && right->mRightColour == colour) return cell;
+    }
+    return nullptr;
+  }
+  std::string Log() { return ReadText(UserFolder() + "/log.txt"); }
+};
+
+TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreShown) {
+  // A new player who has seen the tips, in the casual difficulty, at the first level.
+  TSettings* settings = GetSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->AddUser("Tester");
+  TUserInfo* profile = GetUserInfo();
+  profile->mDifficultyMode = 0;
+  *profile->mDifficulty = GetDifficultySettings()->GetPreset(0);
+  for (const char* tip :
+       {"TipMoveToPaint", "TipChangeColor", "TipScaleFit", "TipUseArrowsToScroll", "TipUseRightMouse",
+        "TipDoubleToFill", "TipChangeScale", "TipChangeBackColor", "TipFillAllToComplete"})
+    profile->AddFlag("IHelpShown", tip);
+  profile->GetCurrentModeRecord().mStage = 0;
+  profile->GetCurrentModeRecord().mLevel = 0;
+  settings->SaveCurrentUserInfo();
+
+  // The level map would open the game screen like this.
+  TMyWindowManager* windows = TMyWindowManager::Instance();
+  TRoomWindow* room = new TRoomWindow();
+  windows->ShowWindow(room, true, 1);
+  Seconds(1.5f);
+  ASSERT_EQ(windows->GetMainStack().back(), room);
+  ASSERT_NE(Board(), nullptr);
+  ASSERT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
+  ASSERT_EQ(Board()->mLevelIndex, 0);
+  const int colours = Picture().mColourCount;
+  ASSERT_GE(colours, 3);
+  ASSERT_EQ(Board()->mColourTable.GetSelectedIndex(), 0);
+
+  // Colour 0 is selected at the start: paint all of it in one drag.
+  Drag(Centres(CellsOf(0)));
+  for (TPaintByNumberItem* cell : CellsOf(0)) EXPECT_TRUE(cell->IsCorrect());
+  EXPECT_TRUE(Picture().mCompleteMarks[0]);
+  // The table moved on to the next colour by itself.
+  EXPECT_EQ(Board()->mColourTable.GetSelectedIndex(), 1);
+
+  // Pick colour 2 in the table and paint one cell of colour 1 with it: the mistake.
+  Click(SwatchCentre(2));
+  EXPECT_EQ(Picture().mSelectedColour, 2);
+  TPaintByNumberItem* fillStart = FillStart(1);
+  ASSERT_NE(fillStart, nullptr);
+  Click(CellCentre(fillStart));
+  EXPECT_EQ(Picture().mMistakes, 1);
+  EXPECT_FALSE(fillStart->IsCorrect());
+
+  // Back to colour 1, and one double click fills its area, mending the wrong cell too.
+  Click(SwatchCentre(1));
+  EXPECT_EQ(Picture().mSelectedColour, 1);
+  ASSERT_FLOAT_EQ(Board()->mFillButton->GetCharge(), 1.0f);
+  DoubleClick(CellCentre(fillStart));
+  EXPECT_TRUE(fillStart->IsCorrect());
+  EXPECT_LT(Board()->mFillButton->GetCharge(), 1.0f);
+  // Whatever of colour 1 the area did not reach, cell by cell.
+  for (TPaintByNumberItem* cell : CellsOf(1))
+    if (!cell->IsCorrect()) Click(CellCentre(cell));
+  EXPECT_TRUE(Picture().mCompleteMarks[1]);
+
+  // The remaining colours by dragging, each picked in the table unless it is selected already.
+  for (int colour = 2; colour < colours; ++colour) {
+    if (Picture().mSelectedColour != colour) Click(SwatchCentre(colour));
+    Drag(Centres(CellsOf(colour)));
+  }
+  EXPECT_TRUE(Picture().IsComplete());
+  EXPECT_TRUE(Board()->mCompleted);
+  EXPECT_EQ(Picture().mMistakes, 1);
+
+  // The message plays, then the level ends and the level complete window flies in and shows
+  // the stars one after another.
+  Seconds(4.0f);
+  TLevelCompleteWindow* window =
+      dynamic_cast<TLevelCompleteWindow*>(windows->FindWindowById(TBoardMahjong::kLevelCompleteId));
+  ASSERT_NE(window, nullptr);
+  Seconds(3.0f);
+  // Casual stars: finished, at most two mistakes, within 90% of the time allowed.
+  EXPECT_EQ(window->mResult.mStarsEarned, 3);
+  EXPECT_EQ(window->GetShownStars(), 3);
+
+  // The progress file: one mistake, then every cell in its colour (hidden cells unpainted).
+  std::string progress = ReadText(UserFolder() + "/1/heart.dat");
+  ASSERT_EQ(progress.size(), 4u + static_cast<size_t>(Picture().GetRowCount() * Picture().GetColumnCount()));
+  EXPECT_EQ(progress.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+  size_t i = 4;
+  for (auto& row : Picture().mRows)
+    for (TPaintByNumberItem* cell : row) {
+      int expected = cell->IsVisible() ? cell->mRightColour : TPaintByNumberItem::kUnpainted;
+      EXPECT_EQ(static_cast<unsigned char>(progress[i++]), expected) << cell->mRow << "," << cell->mColumn;
+    }
+
+  // The saved profile: the level's record with its stars, the points, the level no longer
+  // in progress.
+  TUserInfo saved;
+  ASSERT_TRUE(saved.LoadFromFile("user:user1"));
+  const TModeProgress& mode = saved.GetCurrentModeRecord();
+  EXPECT_EQ(mode.GetResult(0).mBestStars, 3);
+  EXPECT_EQ(mode.GetResult(0).mBestPoints, 100);
+  EXPECT_EQ(mode.mTotalPoints, 100);
+  EXPECT_FALSE(mode.mLevelInProgress);
+  EXPECT_TRUE(mode.mModeStarted);
+
+  // The log tells the story.
+  const std::string log = Log();
+  EXPECT_NE(log.find("hint regeneration time 30.000000"), std::string::npos);
+  EXPECT_NE(log.find("level 0 of stage 0 complete: 3 stars, 1 mistakes"), std::string::npos);
+
+  // "Next level" goes on to the stage's second picture on the same board.
+  ASSERT_NE(window->mNextLevelButton, nullptr);
+  EXPECT_FALSE(window->mNextLevelButton->mDisabled);
+  int ax = 0, ay = 0;
+  window->mNextLevelButton->GetAbsolutePosition(&ax, &ay);
+  Click(Point{ax + window->mNextLevelButton->GetWidth() / 2, ay + window->mNextLevelButton->GetHeight() / 2});
+  Seconds(2.0f);
+  EXPECT_EQ(windows->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
+  EXPECT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_EQ(Board()->mLevelIndex, 1);
+  EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().mLevel, 1);
+  EXPECT_FALSE(Board()->IsPaused());
+}
+
+}  // namespace

@@ -27,6 +27,29 @@ TEXTURES = os.path.join(ROOT, "assets", "textures")
 
 WHITE = (255, 255, 255)
 
+def drawn(width, height, fill, shapes):
+    """Rows of a larger picture drawn from shapes, each painted over the ones before it:
+    ("rect", x0, y0, x1, y1, char) inclusive, ("disc", cx, cy, r, char),
+    ("tri", apex_x, apex_y, half_base, base_y, char) an upright triangle."""
+    grid = [[fill] * width for _ in range(height)]
+    for shape in shapes:
+        kind, args, char = shape[0], shape[1:-1], shape[-1]
+        for y in range(height):
+            for x in range(width):
+                if kind == "rect":
+                    x0, y0, x1, y1 = args
+                    inside = x0 <= x <= x1 and y0 <= y <= y1
+                elif kind == "disc":
+                    cx, cy, r = args
+                    inside = (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+                else:
+                    ax, ay, half, by = args
+                    inside = ay <= y <= by and abs(x - ax) <= half * (y - ay) / max(1, by - ay)
+                if inside:
+                    grid[y][x] = char
+    return ["".join(row) for row in grid]
+
+
 # Each picture: its colours in palette order (the map's characters), then its rows. Every
 # colour must appear, so the indices in use run from 0 without gaps.
 PICTURES = {
@@ -159,6 +182,35 @@ PICTURES = {
             "....y.....",
             "..........",
         ],
+    ),
+    # The larger ones are drawn from shapes: 24 x 24 and 40 x 40 cells.
+    "balloon": (
+        [("s", (150, 205, 245)), ("r", (215, 50, 60)), ("y", (250, 205, 60)), ("k", (70, 60, 50)),
+         ("b", (160, 110, 60)), ("c", (245, 245, 250))],
+        drawn(24, 24, "s", [
+            ("disc", 17, 5, 2, "c"), ("rect", 15, 5, 21, 6, "c"), ("disc", 4, 19, 2, "c"),
+            ("rect", 1, 19, 7, 20, "c"),
+            ("disc", 11, 9, 8, "r"), ("rect", 8, 1, 9, 17, "y"), ("rect", 13, 1, 14, 17, "y"),
+            ("tri", 11, 13, 5, 17, "r"),
+            ("rect", 8, 18, 8, 19, "k"), ("rect", 14, 18, 14, 19, "k"),
+            ("rect", 8, 20, 14, 23, "b"),
+        ]),
+    ),
+    "lighthouse": (
+        [("s", (120, 185, 235)), ("w", (40, 95, 170)), ("g", (110, 110, 120)), ("r", (205, 45, 45)),
+         ("c", (240, 236, 225)), ("y", (255, 220, 70)), ("k", (45, 45, 55)), ("l", (250, 240, 170)),
+         ("f", (235, 240, 245))],
+        drawn(40, 40, "s", [
+            ("disc", 31, 7, 3, "f"), ("rect", 28, 7, 37, 9, "f"), ("disc", 6, 12, 2, "f"),
+            ("rect", 3, 12, 10, 13, "f"),
+            ("tri", 20, 9, 13, 15, "l"),
+            ("rect", 0, 30, 39, 39, "w"), ("disc", 20, 40, 12, "g"),
+            ("rect", 16, 14, 24, 31, "c"), ("rect", 16, 17, 24, 19, "r"), ("rect", 16, 23, 24, 25, "r"),
+            ("rect", 16, 29, 24, 31, "r"),
+            ("rect", 17, 9, 23, 13, "k"), ("rect", 18, 10, 22, 12, "y"),
+            ("tri", 20, 4, 5, 8, "r"),
+            ("rect", 19, 26, 21, 28, "k"),
+        ]),
     ),
 }
 

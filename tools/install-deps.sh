@@ -6,8 +6,9 @@ PKGS=(
   clang libclang-rt-14-dev  # the fuzz targets (libFuzzer)
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libopenal-dev libvorbis-dev libogg-dev libtheora-dev libtinyxml-dev
-  # what the asset tools under tools/ use (their output is committed, so builds do not need them)
-  python3-pil vorbis-tools fonts-dejavu-core
+  # the asset tools under tools/: their output is committed, but the tests run them with --check
+  # (through /usr/bin/python3) to prove the committed files are up to date
+  python3 python3-pil vorbis-tools fonts-dejavu-core
 )
 missing=()
 for p in "${PKGS[@]}"; do

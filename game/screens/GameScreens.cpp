@@ -2,6 +2,8 @@
 
 #include "game/TBoardMahjong.h"
 #include "game/screens/TLevelCompleteWindow.h"
+#include "game/screens/TMainMenu.h"
+#include "game/screens/TMapWindow.h"
 #include "widgets/TMyButton.h"
 
 namespace {
@@ -13,6 +15,10 @@ TPaintByNumber* BoardPicture() {
 }
 
 }  // namespace
+
+TMyWindow* TGameScreensTable::CreateMainMenu() { return new TMainMenu(); }
+
+TMyWindow* TGameScreensTable::CreateLevelMap() { return new TMapWindow(); }
 
 TFlyWindow* TGameScreensTable::CreateLevelComplete(const TLevelResult& result, const TLevelInfoMosaic* level,
                                                    const StarContext& context, TFlyWindowListener* listener,

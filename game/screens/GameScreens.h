@@ -6,6 +6,8 @@
 
 class TGameScreensTable : public TGameScreens {
  public:
+  TMyWindow* CreateMainMenu() override;
+  TMyWindow* CreateLevelMap() override;
   TFlyWindow* CreateLevelComplete(const TLevelResult& result, const TLevelInfoMosaic* level,
                                   const StarContext& context, TFlyWindowListener* listener,
                                   bool nextLevelEnabled) override;

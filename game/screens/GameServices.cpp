@@ -16,7 +16,11 @@
 #include "game/TTileset.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/GameTutorialProfile.h"
+#include "game/screens/TLogosWindow.h"
+#include "game/screens/TMainMenu.h"
+#include "game/screens/TMoreGamesWindow.h"
 #include "game/screens/TPauseWindow.h"
+#include "game/screens/TUserNameWindow.h"
 #include "graphics/TGameCursors.h"
 #include "graphics/TResourceRegistry.h"
 #include "graphics/TTrajectory.h"
@@ -68,7 +72,12 @@ void TGameServices::ResetBoardStatistics() {
   // The play statistics of a run start from nothing; they are never saved.
   *GetRewardConnector() = TRewardConnector();
 }
-void TGameServices::OpenFirstWindow(bool logos) { (void)logos; }
+void TGameServices::OpenFirstWindow(bool logos) {
+  TMyWindowManager* windows = TMyWindowManager::Instance();
+  if (!windows) return;
+  TMyWindow* first = logos ? static_cast<TMyWindow*>(new TLogosWindow()) : new TMainMenu();
+  windows->ShowWindow(first, false, 0);
+}
 
 // ---- frame ----
 void TGameServices::UpdateSound(float dt) {
@@ -103,7 +112,10 @@ bool TGameServices::IsWindowOpen(int id) {
 void TGameServices::OpenPauseWindow() {
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowModal(new TPauseWindow(), 0.0f);
 }
-void TGameServices::OpenUserNameWindow(TFlyWindowListener* listener) { (void)listener; }
+void TGameServices::OpenUserNameWindow(TFlyWindowListener* listener) {
+  if (TMyWindowManager* windows = TMyWindowManager::Instance())
+    windows->ShowModal(new TUserNameWindow(listener), 0.0f);
+}
 void TGameServices::CloseAndDeleteWindow(int id) {
   if (TMyWindowManager* windows = TMyWindowManager::InstanceIfExists()) delete windows->CloseWindowById(id);
 }
@@ -153,4 +165,5 @@ void RegisterGameServices() {
   RegisterGameScreens();
   SetSettingsFactory(&MakeGameSettings);
   SetTutorialProfile(GetGameTutorialProfile());
+  TMoreGamesWindow::SetMainMenuMaker([] { return new TMainMenu(); });
 }

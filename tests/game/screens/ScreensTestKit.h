@@ -50,12 +50,16 @@ class ScreensTest : public TestFolders {
     TestFolders::TearDown();
   }
 
-  // Start-up as the program runs it (terms, engine, data), then the design drawn 1:1.
-  void Start() {
+  // Start-up as the program runs it (terms, engine, data), then the design drawn 1:1. Unless
+  // asked to keep it, the first screen of start-up goes: most tests put up their own.
+  void Start(bool keepFirstScreen = false) {
     LoadTerms();
     ASSERT_EQ(StartEngine(), 0) << SDL_GetError();
     mStarted = true;
     SetLastTick(GetTicks());
+    TMyWindowManager* windows = Windows();
+    while (!keepFirstScreen && windows && !windows->GetMainStack().empty())
+      delete windows->CloseWindow(windows->GetMainStack().back());
   }
 
   static TMyWindowManager* Windows() { return TMyWindowManager::InstanceIfExists(); }

@@ -26,6 +26,10 @@ class WindowServicesTest : public TestFolders {
     RegisterGameServices();
     ASSERT_EQ(StartEngine(), 0) << SDL_GetError();
     SetLastTick(GetTicks());
+    // The tests put up their own windows: the first screen of start-up goes.
+    TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
+    while (windows && !windows->GetMainStack().empty())
+      delete windows->CloseWindow(windows->GetMainStack().back());
     // The design space drawn at half size: pointer pixels are doubled into design units.
     GetDisplayState().mScaleX = 0.5f;
     GetDisplayState().mScaleY = 0.5f;

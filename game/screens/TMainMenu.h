@@ -1,0 +1,66 @@
+// TMainMenu: the game's home screen, built from "ui/mainmenu.xml". It shows the current
+// player's name, the two self-painting mosaics ("mainleft.xml", "mainright.xml") and the
+// buttons that start playing, open the options, the help, the player selection, the
+// more-games screen, or leave the game after a confirmation. "Play" asks for a first player's
+// name when there is none, starts the current mode afresh when it was never played, and
+// otherwise opens the level map. While a dialog that reports to the menu is up, the menu is
+// darkened by a shadow.
+//
+// Every opener makes a new menu and shows it with ShowWindow(menu, true, 1); it is deleted when
+// another screen replaces it.
+#pragma once
+
+#include <memory>
+
+#include "game/screens/EffectVendiraPaint.h"
+#include "widgets/Listeners.h"
+#include "widgets/TClassicWindow.h"
+
+class TMyButton;
+class TShadow;
+class TSimpleTextImage;
+
+class TMainMenu : public TClassicWindow, public TFlyWindowListener, public TMyWindowListener {
+ public:
+  static constexpr int kId = 5;
+  static constexpr int kExitConfirmId = 20;
+
+  TMainMenu();
+  ~TMainMenu() override;
+
+  bool Update(float seconds) override;
+  void DrawContent() override;
+  void DrawOverlay() override;
+  void OnShow() override;
+  void OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId, TMyButton* button) override;
+  void OnFlyWindowClosed(TFlyWindow* window, int id, int result) override;
+  void OnFlyWindowShow(TFlyWindow* window, int id) override;
+  void OnFlyWindowHide(TFlyWindow* window, int id) override;
+  void OnWindowMouseUp(TMyWindow* window, TMouseEvent* event) override;
+
+  void FindWidgets();
+  void LoadScene();
+  // Starts the current player's game afresh in the first mode and opens the level map. Only the
+  // progress of the mode that was never started (freshMode) goes back to its start; the other
+  // mode, the volumes and the recorded tips stay.
+  void StartFreshGame(int freshMode);
+
+  TMyButton* mPlay = nullptr;
+  TMyButton* mOptions = nullptr;
+  TMyButton* mHelp = nullptr;
+  TMyButton* mProfiles = nullptr;
+  TMyButton* mExit = nullptr;
+  TMyButton* mMoreGames = nullptr;
+  TSimpleTextImage* mNameLabel = nullptr;    // a child; required, logged when missing
+  TSimpleTextImage* mNotYouLabel = nullptr;  // a child, or null
+  std::unique_ptr<TShadow> mShadow;
+  EffectVendiraPaint mLeftMosaic;
+  EffectVendiraPaint mRightMosaic;
+
+ private:
+  void StartPlaying();
+  void OpenSelectUser();
+};
+
+// True until the first main menu of the run has been shown (tests reset it).
+extern bool gMainMenuFirstShow;

@@ -1,0 +1,212 @@
+#include "game/screens/TMainMenu.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/EngineServices.h"
+#include "game/TUserInfo.h"
+#include "game/screens/GameServices.h"
+#include "game/screens/ScreenUnitKit.h"
+#include "game/screens/TMapWindow.h"
+#include "game/screens/TOptionsWindow.h"
+#include "game/screens/TUserNameWindow.h"
+#include "widgets/TMessageBox.h"
+#include "widgets/TMyButton.h"
+#include "widgets/TMyEditWindow.h"
+#include "widgets/TShadow.h"
+#include "widgets/TSimpleTextImage.h"
+
+namespace {
+
+class TMainMenuTest : public ScreenUnitTest {
+ protected:
+  void SetUp() override {
+    ScreenUnitTest::SetUp();
+    gMainMenuFirstShow = true;
+    SetEngineServices(&mServices);
+  }
+  void TearDown() override {
+    SetEngineServices(nullptr);
+    ScreenUnitTest::TearDown();
+  }
+  TMainMenu* OpenMenu() {
+    auto* menu = new TMainMenu();
+    Show(menu);
+    return menu;
+  }
+  void Press(TMyWindow* button) {
+    ASSERT_NE(button, nullptr);
+    ClickWindow(button);
+    Run(1.0f);
+  }
+  bool QuitPosted() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+  }
+
+  TGameServices mServices;
+};
+
+TEST_F(TMainMenuTest, FirstPlayAsksForANameAndOkStartsAFreshCasualGame) {
+  TMainMenu* menu = OpenMenu();
+  EXPECT_EQ(menu->mId, 5);
+  EXPECT_EQ(menu->mNameLabel->mText, L"");
+  Press(menu->mPlay);
+  auto* names = dynamic_cast<TUserNameWindow*>(TopModal());
+  ASSERT_NE(names, nullptr);
+  // The dialog darkens the menu.
+  EXPECT_NE(menu->mShadow, nullptr);
+  names->mEdit->SetText(L"Ann", false);
+  Press(names->FindChildByName("ok"));
+  Settle();
+  ASSERT_EQ(Settings()->GetUserCount(), 1);
+  EXPECT_EQ(Settings()->GetUserName(0), "Ann");
+  TUserInfo* profile = GetUserInfo();
+  EXPECT_EQ(profile->mDifficultyMode, 0);
+  EXPECT_EQ(profile->mDifficulty->fillcolorrecharge, 30);
+  EXPECT_EQ(profile->mDifficulty->secsperonecell, 4.0f);
+  EXPECT_EQ(profile->mPlayMode, 0);
+  EXPECT_NE(dynamic_cast<TMapWindow*>(TopScreen()), nullptr);
+  EXPECT_FALSE(ReadText(UserFolder() + "/user1").empty());
+}
+
+TEST_F(TMainMenuTest, CancellingTheNameChangesNothing) {
+  TMainMenu* menu = OpenMenu();
+  Press(menu->mPlay);
+  auto* names = dynamic_cast<TUserNameWindow*>(TopModal());
+  ASSERT_NE(names, nullptr);
+  Press(names->FindChildByName("cancel"));
+  Run(1.5f);
+  EXPECT_EQ(Settings()->GetUserCount(), 0);
+  EXPECT_EQ(TopScreen(), menu);
+  EXPECT_EQ(TopModal(), nullptr);
+  EXPECT_EQ(menu->mShadow, nullptr);
+}
+
+TEST_F(TMainMenuTest, PlayOnANeverStartedModeResetsThatModeOnly) {
+  Settings()->AddUser("Ann");
+  TUserInfo* profile = GetUserInfo();
+  profile->mModes[0].mModeStarted = true;
+  profile->mModes[0].mStage = 1;
+  profile->mModes[0].mTotalPoints = 300;
+  profile->mModes[1].mStage = 1;
+  profile->mModes[1].mTotalPoints = 50;
+  profile->mMusicVolume = 0.9f;
+  profile->AddFlag("IHelpShown", "TipMapClickToPlay");
+  profile->mPlayMode = 1;
+  Settings()->SaveCurrentUserInfo();
+  TMainMenu* menu = OpenMenu();
+  Press(menu->mPlay);
+  Settle();
+  profile = GetUserInfo();
+  EXPECT_EQ(profile->mPlayMode, 0);
+  EXPECT_EQ(profile->mModes[1].mStage, 0);
+  EXPECT_EQ(profile->mModes[1].mTotalPoints, 0);
+  EXPECT_EQ(profile->mModes[0].mStage, 1);
+  EXPECT_EQ(profile->mModes[0].mTotalPoints, 300);
+  EXPECT_TRUE(profile->mModes[0].mModeStarted);
+  EXPECT_FLOAT_EQ(profile->mMusicVolume, 0.9f);
+  EXPECT_TRUE(profile->HasFlagValue("IHelpShown", "TipMapClickToPlay"));
+  EXPECT_NE(dynamic_cast<TMapWindow*>(TopScreen()), nullptr);
+  // The reset is on file too.
+  ASSERT_TRUE(Settings()->LoadCurrentUserInfo());
+  EXPECT_EQ(GetUserInfo()->mModes[1].mTotalPoints, 0);
+  EXPECT_EQ(GetUserInfo()->mModes[0].mTotalPoints, 300);
+}
+
+TEST_F(TMainMenuTest, PlayOnAStartedModeOpensTheMapAsItIs) {
+  Settings()->AddUser("Ann");
+  TUserInfo* profile = GetUserInfo();
+  profile->mModes[0].mModeStarted = true;
+  profile->mModes[0].mTotalPoints = 300;
+  profile->mDifficultyMode = 2;
+  Settings()->SaveCurrentUserInfo();
+  TMainMenu* menu = OpenMenu();
+  Press(menu->mPlay);
+  Settle();
+  EXPECT_NE(dynamic_cast<TMapWindow*>(TopScreen()), nullptr);
+  EXPECT_EQ(GetUserInfo()->mModes[0].mTotalPoints, 300);
+  EXPECT_EQ(GetUserInfo()->mDifficultyMode, 2);
+}
+
+TEST_F(TMainMenuTest, ButtonsWaitWhileTheScreenChangeRuns) {
+  auto* menu = new TMainMenu();
+  Windows()->ShowWindow(menu, true, 1);
+  Run(0.6f);
+  ASSERT_NE(Windows()->GetRunningFader(), nullptr);
+  ASSERT_EQ(TopScreen(), menu);
+  ClickWindow(menu->mOptions);
+  EXPECT_EQ(TopModal(), nullptr);
+  Settle();
+  ClickWindow(menu->mOptions);
+  EXPECT_NE(dynamic_cast<TOptionsWindow*>(TopModal()), nullptr);
+  // The options window has no listener: the menu stays bright.
+  Run(1.0f);
+  EXPECT_EQ(menu->mShadow, nullptr);
+}
+
+TEST_F(TMainMenuTest, OnlyTheFirstShowingOfTheRunPlaysTheGameNameAndMosaicsRestartBackwards) {
+  TMainMenu* menu = OpenMenu();
+  ASSERT_GT(menu->mLeftMosaic.GetCellCount(), 0);
+  ASSERT_GT(menu->mRightMosaic.GetCellCount(), 0);
+  EXPECT_EQ(menu->mLeftMosaic.mState, EffectVendiraPaint::kPainting);
+  // Backwards: the last cell of the last line starts first.
+  EXPECT_FLOAT_EQ(menu->mLeftMosaic.mLines.back().back().mStartDelay, 0.0f);
+  EXPECT_FALSE(gMainMenuFirstShow);
+  auto* second = new TMainMenu();
+  Show(second);
+  EXPECT_EQ(TopScreen(), second);
+  EXPECT_FALSE(gMainMenuFirstShow);
+  EXPECT_EQ(second->mRightMosaic.mState, EffectVendiraPaint::kPainting);
+}
+
+TEST_F(TMainMenuTest, ExitAsksFirstAndOnlyOkQuits) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvent(SDL_QUIT);
+  TMainMenu* menu = OpenMenu();
+  Press(menu->mExit);
+  auto* box = dynamic_cast<TMessageBoxOkCancelWindow*>(TopModal());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->mId, TMainMenu::kExitConfirmId);
+  Press(box->FindChildByName("cancel"));
+  Run(1.5f);
+  EXPECT_FALSE(QuitPosted());
+  EXPECT_EQ(TopScreen(), menu);
+  Press(menu->mExit);
+  box = dynamic_cast<TMessageBoxOkCancelWindow*>(TopModal());
+  ASSERT_NE(box, nullptr);
+  Press(box->FindChildByName("ok"));
+  Run(1.0f);
+  EXPECT_TRUE(QuitPosted());
+  SDL_FlushEvent(SDL_QUIT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(TMainMenuTest, NameLabelFollowsTheCurrentPlayerWithinAFrame) {
+  TMainMenu* menu = OpenMenu();
+  Settings()->AddUser("\xd0\x90\xd0\xbd\xd1\x8f");
+  Windows()->Update(0.016f);
+  EXPECT_EQ(menu->mNameLabel->mText, L"\u0410\u043d\u044f");
+}
+
+TEST_F(TMainMenuTest, MenuWithoutItsLabelsAndButtonsStillRuns) {
+  WriteText("assets/ui/mainmenu.xml",
+            "<ui><object name=\"window\" type=\"window\" rect=\"683.384.1366.768\"/></ui>");
+  TMainMenu* menu = OpenMenu();
+  EXPECT_EQ(menu->mNameLabel, nullptr);
+  EXPECT_EQ(menu->mPlay, nullptr);
+  Run(0.5f);
+  Windows()->Draw();
+  EXPECT_NE(Log().find("mainmenu: no namelbl label"), std::string::npos);
+}
+
+TEST_F(TMainMenuTest, MissingMosaicFilesLeaveTheMosaicsEmpty) {
+  std::filesystem::remove(mWork / "assets" / "mainleft.xml");
+  TMainMenu* menu = OpenMenu();
+  EXPECT_EQ(menu->mLeftMosaic.GetCellCount(), 0);
+  EXPECT_GT(menu->mRightMosaic.GetCellCount(), 0);
+  Run(0.5f);
+  Windows()->Draw();
+}
+
+}  // namespace

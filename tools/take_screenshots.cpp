@@ -1,0 +1,188 @@
+// take_screenshots: runs the game on the sample data and saves what its window shows at two
+// moments: the main menu with its mosaics painted, and level 1 with part of its picture painted.
+// It drives the game as a player would (clicks as SDL events through the frame loop) on a clock
+// of its own, so the pictures come out the same every run. Meant to run under a virtual display
+// (tools/take_screenshots.sh starts one):
+//
+//   take_screenshots <repository folder> <output folder>
+//
+// writes <output folder>/mainmenu.png, map.png and level.png. The player, her settings and
+// progress live in the per-user folder ($XDG_DATA_HOME), which the script points at a fresh
+// temporary folder.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/FrameLoop.h"
+#include "app/Startup.h"
+#include "app/TRenderer.h"
+#include "app/TSettings.h"
+#include "app/platform/Clock.h"
+#include "app/platform/TPlatform.h"
+#include "app/DisplayState.h"
+#include "game/TPaintByNumber.h"
+#include "game/TPaintByNumberItem.h"
+#include "game/TUserInfo.h"
+#include "game/screens/GameServices.h"
+#include "game/screens/TMainMenu.h"
+#include "game/screens/TMapWindow.h"
+#include "game/screens/TRoomWindow.h"
+#include "widgets/TMyButton.h"
+#include "widgets/TMyWindowManager.h"
+#include "widgets/TUIInfoHolder.h"
+#include "widgets/TUIWindowBoxes.h"
+
+namespace {
+
+const uint32_t kFrameMs = 16;
+
+void Frames(int count) {
+  for (int i = 0; i < count; ++i) {
+    AdvanceManualTicks(kFrameMs);
+    RunFrameLoop();
+  }
+}
+
+template <class T>
+T* TopScreen() {
+  TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
+  if (!windows || windows->GetMainStack().empty() || windows->GetRunningFader()) return nullptr;
+  return dynamic_cast<T*>(windows->GetMainStack().back());
+}
+
+template <class T>
+T* WaitFor() {
+  for (int i = 0; i < 1000; ++i) {
+    if (T* screen = TopScreen<T>()) return screen;
+    Frames(1);
+  }
+  return nullptr;
+}
+
+void PushButton(Uint32 type, int x, int y) {
+  const TDisplayState& d = GetDisplayState();
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>((static_cast<float>(x + d.mDrawOffsetX) + 0.5f) * d.mScaleX);
+  e.button.y = static_cast<int>((static_cast<float>(y + d.mDrawOffsetY) + 0.5f) * d.mScaleY);
+  SDL_PushEvent(&e);
+}
+
+// A click at a design point.
+void ClickAt(int x, int y) {
+  SDL_Event move;
+  SDL_zero(move);
+  move.type = SDL_MOUSEMOTION;
+  const TDisplayState& d = GetDisplayState();
+  move.motion.x = static_cast<int>((static_cast<float>(x + d.mDrawOffsetX) + 0.5f) * d.mScaleX);
+  move.motion.y = static_cast<int>((static_cast<float>(y + d.mDrawOffsetY) + 0.5f) * d.mScaleY);
+  SDL_PushEvent(&move);
+  PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+  PushButton(SDL_MOUSEBUTTONUP, x, y);
+  Frames(2);
+}
+
+void Click(TMyWindow* widget) {
+  if (!widget) return;
+  int x = 0, y = 0;
+  widget->GetAbsolutePosition(&x, &y);
+  ClickAt(x + widget->GetWidth() / 2, y + widget->GetHeight() / 2);
+}
+
+// Draws a frame and saves what the window shows.
+bool Capture(const std::string& path) {
+  TRenderer* renderer = GetRenderer();
+  if (!renderer) return false;
+  SDL_RenderClear(renderer->mRenderer);
+  DrawApplication();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer->mRenderer, &w, &h);
+  SDL_RenderSetScale(renderer->mRenderer, 1.0f, 1.0f);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = shot && SDL_RenderReadPixels(renderer->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                         shot->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  SDL_RenderPresent(renderer->mRenderer);
+  std::printf("%s %s (%d x %d)\n", ok ? "wrote" : "could not write", path.c_str(), w, h);
+  return ok;
+}
+
+// Paints every cell of the picture's first rows, as a player halfway through would have.
+void PaintTopHalf(const std::string& path) {
+  TSettings* settings = GetSettings();
+  TPaintByNumber picture;
+  picture.Build(1, path, settings ? settings->GetCurrentUserKey() : std::string());
+  const int rows = picture.GetRowCount();
+  for (auto& row : picture.mRows)
+    for (TPaintByNumberItem* cell : row)
+      if (cell->mRow < rows / 2 + 1) cell->mShownColour = cell->mRightColour;
+  picture.SaveProgress();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: take_screenshots <repository folder> <output folder>\n");
+    return 2;
+  }
+  const std::string out = std::filesystem::absolute(argv[2]).string();
+  std::filesystem::create_directories(out);
+  std::filesystem::current_path(argv[1]);
+
+  RegisterGameServices();
+  TPlatform* platform = GetPlatform();
+  platform->mGameName = "Vendira2";
+  platform->mMakerName = "Norwend";
+  platform->CreateUserFolders();
+  LoadTerms();
+  UseManualClock(true, 1000);
+  if (StartEngine() != 0) {
+    std::fprintf(stderr, "the game did not start: %s\n", SDL_GetError());
+    return 1;
+  }
+  SetLastTick(GetTicks());
+
+  // A player who has seen every tip, so that nothing covers the screens.
+  TSettings* settings = GetSettings();
+  settings->AddUser("Ann");
+  for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
+    if (dynamic_cast<TUITutorial*>(box)) GetUserInfo()->AddFlag("IHelpShown", box->mName);
+  settings->SaveCurrentUserInfo();
+
+  // The logos, skipped with a click, then the main menu with its mosaics painted.
+  Frames(20);
+  ClickAt(683, 384);
+  TMainMenu* menu = WaitFor<TMainMenu>();
+  if (!menu) return 1;
+  Frames(330);
+  bool ok = Capture(out + "/mainmenu.png");
+
+  // "Play": the map, with the first picture half painted.
+  PaintTopHalf("textures/pics/heart.png");
+  PaintTopHalf("textures/pics/tree.png");
+  Click(menu->mPlay);
+  TMapWindow* map = WaitFor<TMapWindow>();
+  if (!map) return 1;
+  Frames(60);
+  ok = Capture(out + "/map.png") && ok;
+
+  // Level 1 in progress.
+  TMapGroup* boxes = map->mPageSet.CurrentGroup();
+  if (!boxes || boxes->empty()) return 1;
+  TMapBoard& first = *(*boxes)[0];
+  ClickAt(first.x + first.w / 2, first.y + first.h / 2);
+  if (!WaitFor<TRoomWindow>()) return 1;
+  Frames(120);
+  ok = Capture(out + "/level.png") && ok;
+
+  ShutdownApplication();
+  return ok ? 0 : 1;
+}

@@ -6,8 +6,8 @@
 //
 //   take_screenshots <repository folder> <output folder>
 //
-// writes <output folder>/mainmenu.png, map.png and level.png. The player, her settings and
-// progress live in the per-user folder ($XDG_DATA_HOME), which the script points at a fresh
+// writes <output folder>/mainmenu.png, map.png and level.png (level 3, the tree, half painted). The player,
+// her settings and progress live in the per-user folder ($XDG_DATA_HOME), which the script points at a fresh
 // temporary folder.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -88,6 +88,17 @@ void ClickAt(int x, int y) {
   Frames(2);
 }
 
+void MoveTo(int x, int y) {
+  const TDisplayState& d = GetDisplayState();
+  SDL_Event move;
+  SDL_zero(move);
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = static_cast<int>((static_cast<float>(x + d.mDrawOffsetX) + 0.5f) * d.mScaleX);
+  move.motion.y = static_cast<int>((static_cast<float>(y + d.mDrawOffsetY) + 0.5f) * d.mScaleY);
+  SDL_PushEvent(&move);
+  Frames(2);
+}
+
 void Click(TMyWindow* widget) {
   if (!widget) return;
   int x = 0, y = 0;
@@ -161,8 +172,13 @@ int main(int argc, char** argv) {
   Frames(20);
   ClickAt(683, 384);
   TMainMenu* menu = WaitFor<TMainMenu>();
-  if (!menu) return 1;
-  Frames(330);
+  if (!menu || !menu->mPlay) return 1;
+  // The pointer rests on "Play" while both mosaics stand complete.
+  int playX = 0, playY = 0;
+  menu->mPlay->GetAbsolutePosition(&playX, &playY);
+  MoveTo(playX + menu->mPlay->GetWidth() * 3 / 4, playY + menu->mPlay->GetHeight() * 3 / 4);
+  for (int i = 0; i < 1000 && !(menu->mLeftMosaic.AllCellsShown() && menu->mRightMosaic.AllCellsShown()); ++i)
+    Frames(1);
   bool ok = Capture(out + "/mainmenu.png");
 
   // "Play": the map, with the first picture half painted.
@@ -174,11 +190,11 @@ int main(int argc, char** argv) {
   Frames(60);
   ok = Capture(out + "/map.png") && ok;
 
-  // Level 1 in progress.
+  // Level 3 in progress.
   TMapGroup* boxes = map->mPageSet.CurrentGroup();
-  if (!boxes || boxes->empty()) return 1;
-  TMapBoard& first = *(*boxes)[0];
-  ClickAt(first.x + first.w / 2, first.y + first.h / 2);
+  if (!boxes || boxes->size() < 3) return 1;
+  TMapBoard& tree = *(*boxes)[2];
+  ClickAt(tree.x + tree.w / 2, tree.y + tree.h / 2);
   if (!WaitFor<TRoomWindow>()) return 1;
   Frames(120);
   ok = Capture(out + "/level.png") && ok;

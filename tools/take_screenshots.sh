@@ -7,5 +7,7 @@ cmake -S . -B build >/dev/null
 cmake --build build -j4 --target take_screenshots
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null \
+# The software renderer: without a window manager the display's GL viewport keeps the window's
+# first size when the game goes full screen.
+XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ALSOFT_DRIVERS=null \
   xvfb-run -a -s "-screen 0 1366x768x24" ./build/tools/take_screenshots . docs/screenshots

@@ -1,6 +1,7 @@
 #include "game/screens/GameScreens.h"
 
 #include "game/TBoardMahjong.h"
+#include "game/screens/TGameMenuWindow.h"
 #include "game/screens/TLevelCompleteWindow.h"
 #include "game/screens/TMainMenu.h"
 #include "game/screens/TMapWindow.h"
@@ -19,6 +20,12 @@ TPaintByNumber* BoardPicture() {
 TMyWindow* TGameScreensTable::CreateMainMenu() { return new TMainMenu(); }
 
 TMyWindow* TGameScreensTable::CreateLevelMap() { return new TMapWindow(); }
+
+TFlyWindow* TGameScreensTable::CreateGameMenu(TFlyWindowListener* listener) {
+  // The menu's tileset choice depends on the game type of the level being played.
+  TBoardMahjong* board = PeekBoard();
+  return new TGameMenuWindow("ui/gamemenu.xml", listener, board ? board->mLayType : 0);
+}
 
 TFlyWindow* TGameScreensTable::CreateLevelComplete(const TLevelResult& result, const TLevelInfoMosaic* level,
                                                    const StarContext& context, TFlyWindowListener* listener,

@@ -8,6 +8,8 @@ class TGameScreensTable : public TGameScreens {
  public:
   TMyWindow* CreateMainMenu() override;
   TMyWindow* CreateLevelMap() override;
+  // The game menu for the level the board plays ("ui/gamemenu.xml").
+  TFlyWindow* CreateGameMenu(TFlyWindowListener* listener) override;
   TFlyWindow* CreateLevelComplete(const TLevelResult& result, const TLevelInfoMosaic* level,
                                   const StarContext& context, TFlyWindowListener* listener,
                                   bool nextLevelEnabled) override;

@@ -8,9 +8,9 @@
 #include "app/TTermTable.h"
 #include "game/screens/TSimpleTextSelected.h"
 #include "game/screens/TUITextSelected.h"
+#include "game/screens/TUserNameWindow.h"
 #include "widgets/TMessageBox.h"
 #include "widgets/TMyButton.h"
-#include "widgets/TMyEditWindow.h"
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TUIWindowBoxes.h"
 
@@ -28,12 +28,10 @@ void ShowModal(TMyWindow* window) {
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowModal(window, 0.0f);
 }
 
-// The name typed into the player name dialog: the text of its "edit" field, as UTF-8.
+// The name typed into the player name dialog.
 std::string EnteredName(TFlyWindow* window) {
-  TMyEditWindow* edit = window ? dynamic_cast<TMyEditWindow*>(window->FindChildByName("edit")) : nullptr;
-  if (!edit) return std::string();
-  TTermTable* terms = GetTermTable();
-  return terms ? terms->ToNarrow(edit->mText) : std::string();
+  const TUserNameWindow* names = dynamic_cast<const TUserNameWindow*>(window);
+  return names ? names->GetEnteredName() : std::string();
 }
 
 }  // namespace
@@ -167,7 +165,7 @@ void TSelectUserWindow::OnFlyWindowClosed(TFlyWindow* window, int id, int result
     mSelected = settings->GetUserCount() > 0 ? 0 : -1;
     RefreshSlots();
     UpdateDeleteButton();
-  } else if (id == kUserNameWindowId) {
+  } else if (id == TUserNameWindow::kId) {
     AddNamedUser(EnteredName(window));
   }
 }

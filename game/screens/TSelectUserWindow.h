@@ -19,9 +19,8 @@ class TSelectUserWindow : public TFlyWindow, public TFlyWindowListener, public T
   static constexpr int kId = 305;
   static constexpr int kSlotCount = 6;
   static constexpr int kMaxUsers = 6;
-  // The delete question's id, and the player name dialog's.
+  // The delete question's id.
   static constexpr int kDeleteQuestionId = 1;
-  static constexpr int kUserNameWindowId = 101;
   enum { kCreateButton = 1, kDeleteButton = 2, kOkButton = 3, kCloseButton = 4 };
 
   explicit TSelectUserWindow(TFlyWindowListener* listener);

@@ -12,26 +12,12 @@
 #include "ScreensTestKit.h"
 #include "game/TMySettings.h"
 #include "game/screens/TSimpleTextSelected.h"
+#include "game/screens/TUserNameWindow.h"
 #include "widgets/TMessageBox.h"
 #include "widgets/TMyButton.h"
-#include "widgets/TMyEditWindow.h"
 #include "widgets/TSimpleTextImage.h"
 
 namespace {
-
-// Stands in for the player name dialog: a fly window with an "edit" field and OK (1) and
-// cancel (2) buttons, opened through the engine services as the real one is.
-class NameDialogServices : public TGameServices {
- public:
-  void OpenUserNameWindow(TFlyWindowListener* listener) override {
-    ++opened;
-    last = new TFlyWindow(listener, true, "ui/testname.xml");
-    last->mId = TSelectUserWindow::kUserNameWindowId;
-    TMyWindowManager::Instance()->ShowModal(last, 0.0f);
-  }
-  int opened = 0;
-  TFlyWindow* last = nullptr;
-};
 
 // Reads what the owner of the dialog reads once it has closed.
 class Owner : public TFlyWindowListener {
@@ -50,15 +36,7 @@ class SelectUserWindowTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    WriteText(
-        "assets/ui/testname.xml",
-        "<ui><object name='window' type='flywindow' rect='683.384.400.200' x1='683' y1='384' x='-1' y='-1'"
-        " x2='683' y2='384' time='0' stay='-1'/>"
-        "<object name='edit' type='edit' rect='20.20.360.40' font='default'/>"
-        "<object name='ok' type='button' style='dialogbutton' id='1' rect='20.120.160.60'/>"
-        "<object name='cancel' type='button' style='dialogbutton' id='2' rect='220.120.160.60'/></ui>");
     Start();
-    SetEngineServices(&mServices);
   }
   TMySettings* Settings() { return dynamic_cast<TMySettings*>(GetSettings()); }
   TSelectUserWindow* OpenSelect() { return Open(new TSelectUserWindow(&mOwner)); }
@@ -67,14 +45,17 @@ class SelectUserWindowTest : public ScreensTest {
     for (TSimpleTextSelected* slot : window->mSlots) texts.push_back(slot ? slot->mText : L"<none>");
     return texts;
   }
-  // Types a name into the stand-in name dialog and confirms it.
-  void EnterName(const std::wstring& name) {
-    ASSERT_NE(mServices.last, nullptr);
+  TUserNameWindow* NameDialog() {
+    return dynamic_cast<TUserNameWindow*>(Windows()->FindWindowById(TUserNameWindow::kId));
+  }
+  // Types a name over the suggested one in the name dialog and confirms it.
+  void EnterName(const char* utf8) {
     Settle();
-    TMyEditWindow* edit = dynamic_cast<TMyEditWindow*>(mServices.last->FindChildByName("edit"));
-    ASSERT_NE(edit, nullptr);
-    edit->mText = name;
-    Click(mServices.last->FindChildByName("ok"));
+    TUserNameWindow* names = NameDialog();
+    ASSERT_NE(names, nullptr);
+    PushText(utf8);
+    Frames(2);
+    Click(names->FindChildByName("ok"));
     Settle();
   }
   // The message box on top of the modal list, with the text key it shows.
@@ -91,7 +72,6 @@ class SelectUserWindowTest : public ScreensTest {
   }
   bool UserFileExists(const std::string& name) { return std::filesystem::exists(UserFile(name)); }
 
-  NameDialogServices mServices;
   Owner mOwner;
 };
 
@@ -164,8 +144,7 @@ TEST_F(SelectUserWindowTest, CreateAddsAPlayerThroughTheNameDialog) {
   Settings()->AddUser("Ann");
   TSelectUserWindow* select = OpenSelect();
   Click(select->mCreateButton);
-  ASSERT_EQ(mServices.opened, 1);
-  EnterName(L"Ника");
+  EnterName("Ника");
   ASSERT_EQ(Settings()->GetUserCount(), 2);
   EXPECT_EQ(Settings()->GetUserName(1), "Ника");
   EXPECT_EQ(Settings()->GetCurrentUserIndex(), 1);
@@ -186,7 +165,8 @@ TEST_F(SelectUserWindowTest, CancelledNameDialogAddsNobody) {
   TSelectUserWindow* select = OpenSelect();
   Click(select->mCreateButton);
   Settle();
-  Click(mServices.last->FindChildByName("cancel"));
+  ASSERT_NE(NameDialog(), nullptr);
+  Click(NameDialog()->FindChildByName("cancel"));
   Settle();
   EXPECT_EQ(Settings()->GetUserCount(), 0);
   EXPECT_FALSE(select->mChanged);
@@ -196,7 +176,7 @@ TEST_F(SelectUserWindowTest, ANameInUseInAnyLetterCaseIsRefused) {
   Settings()->AddUser("Ann");
   TSelectUserWindow* select = OpenSelect();
   Click(select->mCreateButton);
-  EnterName(L"aNN");
+  EnterName("aNN");
   EXPECT_EQ(Settings()->GetUserCount(), 1);
   EXPECT_EQ(TopMessageKey(), "EnterCorrectName");
   EXPECT_FALSE(select->mChanged);
@@ -206,7 +186,7 @@ TEST_F(SelectUserWindowTest, SixPlayersLeaveNoRoomForASeventh) {
   for (const char* name : {"A", "B", "C", "D", "E", "F"}) Settings()->AddUser(name);
   TSelectUserWindow* select = OpenSelect();
   Click(select->mCreateButton);
-  EXPECT_EQ(mServices.opened, 0);
+  EXPECT_EQ(NameDialog(), nullptr);
   EXPECT_EQ(TopMessageKey(), "NoMorePlayersAvalible");
 }
 
@@ -253,7 +233,7 @@ TEST_F(SelectUserWindowTest, PlayersBeyondTheSixSlotsAreNotShown) {
   Click(select->mSlots[5]);
   EXPECT_EQ(select->mSelected, 5);
   Click(select->mCreateButton);
-  EXPECT_EQ(mServices.opened, 0);
+  EXPECT_EQ(NameDialog(), nullptr);
 }
 
 }  // namespace

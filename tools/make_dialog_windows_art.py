@@ -5,7 +5,8 @@ confirmation, help book and its page illustrations, player selection.
 Everything is drawn here from simple shapes (at four times the size, then scaled down for
 smooth edges). Run it from anywhere; it writes under assets/ of this checkout:
 
-    /usr/bin/python3 tools/make_dialog_windows_art.py
+    /usr/bin/python3 tools/make_dialog_windows_art.py          # writes the pictures
+    /usr/bin/python3 tools/make_dialog_windows_art.py --check  # fails when a file differs
 
 Pictures:
   textures/gui/dialogs/options      620 x 500 panel of "ui/options.xml"
@@ -24,6 +25,7 @@ Pictures:
 
 import math
 import os
+import sys
 
 from PIL import Image, ImageDraw
 
@@ -36,8 +38,26 @@ GOLD = (214, 178, 92, 255)
 PAPER = (250, 244, 228)
 PALETTE = [(232, 72, 64), (250, 190, 60), (80, 170, 90), (70, 130, 220), (150, 90, 190)]
 
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def same(path, image):
+    try:
+        with Image.open(path) as stored:
+            stored.load()
+            return stored.mode == image.mode and stored.size == image.size and \
+                list(stored.getdata()) == list(image.getdata())
+    except OSError:
+        return False
+
+
 def save(img, name):
     path = os.path.join(ASSETS, name + ".png")
+    if CHECK:
+        if not same(path, img):
+            STALE.append(name + ".png")
+        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
     img.save(path, optimize=True)
 
@@ -243,3 +263,5 @@ if __name__ == "__main__":
     make_checkbox()
     make_page_buttons()
     make_help_pictures()
+    if STALE:
+        sys.exit("out of date (run tools/make_dialog_windows_art.py): " + ", ".join(STALE))

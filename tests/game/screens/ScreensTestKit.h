@@ -22,6 +22,7 @@
 #include "app/platform/Clock.h"
 #include "game/screens/GameServices.h"
 #include "support/TestFolders.h"
+#include "widgets/TFlyWindow.h"
 #include "widgets/TMyWindow.h"
 #include "widgets/TMyWindowManager.h"
 
@@ -71,8 +72,24 @@ class ScreensTest : public TestFolders {
       RunFrameLoop();
     }
   }
-  // Enough frames for a dialog to fly in or out and settle.
-  void Settle() { Frames(90); }
+  // Frames until every dialog has flown in or out and no screen switch runs (at most 2 s),
+  // and one more, so that the screens below have seen the outcome.
+  void Settle() {
+    Frames(2);
+    for (int i = 0; i < 125 && !IsSettled(); ++i) Frames(1);
+    Frames(1);
+  }
+  static bool IsSettled() {
+    TMyWindowManager* windows = Windows();
+    if (!windows) return true;
+    if (windows->GetRunningFader() || !windows->GetDelayedList().empty()) return false;
+    for (TMyWindow* w : windows->GetModalList()) {
+      const TFlyWindow* fly = dynamic_cast<const TFlyWindow*>(w);
+      if (fly && fly->mState != TFlyWindow::kStaying) return false;
+      if (w->mShown && w->mAlpha < 1.0f) return false;  // still fading in
+    }
+    return true;
+  }
 
   static void Push(const SDL_Event& event) {
     SDL_Event copy = event;

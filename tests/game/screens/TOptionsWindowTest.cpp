@@ -152,6 +152,8 @@ TEST_F(OptionsWindowTest, MusicSliderStartsTheMenuMusicWhenSilentAndClosingStops
   EXPECT_TRUE(sound->IsMusicPlaying("mainmenu"));
   Click(options->mMenu);
   Settle();
+  EXPECT_FALSE(IsOpen(options));
+  Frames(60);  // stopped music fades out
   EXPECT_FALSE(sound->IsAnyMusicPlaying());
 }
 

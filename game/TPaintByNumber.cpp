@@ -391,7 +391,21 @@ void TPaintByNumber::SetPanFromNavigator(float fx, float fy) {
                      ((fy - 0.5f) * 2.0f));
 }
 
-void TPaintByNumber::Draw(float fade) {
+void TPaintByNumber::Draw(float fade) { DrawRows(fade, 0, std::numeric_limits<int>::max()); }
+
+int TPaintByNumber::DrawOffsetY() const {
+  return TruncToInt(static_cast<float>(mPanY + mDragY) + static_cast<float>(mOriginY) / mZoom);
+}
+
+float TPaintByNumber::RowEdgeOnScreen(int row) const {
+  return static_cast<float>(row * mCellSize + DrawOffsetY()) * mZoom;
+}
+
+float TPaintByNumber::CellVerticalReach() const {
+  return std::max(0.0f, static_cast<float>(TPaintByNumberItem::kGlyphHeight - mCellSize) * 0.5f + 1.0f);
+}
+
+void TPaintByNumber::DrawRows(float fade, int drawFirstRow, int drawLastRow) {
   SDL_Renderer* renderer = GetSdlRenderer();
   if (!renderer) return;
   UpdateOrigin();
@@ -403,8 +417,7 @@ void TPaintByNumber::Draw(float fade) {
   TDisplayState& display = GetDisplayState();
   display.mDrawOffsetX =
       TruncToInt(static_cast<float>(mPanX + mDragX) + static_cast<float>(mOriginX) / mZoom);
-  display.mDrawOffsetY =
-      TruncToInt(static_cast<float>(mPanY + mDragY) + static_cast<float>(mOriginY) / mZoom);
+  display.mDrawOffsetY = DrawOffsetY();
   SetRenderOrigin(0.0f, 0.0f, mZoom, mZoom);
 
   float t = NumberFade(fade);
@@ -419,6 +432,8 @@ void TPaintByNumber::Draw(float fade) {
       std::min(GetColumnCount() - 1, TruncToInt((right + reach) / static_cast<float>(mCellSize)));
   int firstRow = std::max(0, TruncToInt((top - reach) / static_cast<float>(mCellSize)));
   int lastRow = std::min(GetRowCount() - 1, TruncToInt((bottom + reach) / static_cast<float>(mCellSize)));
+  firstRow = std::max(firstRow, drawFirstRow);
+  lastRow = std::min(lastRow, drawLastRow);
   for (int row = firstRow; row <= lastRow; ++row)
     for (int column = firstColumn; column <= lastColumn; ++column) {
       TPaintByNumberItem* cell = mRows[static_cast<size_t>(row)][static_cast<size_t>(column)];

@@ -10,8 +10,6 @@ const TRgbaF kNumberOnDark = {1.0f, 1.0f, 1.0f, 1.0f};
 const TRgbaF kHighlightShade = {127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f, 1.0f};
 // A wrongly painted cell lets the number show through.
 const float kWrongPaintAlpha = 0.6f;
-const int kGlyphWidth = 40;
-const int kGlyphHeight = 20;
 
 // Tints pass through bytes, as the draw path stores colours.
 float ToByteAndBack(float component) {

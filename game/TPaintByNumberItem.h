@@ -12,6 +12,9 @@ class TPaintByNumber;
 class TPaintByNumberItem : public DrawObject {
  public:
   static const int kUnpainted = 255;
+  // The number glyphs are drawn centred on the cell.
+  static constexpr int kGlyphWidth = 40;
+  static constexpr int kGlyphHeight = 20;
 
   TPaintByNumberItem(TPaintByNumber* picture, int rightColour, int row, int column, int cellSize);
 

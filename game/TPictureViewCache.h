@@ -3,14 +3,20 @@
 // last one showed. The cache draws the view's background and the picture into a render
 // target the size of the screen, and while nothing that shows has changed (cells, selection,
 // zoom, pan, view, fade, background, screen scale) a frame only copies the view's rectangle
-// from it. The copy is exact: the target holds the pixels the screen would, and any change
-// draws the whole view again (a part drawn under a clip would sample scaled images
-// differently at its edges).
+// from it. The copy is exact: the target holds the pixels the screen would.
+//
+// When only cells changed (a stroke, a fill), only the band of picture rows around them is
+// drawn again, without any clip of its own: the rows are drawn whole into a scratch target
+// over a copy of the cache, and only the pixel rows that no drawing from outside the band
+// can reach are copied back. Those pixels see exactly the drawing a whole redraw would do, in
+// the same order, so the result is the same to the bit (a part drawn under a clip would
+// sample scaled images differently at its edges). Any other change draws the whole view.
 //
 // Without render targets (or while another target is set) it draws straight to the screen.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/TFloatColor.h"
 
@@ -30,18 +36,39 @@ class TPictureViewCache {
   // Frees the target; the next Draw makes a new one.
   void Release();
 
-  // How many times the view was drawn into the cache.
+  // How many times the view was drawn into the cache, whole or in part.
   int mRedraws = 0;
+  // How many of those drew only a band of rows.
+  int mPartialRedraws = 0;
+
+  // What one cell shows; the cache compares them to find the rows that changed.
+  struct CellState {
+    const void* cell;
+    int shown;
+    int right;
+    int flags;
+    bool operator==(const CellState& o) const {
+      return cell == o.cell && shown == o.shown && right == o.right && flags == o.flags;
+    }
+  };
 
  private:
   void DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade);
   bool EnsureTarget(SDL_Renderer* renderer, int width, int height);
+  void DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
+                 float scaleY);
+  // Draws rows firstRow..lastRow again; false when a whole redraw is needed instead.
+  bool DrawRows(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
+                float scaleY, int firstRow, int lastRow);
 
   SDL_Renderer* mRenderer = nullptr;  // the renderer mTarget belongs to; not owned
   SDL_Texture* mTarget = nullptr;     // owned
+  SDL_Texture* mScratch = nullptr;    // owned; made on the first partial redraw
   int mWidth = 0;
   int mHeight = 0;
   bool mTargetFailed = false;
   bool mValid = false;
-  uint64_t mSignature = 0;  // of what the target shows
+  uint64_t mSignature = 0;            // of what the target shows, but for the cells
+  std::vector<CellState> mCells;      // what the target shows of each cell
+  std::vector<CellState> mNextCells;  // this frame's, kept to spare an allocation
 };

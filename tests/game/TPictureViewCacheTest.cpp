@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/DisplayState.h"
 #include "app/TRenderer.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
@@ -73,6 +74,21 @@ class PictureViewCacheTest : public GraphicsTest {
     EXPECT_EQ(differing, 0) << what;
   }
 
+  // The frame through the cache, and the same frame through a new cache, which draws the
+  // whole view.
+  void ExpectSameAsWholeRedraw(const std::string& what) {
+    mScreen->Clear(9, 9, 9, 255);
+    mCache->Draw(*mPicture, kBack, 1.0f);
+    std::vector<TestRgba> cached = Screen();
+    mScreen->Clear(9, 9, 9, 255);
+    TPictureViewCache whole;
+    whole.Draw(*mPicture, kBack, 1.0f);
+    std::vector<TestRgba> redrawn = Screen();
+    int differing = 0;
+    for (size_t i = 0; i < cached.size(); ++i) differing += cached[i] == redrawn[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0) << what;
+  }
+
   const TFloatColor kBack{0.8f, 0.85f, 0.9f, 1.0f};
   std::unique_ptr<SoftwareRenderer> mScreen;
   std::unique_ptr<TPaintByNumber> mPicture;
@@ -102,6 +118,62 @@ TEST_F(PictureViewCacheTest, ShowsWhatTheDirectDrawingShowsAndDrawsAgainOnlyOnAC
     mPicture->mPanX = mPicture->mPanY = 0;
     cell->mShownColour = TPaintByNumberItem::kUnpainted;
   }
+}
+
+// Painting cells draws again only the rows around them, and the frame is still exactly what a
+// whole redraw gives (and the direct drawing, at the screen scale of 1): at several zooms,
+// pans, screen scales, and for cells at the picture's and the view's edges.
+TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheirRowsExactly) {
+  const std::vector<PngColor> palette = {{220, 40, 40}, {40, 160, 60}, {250, 240, 120}, {20, 20, 90}};
+  std::vector<uint8_t> indices;
+  for (int i = 0; i < 30 * 24; ++i) indices.push_back(static_cast<uint8_t>((i / 3 + i % 5) % 4));
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/big.png").string(), 30, 24, palette, indices));
+  mPicture = std::make_unique<TPaintByNumber>();
+  mPicture->mViewRect = TPaintRect{13, 11, 200, 150};
+  mPicture->Build(26, "textures/pics/big.png", "1");
+  mPicture->UpdateCompleteMarks();
+  const int cells[][2] = {{12, 14}, {0, 0}, {23, 29}, {5, 3}, {6, 3}, {17, 20}, {11, 0}, {12, 29}};
+  struct View {
+    float zoom;
+    int panX, panY;
+    float screenScale;
+  };
+  const View views[] = {{0.3f, 0, 0, 1.0f},   {0.27f, 3, -5, 1.0f},   {0.55f, -40, 31, 1.0f},
+                        {1.0f, 7, 100, 1.0f}, {1.7f, -120, -3, 1.0f}, {0.43f, 11, -7, 1.19f},
+                        {0.9f, 0, 60, 0.83f}};
+  int partial = 0;
+  for (const View& view : views) {
+    for (auto& row : mPicture->mRows)
+      for (TPaintByNumberItem* cell : row) cell->mShownColour = TPaintByNumberItem::kUnpainted;
+    GetDisplayState().mScaleX = GetDisplayState().mScaleY = view.screenScale;
+    SDL_RenderSetScale(mScreen->Get(), view.screenScale, view.screenScale);
+    mCache = std::make_unique<TPictureViewCache>();
+    mPicture->mZoom = view.zoom;
+    mPicture->mPanX = view.panX;
+    mPicture->mPanY = view.panY;
+    const std::string at = "zoom " + std::to_string(view.zoom) + " pan " + std::to_string(view.panX) + "," +
+                           std::to_string(view.panY) + " scale " + std::to_string(view.screenScale);
+    ExpectSameAsWholeRedraw(at + ", first frame");
+    int step = 0;
+    for (const auto& rc : cells) {
+      TPaintByNumberItem* cell = mPicture->GetCell(rc[0], rc[1]);
+      // Right, then wrong, then a stroke over two rows.
+      cell->mShownColour = step % 2 ? (cell->mRightColour + 1) % 4 : cell->mRightColour;
+      if (step % 3 == 2) mPicture->GetCell(rc[0] == 0 ? 1 : rc[0] - 1, rc[1])->mShownColour = 0;
+      const std::string what = at + ", cell " + std::to_string(rc[0]) + "," + std::to_string(rc[1]);
+      if (view.screenScale == 1.0f)
+        ExpectSameAsDirect(what.c_str());
+      else
+        ExpectSameAsWholeRedraw(what);
+      ++step;
+    }
+    EXPECT_EQ(mCache->mRedraws, 1 + step) << at;
+    partial += mCache->mPartialRedraws;
+  }
+  GetDisplayState().mScaleX = GetDisplayState().mScaleY = 1.0f;
+  SDL_RenderSetScale(mScreen->Get(), 1.0f, 1.0f);
+  // Most of these strokes took the partial path; the test is moot otherwise.
+  EXPECT_GT(partial, 40);
 }
 
 TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {

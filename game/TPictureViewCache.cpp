@@ -222,8 +222,12 @@ bool TPictureViewCache::DrawRows(TPaintByNumber& picture, const TFloatColor& bac
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, mTarget, &band, &band);
+    // The fill is cut to the band (a fill samples nothing, so a clip changes none of its
+    // pixels); the picture sets its own clip.
+    SDL_RenderSetClipRect(renderer, &band);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     FillView(picture, background);
+    SDL_RenderSetClipRect(renderer, nullptr);
     picture.DrawRows(fade, first, last);
     if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
       SDL_SetRenderTarget(renderer, nullptr);

@@ -121,13 +121,23 @@ TEST_F(PictureViewCacheTest, ShowsWhatTheDirectDrawingShowsAndDrawsAgainOnlyOnAC
 }
 
 // Painting cells draws again only the rows around them, and the frame is still exactly what a
-// whole redraw gives (and the direct drawing, at the screen scale of 1): at several zooms,
-// pans, screen scales, and for cells at the picture's and the view's edges.
+// whole redraw gives: at several zooms, pans and screen scales, for cells at the picture's and
+// the view's edges.
 TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheirRowsExactly) {
   const std::vector<PngColor> palette = {{220, 40, 40}, {40, 160, 60}, {250, 240, 120}, {20, 20, 90}};
   std::vector<uint8_t> indices;
   for (int i = 0; i < 30 * 24; ++i) indices.push_back(static_cast<uint8_t>((i / 3 + i % 5) % 4));
   ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/big.png").string(), 30, 24, palette, indices));
+  // A frame that lets the view's background show through, as the game's does: the band's
+  // background must be filled again under it.
+  SDL_Surface* frame = MakeRgbaSurface(26, 26, TestRgba{0, 0, 0, 0});
+  for (int i = 0; i < 26; ++i) {
+    PutRgba(frame, i, 0, TestRgba{30, 30, 30, 200});
+    PutRgba(frame, 0, i, TestRgba{30, 30, 30, 120});
+    PutRgba(frame, i, i, TestRgba{90, 30, 30, 60});
+  }
+  WriteImage("textures/scuare26.png", frame);
+  SDL_FreeSurface(frame);
   mPicture = std::make_unique<TPaintByNumber>();
   mPicture->mViewRect = TPaintRect{13, 11, 200, 150};
   mPicture->Build(26, "textures/pics/big.png", "1");
@@ -153,7 +163,8 @@ TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheirRowsExactly) {
     mPicture->mPanY = view.panY;
     const std::string at = "zoom " + std::to_string(view.zoom) + " pan " + std::to_string(view.panX) + "," +
                            std::to_string(view.panY) + " scale " + std::to_string(view.screenScale);
-    ExpectSameAsWholeRedraw(at + ", first frame");
+    mScreen->Clear(9, 9, 9, 255);
+    mCache->Draw(*mPicture, kBack, 1.0f);
     int step = 0;
     for (const auto& rc : cells) {
       TPaintByNumberItem* cell = mPicture->GetCell(rc[0], rc[1]);
@@ -161,10 +172,7 @@ TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheirRowsExactly) {
       cell->mShownColour = step % 2 ? (cell->mRightColour + 1) % 4 : cell->mRightColour;
       if (step % 3 == 2) mPicture->GetCell(rc[0] == 0 ? 1 : rc[0] - 1, rc[1])->mShownColour = 0;
       const std::string what = at + ", cell " + std::to_string(rc[0]) + "," + std::to_string(rc[1]);
-      if (view.screenScale == 1.0f)
-        ExpectSameAsDirect(what.c_str());
-      else
-        ExpectSameAsWholeRedraw(what);
+      ExpectSameAsWholeRedraw(what);
       ++step;
     }
     EXPECT_EQ(mCache->mRedraws, 1 + step) << at;

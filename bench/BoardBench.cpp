@@ -4,8 +4,8 @@
 // zoomed in to the cells' own size, where only the cells in view are drawn. Runs on the
 // game's own assets in a private temporary folder, so it needs no display.
 //
-// A second set of frames paints one cell before each frame, so the picture's view is drawn anew
-// every time instead of coming from its cache.
+// A second set of frames paints one cell before each frame, so the picture's view cache draws
+// again (only the cells around the painted one) every time.
 //
 //   board_bench --benchmark_filter=GameScreenFrame
 #include <benchmark/benchmark.h>
@@ -190,7 +190,7 @@ BENCHMARK(BM_GameScreenFrame)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark:
 
 // The same frames while the player paints: before every frame a click paints one more cell
 // with the selected colour (row by row from the middle of the picture), which also saves the
-// progress file as every stroke does. The picture's view is drawn anew for each of them.
+// progress file as every stroke does. The picture's view is drawn again for each of them.
 void BM_GameScreenFrameWhilePainting(benchmark::State& state) {
   World& world = GetWorld();
   const int side = kSides[state.range(0)];
@@ -219,6 +219,7 @@ void BM_GameScreenFrameWhilePainting(benchmark::State& state) {
   const int rows = row1 - row0 + 1;
   int next = 0;
   const int redraws = board->mViewCache.mRedraws;
+  const int partialRedraws = board->mViewCache.mPartialRedraws;
   for (auto _ : state) {
     const int row = row0 + (next / columns) % rows;
     const int column = column0 + next % columns;
@@ -232,6 +233,7 @@ void BM_GameScreenFrameWhilePainting(benchmark::State& state) {
     Frame(world);
   }
   state.counters["view redraws"] = board->mViewCache.mRedraws - redraws;
+  state.counters["of them partial"] = board->mViewCache.mPartialRedraws - partialRedraws;
   state.SetLabel(std::to_string(side) + "x" + std::to_string(side) +
                  (state.range(1) ? " zoomed" : " fitted"));
 }

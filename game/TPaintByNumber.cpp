@@ -391,7 +391,14 @@ void TPaintByNumber::SetPanFromNavigator(float fx, float fy) {
                      ((fy - 0.5f) * 2.0f));
 }
 
-void TPaintByNumber::Draw(float fade) { DrawRows(fade, 0, std::numeric_limits<int>::max()); }
+void TPaintByNumber::Draw(float fade) {
+  const int all = std::numeric_limits<int>::max();
+  DrawCells(fade, 0, all, 0, all);
+}
+
+int TPaintByNumber::DrawOffsetX() const {
+  return TruncToInt(static_cast<float>(mPanX + mDragX) + static_cast<float>(mOriginX) / mZoom);
+}
 
 int TPaintByNumber::DrawOffsetY() const {
   return TruncToInt(static_cast<float>(mPanY + mDragY) + static_cast<float>(mOriginY) / mZoom);
@@ -401,11 +408,20 @@ float TPaintByNumber::RowEdgeOnScreen(int row) const {
   return static_cast<float>(row * mCellSize + DrawOffsetY()) * mZoom;
 }
 
-float TPaintByNumber::CellVerticalReach() const {
+float TPaintByNumber::ColumnEdgeOnScreen(int column) const {
+  return static_cast<float>(column * mCellSize + DrawOffsetX()) * mZoom;
+}
+
+float TPaintByNumber::CellReachX() const {
+  return std::max(0.0f, static_cast<float>(TPaintByNumberItem::kGlyphWidth - mCellSize) * 0.5f + 1.0f);
+}
+
+float TPaintByNumber::CellReachY() const {
   return std::max(0.0f, static_cast<float>(TPaintByNumberItem::kGlyphHeight - mCellSize) * 0.5f + 1.0f);
 }
 
-void TPaintByNumber::DrawRows(float fade, int drawFirstRow, int drawLastRow) {
+void TPaintByNumber::DrawCells(float fade, int drawFirstRow, int drawLastRow, int drawFirstColumn,
+                               int drawLastColumn) {
   SDL_Renderer* renderer = GetSdlRenderer();
   if (!renderer) return;
   UpdateOrigin();
@@ -415,8 +431,7 @@ void TPaintByNumber::DrawRows(float fade, int drawFirstRow, int drawLastRow) {
   SDL_Rect clip = {mViewRect.x, mViewRect.y, mViewRect.w, mViewRect.h};
   SDL_RenderSetClipRect(renderer, &clip);
   TDisplayState& display = GetDisplayState();
-  display.mDrawOffsetX =
-      TruncToInt(static_cast<float>(mPanX + mDragX) + static_cast<float>(mOriginX) / mZoom);
+  display.mDrawOffsetX = DrawOffsetX();
   display.mDrawOffsetY = DrawOffsetY();
   SetRenderOrigin(0.0f, 0.0f, mZoom, mZoom);
 
@@ -434,6 +449,8 @@ void TPaintByNumber::DrawRows(float fade, int drawFirstRow, int drawLastRow) {
   int lastRow = std::min(GetRowCount() - 1, TruncToInt((bottom + reach) / static_cast<float>(mCellSize)));
   firstRow = std::max(firstRow, drawFirstRow);
   lastRow = std::min(lastRow, drawLastRow);
+  firstColumn = std::max(firstColumn, drawFirstColumn);
+  lastColumn = std::min(lastColumn, drawLastColumn);
   for (int row = firstRow; row <= lastRow; ++row)
     for (int column = firstColumn; column <= lastColumn; ++column) {
       TPaintByNumberItem* cell = mRows[static_cast<size_t>(row)][static_cast<size_t>(column)];

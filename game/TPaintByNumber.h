@@ -68,14 +68,17 @@ class TPaintByNumber {
                        int height, const std::vector<TRgbaF>& palette, const std::vector<uint8_t>& indices);
 
   void Draw(float fade);
-  // Draws only the cells of rows firstRow..lastRow (bounded to the picture), exactly as Draw
-  // draws them.
-  void DrawRows(float fade, int firstRow, int lastRow);
-  // Where the top edge of a row (0..GetRowCount(), the last being the bottom edge) lands on
-  // the screen, in design units, at the current zoom and pan; after UpdateOrigin.
+  // Draws only the cells of rows firstRow..lastRow and columns firstColumn..lastColumn
+  // (bounded to the picture), exactly as Draw draws them.
+  void DrawCells(float fade, int firstRow, int lastRow, int firstColumn, int lastColumn);
+  // Where the top edge of a row, or the left edge of a column, lands on the screen in design
+  // units at the current zoom and pan (after UpdateOrigin); the edge past the last row or
+  // column is the picture's bottom or right edge.
   float RowEdgeOnScreen(int row) const;
-  // How far, in picture units, a cell's drawing reaches above and below the cell.
-  float CellVerticalReach() const;
+  float ColumnEdgeOnScreen(int column) const;
+  // How far, in picture units, a cell's drawing (its number glyph) reaches past its sides.
+  float CellReachX() const;
+  float CellReachY() const;
   // How far the numbers have faded in (and the grey shades out) at the current zoom; not
   // bounded to 0..1.
   float NumberFade(float fade) const { return fade * mZoom / std::max(0.1f, mMaxZoom - mMinZoom); }
@@ -134,6 +137,7 @@ class TPaintByNumber {
   int mCellSize = 0;
 
  private:
+  int DrawOffsetX() const;
   int DrawOffsetY() const;
   void DeleteCells();
   bool InView(int x, int y) const;

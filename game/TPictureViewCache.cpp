@@ -148,15 +148,21 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     DrawWhole(picture, background, fade, scaleX, scaleY);
   } else {
     const int columns = std::max(1, picture.GetColumnCount());
-    int firstRow = -1;
-    int lastRow = -1;
+    int firstRow = -1, lastRow = -1, firstColumn = 0, lastColumn = -1;
     for (size_t i = 0; i < mCells.size(); ++i)
       if (!(mCells[i] == mNextCells[i])) {
         const int row = static_cast<int>(i) / columns;
-        if (firstRow < 0) firstRow = row;
+        const int column = static_cast<int>(i) % columns;
+        if (firstRow < 0) {
+          firstRow = row;
+          firstColumn = column;
+        }
         lastRow = row;
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, column);
       }
-    if (firstRow >= 0 && !DrawRows(picture, background, fade, scaleX, scaleY, firstRow, lastRow))
+    if (firstRow >= 0 &&
+        !DrawCells(picture, background, fade, scaleX, scaleY, firstRow, lastRow, firstColumn, lastColumn))
       DrawWhole(picture, background, fade, scaleX, scaleY);
   }
   if (!mValid) return DrawDirect(picture, background, fade);
@@ -186,24 +192,42 @@ void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
   ++mRedraws;
 }
 
-bool TPictureViewCache::DrawRows(TPaintByNumber& picture, const TFloatColor& background, float fade,
-                                 float scaleX, float scaleY, int firstRow, int lastRow) {
+namespace {
+
+// Widens the changed cells first..last along one axis until the next cell out on either side
+// cannot reach their pixels. edge(i) is the pixel edge before cell i, spread how far a cell's
+// drawing may land past its edges. Gives the pixel span [from, to) and the cells to draw.
+template <class Edge>
+void Widen(Edge edge, float spread, int count, int& first, int& last, float& from, float& to) {
+  from = std::floor(edge(first) - spread);
+  to = std::ceil(edge(last + 1) + spread);
+  while (first > 0 && edge(first) + spread > from) --first;
+  while (last + 1 < count && edge(last + 1) - spread < to) ++last;
+}
+
+int ClampPixel(float value, int limit) {
+  return static_cast<int>(std::max(0.0f, std::min(value, static_cast<float>(limit))));
+}
+
+}  // namespace
+
+bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& background, float fade,
+                                  float scaleX, float scaleY, int firstRow, int lastRow, int firstColumn,
+                                  int lastColumn) {
   const int rows = picture.GetRowCount();
-  if (!(picture.mZoom > 0.0f) || !(scaleY > 0.0f)) return false;
-  // A row's drawing lands within its edges widened by the glyphs' reach and a margin for the
-  // rounding of the renderer, all in pixels.
-  const float unit = picture.mZoom * scaleY;
-  const float spread = picture.CellVerticalReach() * unit + 2.0f;
-  auto edge = [&](int row) { return picture.RowEdgeOnScreen(row) * scaleY; };
-  const float top = std::floor(edge(firstRow) - spread);
-  const float bottom = std::ceil(edge(lastRow + 1) + spread);
-  // Rows around the changed ones are drawn too, until the next row out cannot reach the
-  // pixels copied back.
-  int first = firstRow;
-  while (first > 0 && edge(first) + spread > top) --first;
-  int last = lastRow;
-  while (last + 1 < rows && edge(last + 1) - spread < bottom) ++last;
-  if ((last - first + 1) * 2 > rows) return false;
+  const int columns = picture.GetColumnCount();
+  if (!(picture.mZoom > 0.0f) || !(scaleX > 0.0f) || !(scaleY > 0.0f)) return false;
+  // A cell's drawing lands within its edges widened by its glyph's reach and a margin for
+  // the renderer's rounding, all in pixels.
+  float top = 0, bottom = 0, left = 0, right = 0;
+  Widen([&](int row) { return picture.RowEdgeOnScreen(row) * scaleY; },
+        picture.CellReachY() * picture.mZoom * scaleY + 2.0f, rows, firstRow, lastRow, top, bottom);
+  Widen([&](int column) { return picture.ColumnEdgeOnScreen(column) * scaleX; },
+        picture.CellReachX() * picture.mZoom * scaleX + 2.0f, columns, firstColumn, lastColumn, left, right);
+  // Past a quarter of the picture a whole redraw costs little more.
+  if (static_cast<long long>(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1) * 4 >
+      static_cast<long long>(rows) * columns)
+    return false;
 
   SDL_Renderer* renderer = mRenderer;
   if (!mScratch) {
@@ -212,23 +236,23 @@ bool TPictureViewCache::DrawRows(TPaintByNumber& picture, const TFloatColor& bac
     if (!mScratch) return false;
     SDL_SetTextureBlendMode(mScratch, SDL_BLENDMODE_NONE);
   }
-  const int y0 = static_cast<int>(std::max(0.0f, std::min(top, static_cast<float>(mHeight))));
-  const int y1 = static_cast<int>(std::max(0.0f, std::min(bottom, static_cast<float>(mHeight))));
-  if (y1 > y0) {
-    const SDL_Rect band = {0, y0, mWidth, y1 - y0};
-    // The band starts as the cache holds it: pixels outside the view keep what a whole redraw
-    // would leave there.
+  const int x0 = ClampPixel(left, mWidth), x1 = ClampPixel(right, mWidth);
+  const int y0 = ClampPixel(top, mHeight), y1 = ClampPixel(bottom, mHeight);
+  if (x1 > x0 && y1 > y0) {
+    const SDL_Rect region = {x0, y0, x1 - x0, y1 - y0};
+    // The region starts as the cache holds it: pixels outside the view keep what a whole
+    // redraw would leave there.
     if (SDL_SetRenderTarget(renderer, mScratch) != 0) return false;
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderCopy(renderer, mTarget, &band, &band);
-    // The fill is cut to the band (a fill samples nothing, so a clip changes none of its
+    SDL_RenderCopy(renderer, mTarget, &region, &region);
+    // The fill is cut to the region (a fill samples nothing, so a clip changes none of its
     // pixels); the picture sets its own clip.
-    SDL_RenderSetClipRect(renderer, &band);
+    SDL_RenderSetClipRect(renderer, &region);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     FillView(picture, background);
     SDL_RenderSetClipRect(renderer, nullptr);
-    picture.DrawRows(fade, first, last);
+    picture.DrawCells(fade, firstRow, lastRow, firstColumn, lastColumn);
     if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
       SDL_SetRenderTarget(renderer, nullptr);
       SDL_RenderSetScale(renderer, scaleX, scaleY);
@@ -237,7 +261,7 @@ bool TPictureViewCache::DrawRows(TPaintByNumber& picture, const TFloatColor& bac
     }
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderCopy(renderer, mScratch, &band, &band);
+    SDL_RenderCopy(renderer, mScratch, &region, &region);
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
   }

@@ -5,12 +5,12 @@
 // zoom, pan, view, fade, background, screen scale) a frame only copies the view's rectangle
 // from it. The copy is exact: the target holds the pixels the screen would.
 //
-// When only cells changed (a stroke, a fill), only the band of picture rows around them is
-// drawn again, without any clip of its own: the rows are drawn whole into a scratch target
-// over a copy of the cache, and only the pixel rows that no drawing from outside the band
-// can reach are copied back. Those pixels see exactly the drawing a whole redraw would do, in
-// the same order, so the result is the same to the bit (a part drawn under a clip would
-// sample scaled images differently at its edges). Any other change draws the whole view.
+// When only cells changed (a stroke, a fill), only the block of cells around them is drawn
+// again, without any clip of its own: the cells are drawn whole into a scratch target over a
+// copy of the cache, and only the pixels that no cell outside the block can reach are copied
+// back. Those pixels see exactly the drawing a whole redraw would do, in the same order, so
+// the result is the same to the bit (a part drawn under a clip would sample scaled images
+// differently at its edges). Any other change draws the whole view.
 //
 // Without render targets (or while another target is set) it draws straight to the screen.
 #pragma once
@@ -57,9 +57,10 @@ class TPictureViewCache {
   bool EnsureTarget(SDL_Renderer* renderer, int width, int height);
   void DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
                  float scaleY);
-  // Draws rows firstRow..lastRow again; false when a whole redraw is needed instead.
-  bool DrawRows(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
-                float scaleY, int firstRow, int lastRow);
+  // Draws the cells in rows firstRow..lastRow and columns firstColumn..lastColumn again;
+  // false when a whole redraw is needed instead.
+  bool DrawCells(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
+                 float scaleY, int firstRow, int lastRow, int firstColumn, int lastColumn);
 
   SDL_Renderer* mRenderer = nullptr;  // the renderer mTarget belongs to; not owned
   SDL_Texture* mTarget = nullptr;     // owned

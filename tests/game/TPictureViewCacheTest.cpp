@@ -120,10 +120,10 @@ TEST_F(PictureViewCacheTest, ShowsWhatTheDirectDrawingShowsAndDrawsAgainOnlyOnAC
   }
 }
 
-// Painting cells draws again only the rows around them, and the frame is still exactly what a
+// Painting cells draws again only the cells around them, and the frame is still exactly what a
 // whole redraw gives: at several zooms, pans and screen scales, for cells at the picture's and
 // the view's edges.
-TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheirRowsExactly) {
+TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheCellsAroundThemExactly) {
   const std::vector<PngColor> palette = {{220, 40, 40}, {40, 160, 60}, {250, 240, 120}, {20, 20, 90}};
   std::vector<uint8_t> indices;
   for (int i = 0; i < 30 * 24; ++i) indices.push_back(static_cast<uint8_t>((i / 3 + i % 5) % 4));

@@ -68,6 +68,10 @@ TMyWindowManager::~TMyWindowManager() {
     TMyWindow* w = mDelayedList[i];
     if (w->mDeleteOnClose && !ListHas(owned, w)) owned.push_back(w);
   }
+  // A screen a fader was still to bring in has left its creator's hands when it was handed over
+  // to be deleted when done with; nobody else will delete it.
+  if (mPending && mPending->mDeleteOnClose && !ListHas(owned, mPending) && !ContainsWindow(mPending))
+    owned.push_back(mPending);
   mMainStack.clear();
   mModalList.clear();
   mDelayedList.clear();

@@ -400,6 +400,17 @@ TEST_F(FaderSwitchTest, PendingScreenDeletedBeforeTheMiddleLeavesTheOldScreen) {
   EXPECT_EQ(mManager->GetMainStack(), std::vector<TMyWindow*>{screen});
 }
 
+TEST_F(FaderSwitchTest, DestructionMidSwitchDeletesTheIncomingScreen) {
+  TestWindow* kept = new TestWindow(&mJournal, "kept");
+  mManager->ShowWindow(kept, true, 1);  // not flagged: its creator still owns it
+  TestWindow* next = NewScreen("next");
+  mManager->ShowWindow(next, true, 1);
+  mJournal.Clear();
+  delete mManager;
+  EXPECT_EQ(mJournal.Joined(), "screen.dtor button.dtor next.dtor fader.dtor");
+  delete kept;
+}
+
 TEST_F(FaderSwitchTest, UnknownFaderNumberSwitchesAtOnce) {
   std::vector<TMyWindow*> replaced;
   for (int number : {2, -1}) {

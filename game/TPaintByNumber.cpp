@@ -396,20 +396,28 @@ void TPaintByNumber::Draw(float fade) {
   DrawCells(fade, 0, all, 0, all);
 }
 
-int TPaintByNumber::DrawOffsetX() const {
-  return TruncToInt(static_cast<float>(mPanX + mDragX) + static_cast<float>(mOriginX) / mZoom);
+float TPaintByNumber::ExactOffsetX() const {
+  return static_cast<float>(mPanX + mDragX) + static_cast<float>(mOriginX) / mZoom;
 }
 
-int TPaintByNumber::DrawOffsetY() const {
-  return TruncToInt(static_cast<float>(mPanY + mDragY) + static_cast<float>(mOriginY) / mZoom);
+float TPaintByNumber::ExactOffsetY() const {
+  return static_cast<float>(mPanY + mDragY) + static_cast<float>(mOriginY) / mZoom;
 }
+
+int TPaintByNumber::DrawOffsetX() const { return TruncToInt(ExactOffsetX()); }
+
+int TPaintByNumber::DrawOffsetY() const { return TruncToInt(ExactOffsetY()); }
 
 float TPaintByNumber::RowEdgeOnScreen(int row) const {
-  return static_cast<float>(row * mCellSize + DrawOffsetY()) * mZoom;
+  // Summed as DrawCell and the image place a cell, so the edge matches the drawn pixels.
+  const float offset = static_cast<float>(DrawOffsetY());
+  return (static_cast<float>(row * mCellSize) + (ExactOffsetY() - offset) + offset) * mZoom;
 }
 
 float TPaintByNumber::ColumnEdgeOnScreen(int column) const {
-  return static_cast<float>(column * mCellSize + DrawOffsetX()) * mZoom;
+  // Summed as DrawCell and the image place a cell, so the edge matches the drawn pixels.
+  const float offset = static_cast<float>(DrawOffsetX());
+  return (static_cast<float>(column * mCellSize) + (ExactOffsetX() - offset) + offset) * mZoom;
 }
 
 float TPaintByNumber::CellReachX() const {
@@ -433,6 +441,11 @@ void TPaintByNumber::DrawCells(float fade, int drawFirstRow, int drawLastRow, in
   TDisplayState& display = GetDisplayState();
   display.mDrawOffsetX = DrawOffsetX();
   display.mDrawOffsetY = DrawOffsetY();
+  // The drawing offset holds whole picture units only; the cells carry the rest, so the picture
+  // lands on its origin (centred in the view, where the pointer finds its cells) rather than up
+  // to a unit above and left of it, cut by the view's edge.
+  mDrawRemainderX = ExactOffsetX() - static_cast<float>(display.mDrawOffsetX);
+  mDrawRemainderY = ExactOffsetY() - static_cast<float>(display.mDrawOffsetY);
   SetRenderOrigin(0.0f, 0.0f, mZoom, mZoom);
 
   float t = NumberFade(fade);
@@ -457,6 +470,7 @@ void TPaintByNumber::DrawCells(float fade, int drawFirstRow, int drawLastRow, in
       if (cell->IsVisible()) cell->DrawCell(t);
     }
 
+  mDrawRemainderX = mDrawRemainderY = 0.0f;
   display.mDrawOffsetX = 0;
   display.mDrawOffsetY = 0;
   ResetRenderOrigin();

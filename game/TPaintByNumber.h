@@ -135,8 +135,15 @@ class TPaintByNumber {
   int mStrokeState = kStrokeIdle;
   TPaintByNumberListener* mListener = nullptr;  // not owned
   int mCellSize = 0;
+  // While Draw runs: the fraction of a picture unit that the cells add to the drawing offset.
+  float mDrawRemainderX = 0.0f;
+  float mDrawRemainderY = 0.0f;
 
  private:
+  // Where the picture's left and top edges fall, in picture units, at the current zoom and pan;
+  // the drawing offset is their whole part.
+  float ExactOffsetX() const;
+  float ExactOffsetY() const;
   int DrawOffsetX() const;
   int DrawOffsetY() const;
   void DeleteCells();

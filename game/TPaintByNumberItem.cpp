@@ -57,8 +57,8 @@ int TPaintByNumberItem::GetHeight() { return DrawObject::GetHeight(); }
 
 void TPaintByNumberItem::DrawCell(float t) {
   TPaintByNumber& picture = *mPicture;
-  const float x = static_cast<float>(static_cast<int>(mX));
-  const float y = static_cast<float>(static_cast<int>(mY));
+  const float x = static_cast<float>(static_cast<int>(mX)) + picture.mDrawRemainderX;
+  const float y = static_cast<float>(static_cast<int>(mY)) + picture.mDrawRemainderY;
   const bool correct = IsCorrect();
   if (!correct) {
     DrawAt(picture.mFrameImage, x, y, 1.0f);

@@ -393,6 +393,31 @@ TEST_F(PictureDrawTest, PaintedCellsShowTheirColourInsideTheView) {
   EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
 }
 
+TEST_F(PictureDrawTest, FittedPictureFillsTheViewWhereThePointerFindsItsCells) {
+  // The game screen's view and a 10 x 8 picture: 736 / 208 screen points per picture unit, so
+  // the origin (26, 16) falls inside a picture unit.
+  mTarget = std::make_unique<SoftwareRenderer>(1000, 800);
+  SetSdlRenderer(mTarget->Get());
+  Build("fit", 10, 8, {kRed}, std::vector<uint8_t>(80, 0));
+  mPicture->mViewRect = TPaintRect{16, 16, 940, 736};
+  mPicture->Build(kCell, "textures/pics/fit.png", "1");
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 10; ++c) Cell(r, c)->mShownColour = Cell(r, c)->mRightColour;
+  mTarget->Clear(10, 20, 30, 255);
+  mPicture->Draw(1.0f);
+  ASSERT_EQ(mPicture->mOriginX, 26);
+  ASSERT_EQ(mPicture->mOriginY, 16);
+  EXPECT_EQ(mPicture->CellAt(26, 16), Cell(0, 0));
+  EXPECT_EQ(mPicture->CellAt(945, 751), Cell(7, 9));
+  // Drawn over the rectangle that CellAt maps: the top row whole, the view's far edges not bare.
+  const TestRgba red = {255, 0, 0, 255}, back = {10, 20, 30, 255};
+  EXPECT_EQ(Pixel(25, 400), back);
+  EXPECT_EQ(Pixel(26, 400), red);
+  EXPECT_EQ(Pixel(945, 400), red);
+  EXPECT_EQ(Pixel(946, 400), back);
+  EXPECT_EQ(Pixel(500, 751), red);
+}
+
 TEST_F(PictureDrawTest, ThumbnailIsFlat) {
   Build("thumb", 2, 1, {kRed, kBlue}, {0, 1}, 1);
   mPicture->SelectColour(0);

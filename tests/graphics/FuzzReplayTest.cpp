@@ -20,7 +20,6 @@ std::string SourceFile(const std::string& relative) {
   return source ? ReadFileBytes(std::string(source) + "/" + relative) : std::string();
 }
 
-
 void Replay(const std::string& sample, int count, const std::function<void(const uint8_t*, size_t)>& entry) {
   ASSERT_FALSE(sample.empty());
   for (const std::string& bytes : FuzzVariants(sample, count, 12345))

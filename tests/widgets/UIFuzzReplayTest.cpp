@@ -15,7 +15,6 @@
 
 namespace {
 
-
 class UIFuzzReplay : public UITest {
  protected:
   void Replay(const std::string& sample, int count) {

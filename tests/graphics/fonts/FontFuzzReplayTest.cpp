@@ -22,7 +22,6 @@ std::string SourceFile(const std::string& relative) {
   return source ? ReadFileBytes(std::string(source) + "/" + relative) : std::string();
 }
 
-
 class FontFuzzReplayTest : public GraphicsTest {
  protected:
   void SetUp() override {

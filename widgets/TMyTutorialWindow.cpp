@@ -278,16 +278,22 @@ TMyWindow* TMyTutorialWindow::FindTargetChild(TMyWindow* target, int px, int py,
   return child;
 }
 
-void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
-  TWindowGuard guard(this);
-  int px = 0, py = 0;
-  GetPointer(event, &px, &py);
+// The pointer in screen coordinates, as a record for the skip button and the screen below.
+TMouseEvent TMyTutorialWindow::ScreenEvent(const TMouseEvent* event, int* px, int* py) {
+  GetPointer(event, px, py);
   TMouseEvent e;
-  e.x = px;
-  e.y = py;
+  e.x = *px;
+  e.y = *py;
   e.screenX = event->screenX;
   e.screenY = event->screenY;
   e.buttons = event->buttons;
+  return e;
+}
+
+void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
+  TWindowGuard guard(this);
+  int px = 0, py = 0;
+  TMouseEvent e = ScreenEvent(event, &px, &py);
   TMyWindow::OnMouseDown(event);
   if (!guard.IsAlive()) return;
   if (SkipButtonAccepts(px, py)) {
@@ -303,13 +309,7 @@ void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
 void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
   TWindowGuard guard(this);
   int px = 0, py = 0;
-  GetPointer(event, &px, &py);
-  TMouseEvent e;
-  e.x = px;
-  e.y = py;
-  e.screenX = event->screenX;
-  e.screenY = event->screenY;
-  e.buttons = event->buttons;
+  TMouseEvent e = ScreenEvent(event, &px, &py);
   TMyWindow::OnMouseMove(event);
   if (!guard.IsAlive()) return;
   const bool onSkip = SkipButtonAccepts(px, py);
@@ -341,13 +341,7 @@ void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
 void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
   TWindowGuard guard(this);
   int px = 0, py = 0;
-  GetPointer(event, &px, &py);
-  TMouseEvent e;
-  e.x = px;
-  e.y = py;
-  e.screenX = event->screenX;
-  e.screenY = event->screenY;
-  e.buttons = event->buttons;
+  TMouseEvent e = ScreenEvent(event, &px, &py);
   TMyWindow::OnMouseUp(event);
   if (!guard.IsAlive()) return;
   if (SkipButtonAccepts(px, py)) {

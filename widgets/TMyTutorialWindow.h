@@ -148,6 +148,7 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   // The pointer in design coordinates, as the cursor set keeps it.
   void GetPointer(const TMouseEvent* event, int* x, int* y);
   TMouseEvent PopupEvent(const TMouseEvent* event);
+  TMouseEvent ScreenEvent(const TMouseEvent* event, int* px, int* py);
   bool SkipButtonAccepts(int px, int py);
   // The target's widget under the point (not the target itself), with the point made local.
   TMyWindow* FindTargetChild(TMyWindow* target, int px, int py, TMouseEvent* local, const TMouseEvent* event);

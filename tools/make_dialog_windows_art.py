@@ -25,8 +25,8 @@ Pictures:
 
 import math
 import os
-import sys
 
+import assetwriter
 from PIL import Image, ImageDraw
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -38,28 +38,8 @@ GOLD = (214, 178, 92, 255)
 PAPER = (250, 244, 228)
 PALETTE = [(232, 72, 64), (250, 190, 60), (80, 170, 90), (70, 130, 220), (150, 90, 190)]
 
-CHECK = "--check" in sys.argv[1:]
-STALE = []
-
-
-def same(path, image):
-    try:
-        with Image.open(path) as stored:
-            stored.load()
-            return stored.mode == image.mode and stored.size == image.size and \
-                list(stored.getdata()) == list(image.getdata())
-    except OSError:
-        return False
-
-
 def save(img, name):
-    path = os.path.join(ASSETS, name + ".png")
-    if CHECK:
-        if not same(path, img):
-            STALE.append(name + ".png")
-        return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, optimize=True)
+    assetwriter.save_image(img, os.path.join(ASSETS, name + ".png"), name + ".png")
 
 def vertical_gradient(w, h, top, bottom, alpha=255):
     img = Image.new("RGBA", (w, h))
@@ -263,5 +243,4 @@ if __name__ == "__main__":
     make_checkbox()
     make_page_buttons()
     make_help_pictures()
-    if STALE:
-        sys.exit("out of date (run tools/make_dialog_windows_art.py): " + ", ".join(STALE))
+    assetwriter.finish("make_dialog_windows_art.py")

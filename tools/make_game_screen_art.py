@@ -20,8 +20,8 @@ Pictures (button sheets are four rows: normal, over, down, disabled):
 """
 
 import os
-import sys
 
+import assetwriter
 from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -38,28 +38,8 @@ FACES = [  # top, bottom, border of each button state
 ]
 
 
-CHECK = "--check" in sys.argv[1:]
-STALE = []
-
-
-def same(path, image):
-    try:
-        with Image.open(path) as stored:
-            stored.load()
-            return stored.mode == image.mode and stored.size == image.size and \
-                list(stored.getdata()) == list(image.getdata())
-    except OSError:
-        return False
-
-
 def save(img, name):
-    path = os.path.join(TEXTURES, name + ".png")
-    if CHECK:
-        if not same(path, img):
-            STALE.append(name)
-        return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, optimize=True)
+    assetwriter.save_image(img, os.path.join(TEXTURES, name + ".png"), name)
 
 
 def gradient(w, h, top, bottom):
@@ -155,8 +135,7 @@ def main():
     sheet("gui/gamescreen/colorupbtn", 40, 40, triangle_icon(True))
     sheet("gui/gamescreen/colordownbtn", 40, 40, triangle_icon(False))
     make_error_slots()
-    if STALE:
-        sys.exit("out of date (run tools/make_game_screen_art.py): " + ", ".join(STALE))
+    assetwriter.finish("make_game_screen_art.py")
 
 
 if __name__ == "__main__":

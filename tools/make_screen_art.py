@@ -28,8 +28,8 @@ Pictures:
 """
 
 import os
-import sys
 
+import assetwriter
 from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -96,43 +96,12 @@ def font(bold, size):
     return ImageFont.truetype(os.path.join(DEJAVU, name), size)
 
 
-CHECK = "--check" in sys.argv[1:]
-STALE = []
-
-
-def same(path, image):
-    try:
-        with Image.open(path) as stored:
-            stored.load()
-            return stored.mode == image.mode and stored.size == image.size and \
-                list(stored.getdata()) == list(image.getdata())
-    except OSError:
-        return False
-
-
 def save(img, name):
-    path = os.path.join(ASSETS, name + ".png")
-    if CHECK:
-        if not same(path, img):
-            STALE.append(name + ".png")
-        return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, optimize=True)
+    assetwriter.save_image(img, os.path.join(ASSETS, name + ".png"), name + ".png")
 
 
-def save_text(name, text):
-    path = os.path.join(ASSETS, name)
-    if CHECK:
-        try:
-            with open(path, encoding="utf-8") as stored:
-                if stored.read() == text:
-                    return
-        except OSError:
-            pass
-        STALE.append(name)
-        return
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write(text)
+def save_asset_text(name, text):
+    assetwriter.save_text(text, os.path.join(ASSETS, name), name)
 
 
 def canvas(w, h, fill=(0, 0, 0, 0)):
@@ -221,7 +190,7 @@ def write_mosaic(name, rows, easel, comment):
     for row in rows:
         lines.append('  <line line="%s"/>' % row)
     lines.append("</mosaic>")
-    save_text(name, "\n".join(lines) + "\n")
+    save_asset_text(name, "\n".join(lines) + "\n")
 
 
 # ---- splash and main menu ----
@@ -377,8 +346,7 @@ def main():
     make_menu_back()
     make_map()
     make_dialogs()
-    if STALE:
-        sys.exit("out of date (run tools/make_screen_art.py): " + ", ".join(STALE))
+    assetwriter.finish("make_screen_art.py")
 
 
 if __name__ == "__main__":

@@ -22,11 +22,7 @@ class SampleDataTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    const char* source = std::getenv("VENDIRA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::copy(
-        std::filesystem::path(source) / "assets", mWork / "assets",
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(CopySampleAssets());
   }
   void TearDown() override {
     ClearRewards();

@@ -48,6 +48,14 @@ void TestFolders::WriteText(const std::string& relativePath, const std::string& 
 
 std::string TestFolders::ReadText(const std::string& path) const { return ReadFileBytes(path); }
 
+bool TestFolders::CopySampleAssets() {
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  if (!source) return false;
+  fs::copy(fs::path(source) / "assets", mWork / "assets",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  return true;
+}
+
 std::string TestFolders::UserFolder() const { return (mRoot / "data" / "Norwend" / "Vendira2").string(); }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -16,6 +16,10 @@ class TestFolders : public ::testing::Test {
   void WriteText(const std::string& relativePath, const std::string& bytes);
   std::string ReadText(const std::string& path) const;
 
+  // Copies the game's shipped assets/ into the working folder; false when the source folder
+  // is unknown (VENDIRA_SOURCE_DIR, set by the test environment).
+  bool CopySampleAssets();
+
   // The per-user folder ("user:") of the game.
   std::string UserFolder() const;
 

@@ -36,11 +36,7 @@ class ScreenUnitTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    const char* source = std::getenv("VENDIRA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::copy(
-        std::filesystem::path(source) / "assets", mWork / "assets",
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(CopySampleAssets());
     GetTermTable()->Load("termins.xml");
     InterfaceUIInfo.LoadFile("ui/interface.xml");
     LoadFontRegistry("fonts.xml");

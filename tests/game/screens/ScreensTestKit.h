@@ -30,11 +30,7 @@ class ScreensTest : public TestFolders {
  protected:
   void SetUp() override {
     TestFolders::SetUp();
-    const char* source = std::getenv("VENDIRA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::copy(
-        std::filesystem::path(source) / "assets", mWork / "assets",
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(CopySampleAssets());
     ResetDisplayState();
     ResetFrameLoopState();
     UseManualClock(true, 1000);

@@ -1,0 +1,87 @@
+#include "scene/TShakeEffector.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/Random.h"
+#include "graphics/DrawObject.h"
+
+namespace {
+
+// A fraction in [0, 1) from the engine's generator.
+double RandomUnit() { return (Rand() % 32767) / 32767.0; }
+
+const float kDegToRad = 0.017453292f;
+
+}  // namespace
+
+void TShakeEffector::Start() {
+  float x = 0.0f;
+  float y = 0.0f;
+  mOffsetX = mOffsetY = 0.0f;
+  if (mTarget) {
+    x = mTarget->GetX();
+    y = mTarget->GetY();
+    // The moves are measured on the draw position; the target is placed by its stored
+    // position, which lies this far from it for its draw type and offsets.
+    mOffsetX = EffectorStoredX(mTarget) - x;
+    mOffsetY = EffectorStoredY(mTarget) - y;
+  }
+  mRestX = static_cast<int32_t>(x);
+  mRestY = static_cast<int32_t>(y);
+
+  float px[6];
+  float py[6];
+  px[0] = px[5] = static_cast<float>(mRestX);
+  py[0] = py[5] = static_cast<float>(mRestY);
+  double amplitude = 10.0;
+  for (int i = 1; i <= 4; ++i) {
+    double degrees = 180.0 / i;
+    if (i % 2 == 1) degrees = -degrees;
+    while (degrees < 0.0) degrees += 360.0;
+    const double radians = degrees * kDegToRad;
+    px[i] = static_cast<float>(static_cast<int32_t>(x - std::cos(radians) * amplitude));
+    py[i] = static_cast<float>(static_cast<int32_t>(y - std::sin(radians) * amplitude));
+    amplitude = RandomUnit() * 5.0 + 10.0;
+  }
+  std::vector<TLineMoverSegment> segments;
+  for (int i = 0; i < 5; ++i) {
+    TLineMoverSegment s;
+    s.mStartX = px[i];
+    s.mStartY = py[i];
+    s.mEndX = px[i + 1];
+    s.mEndY = py[i + 1];
+    s.mTime = static_cast<float>(RandomUnit() * 0.1 + 0.2);
+    segments.push_back(s);
+  }
+  mMover.StartPath(segments, 0.0f);
+  mStopping = false;
+}
+
+void TShakeEffector::Stop() {
+  mStopping = true;
+  // One move back to rest; the rest of the cycle's path is dropped.
+  mMover.mSegments.clear();
+  mMover.Start(mMover.mCurrentX, mMover.mCurrentY, static_cast<float>(mRestX), static_cast<float>(mRestY),
+               0.2f, 0.0f, 0, false);
+}
+
+void TShakeEffector::Update(float dt) {
+  TEffector::Update(dt);
+  if (!mTarget || !mMover.mRunning) return;
+  mMover.Update(dt);
+  EffectorPlaceTarget(mTarget, mMover.mCurrentX + mOffsetX, mMover.mCurrentY + mOffsetY);
+  if (!mMover.mRunning && !mStopping) Start();
+}
+
+TEffector* TShakeEffector::Clone() {
+  auto* copy = new TShakeEffector();
+  copy->CopyFrom(*this);
+  copy->mMover = mMover;
+  copy->mStopping = mStopping;
+  copy->mRestX = mRestX;
+  copy->mRestY = mRestY;
+  copy->mOffsetX = mOffsetX;
+  copy->mOffsetY = mOffsetY;
+  return copy;
+}

@@ -15,6 +15,7 @@ namespace {
 std::function<void(const std::string&)> gLogHook;
 std::function<void(const std::string&, const std::string&)> gSoundHook;
 TSceneProfile* gProfile = nullptr;
+std::function<TGameSpace*(const std::string&)> gRoomLookup;
 bool gLogPriorityChecked = false;
 
 void CheckLogSwitch() {
@@ -79,6 +80,33 @@ void SceneStopAllMusic() {
 void SetSceneSoundHook(std::function<void(const std::string&, const std::string&)> hook) {
   gSoundHook = std::move(hook);
 }
+
+void SceneAddSoundList(const std::string& listName, const TiXmlElement* element) {
+  if (listName.empty() || !element || SoundHooked("soundlist", listName)) return;
+  if (TSoundManager* sound = GetSoundManager()) sound->AddSoundPlayList(listName, element, "sound", false, 0);
+}
+
+void SceneLoadSoundList(const std::string& listName) {
+  if (listName.empty() || SoundHooked("loadsoundlist", listName)) return;
+  TSoundManager* sound = GetSoundManager();
+  if (!sound) return;
+  SharedPtr<TSoundPlayList> list = sound->GetSoundPlayList(listName);
+  if (list) list->LoadSounds();
+}
+
+void SceneUnloadSoundList(const std::string& listName) {
+  if (listName.empty() || SoundHooked("unloadsoundlist", listName)) return;
+  TSoundManager* sound = GetSoundManager();
+  if (!sound) return;
+  SharedPtr<TSoundPlayList> list = sound->GetSoundPlayList(listName);
+  if (list) list->UnloadSounds();
+}
+
+void SetSceneRoomLookup(std::function<TGameSpace*(const std::string&)> lookup) {
+  gRoomLookup = std::move(lookup);
+}
+
+TGameSpace* SceneFindRoom(const std::string& name) { return gRoomLookup ? gRoomLookup(name) : nullptr; }
 
 void SetSceneProfile(TSceneProfile* profile) { gProfile = profile; }
 TSceneProfile* GetSceneProfile() { return gProfile; }

@@ -19,6 +19,8 @@
 
 class TBaseBuffer;
 class TBufferBin;
+class TGameSpace;
+class TiXmlElement;
 
 // SDL_LOG_CATEGORY_CUSTOM: the first category SDL leaves to applications.
 const int kSceneLogCategory = 19;
@@ -41,6 +43,11 @@ bool SceneIsSoundPlaying(const std::string& name);
 void ScenePlayMusic(const std::string& name);
 void SceneStopAllMusic();
 void SetSceneSoundHook(std::function<void(const std::string& kind, const std::string& name)> hook);
+// A space's own sound list, named after the space: made from an element's "sound" children,
+// its audio loaded and released (kinds "soundlist", "loadsoundlist", "unloadsoundlist").
+void SceneAddSoundList(const std::string& listName, const TiXmlElement* element);
+void SceneLoadSoundList(const std::string& listName);
+void SceneUnloadSoundList(const std::string& listName);
 
 // The current player's profile as the scene layer sees it.
 class TSceneProfile {
@@ -60,6 +67,11 @@ TSceneProfile* GetSceneProfile();
 void SceneAddFlag(const std::string& category, const std::string& name);
 bool SceneHasFlag(const std::string& category, const std::string& name);
 void SceneAddScore(int points);
+
+// The rooms list of a game shell around the rooms: the space of that name, or null. The engine
+// has no rooms list; a shell (or a test) may install a lookup.
+void SetSceneRoomLookup(std::function<TGameSpace*(const std::string& name)> lookup);
+TGameSpace* SceneFindRoom(const std::string& name);
 
 // Reads a nested buffer written by TBaseBuffer::WriteBuffer (u32 count, the bytes, their
 // CRC-32) into out, checking the count against the bytes left and the CRC-32 against the

@@ -288,6 +288,7 @@ class TObject : public DrawObject {
   TStateLists mStates, mToolStates, mEventStates;
 
   std::string mTextureName;  // folder rule applied ("name")
+  std::string mObjectName;   // the element's "name" as the space reads it (not the id)
   std::vector<std::string> mHints, mHintsLocked, mHintsTool;
   std::vector<TToolHints> mWrongToolHints;
   int32_t mHintIndex = 0;  // the hint executer's position in "hint"

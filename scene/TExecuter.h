@@ -101,7 +101,7 @@ class THintExecuter : public TExecuter {
  public:
   // Linked hint objects ("phint") are followed at most this deep; a longer chain (or a cycle)
   // gives the empty text.
-  static const int kMaxHintLinkDepth = 16;
+  static constexpr int kMaxHintLinkDepth = 16;
   virtual std::string GetHint(TObject* object, const TObjectMouseEvent& event);
 
  private:

@@ -78,7 +78,7 @@ struct TObjectRect {
 class TObject : public DrawObject {
  public:
   // Limits that were never set; counters that reach such a limit are saved as 9999.
-  static const int32_t kNoLimit = 99999999;
+  static constexpr int32_t kNoLimit = 99999999;
 
   TObject();
   ~TObject() override;

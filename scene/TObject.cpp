@@ -21,7 +21,7 @@
 #include "scene/TTrajectoryEffector.h"
 
 bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth,
-                      TFrameRect& rect) {
+                      TObjectFrameRect& rect) {
   if (frameWidth <= 0 || textureWidth < frameWidth || index < 0) return false;
   int32_t columns = textureWidth / frameWidth;
   int64_t x = static_cast<int64_t>(index % columns) * frameWidth;
@@ -166,7 +166,7 @@ void TObject::ApplyImageState() {
   mImage->mAlpha = mAlpha;
   mImage->SetAngle(mAngle);
   if (mAnimMode != 0 && mFrameIndex >= 0 && static_cast<size_t>(mFrameIndex) < mFrames.size()) {
-    const TFrameRect& f = mFrames[static_cast<size_t>(mFrameIndex)];
+    const TObjectFrameRect& f = mFrames[static_cast<size_t>(mFrameIndex)];
     mImage->SetSourceRect(static_cast<float>(f.mX1), static_cast<float>(f.mY1),
                           static_cast<float>(f.mX2 - f.mX1), static_cast<float>(f.mY2 - f.mY1));
   }

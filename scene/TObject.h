@@ -53,12 +53,12 @@ struct TToolHints {
 };
 
 // A frame of the object's texture: left, top, right, bottom.
-struct TFrameRect {
+struct TObjectFrameRect {
   int32_t mX1 = 0;
   int32_t mY1 = 0;
   int32_t mX2 = 0;
   int32_t mY2 = 0;
-  bool operator==(const TFrameRect& o) const {
+  bool operator==(const TObjectFrameRect& o) const {
     return mX1 == o.mX1 && mY1 == o.mY1 && mX2 == o.mX2 && mY2 == o.mY2;
   }
 };
@@ -66,7 +66,7 @@ struct TFrameRect {
 // Frame i of a strip laid out row by row from the texture's top-left corner. A frame width
 // of 0 or a texture narrower than one frame has no columns: the answer is false.
 bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth,
-                      TFrameRect& rect);
+                      TObjectFrameRect& rect);
 
 struct TObjectRect {
   float mX = 0.0f;
@@ -324,7 +324,7 @@ class TObject : public DrawObject {
   TEffector* mEffector = nullptr;  // not owned
   float mDelayClick = 0.0f;
   float mClickDelayRemaining = 0.0f;
-  std::vector<TFrameRect> mFrames;
+  std::vector<TObjectFrameRect> mFrames;
   float mFrameDelay = 0.0f;
   int32_t mFrameIndex = 0;
   float mFrameTime = 0.0f;

@@ -220,7 +220,7 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
       SceneDebugLog("object %s: %d frames is more than a texture holds; no frames", mName.c_str(), frames);
     } else {
       for (int32_t i = 0; i < frames; ++i) {
-        TFrameRect rect;
+        TObjectFrameRect rect;
         if (!ComputeFrameRect(i, frameWidth, frameHeight, textureWidth, rect)) {
           SceneDebugLog("object %s: frame width %d does not fit texture width %d; no frames", mName.c_str(),
                         frameWidth, textureWidth);

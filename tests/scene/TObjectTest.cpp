@@ -192,8 +192,8 @@ TEST(TObjectXmlTest, WrongToolHintsAndTexturePathsThatLeaveTheData) {
 TEST(TObjectXmlTest, FrameTable) {
   auto o =
       LoadObject("<object texrects='0.0.64.32' frames='6' texw='128' animmode='noloop' startframe='2'/>");
-  std::vector<TFrameRect> want = {{0, 0, 64, 32},    {64, 0, 128, 32}, {0, 32, 64, 64},
-                                  {64, 32, 128, 64}, {0, 64, 64, 96},  {64, 64, 128, 96}};
+  std::vector<TObjectFrameRect> want = {{0, 0, 64, 32},    {64, 0, 128, 32}, {0, 32, 64, 64},
+                                        {64, 32, 128, 64}, {0, 64, 64, 96},  {64, 64, 128, 96}};
   EXPECT_EQ(o->mFrames, want);
   EXPECT_EQ(o->mAnimMode, 2);
   EXPECT_EQ(o->mFrameIndex, 2);

@@ -251,10 +251,7 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
     std::string type = XmlGetString(child, "type", "");
     std::string name = XmlGetString(child, "name", "");
     TObject* object = GetObjectFactory()->Create(type, mFileName);
-    if (!object) {
-      SceneDebugLog("space %s: object type \"%s\" unknown, element skipped", GetName().c_str(), type.c_str());
-      continue;
-    }
+    if (!object) continue;  // the factory logs the unknown type
     object->SetOwnerSpace(this);
     // The save key is built on first use, once the id has been read.
     object->LoadFromXml(child, mFolder);

@@ -42,7 +42,15 @@ void TTrajectoryMover::LoadFromXml(const TiXmlElement* element) {
 void TTrajectoryMover::Update(float dt) {
   if (!mRunning || !mMove) return;
   mMove->Update(dt);
-  if (mMove->IsFinished()) mRunning = false;
+  if (!mMove->IsFinished()) return;
+  mRunning = false;
+  // The walker measures its way in float steps and may stop a rounding error short of the
+  // last point without placing itself there: a finished run rests on the path's end.
+  const TTrajectory* trajectory = mMove->mTrajectory;
+  if (trajectory && !trajectory->mPoints.empty()) {
+    mMove->mX = static_cast<float>(trajectory->mPoints.back().x);
+    mMove->mY = static_cast<float>(trajectory->mPoints.back().y);
+  }
 }
 
 void TTrajectoryMover::Start() {

@@ -10,8 +10,10 @@
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
 
-// Parses the text and answers its root element (null when it does not parse).
+// Parses the text into the document (emptied first) and answers its root element (null when
+// it does not parse).
 inline TiXmlElement* ParseXml(TiXmlDocument& document, const std::string& text) {
+  document.Clear();
   document.Parse(text.c_str());
   return document.Error() ? nullptr : document.RootElement();
 }

@@ -1,0 +1,133 @@
+#include "scene/kinds/SceneKinds.h"
+
+#include <cstring>
+
+#include "scene/kinds/TAnimObjects.h"
+#include "scene/kinds/TBlendingObject.h"
+#include "scene/kinds/TCloudsObject.h"
+#include "scene/kinds/TContainerObjects.h"
+#include "scene/kinds/TDelayLoopsSoundObject.h"
+#include "scene/kinds/TFlexObjects.h"
+#include "scene/kinds/TFrameAnimObjects.h"
+#include "scene/kinds/TMorphObjects.h"
+#include "scene/kinds/TParticleObject.h"
+#include "scene/kinds/TUVObjects.h"
+
+namespace {
+template <typename T>
+TObject* Make() {
+  return new T();
+}
+}  // namespace
+
+const std::vector<TSceneKindRow>& GetSceneKindTable() {
+  // The scene framework's own kinds ("", "switcher", "hidden", "doublescore") are the object
+  // factory's from its start; their rows are here for the numbers only.
+  static const std::vector<TSceneKindRow> table = {
+      {"", 0, "TObject", nullptr},
+      {"switcher", 2, "TSwitcherObject", nullptr},
+      {"hidden", 1, "THiddenObject", nullptr},
+      {"mover", 0, "TMoverObject", nullptr},
+      {"arc_mover", 13, "TArcMoverObject", nullptr},
+      {"shutter_object", 34, "TShutterObject", nullptr},
+      {"multytool", 0, "TMultyToolObject", nullptr},
+      {"particle", 47, "TParticleObject", &Make<TParticleObject>},
+      {"cloud", 0, "TCloudsObject", &Make<TCloudsObject>},
+      {"animlinemover", 12, "TLineMovingAnimObject", &Make<TLineMovingAnimObject>},
+      {"anim", 11, "TAnimObject", &Make<TAnimObject>},
+      {"cadrobj", 18, "TCadrObject", &Make<TCadrObject>},
+      {"cadritemsobj", 19, "TCadrItemsObject", &Make<TCadrItemsObject>},
+      {"udflex", 25, "TUDFlexibleObject", &Make<TUDFlexibleObject>},
+      {"tag_object", 38, "TTagObject", nullptr},
+      {"labyrinth_object", 26, "TLabyrinthObject", nullptr},
+      {"balance_object", 15, "TBalanceObject", nullptr},
+      {"places_object", 33, "TPlacesObject", nullptr},
+      {"places_handle_object", 32, "TPlacesHandleObject", nullptr},
+      {"places_handle_object2", 32, "TPlacesHandleObject", nullptr},
+      {"placesitems_object", 33, "TPlacesItemsObject", nullptr},
+      {"placesitems_handle_object", 32, "TPlacesItemsHandleObject", nullptr},
+      {"placesitems_handle_object2", 32, "TPlacesItemsHandleObject", nullptr},
+      {"ball_shooter_object", 16, "TBallShooterObject", nullptr},
+      {"asterix", 14, "TAsterixObject", &Make<TAsterixObject>},
+      {"gun_ball", 0, "TGunBallObject", nullptr},
+      {"moving_clock_arrow", 30, "TMovingClockArrowObject", nullptr},
+      {"button_seq_control", 17, "TButtonSequenceControlObject", nullptr},
+      {"light_checkbutton", 27, "TLightCheckButtonObject", nullptr},
+      {"light_checkbutton2", 28, "TLCBResetOnUnlockObject", nullptr},
+      {"slider", 35, "TSliderObject", nullptr},
+      {"dragslider", 36, "TDragSliderObject", nullptr},
+      {"springedobj", 37, "TSpringedObject", nullptr},
+      {"timer", 0, "TTimerObject", nullptr},
+      {"shape", 45, "TShapeObject", nullptr},
+      {"focuser", 60, "TFocuserObject", &Make<TFocuserObject>},
+      {"ghost", 22, "TGhostObject", nullptr},
+      {"infrared", 23, "TInfraredObject", nullptr},
+      {"clockarrow", 20, "TClockArrowObject", nullptr},
+      {"limitedarrow", 29, "TLimitedArrowObject", nullptr},
+      {"clock", 21, "TClockObject", nullptr},
+      {"video", 10, "TVideoObject", nullptr},
+      {"animfile", 39, "TAnimFileObject", &Make<TAnimFileObject>},
+      {"transp", 40, "TTransparentObject", &Make<TTransparentObject>},
+      {"bring_to_top", 41, "TBringToTopObject", &Make<TBringToTopObject>},
+      {"group", 42, "TGroupObject", &Make<TGroupObject>},
+      {"fgroup", 42, "TFoudedGroupObject", &Make<TFoudedGroupObject>},
+      {"slide_rotator", 43, "TSlideImageRotator", nullptr},
+      {"case_lock", 44, "TCaseLockObject", nullptr},
+      {"rotator", 46, "TRotatorObject", nullptr},
+      {"counter", 48, "TActivateCounter", nullptr},
+      {"textinfo", 49, "TTextInfoObject", nullptr},
+      {"textinfoswitch", 50, "TTextInfoSwitchImageObject", nullptr},
+      {"morph_obj", 51, "TMorphingObject", &Make<TMorphingObject>},
+      {"double_morph_obj", 51, "TDoubleMorphingObject", &Make<TDoubleMorphingObject>},
+      {"morph_obj2", 52, "TMorphingObject2", &Make<TMorphingObject2>},
+      {"map_obj", 53, "TMapObject", nullptr},
+      {"sound_obj", 54, "TSoundObject", nullptr},
+      {"me_group", 55, "TMouseEventsGroup", &Make<TMouseEventsGroup>},
+      {"dialog_obj", 56, "TDialogObject", nullptr},
+      {"uv_obj", 57, "TUVObject", &Make<TUVObject>},
+      {"uvspin_obj", 59, "TUVSpinObject", &Make<TUVSpinObject>},
+      {"light_obj", 58, "TLightObject", &Make<TLightObject>},
+      {"fading_video", 58, "TLightObject", &Make<TLightObject>},
+      {"delay_loops_sound", 62, "TDelayLoopsSoundObject", &Make<TDelayLoopsSoundObject>},
+      {"blending_obj", 63, "TBlendingObject", &Make<TBlendingObject>},
+      {"collection_item", 64, "TCollectionItemObject", nullptr},
+      {"note_collection", 65, "TNoteCollectionObject", nullptr},
+      {"note_collection_item", 66, "TNoteCollectionItemObject", nullptr},
+      {"doublescore", 67, "TDoubleScoreObject", nullptr},
+      {"doublescorecounter", 69, "TDoubleHOCadrObject", &Make<TDoubleHOCadrObject>},
+      {"text_obj", 68, "TTextObject", nullptr},
+      {"change_on_click", 70, "TChangeOnClickObject", nullptr},
+      {"change_on_clickp", 71, "TChangeOnClickParentObject", nullptr},
+      {"spinner", 72, "TSpinnerObject", nullptr},
+      {"spinner_seq", 73, "TSpinnerSequenceObject", nullptr},
+      {"spinner_echo", 74, "TSpinnerEchoObject", nullptr},
+      {"click_button", 75, "TClickButtonObject", nullptr},
+      {"change_on_activate", 76, "TChangeOnActivateObject", nullptr},
+      {"change_on_activatep", 77, "TChangeOnActivateParentObject", nullptr},
+      {"finish_video_wrapper", 78, "TFinishVideoWrapperObject", nullptr},
+      {"conjunct_weight", 79, "TConjunctWeightObject", nullptr},
+      {"conjunct_weightp", 80, "TConjunctWeightParentObject", nullptr},
+      {"weight_system", 83, "TWeightSystemObject", nullptr},
+      {"weight_part", 82, "TWeightPartObject", nullptr},
+      {"seq_show", 0, "TShowSequenceObject", &Make<TShowSequenceObject>},
+      {"finder_mover", 0, "TFinderMoverObject", nullptr},
+      {"mouse_enter", 84, "TMouseEnterObject", &Make<TMouseEnterObject>},
+      {"target", 85, "TTargetObject", nullptr},
+      {"trajectorymovercadr2", 0, "TrajectoryMoverCadrImage2Object", nullptr},
+  };
+  return table;
+}
+
+const TSceneKindRow* FindSceneKindRow(const char* type) {
+  if (!type) return nullptr;
+  for (const TSceneKindRow& row : GetSceneKindTable())
+    if (std::strcmp(row.mType, type) == 0) return &row;
+  return nullptr;
+}
+
+void RegisterSceneKinds(TObjectFactory& factory) {
+  for (const TSceneKindRow& row : GetSceneKindTable())
+    if (row.mCreator && !factory.IsRegistered(row.mType)) factory.Register(row.mType, row.mCreator);
+}
+
+void RegisterSceneKinds() { RegisterSceneKinds(*GetObjectFactory()); }

@@ -180,6 +180,14 @@ void TObject::LoadResources() {
   gTextureAlphaMasks = !mCheckOnlyBounds;
   gTextureKeepColors = mCacheRgb;
   mImage->Load(mTextureName);
+  // The texture cache shares a texture by name: when another object loaded it first without
+  // the mask (bounds-only hit tests), this one takes a copy of its own that has one.
+  RefPtr<TTexture> shared = mImage->GetTexture();
+  if (!mCheckOnlyBounds && shared && shared->GetPixelBytes().empty()) {
+    RefPtr<TTexture> own(new TTexture(mTextureName, mTextureName, true));
+    if (!own->GetSdlTexture()) own = RefPtr<TTexture>(new TTexture(mTextureName));
+    if (own->GetSdlTexture() && !own->GetPixelBytes().empty()) mImage->SetTexture(own);
+  }
   gTextureAlphaMasks = masks;
   gTextureKeepColors = colors;
   if (mWidth == 0.0f && mImage->GetWidth() > 0) mWidth = static_cast<float>(mImage->GetWidth());

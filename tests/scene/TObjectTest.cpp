@@ -453,3 +453,17 @@ TEST_F(TObjectDrawTest, MissingTextureKeepsTheDescribedSize) {
 }
 
 }  // namespace
+namespace {
+TEST_F(TObjectDrawTest, BoundsOnlyObjectLoadedFirstLeavesOthersTheirAlphaTest) {
+  WriteSolidImage("textures/box.png", 40, 20, kRed);
+  // The first loads the shared texture without a mask (a room makes its backmost object so).
+  auto a = LoadObject("<object id='a' name='box' x='100' y='50' cob='1'/>");
+  auto b = LoadObject("<object id='b' name='box' x='100' y='50'/>");
+  a->LoadResources();
+  b->LoadResources();
+  EXPECT_TRUE(a->HitTest(110, 55, true));
+  EXPECT_TRUE(b->HitTest(110, 55, true));
+  a->FreeResources();
+  b->FreeResources();
+}
+}  // namespace

@@ -1,0 +1,81 @@
+// The counting rules and the order of the lists, as a player's clicks and tools reach objects
+// through a room run by the room runner.
+#include <gtest/gtest.h>
+
+#include "RoomTestSupport.h"
+#include "scene/TObject.h"
+#include "scene/TRoom.h"
+
+namespace {
+
+class TObjectRoomTest : public RoomTest {
+ protected:
+  // A room with the tools "key" and "saw" and one object "box" of 40 x 20 at (100, 50).
+  int LoadBox(const std::string& keys, const std::string& more = std::string()) {
+    WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
+    return Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <tools><tool id="key"/><tool id="saw"/></tools>
+      <Objects><object id="box" name="box" x="100" y="50" )" +
+                keys + "/>" + more + "</Objects></room>");
+  }
+  std::vector<std::string> Notices(const std::string& op) { return LinesStarting("notice " + op + " "); }
+};
+
+// The room names itself in the targets that name no room or pocket ("a" becomes "hall.a").
+TEST_F(TObjectRoomTest, ClicksCountUpToTheLimit) {
+  ASSERT_EQ(LoadBox(R"(maxclicks="2" uac="a;b;c")"), 0);
+  ASSERT_EQ(Run("click 110 55\nclick 110 55\nclick 110 55\n"), 0) << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.a", "notice unlock hall.b"}));
+  EXPECT_EQ(Notices("click").size(), 2u);
+  // The room no longer offers the press to an object at its limit.
+  EXPECT_EQ(Notices("pressed").size(), 2u);
+  TObject* box = mRunner->GetRoom()->FindObject("box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->mClickCounter, 1);
+}
+
+TEST_F(TObjectRoomTest, FrozenClicksRepeatTheirLastGroupForEver) {
+  ASSERT_EQ(LoadBox(R"(freezeclicks="2" uac="a;b;c")"), 0);
+  ASSERT_EQ(Run("click 110 55\nclick 110 55\nclick 110 55\nclick 110 55\n"), 0) << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.a", "notice unlock hall.b",
+                                                         "notice unlock hall.b", "notice unlock hall.b"}));
+}
+
+TEST_F(TObjectRoomTest, ToolsAreCountedWrongToolsAndPlainClicksAreNot) {
+  ASSERT_EQ(LoadBox(R"(tool="key" maxclickstool="2" uat="a;b" uac="c" soundtool="clank")"), 0);
+  ASSERT_EQ(Run("click 110 55\ntool saw\nclick 110 55\ntool key\nclick 110 55\nclick 110 55\nclick 110 55\n"),
+            0)
+      << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.a", "notice unlock hall.b"}));
+  EXPECT_EQ(Notices("tool"), (std::vector<std::string>{"notice tool box key", "notice tool box key"}));
+  EXPECT_TRUE(Notices("click").empty());
+  EXPECT_EQ(LinesStarting("sound sound clank").size(), 2u);
+  EXPECT_EQ(LinesStarting("sound sound need_tool").size(), 1u);  // the plain click before any tool
+}
+
+TEST_F(TObjectRoomTest, ListsReachTheRoomInTheirOrder) {
+  ASSERT_EQ(LoadBox(R"(lac="l" uac="u" vac="v" hac="h" vaccf="vc" haccf="hc" aac="ac" dac="dc" tasks="t"
+                       tasksr="tr" esac="es" eac="e" robjafterclick="r" cobjafterclick="c" aobjafterclick="ao")"),
+            0);
+  ASSERT_EQ(Run("click 110 55\n"), 0) << mError;
+  std::vector<std::string> order;
+  for (const std::string& line : LinesStarting("notice ")) {
+    std::string op = line.substr(7, line.find(' ', 7) - 7);
+    if (op != "enter" && op != "over" && op != "leave") order.push_back(op);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"lock", "unlock", "show", "hide", "show", "hide", "activate",
+                                             "deactivate", "tasks", "tasksr", "effs", "eff", "robj", "cobj",
+                                             "aobj", "click", "pressed", "released"}));
+}
+
+TEST_F(TObjectRoomTest, OnlyTheFrontObjectIsOverAndTheBackOneEntersAgain) {
+  ASSERT_EQ(LoadBox("", R"(<object id="front" name="box" x="100" y="50"/>)"), 0);
+  ASSERT_EQ(Run("move 110 55\nmove 111 56\n"), 0) << mError;
+  EXPECT_EQ(Notices("over"),
+            (std::vector<std::string>{"notice over front 110 55", "notice over front 111 56"}));
+  EXPECT_EQ(Notices("enter"),
+            (std::vector<std::string>{"notice enter front 110 55", "notice enter box 110 55",
+                                      "notice enter box 111 56"}));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/TBaseBuffer.h"
+#include "graphics/TTexture.h"
 #include "scene/SceneServices.h"
 #include "scene/TObject.h"
 #include "scene/TObjectListener.h"
@@ -30,7 +31,7 @@ std::unique_ptr<T> Load(const std::string& xml, const std::string& folder = std:
 }
 
 // Runs whole 1/60 s steps for the seconds.
-inline void Run(TObject& object, float seconds) {
+inline void Step(TObject& object, float seconds) {
   int frames = static_cast<int>(seconds * 60.0f + 0.5f);
   for (int i = 0; i < frames; ++i) object.Update(kStep);
 }
@@ -54,6 +55,22 @@ inline std::string Names(const TActionGroup& group) {
   std::string text;
   for (const TActionTarget& t : group) text += (text.empty() ? "" : ",") + t.mName;
   return text;
+}
+
+// A texture that only tells its size (nothing draws it): for kinds whose steps depend on
+// the size of their pictures.
+class SizedTexture : public TTexture {
+ public:
+  SizedTexture(uint32_t w, uint32_t h) : mW(w), mH(h) {}
+  uint32_t GetWidth() const override { return mW; }
+  uint32_t GetHeight() const override { return mH; }
+
+ private:
+  uint32_t mW, mH;
+};
+
+inline RefPtr<TTexture> MakeSizedTexture(uint32_t w, uint32_t h) {
+  return RefPtr<TTexture>(new SizedTexture(w, h));
 }
 
 // Notes the lists an object hands to its space.

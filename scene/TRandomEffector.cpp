@@ -98,7 +98,10 @@ void TRandomEffector::Generate() {
       } else if (!mRelative) {
         v = range.first + RandomUnit() * (range.second - range.first);
       } else {
-        const float base = ReadTargetValue(mTracksList[i]);
+        // Offsets from the value the sequence starts from: read from the target at the end of
+        // a sequence, the base would follow the object wherever the last move left it, and
+        // the object would wander off one sequence after another.
+        const float base = startValue(i);
         const float low = base + range.first;
         const float high = base + range.second;
         v = low + RandomUnit() * (high - low);

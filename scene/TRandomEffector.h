@@ -35,7 +35,7 @@ class TRandomEffector : public TEffector {
   int32_t mChanges = 0;             // "changes"
   bool mRegen = true;               // "regen"
   bool mRts = false;                // "rts"
-  bool mRelative = false;           // "relative"
+  bool mRelative = false;           // "relative": ranges are offsets from the start values
   bool mRst = false;                // "rst"
   float mTbc = 0.0f, mTbcd = 0.0f;  // "tbc", "tbcd"
   float mTbr = 0.0f, mTbrd = 0.0f;  // "tbr", "tbrd"

@@ -18,17 +18,26 @@ const float kDegToRad = 0.017453292f;
 void TShakeEffector::Start() {
   float x = 0.0f;
   float y = 0.0f;
-  mOffsetX = mOffsetY = 0.0f;
-  if (mTarget) {
-    x = mTarget->GetX();
-    y = mTarget->GetY();
-    // The moves are measured on the draw position; the target is placed by its stored
-    // position, which lies this far from it for its draw type and offsets.
-    mOffsetX = EffectorStoredX(mTarget) - x;
-    mOffsetY = EffectorStoredY(mTarget) - y;
+  if (mTarget && mTarget == mRestTarget && mMover.mRunning) {
+    // Started again while it shakes (a repeater does that): the target stands somewhere on the
+    // path now, so the new cycle goes round the same rest position, or the object would wander
+    // off by the displacement of every restart.
+    x = static_cast<float>(mRestX);
+    y = static_cast<float>(mRestY);
+  } else {
+    mOffsetX = mOffsetY = 0.0f;
+    if (mTarget) {
+      x = mTarget->GetX();
+      y = mTarget->GetY();
+      // The moves are measured on the draw position; the target is placed by its stored
+      // position, which lies this far from it for its draw type and offsets.
+      mOffsetX = EffectorStoredX(mTarget) - x;
+      mOffsetY = EffectorStoredY(mTarget) - y;
+    }
+    mRestX = static_cast<int32_t>(x);
+    mRestY = static_cast<int32_t>(y);
+    mRestTarget = mTarget;
   }
-  mRestX = static_cast<int32_t>(x);
-  mRestY = static_cast<int32_t>(y);
 
   float px[6];
   float py[6];
@@ -83,5 +92,6 @@ TEffector* TShakeEffector::Clone() {
   copy->mRestY = mRestY;
   copy->mOffsetX = mOffsetX;
   copy->mOffsetY = mOffsetY;
+  copy->mRestTarget = mRestTarget;
   return copy;
 }

@@ -22,4 +22,6 @@ class TShakeEffector : public TEffector {
   int32_t mRestX = 0, mRestY = 0;
   // Stored minus draw position of the target, taken when the shake starts.
   float mOffsetX = 0.0f, mOffsetY = 0.0f;
+  // The target the rest position was measured on (not owned).
+  DrawObject* mRestTarget = nullptr;
 };

@@ -101,6 +101,25 @@ TEST(TRandomEffectorTest, ReturnToStartAndRelativeRanges) {
   }
 }
 
+// Each new sequence draws its relative moves around the value the effector started from, not
+// around wherever the last sequence left the object: idle motion stays in place for good.
+TEST(TRandomEffectorTest, RelativeRangesStayAroundTheStartValueSequenceAfterSequence) {
+  SeedRand(5);
+  SignalObject object;
+  object.SetPosition(525.0f, 460.0f, true);
+  RecordingEffectorListener listener;
+  std::unique_ptr<TEffector> effector(LoadEffector(
+      "<effector type='random' tracks='y' relative='1' minmax='-14,14' changes='3' dt='0.1' tbc='0.1'/>"));
+  effector->SetListener(&listener);
+  effector->SetTarget(&object);
+  for (int i = 0; i < 2400; ++i) {
+    effector->Update(0.05f);
+    ASSERT_GE(object.mY, 446.0f - 1e-3f) << i;
+    ASSERT_LE(object.mY, 474.0f + 1e-3f) << i;
+  }
+  EXPECT_GT(listener.mStarts, 150);  // about 200 sequences were drawn
+}
+
 TEST(TRandomEffectorTest, OwnStartValuesAreDrawnForEachSequence) {
   SeedRand(3);
   SignalObject object;

@@ -254,6 +254,7 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
     if (!object) continue;  // the factory logs the unknown type
     object->SetOwnerSpace(this);
     // The save key is built on first use, once the id has been read.
+    object->mObjectName = name;
     object->LoadFromXml(child, mFolder);
     mEffectorRefs.push_back(&object->mEffectorName);
     if (parent) {

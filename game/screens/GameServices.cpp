@@ -33,6 +33,7 @@
 #include "scene/TObjectFactory.h"
 #include "scene/TRoom.h"
 #include "scene/TTool.h"
+#include "scene/kinds/SceneKinds.h"
 #include "widgets/TFaderShadow.h"
 #include "widgets/TMyWindow.h"
 #include "widgets/TMyTutorialWindow.h"
@@ -80,6 +81,7 @@ void TGameServices::LoadTrajectories() { GetTrajectoryStore().Load("trajectories
 void TGameServices::CreateSceneFactories() {
   // Each only when it does not exist yet: a Create before start-up made its own.
   CreateObjectFactory();
+  RegisterSceneKinds();
   CreateRoomFactory();
   CreateEffectorsFactory();
   SetSceneProfile(&gSceneProfile);

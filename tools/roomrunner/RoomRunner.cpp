@@ -22,6 +22,7 @@
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "scene/TTool.h"
+#include "scene/kinds/SceneKinds.h"
 #include "widgets/WidgetServices.h"
 
 namespace {
@@ -326,6 +327,7 @@ TRoomRunner::TRoomRunner(std::ostream* out) : mOut(out), mHooks(std::make_unique
     Print("sound " + kind + (name.empty() ? "" : " " + name));
   });
   SetWidgetCursorHook([](const std::string&) {});
+  RegisterSceneKinds();
   mRoom = std::make_unique<TRecordingRoom>(this);
   mRoom->SetController(mHooks.get());
 }

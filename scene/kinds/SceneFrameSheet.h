@@ -22,6 +22,8 @@ class TSceneFrameSheet {
   // Replaces the animation by a new one; a timed one reads "ctime" from the element.
   void Create(bool timed, const TiXmlElement* element);
   bool HasAnimation() const { return mAnim != nullptr; }
+  // The animation itself, for a "cadr" effector bound to the object; null before Create.
+  TCadrImage* GetCadrImage() const { return mAnim.get(); }
 
   void SetStayOnLast(bool stay);
   void SetSheetSize(int32_t width, int32_t height);

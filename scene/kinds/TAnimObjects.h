@@ -13,6 +13,7 @@
 
 #include "graphics/TLineMover.h"
 #include "graphics/TValueAnimator.h"
+#include "scene/TCadrEffector.h"
 #include "scene/TObject.h"
 #include "scene/kinds/SceneFrameSheet.h"
 
@@ -25,8 +26,9 @@ struct TAnimPhase {
   bool mDontMove = true;
 };
 
-class TAnimObject : public TObject {
+class TAnimObject : public TObject, public TCadrEffectorTarget {
  public:
+  TCadrImage* GetCadrImage() override { return mFrames.GetCadrImage(); }
   void Draw(float parentAlpha) override;
   bool Update(float seconds) override;
   void SetVisible(bool visible) override;

@@ -9,12 +9,15 @@
 #pragma once
 
 #include "graphics/TValueAnimator.h"
+#include "scene/TCadrEffector.h"
 #include "scene/TObject.h"
 #include "scene/kinds/SceneFrameSheet.h"
 
-class TCadrObject : public TObject {
+class TCadrObject : public TObject, public TCadrEffectorTarget {
  public:
   TCadrObject();
+
+  TCadrImage* GetCadrImage() override { return mAnim.GetCadrImage(); }
 
   void Draw(float parentAlpha) override;
   bool Update(float seconds) override;

@@ -467,3 +467,27 @@ TEST_F(TObjectDrawTest, BoundsOnlyObjectLoadedFirstLeavesOthersTheirAlphaTest) {
   b->FreeResources();
 }
 }  // namespace
+namespace {
+TEST_F(TObjectDrawTest, TextureOffsetIsTheRotationCentre) {
+  // Left half red, right half green, turned half round about its middle: the halves swap.
+  SDL_Surface* s = MakeRgbaSurface(16, 16, kRed);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 8; x < 16; ++x) PutRgba(s, x, y, kGreen);
+  WriteImage("textures/turn.png", s);
+  SDL_FreeSurface(s);
+  auto o = LoadObject("<object name='turn' x='20' y='20' tcx='8' tcy='8' angle='180'/>");
+  o->LoadResources();
+  o->ResetPlacement();  // what the space's first show does
+  o->Update(0.0f);
+  o->Draw(1.0f);
+  // The image turns about (tcx, tcy), and once shown that point sits at the described x, y:
+  // the 16 x 16 image covers 12..27 with its halves swapped.
+  EXPECT_EQ(o->mX, 12.0f);
+  EXPECT_EQ(Pixel(14, 20), kGreen);
+  EXPECT_EQ(Pixel(25, 20), kRed);
+  EXPECT_EQ(Pixel(10, 20), kBlack);
+  EXPECT_EQ(Pixel(29, 20), kBlack);
+  EXPECT_EQ(Pixel(20, 29), kBlack);
+  o->FreeResources();
+}
+}  // namespace

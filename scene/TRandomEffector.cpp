@@ -3,8 +3,12 @@
 #include "app/Random.h"
 #include "app/XmlHelpers.h"
 #include "graphics/DrawObject.h"
+#include "scene/SceneServices.h"
 
 namespace {
+
+// Moves in one sequence; each adds two keys to every listed track.
+const int32_t kMaxChanges = 1000;
 
 // A fraction in [0, 1) from the engine's generator.
 float RandomUnit() { return static_cast<float>((Rand() % 32767) / 32767.0); }
@@ -33,6 +37,11 @@ void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
   mRanges.clear();
   XmlGetFloatPairList(element, "minmax", mRanges);
   mChanges = XmlGetInt(element, "changes", mChanges);
+  if (mChanges < 0) mChanges = 0;
+  if (mChanges > kMaxChanges) {
+    SceneDebugLog("random effector %s: %d changes cut to %d", mName.c_str(), mChanges, kMaxChanges);
+    mChanges = kMaxChanges;
+  }
   mRegen = XmlGetBool(element, "regen", true);
   mRts = XmlGetBool(element, "rts", false);
   mRelative = XmlGetBool(element, "relative", false);

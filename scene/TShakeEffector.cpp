@@ -1,6 +1,7 @@
 #include "scene/TShakeEffector.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "app/Random.h"
@@ -12,6 +13,13 @@ namespace {
 double RandomUnit() { return (Rand() % 32767) / 32767.0; }
 
 const float kDegToRad = 0.017453292f;
+
+// Truncated toward zero; values beyond the int32 range (and not-a-number) are held at its ends.
+int32_t Whole(double v) {
+  if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
 
 }  // namespace
 
@@ -34,8 +42,8 @@ void TShakeEffector::Start() {
       mOffsetX = EffectorStoredX(mTarget) - x;
       mOffsetY = EffectorStoredY(mTarget) - y;
     }
-    mRestX = static_cast<int32_t>(x);
-    mRestY = static_cast<int32_t>(y);
+    mRestX = Whole(x);
+    mRestY = Whole(y);
     mRestTarget = mTarget;
   }
 
@@ -49,8 +57,8 @@ void TShakeEffector::Start() {
     if (i % 2 == 1) degrees = -degrees;
     while (degrees < 0.0) degrees += 360.0;
     const double radians = degrees * kDegToRad;
-    px[i] = static_cast<float>(static_cast<int32_t>(x - std::cos(radians) * amplitude));
-    py[i] = static_cast<float>(static_cast<int32_t>(y - std::sin(radians) * amplitude));
+    px[i] = static_cast<float>(Whole(x - std::cos(radians) * amplitude));
+    py[i] = static_cast<float>(Whole(y - std::sin(radians) * amplitude));
     amplitude = RandomUnit() * 5.0 + 10.0;
   }
   std::vector<TLineMoverSegment> segments;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -344,4 +345,35 @@ TEST(TEffectorTest, ClearKeysEmptiesEveryTrack) {
     EXPECT_FALSE(t.mKeyed);
     EXPECT_TRUE(t.mTrack.mValues.empty());
   }
+}
+
+// Hostile descriptions: numbers at the ends of the float range and huge counts neither hang the
+// load nor put values that are not numbers into the target.
+TEST(TEffectorTest, HostileNumbersNeitherHangNorBreakTheTarget) {
+  SignalObject object;
+  std::unique_ptr<TEffector> keys(
+      LoadEffector("<effector><key id='x' time='0' value='3e38'/><key id='x' time='1' value='-3e38'/>"
+                   "<key id='o' time='-3e38' value='1'/><key id='o' time='3e38' value='0'/>"
+                   "<key id='s' time='0' value='1'/><key id='s' time='3e38' value='1'/><key id='s' "
+                   "time='-3e38' value='2'/>"
+                   "</effector>",
+                   &object));
+  for (int i = 0; i < 8; ++i) {
+    keys->Update(0.25f);
+    EXPECT_TRUE(std::isfinite(object.mX));
+    EXPECT_TRUE(std::isfinite(object.mAlpha));
+    EXPECT_TRUE(std::isfinite(object.mScaleX));
+  }
+  std::unique_ptr<TEffector> random(
+      LoadEffector("<effector type='random' tracks='x,y' minmax='-3e38,3e38;0,1' changes='2000000000' "
+                   "dt='3e38' tbc='3e38'/>",
+                   &object));
+  EXPECT_EQ(random->mTracks[kEffTrackY].mTrack.mValues.size(), 2001u);
+  for (int i = 0; i < 4; ++i) random->Update(0.25f);
+  EXPECT_TRUE(std::isfinite(object.mY));
+  SignalObject far;
+  far.SetPosition(3e38f, -3e38f, true);
+  std::unique_ptr<TEffector> shake(LoadEffector("<effector type='shake'/>", &far));
+  shake->Start();
+  for (int i = 0; i < 10; ++i) shake->Update(0.1f);
 }

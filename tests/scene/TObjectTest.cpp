@@ -5,7 +5,9 @@
 
 #include "app/TBaseBuffer.h"
 #include "graphics/StaticImage.h"
+#include "scene/TEffector.h"
 #include "scene/TExecuter.h"
+#include "scene/TTool.h"
 #include "support/GraphicsTest.h"
 #include "TObjectTestSupport.h"
 
@@ -489,5 +491,58 @@ TEST_F(TObjectDrawTest, TextureOffsetIsTheRotationCentre) {
   EXPECT_EQ(Pixel(29, 20), kBlack);
   EXPECT_EQ(Pixel(20, 29), kBlack);
   o->FreeResources();
+}
+}  // namespace
+namespace {
+TEST(TObjectTreeTest, LookupsAddAndRemoveAcrossTheTree) {
+  auto root = LoadObject("<object id='root' tool='key'/>");
+  TObject* a = LoadObject("<object id='a' tool='saw' l='1'/>").release();
+  TObject* b = LoadObject("<object id='b'/>").release();
+  TObject* deep = LoadObject("<object id='deep' tool='rope'/>").release();
+  root->AddChild(a);
+  root->AddChild(b);
+  b->AddChild(deep);
+  root->AddChild(deep);  // already a descendant: not added twice
+  root->AddChild(root.get());
+  EXPECT_EQ(root->GetChildren().size(), 2u);
+
+  EXPECT_EQ(root->FindChild("deep"), deep);
+  EXPECT_EQ(root->FindChild("root"), nullptr);
+  EXPECT_EQ(root->FindParentOf(deep), b);
+  EXPECT_TRUE(root->ContainsChild(deep));
+  EXPECT_EQ(root->FindToolTarget("rope"), deep);
+  EXPECT_EQ(root->FindToolTarget("key"), root.get());
+  EXPECT_EQ(root->FindToolTarget("none"), nullptr);
+
+  std::vector<std::string> names;
+  root->CollectToolNames(names, true);
+  EXPECT_EQ(names, (std::vector<std::string>{"key", "rope"}));
+  names.clear();
+  root->CollectToolNames(names, false);
+  EXPECT_EQ(names, (std::vector<std::string>{"key", "saw", "rope"}));
+
+  TTool rope;
+  rope.mId = "rope";
+  EXPECT_EQ(root->FindChildAcceptingTool(&rope), deep);
+  EXPECT_FALSE(root->CanApplyTool(&rope));
+  EXPECT_FALSE(root->CanApplyTool(nullptr));
+
+  EXPECT_TRUE(root->RemoveChild(deep));
+  EXPECT_FALSE(root->RemoveChild(deep));
+  EXPECT_TRUE(b->GetChildren().empty());
+  delete deep;
+
+  // The effector offer goes depth first to the object that names it.
+  auto holder = LoadObject("<object id='h'/>");
+  TObject* named = LoadObject("<object id='n' effector='wave'/>").release();
+  holder->AddChild(named);
+  TEffector wave;
+  wave.SetName("wave");
+  TEffector other;
+  other.SetName("other");
+  EXPECT_TRUE(holder->BindEffector(&wave));
+  EXPECT_FALSE(holder->BindEffector(&other));
+  EXPECT_EQ(named->GetEffector(), &wave);
+  EXPECT_EQ(wave.GetTarget(), named);
 }
 }  // namespace

@@ -65,14 +65,32 @@ TEffector::TEffector() {
   for (TEffectorTrack& track : mTracks) track.mTrack.mAnimator.mFinishWhenEqual = false;
 }
 
-TEffector::~TEffector() {
-  // A repeater shared with clones outlives this effector: it must not restart a dead owner.
-  if (auto* repeater = dynamic_cast<TVariousTimeRepeater*>(mRepeater.get())) {
-    if (repeater->mOwner == this) repeater->mOwner = nullptr;
-  }
+namespace {
+
+TVariousTimeRepeater* SharedTimer(const SharedPtr<TRepeater>& repeater) {
+  return dynamic_cast<TVariousTimeRepeater*>(repeater.get());
 }
 
-void TEffector::SetRepeater(TRepeater* repeater) { mRepeater = SharedPtr<TRepeater>(repeater); }
+}  // namespace
+
+TEffector::~TEffector() {
+  // A repeater shared with copies outlives this effector: it must not start it any more.
+  if (TVariousTimeRepeater* repeater = SharedTimer(mRepeater)) repeater->RemoveOwner(this);
+}
+
+void TEffector::SetRepeater(TRepeater* repeater) { ShareRepeater(SharedPtr<TRepeater>(repeater)); }
+
+void TEffector::ShareRepeater(const SharedPtr<TRepeater>& repeater) {
+  if (repeater == mRepeater) return;
+  if (TVariousTimeRepeater* old = SharedTimer(mRepeater)) old->RemoveOwner(this);
+  mRepeater = repeater;
+  if (TVariousTimeRepeater* now = SharedTimer(mRepeater)) now->AddOwner(this);
+}
+
+bool TEffector::DrivesRepeater() const {
+  const TVariousTimeRepeater* repeater = SharedTimer(mRepeater);
+  return !repeater || repeater->GetDriver() == this;
+}
 
 void TEffector::AddKey(int track, float time, float value) {
   if (track < 0 || track >= kEffTrackCount) return;
@@ -134,7 +152,8 @@ void TEffector::Update(float dt) {
       if (!mTarget) return;  // a signal receiver may unbind the effector
     }
   }
-  if (mRepeater) mRepeater->Update(dt);
+  // A repeater shared by copies counts its pause once per frame.
+  if (mRepeater && DrivesRepeater()) mRepeater->Update(dt);
 }
 
 void TEffector::SetTarget(DrawObject* target) { mTarget = target; }
@@ -255,7 +274,7 @@ void TEffector::CopyFrom(const TEffector& other) {
   mLoop = other.mLoop;
   mPlay = other.mPlay;
   for (int i = 0; i < kEffTrackCount; ++i) mTracks[i] = other.mTracks[i];
-  mRepeater = other.mRepeater;
+  ShareRepeater(other.mRepeater);
 }
 
 TEffector* TEffectorsFactory::Create(const std::string& type) { return CreateEffector(type); }

@@ -75,12 +75,14 @@ class TEffector {
   virtual void Stop();
   virtual void Signal(int track);
   virtual void ClearKeys();
-  // A new effector of the same kind in the same state; the repeater is shared.
+  // A new effector of the same kind in the same state; the repeater is shared: it starts the
+  // original and every copy together.
   virtual TEffector* Clone();
   // play (byte); per track: active, keyed (bytes) and the keyframe track; then the repeater.
   virtual void SaveState(TBaseBuffer& buffer);
 
-  // Copies name, listener, target, loop count, play, every track and shares the repeater.
+  // Copies name, listener, target, loop count, play, every track and shares the repeater (which
+  // from then on starts both).
   void CopyFrom(const TEffector& other);
 
   // Appends a key to a track and marks it keyed (nothing for an index outside 0..6).
@@ -95,6 +97,10 @@ class TEffector {
   TRepeater* GetRepeater() const { return mRepeater.get(); }
   // Replaces the repeater (null removes it); the old one is released.
   void SetRepeater(TRepeater* repeater);
+  // Shares another effector's repeater, which then starts this effector too.
+  void ShareRepeater(const SharedPtr<TRepeater>& repeater);
+  // Whether this effector's update advances its repeater: the first of the effectors sharing it.
+  bool DrivesRepeater() const;
 
   std::string mName;
   TEffectorListener* mListener = nullptr;  // not owned

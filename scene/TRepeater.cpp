@@ -1,11 +1,14 @@
 #include "scene/TRepeater.h"
 
+#include <cstddef>
+
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
 #include "scene/TEffector.h"
 
-TVariousTimeRepeater::TVariousTimeRepeater(const TiXmlElement* element, TEffector* owner) : mOwner(owner) {
+TVariousTimeRepeater::TVariousTimeRepeater(const TiXmlElement* element, TEffector* owner) {
+  AddOwner(owner);
   mTime = XmlGetFloat(element, "time", 0.0f);
   mOffset = XmlGetFloat(element, "offset", 0.0f);
   mSTime = XmlGetFloat(element, "stime", 0.0f);
@@ -27,8 +30,27 @@ void TVariousTimeRepeater::Update(float dt) {
     mTimer.Update(dt);
     if (mTimer.mRunning) return;
   }
-  if (mOwner) mOwner->Start();
+  // A start may make or drop copies: start the owners of this moment.
+  const std::vector<TEffector*> owners = mOwners;
+  for (TEffector* owner : owners) owner->Start();
   StartPause(mTime, mOffset);
+}
+
+void TVariousTimeRepeater::AddOwner(TEffector* effector) {
+  if (!effector) return;
+  for (TEffector* owner : mOwners) {
+    if (owner == effector) return;
+  }
+  mOwners.push_back(effector);
+}
+
+void TVariousTimeRepeater::RemoveOwner(TEffector* effector) {
+  for (size_t i = 0; i < mOwners.size(); ++i) {
+    if (mOwners[i] == effector) {
+      mOwners.erase(mOwners.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
 }
 
 void TVariousTimeRepeater::SaveState(TBaseBuffer& buffer) { mTimer.Save(buffer); }

@@ -4,6 +4,8 @@
 // saves it with its own state.
 #pragma once
 
+#include <vector>
+
 #include "app/TTimer.h"
 
 class TBaseBuffer;
@@ -20,6 +22,9 @@ class TRepeater {
 
 // "vartime": a pause of time +- offset between runs; the first pause is stime +- soffset. A
 // pause of 0 or less restarts the effector on the next update.
+//
+// Copies of an effector share its repeater: the repeater then starts every effector that
+// shares it, all at once, and counts its pause once per frame (driven by the first of them).
 class TVariousTimeRepeater : public TRepeater {
  public:
   TVariousTimeRepeater(const TiXmlElement* element, TEffector* owner);
@@ -33,7 +38,13 @@ class TVariousTimeRepeater : public TRepeater {
   // the timer with it when it is positive.
   void StartPause(float middle, float half);
 
-  TEffector* mOwner = nullptr;  // not owned; cleared when the owner goes first
+  // The effectors that share the repeater, the one it was made for first (not owned).
+  void AddOwner(TEffector* effector);
+  void RemoveOwner(TEffector* effector);
+  // The effector whose update advances the pause: the first owner still there.
+  TEffector* GetDriver() const { return mOwners.empty() ? nullptr : mOwners.front(); }
+
+  std::vector<TEffector*> mOwners;
   TTimer mTimer;
   float mTime = 0.0f;
   float mOffset = 0.0f;

@@ -88,6 +88,28 @@ TEST_F(TEffectorRoomTest, TrajectoryFromTheShippedPathsEndsHidden) {
   EXPECT_FALSE(IsRed(Pixel(530, 390)));
 }
 
+// Several objects that name one effector with a repeater each get a copy; the repeater starts
+// them all, so every object blinks, each time its pause has passed.
+TEST_F(TEffectorRoomTest, EveryObjectOfARepeatedEffectorPlays) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="a" name="box" x="100" y="100" effector="blink"/>
+      <object id="b" name="box" x="200" y="100" effector="blink"/>
+      <object id="c" name="box" x="300" y="100" effector="blink"/></Objects>
+      <effector name="blink" loop="1"><key id="o" time="0" value="1"/><key id="o" time="0.5" value="0"/>
+      <key id="o" time="1" value="1"/><repeater stime="1" time="2"/></effector></room>)"),
+            0);
+  ASSERT_EQ(mRunner->GetRoom()->GetEffectorCount(), 3);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    mRunner->RunSeconds(round == 0 ? 1.5f : 2.0f);  // half a blink after each start
+    for (const char* id : {"a", "b", "c"}) {
+      EXPECT_LT(Object(id)->mAlpha, 0.1f) << id;
+      EXPECT_FALSE(IsRed(Pixel(static_cast<int>(Object(id)->mX) + 10, 110))) << id;
+    }
+  }
+}
+
 // A repeater starts its shake again while it is still shaking: the shake must go on around the
 // same rest position, and a stop brings the object back to where it started.
 TEST_F(TEffectorRoomTest, RepeatedShakeKeepsItsRestPosition) {

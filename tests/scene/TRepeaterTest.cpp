@@ -132,19 +132,58 @@ TEST(TRepeaterTest, SavedPauseKeepsLengthAndRunningButNotElapsed) {
   EXPECT_FLOAT_EQ(b.mTimer.mDuration, duration);
 }
 
-// Clones share the repeater of the effector they were made from; when that
-// effector goes first, the repeater must not restart it any more.
-TEST(TRepeaterTest, SharedRepeaterOutlivesItsOwnerSafely) {
-  SignalObject object;
+// Copies share the repeater of the effector they were made from: it starts all of them together
+// and counts its pause once per frame, however many share it; when one goes, the others go on.
+TEST(TRepeaterTest, SharedRepeaterStartsEveryCopyOncePerPause) {
+  SignalObject a, b, c;
   std::unique_ptr<TEffector> original(
-      LoadEffector("<effector><key id='y' time='0' value='0'/><key id='y' "
-                   "time='1' value='10'/><repeater/></effector>",
-                   &object));
-  std::unique_ptr<TEffector> clone(original->Clone());
-  TRepeater* shared = clone->GetRepeater();
-  ASSERT_EQ(shared, original->GetRepeater());
+      LoadEffector("<effector><key id='o' time='0' value='1'/><key id='o' time='0.5' value='0'/><repeater "
+                   "time='1'/></effector>",
+                   &a));
+  std::unique_ptr<TEffector> first(original->Clone());
+  std::unique_ptr<TEffector> second(original->Clone());
+  first->SetTarget(&b);
+  second->SetTarget(&c);
+  RecordingEffectorListener la, lb, lc;
+  original->SetListener(&la);
+  first->SetListener(&lb);
+  second->SetListener(&lc);
+  TRepeater* shared = original->GetRepeater();
+  ASSERT_EQ(shared, first->GetRepeater());
+  EXPECT_EQ(SharedPtr<TRepeater>::GetCount(shared), 3);
+  EXPECT_TRUE(original->DrivesRepeater());
+  EXPECT_FALSE(first->DrivesRepeater());
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      second->Update(0.125f);  // the order of updates does not matter
+      if (original) original->Update(0.125f);
+      first->Update(0.125f);
+    }
+  };
+  step(1);  // no first pause: all start at the first update
+  EXPECT_EQ(la.mStarts, 1);
+  EXPECT_EQ(lb.mStarts, 1);
+  EXPECT_EQ(lc.mStarts, 1);
+  step(2);
+  for (SignalObject* o : {&a, &b, &c}) {
+    EXPECT_LT(o->mAlpha, 0.9f);
+    EXPECT_GT(o->mAlpha, 0.1f);
+  }
+  step(9);  // one second later: started again, once each
+  EXPECT_EQ(la.mStarts, 2);
+  EXPECT_EQ(lb.mStarts, 2);
+  EXPECT_EQ(lc.mStarts, 2);
+
   original.reset();
-  EXPECT_EQ(SharedPtr<TRepeater>::GetCount(shared), 1);
-  EXPECT_EQ(static_cast<TVariousTimeRepeater*>(shared)->mOwner, nullptr);
-  for (int i = 0; i < 10; ++i) clone->Update(0.25f);
+  EXPECT_EQ(SharedPtr<TRepeater>::GetCount(shared), 2);
+  EXPECT_EQ(static_cast<TVariousTimeRepeater*>(shared)->mOwners.size(), 2u);
+  EXPECT_TRUE(first->DrivesRepeater());
+  step(8);
+  EXPECT_EQ(lb.mStarts, 3);
+  EXPECT_EQ(lc.mStarts, 3);
+  first->SetRepeater(nullptr);
+  EXPECT_EQ(static_cast<TVariousTimeRepeater*>(shared)->GetDriver(), second.get());
+  step(8);
+  EXPECT_EQ(lb.mStarts, 3);
+  EXPECT_EQ(lc.mStarts, 4);
 }

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "RoomTestSupport.h"
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
+#include "scene/TRandomEffector.h"
 #include "scene/TRoom.h"
 #include "scene/TShakeEffector.h"
 
@@ -135,7 +137,7 @@ TEST_F(TEffectorRoomTest, RepeatedShakeKeepsItsRestPosition) {
 }
 
 // The shipped main menu room: its keyed, random and shaking effectors move it, and every
-// object stays where the room puts it.
+// object stays where the room puts it. Expectations come from the room's own keys and ranges.
 TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
   ASSERT_TRUE(CopySampleAssets());
   ASSERT_EQ(mRunner->LoadRoomAsset("mainmenu.xml"), 0);
@@ -145,11 +147,28 @@ TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
   TObject* bubble = Object("bubble");
   TObject* bucket = Object("bucket");
   ASSERT_TRUE(brush && pinwheel && pot && bubble && bucket);
+  ASSERT_TRUE(brush->GetEffector() && pinwheel->GetEffector() && pot->GetEffector() && bubble->GetEffector());
+  auto* rock = dynamic_cast<TRandomEffector*>(pot->GetEffector());
+  auto* floating = dynamic_cast<TRandomEffector*>(bubble->GetEffector());
+  ASSERT_TRUE(rock && floating && dynamic_cast<TShakeEffector*>(bucket->GetEffector()));
+  ASSERT_TRUE(floating->mRelative);
+  // The rate of a keyed track over its first segment.
+  auto rate = [](TEffector* e, int track) {
+    const TKeyframeTrack& t = e->mTracks[track].mTrack;
+    return t.mValues.size() < 2 ? 0.0f : (t.mValues[1] - t.mValues[0]) / (t.mTimes[1] - t.mTimes[0]);
+  };
+  const float brushStart = brush->GetEffector()->mTracks[kEffTrackX].mTrack.mValues[0];
+  const float brushRate = rate(brush->GetEffector(), kEffTrackX);
+  const float spinRate = rate(pinwheel->GetEffector(), kEffTrackAngle);
+  ASSERT_NE(brushRate, 0.0f);
+  ASSERT_NE(spinRate, 0.0f);
+  const float brushY = brush->mY, bubbleX = bubble->mX, bubbleY = bubble->mY;
+  const float bucketX = bucket->mX, bucketY = bucket->mY;
+
   ASSERT_EQ(Run("wait 1"), 0);
   const float brushX = brush->mX;
-  const float turn = pinwheel->mAngle;
-  EXPECT_NEAR(brushX, 80.0f + 120.6f * 59.0f / 60.0f, 0.5f);
-  EXPECT_NEAR(turn, 6.2831853f / 4.0f, 0.01f);
+  EXPECT_NEAR(brushX, brushStart + brushRate * 59.0f / 60.0f, 0.5f);  // x shows the step before
+  EXPECT_NEAR(pinwheel->mAngle, spinRate, 0.01f);
   SDL_Surface* before = mRunner->Capture();
   ASSERT_EQ(Run("wait 1"), 0);
   SDL_Surface* after = mRunner->Capture();
@@ -157,19 +176,21 @@ TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
   EXPECT_NE(std::memcmp(before->pixels, after->pixels, static_cast<size_t>(before->pitch) * before->h), 0);
   SDL_FreeSurface(before);
   SDL_FreeSurface(after);
-  EXPECT_NEAR(brush->mX - brushX, 120.6f, 0.5f);
-  EXPECT_FLOAT_EQ(brush->mY, 732.0f);
+  EXPECT_NEAR(brush->mX - brushX, brushRate, 0.5f);
+  EXPECT_FLOAT_EQ(brush->mY, brushY);
+  const std::pair<float, float> sway = floating->mRanges.at(0);
+  const std::pair<float, float> tilt = rock->mRanges.at(0);
   bool bucketMoved = false;
   for (int i = 0; i < 40; ++i) {
     mRunner->RunFrames(15);
-    EXPECT_GE(bubble->mY, 446.0f - 0.01f);
-    EXPECT_LE(bubble->mY, 474.0f + 0.01f);
-    EXPECT_FLOAT_EQ(bubble->mX, 525.0f);
-    EXPECT_GE(pot->mAngle, -0.2f - 1e-4f);
-    EXPECT_LE(pot->mAngle, 0.2f + 1e-4f);
-    EXPECT_LE(std::fabs(bucket->mX - 520.0f), 16.0f);
-    EXPECT_LE(std::fabs(bucket->mY - 640.0f), 16.0f);
-    if (bucket->mX != 520.0f || bucket->mY != 640.0f) bucketMoved = true;
+    EXPECT_GE(bubble->mY, bubbleY + sway.first - 0.01f);
+    EXPECT_LE(bubble->mY, bubbleY + sway.second + 0.01f);
+    EXPECT_FLOAT_EQ(bubble->mX, bubbleX);
+    EXPECT_GE(pot->mAngle, tilt.first - 1e-4f);
+    EXPECT_LE(pot->mAngle, tilt.second + 1e-4f);
+    EXPECT_LE(std::fabs(bucket->mX - bucketX), 16.0f);
+    EXPECT_LE(std::fabs(bucket->mY - bucketY), 16.0f);
+    if (bucket->mX != bucketX || bucket->mY != bucketY) bucketMoved = true;
   }
   EXPECT_TRUE(bucketMoved);
 }

@@ -55,18 +55,42 @@ int32_t TSceneFrameSheet::GetFrameCount() const {
 }
 
 void TSceneFrameSheet::PlaceAt(int32_t x, int32_t y) {
-  if (mAnim) mAnim->mImage.SetPosition(static_cast<float>(x), static_cast<float>(y), false);
+  mX = static_cast<float>(x);
+  mY = static_cast<float>(y);
+  ApplyPlace();
 }
 
-float TSceneFrameSheet::GetX() const { return mAnim ? mAnim->mImage.GetX() : 0.0f; }
-float TSceneFrameSheet::GetY() const { return mAnim ? mAnim->mImage.GetY() : 0.0f; }
+void TSceneFrameSheet::ApplyPlace() {
+  if (!mAnim) return;
+  StaticImage& image = mAnim->mImage;
+  float x = mX;
+  float y = mY;
+  // With a turning centre of its own the image is placed by that centre.
+  if (image.mExplicitCentre) {
+    const TRenderParams& p = image.mRenderParams;
+    x += (p.mCentreX - p.mSourceX) * image.GetScaleX();
+    y += (p.mCentreY - p.mSourceY) * image.GetScaleY();
+  }
+  image.SetPosition(x, y, false);
+}
+
+float TSceneFrameSheet::GetX() const { return mX; }
+float TSceneFrameSheet::GetY() const { return mY; }
 
 void TSceneFrameSheet::SetScale(float s) {
-  if (mAnim) mAnim->SetScale(s);
+  if (!mAnim) return;
+  mAnim->SetScale(s);
+  ApplyPlace();
 }
 
 void TSceneFrameSheet::SetAngle(float radians) {
-  if (mAnim) mAnim->SetAngle(radians);
+  if (!mAnim) return;
+  // Unturned, the image keeps no centre of its own (it is placed by its corner).
+  if (radians == 0.0f && !mAnim->mImage.mExplicitCentre)
+    mAnim->mImage.SetAngle(0.0f);
+  else
+    mAnim->SetAngle(radians);
+  ApplyPlace();
 }
 
 void TSceneFrameSheet::SetVisible(bool visible) {
@@ -95,11 +119,16 @@ void TSceneFrameSheet::Update(float seconds) {
 }
 
 void TSceneFrameSheet::Draw(float alpha) {
-  if (mAnim && mAnim->mImage.GetTexture()) mAnim->Draw(alpha);
+  if (!mAnim || !mAnim->mImage.GetTexture()) return;
+  ApplyPlace();
+  mAnim->Draw(alpha);
 }
 
 void TSceneFrameSheet::Restart(int32_t loops) {
-  if (mAnim) mAnim->Restart(loops);
+  // A sheet without frames has nothing to play (a timed one would otherwise run its times
+  // over no frames and then refuse its own saved state).
+  if (!mAnim || mAnim->mFrames.empty()) return;
+  mAnim->Restart(loops);
 }
 
 void TSceneFrameSheet::Stop() {

@@ -33,7 +33,8 @@ class TSceneFrameSheet {
   void SetFrames(int32_t count, int32_t frameWidth, int32_t frameHeight, float frameTime);
   int32_t GetFrameCount() const;
 
-  // The inner image, not centred.
+  // The inner image's top-left corner. A turned animation turns about the middle of the frame
+  // on show while its corner stays here.
   void PlaceAt(int32_t x, int32_t y);
   float GetX() const;
   float GetY() const;
@@ -53,11 +54,17 @@ class TSceneFrameSheet {
   bool IsPlaying() const;
   int32_t GetCurrentFrame() const;
 
-  // Playing byte, frame time, frame, passes done, pass count (17 bytes).
+  // Playing byte, frame time, frame, passes done, pass count (17 bytes); a timed animation
+  // adds its frame counter, passes left, playing byte and time entry (13 bytes).
   void SaveState(TBaseBuffer& buffer) const;
   // False for a record cut short or a playing frame that the sheet does not have.
   bool LoadState(TBaseBuffer& buffer);
 
  private:
+  // Gives the inner image the position that puts the frame's corner at (mX, mY).
+  void ApplyPlace();
+
   std::unique_ptr<TCadrImage> mAnim;
+  float mX = 0.0f;
+  float mY = 0.0f;
 };

@@ -15,6 +15,7 @@ void TShowPocketEffector::Start() {
   mScaleX.Start(mStartScaleX, mEndScaleX, std::fabs(mDuration), true);
   mScaleY.Start(mStartScaleY, mEndScaleY, std::fabs(mDuration), true);
   mDone = false;
+  mStopped = false;
 }
 
 void TShowPocketEffector::Stop() {
@@ -24,6 +25,7 @@ void TShowPocketEffector::Stop() {
   mScaleX.SetValue(mEndScaleX);
   mScaleY.SetValue(mEndScaleY);
   mDone = true;
+  mStopped = true;
 }
 
 void TShowPocketEffector::Update(float dt) {
@@ -41,7 +43,7 @@ void TShowPocketEffector::Update(float dt) {
   // Keeps the point (px, py) of the content where it is while the target scales.
   EffectorPlaceTarget(mTarget, (fullX - sx) * px, (fullY - sy) * py);
   mDone = mScaleY.IsFinished();
-  if (mDone && mDoneListener) mDoneListener->OnShowPocketEffectorListenerDone(this);
+  if (mDone && mDoneListener && !mStopped) mDoneListener->OnShowPocketEffectorListenerDone(this);
 }
 
 TEffector* TShowPocketEffector::Clone() {
@@ -61,6 +63,7 @@ TEffector* TShowPocketEffector::Clone() {
   copy->mEndScaleY = mEndScaleY;
   copy->mDuration = mDuration;
   copy->mDone = mDone;
+  copy->mStopped = mStopped;
   copy->mDoneListener = mDoneListener;
   return copy;
 }

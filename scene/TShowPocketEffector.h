@@ -39,5 +39,6 @@ class TShowPocketEffector : public TEffector {
   float mEndScaleX = 1.0f, mEndScaleY = 1.0f;
   float mDuration = 0.3f;
   bool mDone = false;
+  bool mStopped = false;  // stopped since the last start: the listener is told no more
   TShowPocketEffectorListener* mDoneListener = nullptr;  // not owned
 };

@@ -70,6 +70,9 @@ TEST(TShowPocketEffectorTest, ClosingShrinksAndStopJumpsToTheEnd) {
   EXPECT_TRUE(effector.mDone);
   EXPECT_FLOAT_EQ(effector.mScaleX.GetValue(), 0.2f);
   EXPECT_EQ(done.mCalls, 1);  // the stop itself tells nobody
+  effector.Update(0.1f);
+  EXPECT_EQ(done.mCalls, 1);  // nor do the updates after it
+  EXPECT_FLOAT_EQ(pocket.mScaleY, 0.2f);
   std::unique_ptr<TEffector> clone(effector.Clone());
   auto* copy = dynamic_cast<TShowPocketEffector*>(clone.get());
   ASSERT_NE(copy, nullptr);

@@ -15,6 +15,7 @@
 #include "scene/TShakeEffector.h"
 #include "scene/TShowPocketEffector.h"
 #include "scene/TTrajectoryEffector.h"
+#include "support/FuzzVariants.h"
 #include "tests/scene/TEffectorTestSupport.h"
 
 namespace {
@@ -376,4 +377,36 @@ TEST(TEffectorTest, HostileNumbersNeitherHangNorBreakTheTarget) {
   std::unique_ptr<TEffector> shake(LoadEffector("<effector type='shake'/>", &far));
   shake->Start();
   for (int i = 0; i < 10; ++i) shake->Update(0.1f);
+}
+
+// Damaged copies of a saved effector (cut, bits flipped, bytes overwritten) either load whole
+// or are refused; a loaded one runs and saves again without reading outside its keys.
+TEST(TEffectorTest, DamagedStateCopiesLoadWholeOrNotAtAll) {
+  const char* xml =
+      "<effector loop='-1'><key id='x' time='0' value='0'/><key id='x' time='2' value='100'/>"
+      "<key id='y' time='0' value='5'/><key id='sx' time='0' value='1'/><key id='sx' time='1' value='2'/>"
+      "<key id='sx' time='3' value='1'/><repeater time='2' offset='1'/></effector>";
+  SignalObject a;
+  std::unique_ptr<TEffector> source(LoadEffector(xml, &a));
+  source->Start();
+  RunFor(*source, 1.25f);
+  TBaseBuffer saved;
+  source->SaveState(saved);
+  const std::string bytes(saved.Data().begin(), saved.Data().end());
+  int refused = 0;
+  for (const std::string& variant : FuzzVariants(bytes, 60)) {
+    SignalObject b;
+    std::unique_ptr<TEffector> effector(LoadEffector(xml, &b));
+    TBaseBuffer damaged;
+    for (char c : variant) damaged.WriteByte(static_cast<uint8_t>(c));
+    if (!effector->LoadState(damaged)) {
+      ++refused;
+      continue;
+    }
+    effector->Start();
+    for (int i = 0; i < 12; ++i) effector->Update(0.25f);
+    TBaseBuffer again;
+    effector->SaveState(again);
+  }
+  EXPECT_GE(refused, 60);  // at least the cut copies
 }

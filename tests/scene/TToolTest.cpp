@@ -10,6 +10,7 @@
 
 #include "app/TBaseBuffer.h"
 #include "scene/SceneServices.h"
+#include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
 #include "tests/scene/TEffectorTestSupport.h"
 
@@ -359,4 +360,27 @@ TEST_F(TToolTest, TakeApplyPowerAndEffects) {
   std::unique_ptr<TTool> plain = LoadTool("<tool id='p' effect='none'/>");
   plain->OnTake(0, 0);
   EXPECT_EQ(plain->mTakeEffect, nullptr);
+}
+
+TEST_F(TToolTest, DamagedStateCopiesLoadWholeOrNotAtAll) {
+  const char* xml =
+      "<tool id='lamp' subpurtsdraw='1' subtools='a,ia,da;b,ib,db'><tool id='p0'/><tool id='p1'/></tool>";
+  std::unique_ptr<TTool> source = LoadTool(xml);
+  source->mPartIndex = 1;
+  source->AddPart("a");
+  TBaseBuffer saved;
+  source->SaveState(saved);
+  const std::string bytes(saved.Data().begin(), saved.Data().end());
+  for (const std::string& variant : FuzzVariants(bytes, 40)) {
+    std::unique_ptr<TTool> tool = LoadTool(xml);
+    TBaseBuffer damaged;
+    for (char c : variant) damaged.WriteByte(static_cast<uint8_t>(c));
+    if (!tool->LoadState(damaged)) continue;
+    // Whatever was loaded, the lookups stay inside the tool's tables.
+    EXPECT_NE(tool->GetInventoryImage(""), nullptr);
+    EXPECT_NE(tool->GetCurrentImage(), nullptr);
+    EXPECT_FALSE(tool->CurrentPartName().empty());
+    tool->IsComplete();
+    tool->IsCompleteWithNextPart();
+  }
 }

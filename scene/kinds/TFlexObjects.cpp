@@ -28,9 +28,9 @@ void TFlexibleObject::StartFactor(float target, float seconds) {
 }
 
 void TFlexibleObject::SetScaleXY(float sx, float sy) {
-  (void)sx;
-  // The drawable's SetScale(s) comes here as (s, s): the factor runs to s over s seconds.
-  StartFactor(sy, sy);
+  // The two arguments are the target and the seconds; the drawable's SetScale(s) comes here
+  // as (s, s), so the factor runs to s over s seconds.
+  StartFactor(sx, sy);
 }
 
 void TFlexibleObject::OnShow() {

@@ -21,8 +21,8 @@ class TFlexibleObject : public TObject {
   TFlexibleObject();
 
   bool Update(float seconds) override;
-  // Starts a change of the vertical factor to sy over |time| (time < 0: the "time" key);
-  // sx is not used. SetScale(s) therefore animates the factor to s over s seconds.
+  // Read as (target, time): starts a change of the vertical factor to the target over |time|
+  // (time < 0: the "time" key). SetScale(s) therefore animates the factor to s over s seconds.
   void SetScaleXY(float sx, float sy) override;
   int32_t GetType() override { return 24; }
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
@@ -33,7 +33,6 @@ class TFlexibleObject : public TObject {
   virtual float FactorForHeight(int32_t height) = 0;
   virtual int32_t HeightForFactor(float factor) = 0;
 
-  // SetScaleXY's two arguments read as (target, seconds).
   void StartFactor(float target, float seconds);
 
   TIntRect mBaseRect;

@@ -88,8 +88,20 @@ void TParticleObject::Activate(int32_t number, int32_t x, int32_t y) {
 
 void TParticleObject::Fire() {
   mSystem.reset(new TParticleSystem(mParticleName, RefPtr<TTexture>()));
-  // The object's picture, when it has one, is the sprite the particles are cut from.
-  if (mImage && mImage->GetTexture()) mSystem->mInfo.mSprite = mImage->GetTexture();
+  // The object's picture, when it has one, is the sprite the particles are cut from; the
+  // description's rectangles that do not lie on it are dropped (a particle then takes the
+  // whole picture when none is left).
+  if (mImage && mImage->GetTexture()) {
+    TParticleInfo& info = mSystem->mInfo;
+    info.mSprite = mImage->GetTexture();
+    const int64_t w = info.mSprite->GetWidth();
+    const int64_t h = info.mSprite->GetHeight();
+    std::vector<TParticleRect> kept;
+    for (const TParticleRect& r : info.mRects)
+      if (r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + int64_t{r.w} <= w && r.y + int64_t{r.h} <= h)
+        kept.push_back(r);
+    info.mRects = kept;
+  }
   if (mAreaType == 1) {
     mSystem->SetSourceRect(mWidth, mHeight);
     mSystem->mSourceType = 1;

@@ -8,6 +8,7 @@
 #include "scene/kinds/KindsTestSupport.h"
 #include "scene/kinds/TCloudsObject.h"
 #include "scene/kinds/TFlexObjects.h"
+#include "graphics/StaticImage.h"
 #include "graphics/TParticleSystem.h"
 #include "scene/kinds/TParticleObject.h"
 #include "scene/kinds/TUVObjects.h"
@@ -241,6 +242,39 @@ TEST(ParticleObject, ActivationFiresOnTheNextUpdateAndARestoredActiveFlagFiresAg
   EXPECT_EQ(kindtest::Saved(*copy), bytes);
   copy->Update(0.0f);
   EXPECT_NE(copy->mSystem, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UDFlex, HalfFactorHalvesTheHeightKeepsTheBottomAndMovesTheChildren) {
+  auto flex = Load<TUDFlexibleObject>(R"(<object x="100" y="200" time="0.1"/>)");
+  flex->mImage.reset(new StaticImage());
+  flex->mImage->SetTexture(kindtest::MakeSizedTexture(40, 100));
+  TObject* child = new TObject();
+  child->mX = 110.0f;
+  child->mY = 250.0f;
+  flex->mChildren.push_back(child);
+  child->SetParentObject(flex.get());
+  flex->OnShow();
+  EXPECT_EQ(flex->mBaseRect.mH, 100);
+  flex->SetScaleXY(0.5f, -1.0f);  // the "time" key: 0.1 s
+  Step(*flex, 0.05f);
+  EXPECT_GT(flex->mFactor, 0.5f);
+  Step(*flex, 0.1f);
+  EXPECT_FLOAT_EQ(flex->mFactor, 0.5f);
+  EXPECT_EQ(flex->mRect.mH, 50);
+  EXPECT_EQ(flex->mRect.mY, 250);  // bottom edge stays at 300
+  EXPECT_FLOAT_EQ(flex->mY, 250.0f);
+  EXPECT_FLOAT_EQ(child->mY, 300.0f);
+  EXPECT_FLOAT_EQ(flex->mImage->GetScaleY(), 0.5f);
+  EXPECT_FLOAT_EQ(flex->FactorForHeight(0), 0.0f);
+  EXPECT_FLOAT_EQ(flex->FactorForHeight(50), 2.0f);  // base height / height, as written
+  // Zero seconds: set on the next update.
+  flex->SetScaleXY(1.0f, 0.0f);
+  flex->Update(kindtest::kStep);
+  EXPECT_EQ(flex->mRect.mH, 100);
 }
 
 }  // namespace

@@ -12,6 +12,17 @@ buttons.
   bubble.png    a bubble that floats up and down at random (a "random" effector on y)
   bucket.png    a bucket that shakes now and then (a "shake" effector with a repeater)
 
+Object kinds of their own (pictures under textures/mainmenu/kinds/, made by
+tools/make_scenekinds_art.py):
+  clouds_*      two cloud layers scrolling in the sky left and right of the title
+  star_glow     a flickering glow behind the star
+  wheel         a frame animation
+  tile          a mosaic cell morphing from red to blue
+  stripes       a scrolling texture window
+  sparkles      a particle emitter over the right easel
+  burst         a flash each time the menu opens
+  chime         a soft ping every 7 and 11 seconds
+
 The room sets StopPrevMusic="0" so the menu's own music keeps playing when it is shown.
 
     /usr/bin/python3 tools/make_mainmenu_room.py          # writes the files
@@ -143,6 +154,12 @@ ROOM = """<?xml version="1.0" encoding="utf-8"?>
 <room>
   <Common name="mainmenu" folder="textures/mainmenu/" StopPrevMusic="0"/>
   <Objects>
+    <object type="cloud" id="clouds_left" rect="0,0,470,150" imgclouds="kinds/cloud_a" speed="14"
+            imgclouds2="kinds/cloud_b" speed2="-9"/>
+    <object type="cloud" id="clouds_right" rect="896,0,470,150" imgclouds="kinds/cloud_b" speed="-11"
+            imgclouds2="kinds/cloud_a" speed2="16"/>
+    <object type="light_obj" id="star_glow" name="kinds/glow" x="440" y="90" drawtype="1" mina="0.25" maxa="0.9"
+            da="0.25" mint="0.3" maxt="0.9"/>
     <object type="" id="blob_red" name="blob_red" x="435" y="300" drawtype="1"/>
     <object type="" id="blob_yellow" name="blob_yellow" x="435" y="560" drawtype="1"/>
     <object type="" id="blob_blue" name="blob_blue" x="930" y="430" drawtype="1"/>
@@ -154,6 +171,15 @@ ROOM = """<?xml version="1.0" encoding="utf-8"?>
     <object type="" id="pot" name="pot" x="840" y="560" drawtype="1" effector="rock"/>
     <object type="" id="bubble" name="bubble" x="525" y="460" drawtype="1" effector="float"/>
     <object type="" id="bucket" name="bucket" x="520" y="640" drawtype="1" effector="jolt"/>
+    <object type="cadrobj" id="wheel" anim="kinds/wheel" x="300" y="710" w="48" h="48" frames="4" tw="192"
+            speed="0.12"/>
+    <object type="morph_obj" id="tile" name="kinds/tile_red" mname="kinds/tile_blue" x="414" y="714" time="1.5"
+            pause="1.5"/>
+    <object type="uvspin_obj" id="stripes" name="kinds/stripes" x="910" y="714" time="3"/>
+    <object type="particle" id="sparkles" particle="textures/fx/particles/sparkle.ini" x="1136" y="80" w="120"
+            h="40" active="1"/>
+    <object type="blending_obj" id="burst" name="kinds/burst" x="1000" y="75" drawtype="1" onshow="1" time="0.4"/>
+    <object type="delay_loops_sound" id="chime" sound="tip" delays="7,11" loop="-1" active="1"/>
   </Objects>
   <effector name="drift" loop="-1">
     <key id="x" time="0" value="80"/>

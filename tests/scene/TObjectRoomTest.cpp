@@ -78,4 +78,33 @@ TEST_F(TObjectRoomTest, OnlyTheFrontObjectIsOverAndTheBackOneEntersAgain) {
                                       "notice enter box 111 56"}));
 }
 
+TEST_F(TObjectRoomTest, HiddenObjectFadesOnItsClickAndThenRunsItsEvent) {
+  WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object type="hidden" id="ghost" name="box" x="100" y="50" alpha="0.2" maxalpha="1" speed="1"
+              uae="door" sound="boo"/></Objects></room>)"),
+            0);
+  ASSERT_EQ(Run("click 110 55\nwait 0.5\nhit 110 55\nwait 0.6\nclick 110 55\nwait 2\n"), 0) << mError;
+  // 0.2 -> 0.8 (maxalpha - alpha) over a second, then event 0; the second click fades nothing.
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.door"}));
+  EXPECT_TRUE(HasLine("hit 110 55 ghost"));
+  TObject* ghost = mRunner->GetRoom()->FindObject("ghost");
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_NEAR(ghost->mAlpha, 0.8f, 1e-4f);
+  EXPECT_FALSE(ghost->mActive);
+  // The click sound plays from the kind's click step and again from the counted click.
+  EXPECT_EQ(LinesStarting("sound sound boo").size(), 3u);
+}
+
+TEST_F(TObjectRoomTest, GiveToolEntriesReachTheRoom) {
+  ASSERT_EQ(LoadBox(R"(exe="tool" tools="rope;nail,false")"), 0);
+  ASSERT_EQ(Run("click 110 55\nclick 110 55\nclick 110 55\n"), 0) << mError;
+  EXPECT_EQ(Notices("toolsentries").size(), 1u);  // only the mode-0 entry is handed on
+  EXPECT_EQ(Notices("click").size(), 4u);         // two completed entries and two counted clicks
+  TObject* box = mRunner->GetRoom()->FindObject("box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->mVisible);  // hidden by the click that reached its limit
+  EXPECT_TRUE(box->AreToolEntriesDone());
+}
+
 }  // namespace

@@ -158,6 +158,13 @@ bool THiddenObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("hidden object %s: saved state cut short", mName.c_str());
     return false;
   }
-  if (mActive) StartAnimation(true);
+  // The animators go on exactly where they were saved. Only the pause between two swings is not
+  // saved: a swinging object caught in it waits a whole pause again.
+  bool running = mAlphaAnimator.IsRunning() || !mPulse.mFinished;
+  if (mActive && !running && (mAnimType == kFlipFlop || mAnimType == kFlashRepeat) && mSpeed != 0.0f) {
+    mPauseTimer.StartUnit(mPause);
+    mStarted = true;
+  }
+  if (mActive && running) mStarted = true;
   return true;
 }

@@ -5,7 +5,8 @@
 //   flipflop        between minalpha and maxalpha for as long as it is updated
 //   flashrepeat     flashes again and again
 // flipflop and flashrepeat wait "pause" seconds between runs. Saved after TObject's block:
-// active u8, type u8, target int32 thousandths, the pulse's state, the alpha animator (24 bytes).
+// active u8, type u8, target int32 thousandths, the pulse's state, the alpha animator (24 bytes);
+// a restored object goes on with its animation exactly where it was saved.
 #pragma once
 
 #include "graphics/TPulseAnimator.h"

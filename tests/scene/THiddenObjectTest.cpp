@@ -150,4 +150,38 @@ TEST(THiddenObjectTest, DamagedBlockIsRefused) {
   EXPECT_FALSE(Hidden("")->RestoreState(cut));
 }
 
+TEST(THiddenObjectTest, RestoreIsExactAtEveryMoment) {
+  const char* kinds[] = {"animtype='fade' alpha='0'", "animtype='flash' alpha='0'",
+                         "animtype='flipflop' minalpha='0.2' pause='0.5'",
+                         "animtype='flashrepeat' alpha='0.1' maxalpha='0.9' pause='0.25'"};
+  for (const char* keys : kinds) {
+    auto o = Hidden(std::string(keys) + " speed='1'");
+    o->ActivateDefault();
+    for (int step = 0; step < 24; ++step) {
+      o->Update(0.125f);
+      TBufferBin first;
+      o->SaveState(first);
+      auto copy = Hidden(std::string(keys) + " speed='1'");
+      ASSERT_TRUE(copy->RestoreState(first)) << keys << " step " << step;
+      TBufferBin second;
+      copy->SaveState(second);
+      EXPECT_EQ(second.Data(), first.Data()) << keys << " step " << step;
+      // And it goes on: caught in the pause between two swings (1.25 s), it swings again.
+      if (step == 9) {
+        bool swings = std::string(keys).find("flip") != std::string::npos ||
+                      std::string(keys).find("repeat") != std::string::npos;
+        float before = copy->mAlpha;
+        bool moved = false;
+        for (int i = 0; i < 16; ++i) {
+          copy->Update(0.125f);
+          moved = moved || copy->mAlpha != before;
+        }
+        bool flashing = std::string(keys).find("'flash'") != std::string::npos;  // its way back
+        EXPECT_EQ(moved, swings || flashing) << keys;
+        EXPECT_EQ(copy->mActive, swings) << keys;
+      }
+    }
+  }
+}
+
 }  // namespace

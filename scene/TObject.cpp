@@ -34,6 +34,13 @@ bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, in
   return true;
 }
 
+int32_t TruncCoord(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483520.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
 TObject::TObject() = default;
 
 TObject::~TObject() {
@@ -112,8 +119,8 @@ void TObject::SetPosition(float x, float y, bool moveChildren) {
 void TObject::MoveBy(int32_t dx, int32_t dy) {
   mX += static_cast<float>(dx);
   mY += static_cast<float>(dy);
-  mLastWholeX = static_cast<int32_t>(GetX());
-  mLastWholeY = static_cast<int32_t>(GetY());
+  mLastWholeX = TruncCoord(GetX());
+  mLastWholeY = TruncCoord(GetY());
   if (mImage) mImage->SetPosition(static_cast<float>(mLastWholeX), static_cast<float>(mLastWholeY), false);
   for (TObject* child : mChildren) child->MoveBy(dx, dy);
 }
@@ -126,13 +133,13 @@ void TObject::MakeCentred() {
 }
 
 int32_t TObject::GetCenterX() {
-  if (mDrawType == 1) return static_cast<int32_t>(mX);
-  return static_cast<int32_t>(mX + mWidth / 2.0f);
+  if (mDrawType == 1) return TruncCoord(mX);
+  return TruncCoord(mX + mWidth / 2.0f);
 }
 
 int32_t TObject::GetCenterY() {
-  if (mDrawType == 1) return static_cast<int32_t>(mY);
-  return static_cast<int32_t>(mY + mHeight / 2.0f);
+  if (mDrawType == 1) return TruncCoord(mY);
+  return TruncCoord(mY + mHeight / 2.0f);
 }
 
 TObjectRect TObject::GetRect() {
@@ -216,9 +223,10 @@ bool TObject::Update(float seconds) {
     mFrameTime += seconds;
     if (mFrameTime >= mFrameDelay) {
       mFrameTime = 0.0f;
-      ++mFrameIndex;
-      if (mFrameIndex >= static_cast<int32_t>(mFrames.size()))
-        mFrameIndex = mAnimMode == 1 ? 0 : static_cast<int32_t>(mFrames.size()) - 1;
+      int64_t next = static_cast<int64_t>(mFrameIndex) + 1;
+      if (next >= static_cast<int64_t>(mFrames.size()))
+        next = mAnimMode == 1 ? 0 : static_cast<int64_t>(mFrames.size()) - 1;
+      mFrameIndex = static_cast<int32_t>(next);
     }
   }
   ApplyImageState();
@@ -262,7 +270,10 @@ bool TObject::ContainsPoint(int32_t x, int32_t y) {
   if (mAngle != 0.0f) {
     if (!mImage) return false;
     if (mImage->mExplicitCentre) return mImage->HitTest(x, y);
-    return mImage->HitTest(x - static_cast<int32_t>(GetX()), y - static_cast<int32_t>(GetY()));
+    int64_t lx = static_cast<int64_t>(x) - TruncCoord(GetX());
+    int64_t ly = static_cast<int64_t>(y) - TruncCoord(GetY());
+    if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX) return false;
+    return mImage->HitTest(static_cast<int32_t>(lx), static_cast<int32_t>(ly));
   }
   float left = GetX();
   float top = GetY();
@@ -272,17 +283,18 @@ bool TObject::ContainsPoint(int32_t x, int32_t y) {
     return false;
   if (mCheckOnlyBounds || mAlphaThreshold == 0) return true;
   if (!mImage) return false;
-  double lx = (static_cast<double>(x) - static_cast<int32_t>(left)) / mScaleX;
-  double ly = (static_cast<double>(y) - static_cast<int32_t>(top)) / mScaleY;
+  double lx = (static_cast<double>(x) - TruncCoord(left)) / mScaleX;
+  double ly = (static_cast<double>(y) - TruncCoord(top)) / mScaleY;
   if (!(lx > -2147483648.0 && lx < 2147483648.0 && ly > -2147483648.0 && ly < 2147483648.0)) return false;
-  int32_t tx = static_cast<int32_t>(lx);
-  int32_t ty = static_cast<int32_t>(ly);
+  int64_t tx = static_cast<int64_t>(lx);
+  int64_t ty = static_cast<int64_t>(ly);
   // A frame of a strip is tested at its own place in the texture.
   if (mImage->mRenderParams.mFlags & kRenderSourceRect) {
-    tx += static_cast<int32_t>(mImage->mRenderParams.mSourceX);
-    ty += static_cast<int32_t>(mImage->mRenderParams.mSourceY);
+    tx += TruncCoord(mImage->mRenderParams.mSourceX);
+    ty += TruncCoord(mImage->mRenderParams.mSourceY);
   }
-  return mImage->IsOpaqueAt(tx, ty, mAlphaThreshold);
+  if (tx < 0 || ty < 0 || tx > INT32_MAX || ty > INT32_MAX) return false;
+  return mImage->IsOpaqueAt(static_cast<int>(tx), static_cast<int>(ty), mAlphaThreshold);
 }
 
 bool TObject::HitTest(int32_t x, int32_t y, bool respectLock) {

@@ -68,6 +68,10 @@ struct TObjectFrameRect {
 bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth,
                       TObjectFrameRect& rect);
 
+// A coordinate truncated toward zero to a whole number; values beyond the int32 range (only
+// damaged descriptions give them) are held at its ends, not-a-number gives 0.
+int32_t TruncCoord(float value);
+
 struct TObjectRect {
   float mX = 0.0f;
   float mY = 0.0f;

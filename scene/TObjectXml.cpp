@@ -144,9 +144,9 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
   mY = XmlGetFloat(e, "y", 0.0f);
   mWidth = XmlGetFloat(e, "w", 0.0f);
   mHeight = XmlGetFloat(e, "h", 0.0f);
-  mLastWholeX = static_cast<int32_t>(GetX());
-  mLastWholeY = static_cast<int32_t>(GetY());
-  SetTag(static_cast<int32_t>(XmlGetFloat(e, "tag", 0.0f)));
+  mLastWholeX = TruncCoord(GetX());
+  mLastWholeY = TruncCoord(GetY());
+  SetTag(TruncCoord(XmlGetFloat(e, "tag", 0.0f)));
 
   // Action lists, executer and tools.
   mToolsEntries = ParseToolsText(XmlGetString(e, "tools"), this);

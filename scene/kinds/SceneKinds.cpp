@@ -3,14 +3,21 @@
 #include <cstring>
 
 #include "scene/kinds/TAnimObjects.h"
+#include "scene/kinds/TBallDropObjects.h"
+#include "scene/kinds/TCaseLockObjects.h"
 #include "scene/kinds/TBlendingObject.h"
 #include "scene/kinds/TCloudsObject.h"
 #include "scene/kinds/TContainerObjects.h"
 #include "scene/kinds/TDelayLoopsSoundObject.h"
 #include "scene/kinds/TFlexObjects.h"
 #include "scene/kinds/TFrameAnimObjects.h"
+#include "scene/kinds/TLabyrinthObject.h"
 #include "scene/kinds/TMorphObjects.h"
 #include "scene/kinds/TParticleObject.h"
+#include "scene/kinds/TPushButtonObjects.h"
+#include "scene/kinds/TShapeObjects.h"
+#include "scene/kinds/TSpinnerObjects.h"
+#include "scene/kinds/TTagObject.h"
 #include "scene/kinds/TUVObjects.h"
 
 namespace {
@@ -29,7 +36,7 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"hidden", 1, "THiddenObject", nullptr},
       {"mover", 0, "TMoverObject", nullptr},
       {"arc_mover", 13, "TArcMoverObject", nullptr},
-      {"shutter_object", 34, "TShutterObject", nullptr},
+      {"shutter_object", 34, "TShutterObject", &Make<TShutterObject>},
       {"multytool", 0, "TMultyToolObject", nullptr},
       {"particle", 47, "TParticleObject", &Make<TParticleObject>},
       {"cloud", 0, "TCloudsObject", &Make<TCloudsObject>},
@@ -38,8 +45,8 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"cadrobj", 18, "TCadrObject", &Make<TCadrObject>},
       {"cadritemsobj", 19, "TCadrItemsObject", &Make<TCadrItemsObject>},
       {"udflex", 25, "TUDFlexibleObject", &Make<TUDFlexibleObject>},
-      {"tag_object", 38, "TTagObject", nullptr},
-      {"labyrinth_object", 26, "TLabyrinthObject", nullptr},
+      {"tag_object", 38, "TTagObject", &Make<TTagObject>},
+      {"labyrinth_object", 26, "TLabyrinthObject", &Make<TLabyrinthObject>},
       {"balance_object", 15, "TBalanceObject", nullptr},
       {"places_object", 33, "TPlacesObject", nullptr},
       {"places_handle_object", 32, "TPlacesHandleObject", nullptr},
@@ -49,16 +56,16 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"placesitems_handle_object2", 32, "TPlacesItemsHandleObject", nullptr},
       {"ball_shooter_object", 16, "TBallShooterObject", nullptr},
       {"asterix", 14, "TAsterixObject", &Make<TAsterixObject>},
-      {"gun_ball", 0, "TGunBallObject", nullptr},
+      {"gun_ball", 0, "TGunBallObject", &Make<TGunBallObject>},
       {"moving_clock_arrow", 30, "TMovingClockArrowObject", nullptr},
-      {"button_seq_control", 17, "TButtonSequenceControlObject", nullptr},
-      {"light_checkbutton", 27, "TLightCheckButtonObject", nullptr},
-      {"light_checkbutton2", 28, "TLCBResetOnUnlockObject", nullptr},
+      {"button_seq_control", 17, "TButtonSequenceControlObject", &Make<TButtonSequenceControlObject>},
+      {"light_checkbutton", 27, "TLightCheckButtonObject", &Make<TLightCheckButtonObject>},
+      {"light_checkbutton2", 28, "TLCBResetOnUnlockObject", &Make<TLCBResetOnUnlockObject>},
       {"slider", 35, "TSliderObject", nullptr},
       {"dragslider", 36, "TDragSliderObject", nullptr},
       {"springedobj", 37, "TSpringedObject", nullptr},
       {"timer", 0, "TTimerObject", nullptr},
-      {"shape", 45, "TShapeObject", nullptr},
+      {"shape", 45, "TShapeObject", &Make<TShapeObject>},
       {"focuser", 60, "TFocuserObject", &Make<TFocuserObject>},
       {"ghost", 22, "TGhostObject", nullptr},
       {"infrared", 23, "TInfraredObject", nullptr},
@@ -71,8 +78,8 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"bring_to_top", 41, "TBringToTopObject", &Make<TBringToTopObject>},
       {"group", 42, "TGroupObject", &Make<TGroupObject>},
       {"fgroup", 42, "TFoudedGroupObject", &Make<TFoudedGroupObject>},
-      {"slide_rotator", 43, "TSlideImageRotator", nullptr},
-      {"case_lock", 44, "TCaseLockObject", nullptr},
+      {"slide_rotator", 43, "TSlideImageRotator", &Make<TSlideImageRotator>},
+      {"case_lock", 44, "TCaseLockObject", &Make<TCaseLockObject>},
       {"rotator", 46, "TRotatorObject", nullptr},
       {"counter", 48, "TActivateCounter", nullptr},
       {"textinfo", 49, "TTextInfoObject", nullptr},
@@ -98,10 +105,10 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"text_obj", 68, "TTextObject", nullptr},
       {"change_on_click", 70, "TChangeOnClickObject", nullptr},
       {"change_on_clickp", 71, "TChangeOnClickParentObject", nullptr},
-      {"spinner", 72, "TSpinnerObject", nullptr},
-      {"spinner_seq", 73, "TSpinnerSequenceObject", nullptr},
-      {"spinner_echo", 74, "TSpinnerEchoObject", nullptr},
-      {"click_button", 75, "TClickButtonObject", nullptr},
+      {"spinner", 72, "TSpinnerObject", &Make<TSpinnerObject>},
+      {"spinner_seq", 73, "TSpinnerSequenceObject", &Make<TSpinnerSequenceObject>},
+      {"spinner_echo", 74, "TSpinnerEchoObject", &Make<TSpinnerEchoObject>},
+      {"click_button", 75, "TClickButtonObject", &Make<TClickButtonObject>},
       {"change_on_activate", 76, "TChangeOnActivateObject", nullptr},
       {"change_on_activatep", 77, "TChangeOnActivateParentObject", nullptr},
       {"finish_video_wrapper", 78, "TFinishVideoWrapperObject", nullptr},

@@ -84,3 +84,14 @@ TEST(LineMovingAnim, MoverBlockRoundTripsByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Anim, SheetNamesTakeTheFolderAndMayNotLeaveIt) {
+  EXPECT_EQ(Load<TAnimObject>(R"(<object filename="bird"/>)", "rooms/a/")->mFrames.GetFileName(),
+            "rooms/a/bird");
+  EXPECT_EQ(Load<TAnimObject>(R"(<object filename="../../../bird"/>)", "rooms/a/")->mFrames.GetFileName(),
+            "");
+}
+
+}  // namespace

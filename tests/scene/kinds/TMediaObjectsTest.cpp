@@ -134,3 +134,19 @@ TEST(DelayLoopsSound, DamagedDelayListsEndTheChainAndNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// Picture names read from a description stay inside the data folder: one that leaves it is
+// dropped (logged), and the object shows what it can.
+TEST(PictureNames, NamesThatLeaveTheDataFolderAreDropped) {
+  auto morph = Load<TMorphingObject>(R"(<object mname="../../secret"/>)", "textures/");
+  EXPECT_EQ(morph->mMorph.mTextureName, "");
+  auto fine = Load<TMorphingObject>(R"(<object mname="b"/>)", "textures/");
+  EXPECT_EQ(fine->mMorph.mTextureName, "textures/b");
+  auto two = Load<TMorphingObject2>(R"(<object mname1="a/../../b" mname2="c"/>)", "textures/");
+  EXPECT_EQ(two->mImage1.mTextureName, "");
+  EXPECT_EQ(two->mImage2.mTextureName, "textures/c");
+}
+
+}  // namespace

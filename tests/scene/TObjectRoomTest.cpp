@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomTestSupport.h"
+#include "scene/THiddenObject.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 
@@ -105,6 +106,30 @@ TEST_F(TObjectRoomTest, GiveToolEntriesReachTheRoom) {
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->mVisible);  // hidden by the click that reached its limit
   EXPECT_TRUE(box->AreToolEntriesDone());
+}
+
+TEST_F(TObjectRoomTest, ShippedMainMenuStarPulses) {
+  ASSERT_TRUE(CopySampleAssets());
+  ASSERT_EQ(mRunner->LoadRoomAsset("mainmenu.xml"), 0);
+  EXPECT_FALSE(HasDebugLine("unknown object type"));
+  THiddenObject* star = dynamic_cast<THiddenObject*>(mRunner->GetRoom()->FindObject("star"));
+  ASSERT_NE(star, nullptr);
+  float speed = star->mSpeed;
+  float low = star->mMinAlpha;
+  float high = star->mMaxAlpha;
+  ASSERT_GT(speed, 0.0f);
+  ASSERT_LT(low, high);
+  // Active from the description: the first showing starts its swings, down first.
+  std::vector<float> seen;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(Run("wait " + std::to_string(speed / 2)), 0) << mError;
+    seen.push_back(star->mAlpha);
+  }
+  float lowest = *std::min_element(seen.begin(), seen.end());
+  float highest = *std::max_element(seen.begin(), seen.end());
+  EXPECT_NEAR(lowest, low, 0.05f);
+  EXPECT_NEAR(highest, high, 0.1f);
+  EXPECT_LT(seen[0], high);
 }
 
 }  // namespace

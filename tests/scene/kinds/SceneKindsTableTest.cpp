@@ -70,7 +70,38 @@ TEST_F(SceneKindsTable, EveryBuiltStringMakesItsKindAndTheRestMakeNone) {
       EXPECT_EQ(object, nullptr) << row.mType << " is not built yet";
     }
   }
-  EXPECT_EQ(built, 31);
+  int withCreator = 0;
+  for (const TSceneKindRow& row : GetSceneKindTable()) withCreator += row.mCreator ? 1 : 0;
+  EXPECT_EQ(built, withCreator + 4);  // the framework's own four have no creator here
+  // The containers, animations and decoration kinds are among them.
+  for (const char* type : {"particle",
+                           "cloud",
+                           "animlinemover",
+                           "anim",
+                           "cadrobj",
+                           "cadritemsobj",
+                           "udflex",
+                           "asterix",
+                           "focuser",
+                           "animfile",
+                           "transp",
+                           "bring_to_top",
+                           "group",
+                           "fgroup",
+                           "morph_obj",
+                           "double_morph_obj",
+                           "morph_obj2",
+                           "me_group",
+                           "uv_obj",
+                           "uvspin_obj",
+                           "light_obj",
+                           "fading_video",
+                           "delay_loops_sound",
+                           "blending_obj",
+                           "doublescorecounter",
+                           "seq_show",
+                           "mouse_enter"})
+    EXPECT_NE(FindSceneKindRow(type)->mCreator, nullptr) << type;
 }
 
 TEST_F(SceneKindsTable, NearMissesMakeNothingAndAreLoggedWithTheRoomFile) {

@@ -311,7 +311,8 @@ class TRecordingRoom : public TRoom {
 // ---- runner ----
 
 TRoomRunner::TRoomRunner(std::ostream* out) : mOut(out), mHooks(std::make_unique<TRunnerHooks>(this)) {
-  mSurface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_RGBA32);
+  // The format of a window surface: the software renderer blends into it on its fast paths.
+  mSurface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (mSurface) mRenderer = SDL_CreateSoftwareRenderer(mSurface);
   SetSdlRenderer(mRenderer);
   ResetDisplayState();

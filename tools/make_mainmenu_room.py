@@ -150,7 +150,8 @@ PICTURES = {
 
 ROOM = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The main menu's room (made by tools/make_mainmenu_room.py). It runs behind the menu's buttons
-     and mosaics; every object is centred on its position (drawtype 1), in design coordinates. -->
+     and mosaics, in design coordinates. Objects that turn are placed by their centre through the
+     texture offset (tcx, tcy: the point they turn about); the others by drawtype 1. -->
 <room>
   <Common name="mainmenu" folder="textures/mainmenu/" StopPrevMusic="0"/>
   <Objects>
@@ -165,10 +166,10 @@ ROOM = """<?xml version="1.0" encoding="utf-8"?>
     <object type="" id="blob_blue" name="blob_blue" x="930" y="430" drawtype="1"/>
     <object type="hidden" id="star" name="star" x="440" y="90" drawtype="1"
             animtype="flipflop" minalpha="0.2" maxalpha="1" speed="1" active="1"/>
-    <object type="" id="pinwheel_left" name="pinwheel" x="25" y="384" drawtype="1" effector="spin"/>
-    <object type="" id="pinwheel_right" name="pinwheel" x="1341" y="384" drawtype="1" effector="spin"/>
+    <object type="" id="pinwheel_left" name="pinwheel" x="25" y="384" tcx="22" tcy="22" effector="spin"/>
+    <object type="" id="pinwheel_right" name="pinwheel" x="1341" y="384" tcx="22" tcy="22" effector="spin"/>
     <object type="" id="brush" name="brush" x="80" y="732" drawtype="1" effector="drift"/>
-    <object type="" id="pot" name="pot" x="840" y="560" drawtype="1" effector="rock"/>
+    <object type="" id="pot" name="pot" x="840" y="560" tcx="24" tcy="22" effector="rock"/>
     <object type="" id="bubble" name="bubble" x="525" y="460" drawtype="1" effector="float"/>
     <object type="" id="bucket" name="bucket" x="520" y="640" drawtype="1" effector="jolt"/>
     <object type="cadrobj" id="wheel" anim="kinds/wheel" x="300" y="710" w="48" h="48" frames="4" tw="192"

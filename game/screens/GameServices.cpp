@@ -29,6 +29,7 @@
 #include "scene/SceneServices.h"
 #include "scene/TActionLists.h"
 #include "scene/TEffector.h"
+#include "scene/TExecuter.h"
 #include "scene/TGameEvent.h"
 #include "scene/TObjectFactory.h"
 #include "scene/TRoom.h"
@@ -184,6 +185,7 @@ void TGameServices::DeleteBoard() { ::DeleteBoard(); }
 void TGameServices::DeleteSceneFactories() {
   DeleteEffectorsFactory();
   DeleteObjectFactory();
+  DeleteExecuters();
   DeleteRoomFactory();
   SetSceneProfile(nullptr);
   // The scene layer's process-wide lists go with it.

@@ -320,6 +320,8 @@ TRoomRunner::TRoomRunner(std::ostream* out) : mOut(out), mHooks(std::make_unique
   UseManualClock(true, 0);
   SeedRand(1);
   ClearGameEvents();
+  ClearGlobalTools();
+  ClearUsedToolsEntries();
   SetGameEventWatcher(mHooks.get());
   SetSceneProfile(mHooks.get());
   SetSceneSoundHook([this](const std::string& kind, const std::string& name) {
@@ -340,6 +342,8 @@ TRoomRunner::~TRoomRunner() {
   SetSceneProfile(nullptr);
   SetGameEventWatcher(nullptr);
   ClearGameEvents();
+  ClearGlobalTools();
+  ClearUsedToolsEntries();
   UseManualClock(false);
   if (GetSdlRenderer() == mRenderer) SetSdlRenderer(nullptr);
   if (mRenderer) SDL_DestroyRenderer(mRenderer);

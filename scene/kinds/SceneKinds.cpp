@@ -6,6 +6,7 @@
 #include "scene/kinds/TBallDropObjects.h"
 #include "scene/kinds/TCaseLockObjects.h"
 #include "scene/kinds/TBlendingObject.h"
+#include "scene/kinds/TClockObjects.h"
 #include "scene/kinds/TCloudsObject.h"
 #include "scene/kinds/TContainerObjects.h"
 #include "scene/kinds/TDelayLoopsSoundObject.h"
@@ -13,7 +14,10 @@
 #include "scene/kinds/TFrameAnimObjects.h"
 #include "scene/kinds/TLabyrinthObject.h"
 #include "scene/kinds/TMorphObjects.h"
+#include "scene/kinds/TMoverObjects.h"
 #include "scene/kinds/TParticleObject.h"
+#include "scene/kinds/TRotatorObject.h"
+#include "scene/kinds/TSliderObjects.h"
 #include "scene/kinds/TPushButtonObjects.h"
 #include "scene/kinds/TShapeObjects.h"
 #include "scene/kinds/TSpinnerObjects.h"
@@ -34,8 +38,8 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"", 0, "TObject", nullptr},
       {"switcher", 2, "TSwitcherObject", nullptr},
       {"hidden", 1, "THiddenObject", nullptr},
-      {"mover", 0, "TMoverObject", nullptr},
-      {"arc_mover", 13, "TArcMoverObject", nullptr},
+      {"mover", 0, "TMoverObject", &Make<TMoverObject>},
+      {"arc_mover", 13, "TArcMoverObject", &Make<TArcMoverObject>},
       {"shutter_object", 34, "TShutterObject", &Make<TShutterObject>},
       {"multytool", 0, "TMultyToolObject", nullptr},
       {"particle", 47, "TParticleObject", &Make<TParticleObject>},
@@ -57,21 +61,21 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"ball_shooter_object", 16, "TBallShooterObject", nullptr},
       {"asterix", 14, "TAsterixObject", &Make<TAsterixObject>},
       {"gun_ball", 0, "TGunBallObject", &Make<TGunBallObject>},
-      {"moving_clock_arrow", 30, "TMovingClockArrowObject", nullptr},
+      {"moving_clock_arrow", 30, "TMovingClockArrowObject", &Make<TMovingClockArrowObject>},
       {"button_seq_control", 17, "TButtonSequenceControlObject", &Make<TButtonSequenceControlObject>},
       {"light_checkbutton", 27, "TLightCheckButtonObject", &Make<TLightCheckButtonObject>},
       {"light_checkbutton2", 28, "TLCBResetOnUnlockObject", &Make<TLCBResetOnUnlockObject>},
-      {"slider", 35, "TSliderObject", nullptr},
-      {"dragslider", 36, "TDragSliderObject", nullptr},
-      {"springedobj", 37, "TSpringedObject", nullptr},
+      {"slider", 35, "TSliderObject", &Make<TSliderObject>},
+      {"dragslider", 36, "TDragSliderObject", &Make<TDragSliderObject>},
+      {"springedobj", 37, "TSpringedObject", &Make<TSpringedObject>},
       {"timer", 0, "TTimerObject", nullptr},
       {"shape", 45, "TShapeObject", &Make<TShapeObject>},
       {"focuser", 60, "TFocuserObject", &Make<TFocuserObject>},
       {"ghost", 22, "TGhostObject", nullptr},
       {"infrared", 23, "TInfraredObject", nullptr},
-      {"clockarrow", 20, "TClockArrowObject", nullptr},
-      {"limitedarrow", 29, "TLimitedArrowObject", nullptr},
-      {"clock", 21, "TClockObject", nullptr},
+      {"clockarrow", 20, "TClockArrowObject", &Make<TClockArrowObject>},
+      {"limitedarrow", 29, "TLimitedArrowObject", &Make<TLimitedArrowObject>},
+      {"clock", 21, "TClockObject", &Make<TClockObject>},
       {"video", 10, "TVideoObject", nullptr},
       {"animfile", 39, "TAnimFileObject", &Make<TAnimFileObject>},
       {"transp", 40, "TTransparentObject", &Make<TTransparentObject>},
@@ -80,7 +84,7 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"fgroup", 42, "TFoudedGroupObject", &Make<TFoudedGroupObject>},
       {"slide_rotator", 43, "TSlideImageRotator", &Make<TSlideImageRotator>},
       {"case_lock", 44, "TCaseLockObject", &Make<TCaseLockObject>},
-      {"rotator", 46, "TRotatorObject", nullptr},
+      {"rotator", 46, "TRotatorObject", &Make<TRotatorObject>},
       {"counter", 48, "TActivateCounter", nullptr},
       {"textinfo", 49, "TTextInfoObject", nullptr},
       {"textinfoswitch", 50, "TTextInfoSwitchImageObject", nullptr},
@@ -117,10 +121,10 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"weight_system", 83, "TWeightSystemObject", nullptr},
       {"weight_part", 82, "TWeightPartObject", nullptr},
       {"seq_show", 0, "TShowSequenceObject", &Make<TShowSequenceObject>},
-      {"finder_mover", 0, "TFinderMoverObject", nullptr},
+      {"finder_mover", 0, "TFinderMoverObject", &Make<TFinderMoverObject>},
       {"mouse_enter", 84, "TMouseEnterObject", &Make<TMouseEnterObject>},
-      {"target", 85, "TTargetObject", nullptr},
-      {"trajectorymovercadr2", 0, "TrajectoryMoverCadrImage2Object", nullptr},
+      {"target", 85, "TTargetObject", &Make<TTargetObject>},
+      {"trajectorymovercadr2", 0, "TrajectoryMoverCadrImage2Object", &Make<TrajectoryMoverCadrImage2Object>},
   };
   return table;
 }

@@ -256,6 +256,22 @@ TEST_F(TGameSpaceTest, CursorNames) {
                                       "cursor 900 700 -"}));
 }
 
+// A negative delay read from a description would wait for ever (as milliseconds it wraps to
+// about 49 days): the event is posted at once.
+TEST_F(TGameSpaceTest, NegativeEventDelaysPostAtOnce) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" flagsshow="late.-5,soon.7"/></room>)"), 0);
+  EXPECT_EQ(LinesStarting("event"), (std::vector<std::string>{"event late delay=0 param= dropped",
+                                                              "event soon delay=7 param= queued"}));
+  mRunner->ClearLines();
+  TFlagEntry flag;
+  flag.mName = "raised";
+  flag.mValue = -100;
+  Room()->OnTask(flag, nullptr);
+  Room()->OnObjectNotice("named", -1);
+  EXPECT_EQ(LinesStarting("event"), (std::vector<std::string>{"event raised delay=0 param= dropped",
+                                                              "event named delay=0 param= dropped"}));
+}
+
 TEST_F(TGameSpaceTest, CompletingAsAMinigamePostsAndRaisesItsFlag) {
   ASSERT_EQ(Load(R"(<room><Common name="puzzle"/></room>)"), 0);
   mRunner->ClearLines();

@@ -44,8 +44,12 @@ void TSpinnerObject::LoadFromXml(const TiXmlElement* element, const std::string&
 }
 
 bool TSpinnerObject::OnClick(const TObjectMouseEvent& event) {
+  // The common step answers true for any hit; a click it did not count (past "maxclicks", or
+  // with "onclick" off) is refused as far as the reel goes.
+  int32_t before = mClickCounter;
   if (!TObject::OnClick(event)) return false;
-  if (!mScroll.IsRunning()) Step();
+  bool counted = event.mTool != nullptr || mClickCounter != before;
+  if (counted && !mScroll.IsRunning()) Step();
   return true;
 }
 

@@ -400,3 +400,316 @@ TEST_F(CaseLockRoomTest, WheelSavedMidRollResumesItsRoll) {
   EXPECT_EQ(Pixel(120, 120), kGreen);
   EXPECT_FALSE(Find<TSlideImageRotator>("w1")->mRotating);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Reels
+
+class SpinnerRoomTest : public PuzzleRoomTest {
+ protected:
+  void SetUp() override {
+    PuzzleRoomTest::SetUp();
+    WriteSolidImage("textures/red.png", 40, 40, kRed);
+    WriteSolidImage("textures/green.png", 40, 40, kGreen);
+    WriteSolidImage("textures/blue.png", 40, 40, kBlue);
+  }
+  static std::string Reel(const std::string& id, int x, const std::string& extra = std::string()) {
+    std::string xs = std::to_string(x);
+    std::string imgs;
+    for (const char* name : {"red", "green", "blue"})
+      imgs += std::string("<img filename=\"") + name + "\" x=\"" + xs + "\" y=\"300\"/>";
+    return R"(<object type="spinner" id=")" + id + R"(" x=")" + xs +
+           R"(" y="300" w="40" h="40" checkonlybounds="1"
+               dy="40" time="0.2" rect=")" +
+           xs + R"(,300,40,40" )" + extra + ">" + imgs + "</object>";
+  }
+  std::string ReelRoom(const std::string& reel1Extra = std::string()) {
+    return Room(R"(<object type="spinner_seq" id="seq" correct="1,2" vae="door">)" +
+                Reel("r1", 100, reel1Extra) + Reel("r2", 200) + R"(</object>
+        <object type="spinner_echo" id="echo" objname="r1">
+          <img filename="blue" x="400" y="300"/><img filename="red" x="400" y="300"/>
+          <img filename="green" x="400" y="300"/></object>)");
+  }
+};
+
+TEST_F(SpinnerRoomTest, ReelsStepBackwardsAndTheSequenceOpensAfterTheLastStep) {
+  ASSERT_EQ(Load(ReelRoom()), 0);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(Pixel(120, 320), kRed);
+  EXPECT_EQ(Pixel(420, 320), kBlue);  // the echo shows its own first picture
+  TSpinnerObject* r1 = Find<TSpinnerObject>("r1");
+  ASSERT_EQ(Run("click 120 320\nwait 0.1"), 0);
+  EXPECT_EQ(r1->GetShownIndex(), 0);              // still the old picture during the step
+  EXPECT_EQ(Pixel(120, 305), kBlue);              // sliding in from above
+  EXPECT_EQ(Pixel(120, 335), kRed);               // sliding out below
+  EXPECT_EQ(Pixel(120, 345), kBlack);             // clipped to the window
+  ASSERT_EQ(Run("click 120 320\nwait 0.15"), 0);  // ignored during the step
+  EXPECT_EQ(r1->GetShownIndex(), 2);
+  EXPECT_EQ(Pixel(120, 320), kBlue);
+  EXPECT_EQ(Pixel(420, 320), kGreen);
+  ASSERT_EQ(Run("click 120 320\nwait 0.25"), 0);
+  EXPECT_EQ(r1->GetShownIndex(), 1);
+  EXPECT_EQ(Pixel(120, 320), kGreen);
+  EXPECT_EQ(Count("notice show hall.door"), 0);
+
+  ASSERT_EQ(Run("click 220 320\nwait 0.1"), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 0);  // solved only once the step has ended
+  EXPECT_FALSE(Find<TObject>("seq")->IsLocked());
+  ASSERT_EQ(Run("wait 0.15"), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  EXPECT_TRUE(Find<TObject>("seq")->IsLocked());
+  EXPECT_TRUE(r1->IsLocked());
+  EXPECT_TRUE(Find<TObject>("r2")->IsLocked());
+  ASSERT_EQ(Run("click 120 320\nwait 0.3"), 0);
+  EXPECT_EQ(r1->GetShownIndex(), 1);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+}
+
+TEST_F(SpinnerRoomTest, ClickLimitStopsTheReel) {
+  ASSERT_EQ(Load(ReelRoom("maxclicks=\"1\"")), 0);
+  ASSERT_EQ(Run("click 120 320\nwait 0.3\nclick 120 320\nwait 0.3"), 0);
+  EXPECT_EQ(Find<TSpinnerObject>("r1")->GetShownIndex(), 2);
+}
+
+TEST_F(SpinnerRoomTest, ReelSavedMidStepSettlesOnItsNewPicture) {
+  ASSERT_EQ(Load(ReelRoom()), 0);
+  ASSERT_EQ(Run("click 120 320\nwait 0.1"), 0);
+  ExpectRoundTrip("reel mid-step");
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  TSpinnerObject* r1 = Find<TSpinnerObject>("r1");
+  EXPECT_EQ(r1->GetShownIndex(), 2);
+  EXPECT_EQ(Pixel(120, 320), kBlue);
+  EXPECT_EQ(Pixel(120, 305), kBlue);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Push buttons and the button-sequence lock
+
+class ButtonRoomTest : public PuzzleRoomTest {
+ protected:
+  void SetUp() override {
+    PuzzleRoomTest::SetUp();
+    WriteSolidImage("textures/up.png", 30, 30, kWhite);
+    WriteSolidImage("textures/down.png", 30, 30, kBlue);
+  }
+  static std::string Button(const std::string& id, const std::string& name, int x,
+                            const std::string& type = "light_checkbutton2", const std::string& extra = "") {
+    std::string xs = std::to_string(x);
+    return "<object type=\"" + type + "\" id=\"" + id + "\" name=\"" + name + "\" sound=\"clack\" " + extra +
+           "><normal_image filename=\"up\" x=\"" + xs + "\" y=\"500\"/><pushed_image filename=\"down\" x=\"" +
+           xs + "\" y=\"500\"/></object>";
+  }
+  std::string SequenceRoom(const std::string& keys = "right_seq=\"a,b,c\"") {
+    return Room("<object type=\"button_seq_control\" id=\"bs\" " + keys +
+                " wrongsound=\"buzz\" vae=\"door\">" + Button("ba", "a", 100) + Button("bb", "b", 150) +
+                Button("bc", "c", 200) + "</object>");
+  }
+  static std::string Press(int x) { return "click " + std::to_string(x + 10) + " 510\nwait 0.05\n"; }
+};
+
+TEST_F(ButtonRoomTest, WrongOrderBuzzesAndFreesTheButtonsThenTheRightOrderOpens) {
+  ASSERT_EQ(Load(SequenceRoom()), 0);
+  ASSERT_EQ(Run(Press(200) + Press(100)), 0);
+  EXPECT_TRUE(Find<TObject>("bc")->IsLocked());
+  EXPECT_EQ(Pixel(210, 510), kBlue);
+  EXPECT_EQ(Count("sound sound buzz"), 0);
+  ASSERT_EQ(Run(Press(150)), 0);
+  EXPECT_EQ(Count("sound sound buzz"), 1);
+  EXPECT_EQ(Count("notice show hall.door"), 0);
+  ASSERT_EQ(Run(Press(150)), 0);  // locked: no second press
+  EXPECT_EQ(Pixel(160, 510), kBlue);
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  auto* bs = Find<TButtonSequenceControlObject>("bs");
+  EXPECT_TRUE(bs->mPressed.empty());
+  EXPECT_EQ(bs->mClickCounter, 0);
+  EXPECT_FALSE(Find<TObject>("ba")->IsLocked());
+  EXPECT_EQ(Pixel(110, 510), kWhite);  // the resetting buttons popped up on unlock
+
+  ASSERT_EQ(Run(Press(100) + Press(150) + Press(200)), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  EXPECT_EQ(Count("sound sound buzz"), 1);
+  EXPECT_EQ(Count("sound sound clack"), 12);  // each push: the click step's sound and the toggle's
+}
+
+TEST_F(ButtonRoomTest, GameStateVariantNeedsTheProfileFlag) {
+  ASSERT_EQ(Load(SequenceRoom("hasgamestate=\"cellar\"")), 0);
+  ASSERT_EQ(Run(Press(200) + Press(100) + Press(150) + "wait 0.5"), 0);
+  EXPECT_EQ(Count("sound sound buzz"), 1);
+  EXPECT_EQ(Count("notice show hall.door"), 0);
+  SceneAddFlag("cellar", "true");
+  ASSERT_EQ(Run(Press(200) + Press(100) + Press(150)), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  EXPECT_EQ(Count("sound sound buzz"), 1);
+}
+
+TEST_F(ButtonRoomTest, PushButtonPopsUpByItselfAndTheTimerOutlivesAManualPopUp) {
+  ASSERT_EQ(Load(Room(Button("b", "b", 100, "light_checkbutton", "unpushtime=\"2\" vae=\"door\"") +
+                      Button("k", "k", 300, "light_checkbutton", "locked=\"1\""))),
+            0);
+  ASSERT_EQ(Run("click 140 510\nwait 0.1"), 0);  // outside the picture
+  EXPECT_EQ(Pixel(110, 510), kWhite);
+  ASSERT_EQ(Run(Press(100) + "wait 1"), 0);
+  EXPECT_EQ(Pixel(110, 510), kBlue);
+  EXPECT_TRUE(HasLine("notice click b"));
+  ASSERT_EQ(Run("wait 1"), 0);
+  EXPECT_EQ(Pixel(110, 510), kWhite);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+
+  ASSERT_EQ(Run(Press(100) + "wait 0.5\n" + Press(100)), 0);  // pushed, then popped by hand
+  EXPECT_EQ(Pixel(110, 510), kWhite);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  ASSERT_EQ(Run("wait 1.6"), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 2);  // the timer still ran out
+
+  ASSERT_EQ(Run(Press(300)), 0);  // a locked button does not toggle
+  EXPECT_EQ(Pixel(310, 510), kWhite);
+  auto* plain = Find<TLightCheckButtonObject>("b");
+  plain->mPushed = true;
+  plain->Unlock();
+  EXPECT_TRUE(plain->mPushed);  // the plain button stays down when unlocked
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes and click buttons
+
+TEST_F(PuzzleRoomTest, ShapeTakesClicksInsideItsOutlineOnly) {
+  ASSERT_EQ(Load(Room(R"(<object type="shape" id="tri" points="100.100;300.100;100.300" sound="tap"/>
+                         <object type="shape" id="bar" points="400.100;500.150"/>)")),
+            0);
+  ASSERT_EQ(Run("click 250 250\nclick 290 105\nclick 120 270\nclick 100 301"), 0);
+  EXPECT_EQ(Count("notice click tri"), 2);  // (290,105) and (120,270) are inside
+  EXPECT_EQ(Count("sound sound tap"), 2);
+  ASSERT_EQ(Run("click 499 149\nclick 501 120"), 0);
+  EXPECT_EQ(Count("notice click bar"), 1);  // two points: the bounding box
+  Find<TObject>("tri")->Lock();
+  ASSERT_EQ(Run("click 120 270"), 0);
+  EXPECT_EQ(Count("notice click tri"), 2);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(Pixel(150, 150), kBlack);  // never drawn
+}
+
+TEST_F(PuzzleRoomTest, ClickButtonShowsItsPressedPictureUntilTheRelease) {
+  WriteSolidImage("textures/up.png", 40, 40, kWhite);
+  WriteSolidImage("textures/down.png", 40, 40, kBlue);
+  ASSERT_EQ(Load(Room(R"(<object type="click_button" id="cb">
+                           <img filename="up" x="100" y="100"/><img filename="down" x="100" y="100"/></object>)")),
+            0);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(Pixel(120, 120), kWhite);
+  ASSERT_EQ(Run("press 120 120\nwait 0.05"), 0);
+  EXPECT_TRUE(HasLine("notice click cb"));
+  EXPECT_EQ(Pixel(120, 120), kBlue);
+  ASSERT_EQ(Run("release 300 300\nwait 0.05"), 0);
+  EXPECT_EQ(Pixel(120, 120), kWhite);
+  ASSERT_EQ(Run("click 150 150\nwait 0.05"), 0);  // off the picture: not hit
+  EXPECT_EQ(Count("notice click cb"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gun ball and shutter
+
+class BallRoomTest : public PuzzleRoomTest {
+ protected:
+  void SetUp() override {
+    PuzzleRoomTest::SetUp();
+    WriteSolidImage("textures/ball.png", 20, 20, kRed);
+    WriteSolidImage("textures/bar.png", 100, 20, kWhite);
+    WriteSolidImage("textures/shutter.png", 60, 60, kBlue);
+    WriteSolidImage("textures/drop.png", 20, 20, kGreen);
+  }
+};
+
+TEST_F(BallRoomTest, GunBallPausesAtTheFarEndReturnsAndShootsAgain) {
+  ASSERT_EQ(Load(Room(R"(<object type="gun_ball" id="gun" name="ball" x="200" y="400" endX="200" endY="100"
+                           barrier="bar" vae="door"/>
+                         <object id="bar" name="bar" x="600" y="100"/>)")),
+            0);
+  auto* gun = Find<TGunBallObject>("gun");
+  ASSERT_NE(gun, nullptr);
+  gun->ActivateDefault();
+  ASSERT_EQ(Run("wait 0.6"), 0);
+  EXPECT_EQ(Pixel(210, 260), kRed);  // half way up
+  gun->ActivateDefault();            // ignored while flying
+  ASSERT_EQ(Run("wait 0.62"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kPausing);
+  EXPECT_EQ(Pixel(210, 110), kRed);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kBack);
+  ASSERT_EQ(Run("wait 1.25"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kIdle);
+  EXPECT_EQ(Pixel(210, 410), kRed);
+  gun->ActivateDefault();
+  EXPECT_EQ(gun->mState, TGunBallObject::kOut);
+  EXPECT_EQ(Count("notice show hall.door"), 0);
+}
+
+TEST_F(BallRoomTest, GunBallTurnsUnderTheBarrierRidesItAndIsDelivered) {
+  ASSERT_EQ(Load(Room(R"(<object type="gun_ball" id="gun" name="ball" x="200" y="400" endX="200" endY="100"
+                           barrier="bar" offBoardX="400" deliveredX="700" deliveredY="50" vae="door"/>
+                         <object id="bar" name="bar" x="150" y="230"/>)")),
+            0);
+  auto* gun = Find<TGunBallObject>("gun");
+  TObject* bar = Find<TObject>("bar");
+  gun->ActivateDefault();
+  ASSERT_EQ(Run("wait 0.7"), 0);  // the ball's top met the bar's underside (y 250) and turned
+  EXPECT_EQ(gun->mState, TGunBallObject::kBack);
+  EXPECT_GT(gun->GetY(), 250.0f);
+  ASSERT_EQ(Run("wait 1.2"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kIdle);
+
+  // The bar goes up out of the way, the ball flies, the bar comes back under it.
+  bar->SetPos(150, 20, false);
+  gun->ActivateDefault();
+  ASSERT_EQ(Run("wait 1.3"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kBack);
+  bar->SetPos(150, 150, false);
+  ASSERT_EQ(Run("wait 0.6"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kRiding);
+  EXPECT_EQ(static_cast<int>(gun->GetY()), 130);  // on top of the bar
+  bar->SetPos(300, 150, false);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(static_cast<int>(gun->GetX()), 350);  // carried along
+  bar->SetPos(400, 150, false);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kDelivering);
+  EXPECT_TRUE(bar->IsLocked());
+  ASSERT_EQ(Run("wait 0.6"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kDone);
+  EXPECT_FALSE(bar->IsLocked());
+  EXPECT_FALSE(gun->IsVisible());
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  gun->ActivateDefault();
+  EXPECT_EQ(gun->mState, TGunBallObject::kDone);
+}
+
+TEST_F(BallRoomTest, ShutterSlidesThenDropsItsBall) {
+  ASSERT_EQ(
+      Load(Room(R"(<object type="shutter_object" id="sh" name="shutter" x="300" y="300" shutter_offset="120"
+                           ball_offset="80" vae="door;door2">
+                           <object type="cadrobj" id="sh_ball" anim="drop" x="320" y="320" w="20" h="20" frames="1"
+                             tw="20"/></object>)")),
+      0);
+  auto* sh = Find<TShutterObject>("sh");
+  ASSERT_NE(sh, nullptr);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(Pixel(310, 310), kBlue);
+  sh->ActivateDefault();
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(static_cast<int>(sh->GetX()), 240);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(static_cast<int>(sh->GetX()), 180);
+  EXPECT_EQ(Count("notice show hall.door2"), 1);  // index 1: open
+  EXPECT_EQ(Count("notice show hall.door"), 0);
+  EXPECT_EQ(Pixel(330, 330), kGreen);  // the ball stayed where it was
+  ExpectRoundTrip("shutter mid-drop");
+  ASSERT_EQ(Run("wait 0.2"), 0);
+  EXPECT_EQ(Pixel(330, 370), kGreen);
+  ASSERT_EQ(Run("wait 0.2"), 0);
+  EXPECT_EQ(Pixel(330, 410), kGreen);
+  EXPECT_EQ(Count("notice show hall.door"), 1);  // index 0: landed
+  EXPECT_EQ(sh->mState, TShutterObject::kOpen);
+
+  sh->ActivateDefault();  // again, from where it stands
+  ASSERT_EQ(Run("wait 0.7"), 0);
+  EXPECT_EQ(static_cast<int>(sh->GetX()), 60);
+  EXPECT_EQ(Count("notice show hall.door"), 2);
+}

@@ -269,13 +269,20 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
 }
 
 void TGameSpace::RegisterSounds(const TiXmlElement* element) {
-  // A space without sounds makes no list (an empty one would play nothing either).
-  if (element && element->FirstChildElement("sound")) SceneAddSoundList(mName, element);
+  // A space without sounds makes no list (an empty one would play nothing either), and then
+  // never asks the sound manager for one.
+  if (!element || !element->FirstChildElement("sound")) return;
+  SceneAddSoundList(mName, element);
+  mHasSoundList = true;
 }
 
-void TGameSpace::LoadSoundPlayList() { SceneLoadSoundList(mName); }
+void TGameSpace::LoadSoundPlayList() {
+  if (mHasSoundList) SceneLoadSoundList(mName);
+}
 
-void TGameSpace::UnloadSoundPlayList() { SceneUnloadSoundList(mName); }
+void TGameSpace::UnloadSoundPlayList() {
+  if (mHasSoundList) SceneUnloadSoundList(mName);
+}
 
 void TGameSpace::LoadEffectors(const TiXmlElement* element) {
   if (!element) return;

@@ -325,6 +325,7 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   bool LoadStateAtomically(TBaseBuffer& buffer, const std::function<bool(TBaseBuffer&)>& read,
                            const std::function<void(TBaseBuffer&)>& save);
   void DeleteEffects();
+  bool mHasSoundList = false;  // RegisterSounds made the space's sound list
   // Step 1 of the first show: "robjshow", "cobjshow", "aobjshow" to the host.
   void HandFirstShowLists();
 };

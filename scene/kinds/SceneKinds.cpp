@@ -4,6 +4,7 @@
 
 #include "scene/kinds/TAnimObjects.h"
 #include "scene/kinds/TBallDropObjects.h"
+#include "scene/kinds/TBallShooterObject.h"
 #include "scene/kinds/TCaseLockObjects.h"
 #include "scene/kinds/TBlendingObject.h"
 #include "scene/kinds/TClockObjects.h"
@@ -58,7 +59,7 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"placesitems_object", 33, "TPlacesItemsObject", nullptr},
       {"placesitems_handle_object", 32, "TPlacesItemsHandleObject", nullptr},
       {"placesitems_handle_object2", 32, "TPlacesItemsHandleObject", nullptr},
-      {"ball_shooter_object", 16, "TBallShooterObject", nullptr},
+      {"ball_shooter_object", 16, "TBallShooterObject", &Make<TBallShooterObject>},
       {"asterix", 14, "TAsterixObject", &Make<TAsterixObject>},
       {"gun_ball", 0, "TGunBallObject", &Make<TGunBallObject>},
       {"moving_clock_arrow", 30, "TMovingClockArrowObject", &Make<TMovingClockArrowObject>},

@@ -13,9 +13,12 @@
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "scene/kinds/TBallDropObjects.h"
+#include "scene/kinds/TBallShooterObject.h"
 #include "scene/kinds/TCaseLockObjects.h"
+#include "scene/kinds/TFlexObjects.h"
 #include "scene/kinds/TLabyrinthObject.h"
 #include "scene/kinds/TPushButtonObjects.h"
+#include "scene/kinds/TSliderObjects.h"
 #include "scene/kinds/TSpinnerObjects.h"
 #include "scene/kinds/TTagObject.h"
 
@@ -712,4 +715,129 @@ TEST_F(BallRoomTest, ShutterSlidesThenDropsItsBall) {
   ASSERT_EQ(Run("wait 0.7"), 0);
   EXPECT_EQ(static_cast<int>(sh->GetX()), 60);
   EXPECT_EQ(Count("notice show hall.door"), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ball shooter
+
+class ShooterRoomTest : public BallRoomTest {
+ protected:
+  void SetUp() override {
+    BallRoomTest::SetUp();
+    WriteSolidImage("textures/thumb.png", 20, 20, kWhite);
+    WriteSolidImage("textures/spring.png", 20, 100, kGreen);
+  }
+  std::string ShooterRoom(const std::string& extra = std::string()) {
+    return Room(R"(<object type="ball_shooter_object" id="shooter" ball="ball" bar="bar" handle="handle"
+                     spring="spring" del_pos="300" ach_px="700" ach_py="50" shot_sound="shot" kick_sound="kick"
+                     vae="door" )" +
+                extra + R"(>
+        <object type="springedobj" id="handle" x="100" y="650" length="100" thumb="thumb" def_val="0"/>
+        <object type="udflex" id="spring" name="spring" x="380" y="500"/>
+        <object id="ball" name="ball" x="380" y="470" moveable="1"/>
+        <object id="bar" name="bar" x="340" y="200" moveable="1"/>
+      </object>)");
+  }
+  TBallShooterObject* Shooter() { return Find<TBallShooterObject>("shooter"); }
+  int BallY() { return static_cast<int>(Find<TObject>("ball")->GetY()); }
+  // Pulls the handle by the fraction of its length and lets it go.
+  std::string Pull(float fraction) {
+    return "press 100 650\ndrag " + std::to_string(100 + static_cast<int>(100 * fraction)) +
+           " 650\nrelease " + std::to_string(100 + static_cast<int>(100 * fraction)) + " 650\n";
+  }
+};
+
+TEST_F(ShooterRoomTest, ShotBouncesOffTheBarAndFallsBackOntoTheSpring) {
+  ASSERT_EQ(Load(ShooterRoom()), 0);
+  TBallShooterObject* shooter = Shooter();
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_TRUE(shooter->HasParts());
+  ASSERT_EQ(Run(Pull(1.0f) + "wait 0.1"), 0);  // waiting: a release shoots nothing
+  EXPECT_EQ(Count("sound sound shot"), 0);
+  shooter->OnEffectorSignal(0);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kReady);
+  EXPECT_EQ(BallY(), 500 - 16);  // on the spring's top
+
+  ASSERT_EQ(Run("press 100 650\ndrag 200 650"), 0);
+  mRunner->RunFrames(1);
+  EXPECT_EQ(Find<TUDFlexibleObject>("spring")->mRect.mH, 20);  // never shorter than 0.2
+  ASSERT_EQ(Run("release 200 650"), 0);
+  EXPECT_EQ(Count("sound sound shot"), 1);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kFlying);
+  int y0 = BallY();
+  mRunner->RunFrames(1);
+  EXPECT_EQ(BallY(), y0 - 33);
+  mRunner->RunFrames(1);
+  EXPECT_EQ(BallY(), y0 - 33 - 31);
+  for (int i = 0; i < 120 && Count("sound sound kick") == 0; ++i) mRunner->RunFrames(1);
+  EXPECT_EQ(Count("sound sound kick"), 1);
+  EXPECT_EQ(BallY(), 210);  // set to the bar's middle
+  EXPECT_LT(shooter->mSpeed, 0.0f);
+  ASSERT_EQ(Run(Pull(0.5f) + "wait 1"), 0);  // a release while the ball falls shoots nothing
+  EXPECT_EQ(Count("sound sound shot"), 1);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kReady);
+  EXPECT_EQ(BallY(), 484);
+
+  // Released at rest: speed 0, back on the spring within two updates.
+  ASSERT_EQ(Run("press 100 650\nrelease 100 650"), 0);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kFlying);
+  mRunner->RunFrames(2);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kReady);
+  EXPECT_EQ(BallY(), 484);
+}
+
+TEST_F(ShooterRoomTest, BallLandsOnTheBarRidesItAndIsDelivered) {
+  ASSERT_EQ(Load(ShooterRoom()), 0);
+  TBallShooterObject* shooter = Shooter();
+  TObject* bar = Find<TObject>("bar");
+  bar->SetPos(340, -300, false);  // out of the way on the way up
+  shooter->OnEffectorSignal(0);
+  ASSERT_EQ(Run("wait 0.05\n" + Pull(1.0f)), 0);
+  for (int i = 0; i < 120 && shooter->mSpeed > 0.0f; ++i) mRunner->RunFrames(1);
+  ASSERT_LT(shooter->mSpeed, 0.0f);
+  ASSERT_LT(BallY(), 80);
+  bar->SetPos(340, 100, false);
+  for (int i = 0; i < 60 && shooter->mState == TBallShooterObject::kFlying; ++i) mRunner->RunFrames(1);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kRiding);
+  EXPECT_EQ(BallY(), 100 - 18);
+  bar->SetPos(320, 90, false);
+  mRunner->RunFrames(1);
+  EXPECT_EQ(static_cast<int>(Find<TObject>("ball")->GetX()), 360);  // carried along
+  EXPECT_EQ(BallY(), 90 - 18);
+  // The ride offsets are not saved: read back, the ball rides on the bar's own corner.
+  ExpectRoundTrip("shooter riding");
+  mRunner->RunFrames(1);
+  EXPECT_EQ(static_cast<int>(Find<TObject>("ball")->GetX()), 320);
+  EXPECT_EQ(BallY(), 90);
+  bar->SetPos(290, 90, false);
+  mRunner->RunFrames(1);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kDelivering);
+  ASSERT_EQ(Run("wait 0.35"), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  EXPECT_TRUE(shooter->IsLocked());
+  EXPECT_EQ(static_cast<int>(Find<TObject>("ball")->GetX()), 700);
+  EXPECT_EQ(BallY(), 50);
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 1);  // once
+
+  // Locked: the handle no longer moves.
+  ASSERT_EQ(Run("press 100 650\ndrag 180 650"), 0);
+  EXPECT_EQ(Find<TSpringedObject>("handle")->GetValue(), 0.0f);
+}
+
+TEST_F(ShooterRoomTest, ShooterWithoutItsPartsDoesNothing) {
+  ASSERT_EQ(Load(Room(R"(<object type="ball_shooter_object" id="shooter" ball="ball" bar="bar" handle="spring"
+                           spring="handle">
+        <object type="springedobj" id="handle" x="100" y="650" length="100" thumb="thumb"/>
+        <object type="udflex" id="spring" name="spring" x="380" y="500"/>
+        <object id="ball" name="ball" x="380" y="470"/></object>)")),
+            0);
+  TBallShooterObject* shooter = Shooter();
+  EXPECT_FALSE(shooter->HasParts());
+  EXPECT_TRUE(HasDebugLine("parts missing"));
+  shooter->OnEffectorSignal(0);
+  ASSERT_EQ(Run(Pull(1.0f) + "wait 0.5\nmove 150 650"), 0);
+  EXPECT_EQ(Count("sound sound shot"), 0);
+  ExpectRoundTrip("shooter without parts");
 }

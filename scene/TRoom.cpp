@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
 #include <memory>
 
 #include "app/TBaseBuffer.h"
@@ -30,6 +31,109 @@ std::vector<TActionTargetLists*> TargetListsOf(TObject* o) {
           &o->mHideAfterClickCf,     &o->mEffAfterEvent,       &o->mEffAfterTool,
           &o->mEffAfterClick,        &o->mEffsAfterEvent,      &o->mEffsAfterTool,
           &o->mEffsAfterClick};
+}
+
+// Every key the room's "Common" element may carry (the space's, its state lists, its music
+// and the room's own) and every element its root may hold.
+const char* const kCommonKeys[] = {"name",
+                                   "folder",
+                                   "rules",
+                                   "helpfontname",
+                                   "resetbtnavalible",
+                                   "cliprect",
+                                   "virtualwidth",
+                                   "virtualheight",
+                                   "showsound",
+                                   "hidesound",
+                                   "x",
+                                   "y",
+                                   "w",
+                                   "h",
+                                   "canbeopened",
+                                   "canshowbackhint",
+                                   "unlock",
+                                   "activate",
+                                   "deactivate",
+                                   "visible",
+                                   "hide",
+                                   "lock",
+                                   "unlockshow",
+                                   "activateshow",
+                                   "deactivateshow",
+                                   "visibleshow",
+                                   "hideshow",
+                                   "lockshow",
+                                   "statesshow",
+                                   "unlockhide",
+                                   "activatehide",
+                                   "deactivatehide",
+                                   "visiblehide",
+                                   "hidehide",
+                                   "lockshide",
+                                   "taskshide",
+                                   "tasksshow",
+                                   "tasksr",
+                                   "tasksshowremove",
+                                   "flagsshow",
+                                   "flags",
+                                   "flagshide",
+                                   "states",
+                                   "stateshide",
+                                   "aobj",
+                                   "robj",
+                                   "cobj",
+                                   "aobjshow",
+                                   "robjshow",
+                                   "cobjshow",
+                                   "freeze",
+                                   "freezehide",
+                                   "StartMusicNow",
+                                   "AnywayStartMusicAfterShowCount",
+                                   "StopPrevMusic",
+                                   "music",
+                                   "settoolstoopenpocketauto",
+                                   "back_hint_x",
+                                   "back_hint_y",
+                                   "animfiles",
+                                   "closeflag",
+                                   "tool",
+                                   "subtool",
+                                   "duplicatedcursor",
+                                   "runsounds",
+                                   "hint_on_show",
+                                   "left",
+                                   "top",
+                                   "right",
+                                   "leftroom",
+                                   "toproom",
+                                   "rightroom",
+                                   "objneedlockedtoclose",
+                                   "connectedroomsformap",
+                                   "closeafteralltoolstaken",
+                                   "caatt",
+                                   "closeafteralltoolstakenupdate"};
+const char* const kRootElements[] = {"Common",      "Objects",  "pockets", "lists",     "tools",
+                                     "globaltools", "effector", "sound",   "itemtofind"};
+
+template <size_t N>
+bool Known(const char* const (&names)[N], const char* name) {
+  for (const char* known : names) {
+    if (std::strcmp(known, name) == 0) return true;
+  }
+  return false;
+}
+
+// Unknown keys and elements change nothing; they are told, since they are usually typing errors.
+void ReportUnknownKeys(const std::string& file, const TiXmlElement* root, const TiXmlElement* common) {
+  for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    if (!Known(kRootElements, child->Value()))
+      SceneDebugLog("room file %s: unknown element \"%s\" ignored", file.c_str(), child->Value());
+  }
+  if (!common) return;
+  for (const TiXmlAttribute* a = common->FirstAttribute(); a; a = a->Next()) {
+    if (!Known(kCommonKeys, a->Name()))
+      SceneDebugLog("room file %s: unknown key \"%s\" in Common ignored", file.c_str(), a->Name());
+  }
 }
 
 // Loads an extra XML file of the room; a name that leaves the data folder is refused.
@@ -80,6 +184,7 @@ void TRoom::LoadFile(const std::string& fileName) {
 void TRoom::LoadRoot(const TiXmlElement* root) {
   if (!root) return;
   const TiXmlElement* common = root->FirstChildElement("Common");
+  ReportUnknownKeys(mFileName, root, common);
   mSetToolsToOpenPocketAuto = XmlGetBool(common, "settoolstoopenpocketauto", mSetToolsToOpenPocketAuto);
   mBackHintY = XmlGetInt(common, "back_hint_y", 0);
   mBackHintX = XmlGetInt(common, "back_hint_x", 0);

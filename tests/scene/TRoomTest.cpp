@@ -213,6 +213,44 @@ TEST_F(TRoomTest, AnimationFilesLoadAfterTheObjectsAndNamesMustStayInTheDataFold
   EXPECT_TRUE(!o->GetImage() || !o->GetImage()->GetTexture());
 }
 
+TEST_F(TRoomTest, DamagedRoomFilesAreLoggedAndTheRoomGoesOn) {
+  struct Case {
+    const char* xml;
+    int status;
+    const char* logged;  // a part of the debug line
+    size_t objects;
+  } cases[] = {
+      {"<room><Common name=\"r\"/><Objects><object id=\"a\" name=\"red\"/><obj", 1, "could not be read", 0},
+      {"", 1, "could not be read", 0},
+      {"<room><Common name=\"r\" colour=\"blue\"/></room>", 0, "unknown key \"colour\" in Common", 0},
+      {"<room><Common name=\"r\"/><Objekts/></room>", 0, "unknown element \"Objekts\"", 0},
+      {"<room><Objects><object type=\"teapot\" id=\"t\"/><object id=\"ok\"/></Objects></room>", 0,
+       "unknown object type \"teapot\"", 1},
+      {"<room><Objects><object id=\"o\" effector=\"e\"/></Objects><effector type=\"wobble\" "
+       "name=\"e\"/></room>",
+       0, "effector type \"wobble\" unknown", 1},
+      {"<room><Common animfiles=\"../../x.xml\"/><Objects><object id=\"o\"/></Objects></room>", 0, "refused",
+       1},
+  };
+  for (const Case& c : cases) {
+    mRunner.reset();
+    mDebugLines.clear();
+    mRunner = std::make_unique<TRoomRunner>();
+    EXPECT_EQ(Load(c.xml), c.status) << c.xml;
+    EXPECT_TRUE(HasDebugLine(c.logged)) << c.xml;
+    EXPECT_EQ(Room()->GetObjects().size(), c.objects) << c.xml;
+    EXPECT_EQ(Run("wait 0.5\nclick 10 10\nsave s.bin\nload s.bin\n"), 0) << c.xml;
+    EXPECT_TRUE(HasLine("state loaded ok")) << c.xml;
+  }
+  // An object whose picture is missing stays, without a picture, and is logged by the loader.
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load("<room><Objects><object id=\"ghost\" name=\"nosuchpicture\"/></Objects></room>"), 0);
+  ASSERT_NE(Room()->FindObject("ghost"), nullptr);
+  EXPECT_EQ(Room()->FindObject("ghost")->GetWidth(), 0);
+  EXPECT_EQ(Run("wait 0.2\nclick 0 0\n"), 0);
+}
+
 TEST_F(TRoomTest, ActionRecordsWithoutARoomActInThisRoom) {
   ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
       <object id="door" lockafterclick="door2,cellar.box,cellar.p.box"><object id="knob" unlockafterclick="x"/>

@@ -841,3 +841,108 @@ TEST_F(ShooterRoomTest, ShooterWithoutItsPartsDoesNothing) {
   EXPECT_EQ(Count("sound sound shot"), 0);
   ExpectRoundTrip("shooter without parts");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Damaged descriptions and whole rooms
+
+TEST_F(PuzzleRoomTest, DamagedDescriptionsOfEveryPuzzleKindAreLoggedAndSurvived) {
+  WriteSolidImage("textures/red.png", 40, 40, kRed);
+  struct {
+    const char* xml;
+    const char* logged;  // a debug line part, or empty
+  } rooms[] = {
+      {R"(<object type="shape" id="s" points="1.2.3;;;abc;."/>)", ""},
+      {R"(<object type="shape" id="s" points="-2147483648.2147483647;2147483647.-2147483648;0.0"/>)", ""},
+      {R"(<object type="click_button" id="c"/>)", ""},
+      {R"(<object type="click_button" id="c"><img filename="../../x"/></object>)", ""},
+      {R"(<object type="spinner" id="r" dy="-99999" time="0" cur="-3" rect="1,2"/>)", ""},
+      {R"(<object type="spinner" id="r" dy="40" time="nan" cur="9"><img filename="red"/></object>)",
+       "does not exist"},
+      {R"(<object type="spinner_seq" id="q" correct=",,x"><object type="spinner" id="r"/>
+            <object type="spinner" id="r2"/></object>)",
+       "correct"},
+      {R"(<object type="spinner_echo" id="e" objname="a.b.c"><img filename="red"/></object>)", "no pocket"},
+      {R"(<object type="spinner_echo" id="e" objname="nothing"/>)", "not a reel"},
+      {R"(<object type="tag_object" id="t"><image val="13" filename="red"/><image val="0"/></object>)",
+       "none dealt"},
+      {R"(<object type="tag_object" id="t"><pos x="1"/><pos/><image val="99999" filename="red"/></object>)",
+       "none dealt"},
+      {R"(<object type="labyrinth_object" id="l" rows="3" cols="3" ballobj="b"/>)", "no \"rect\""},
+      {R"(<object type="labyrinth_object" id="l" rows="99999999" cols="2"><rect width="10" height="10"/>
+            <map_desc start_i="0" start_j="0"><map row="1 1 1 1 1 1"/></map_desc></object>)",
+       "trimmed"},
+      {R"(<object type="labyrinth_object" id="l" rows="2" cols="2"><rect width="-10" height="0"/>
+            <map_desc start_i="5" start_j="0"/></object>)",
+       "outside"},
+      {R"(<object type="slide_rotator" id="w" num_of_images="0" cur_image="4" vis_rect="a.b" rtime="0"/>)",
+       "does not exist"},
+      {R"(<object type="slide_rotator" id="w" num_of_images="-3" rtime="-1"><img/></object>)", ""},
+      {R"(<object type="case_lock" id="k" combination="1,2,3" delay="-1">
+            <object type="slide_rotator" id="w" num_of_images="2"/></object>)",
+       "combination of 3"},
+      {R"(<object type="ball_shooter_object" id="b" ball="x" bar="y"/>)", "parts missing"},
+      {R"(<object type="gun_ball" id="g" barrier="nobody" endX="9999999" endY="-9999999"/>)", "no barrier"},
+      {R"(<object type="gun_ball" id="g" barrier="g"/>)", ""},
+      {R"(<object type="shutter_object" id="h" shutter_offset="2147483647" ball_offset="-2147483648"/>)", ""},
+      {R"(<object type="light_checkbutton" id="p" unpushtime="-5" pushed="true"/>)", ""},
+      {R"(<object type="button_seq_control" id="q" right_seq=",,," unlock_time="0"/>)", ""},
+      {R"(<object type="button_seq_control" id="q" hasgamestate="x">
+            <object type="light_checkbutton" id="p"/></object>)",
+       ""},
+  };
+  for (const auto& r : rooms) {
+    mDebugLines.clear();
+    ASSERT_EQ(Load(Room(r.xml)), 0) << r.xml;
+    TObject* object = nullptr;
+    for (const char* id : {"s", "c", "r", "q", "e", "t", "l", "w", "k", "b", "g", "h", "p"})
+      if (!object) object = mRunner->GetRoom()->FindObject(id);
+    ASSERT_NE(object, nullptr) << r.xml;
+    object->ActivateDefault();
+    object->OnEffectorSignal(0);
+    ASSERT_EQ(Run("click 10 10\nclick 0 0\nrclick 5 5\npress 1 1\ndrag 300 300\nrelease 300 300\nwait 0.7"),
+              0)
+        << r.xml << mError;
+    object->ActivateDefault();
+    object->Unlock();
+    ASSERT_EQ(Run("click 20 20\nwait 0.3"), 0);
+    ExpectRoundTrip(r.xml);
+    if (*r.logged) {
+      EXPECT_TRUE(HasDebugLine(r.logged)) << r.xml;
+    }
+  }
+}
+
+TEST_F(PuzzleRoomTest, RoomOfEveryPuzzleKindSavedMidMoveReadsBackByteForByte) {
+  WriteSolidImage("textures/red.png", 40, 40, kRed);
+  WriteSolidImage("textures/ball.png", 20, 20, kRed);
+  WriteRows("textures/strip.png", 40, 40, {kRed, kGreen, kBlue});
+  std::string tiles;
+  for (int k = 0; k < 16; ++k)
+    tiles += "<pos x=\"" + std::to_string(600 + 50 * (k % 4)) + "\" y=\"" +
+             std::to_string(100 + 50 * (k / 4)) + "\"/>";
+  for (int t = 1; t <= 15; ++t)
+    tiles += "<image val=\"" + std::to_string(t) + "\" filename=\"textures/red\"/>";
+  tiles += "<image val=\"0\"/>";
+  ASSERT_EQ(Load(Room(R"(
+      <object type="shape" id="shape" points="0.0;10.0;0.10"/>
+      <object type="spinner" id="reel" x="100" y="100" w="40" h="40" checkonlybounds="1" dy="40" time="0.5">
+        <img filename="red" x="100" y="100"/><img filename="red" x="100" y="100"/></object>
+      <object type="tag_object" id="tag">)" +
+                      tiles + R"(</object>
+      <object type="labyrinth_object" id="maze" x="100" y="400" rows="1" cols="4" ballobj="ball">
+        <rect width="40" height="40"/><map_desc/><object id="ball" name="ball" moveable="1"/></object>
+      <object type="case_lock" id="lock" combination="1">
+        <object type="slide_rotator" id="wheel" x="200" y="100" w="40" h="40" checkonlybounds="1"
+          num_of_images="3" vis_rect="0.0.40.40" rtime="0.5"><img filename="strip" x="200" y="100"/></object></object>
+      <object type="gun_ball" id="gun" name="ball" x="300" y="300" endX="300" endY="100"/>
+      <object type="shutter_object" id="shutter" name="red" x="400" y="300" shutter_offset="50"/>
+      <object type="light_checkbutton" id="button" unpushtime="1">
+        <normal_image filename="red" x="100" y="600"/><pushed_image filename="red" x="100" y="600"/></object>)")),
+            0);
+  for (const char* id : {"gun", "shutter"}) Find<TObject>(id)->ActivateDefault();
+  Find<TObject>("tag")->Unlock();
+  ASSERT_EQ(Run("click 120 120\nclick 220 120\nclick 220 420\nclick 110 610\nclick 700 250\nclick 750 200\n"
+                "wait 0.1"),
+            0);
+  ExpectRoundTrip("every puzzle kind mid-move");
+}

@@ -227,6 +227,39 @@ TEST_F(TagRoomTest, ShuffledBoardIsSolvedByClicksAfterTheWithheldTileIsEarned) {
         << k;
 }
 
+TEST_F(TagRoomTest, SlidingTileTakesNoSecondClickAndIsReadBackWhereItStood) {
+  ASSERT_EQ(Load(TagRoom()), 0);
+  ASSERT_EQ(Run("click 510 210\nwait 0.05"), 0);
+  std::vector<int32_t> board = Board();
+  std::string click = "click " + std::to_string(CellX(14)) + " " + std::to_string(CellY(14)) + "\n";
+  ASSERT_EQ(Run(click + click + "wait 0.04"), 0);  // the second click meets the tile on its way
+  EXPECT_EQ(Count("sound sound tick"), 2);
+  std::vector<int32_t> now = Board();
+  EXPECT_EQ(now[15], board[14]);
+  EXPECT_EQ(now[14], 0);
+  ExpectRoundTrip("tile mid-slide");
+  TTagObject* tag = Find<TTagObject>("tag");
+  ASSERT_TRUE(tag->mCells[15].mImage);
+  int x = static_cast<int>(tag->mCells[15].mImage->mX);
+  EXPECT_GT(x, CellX(14));  // restored where it stood, between the cells
+  EXPECT_LT(x, CellX(15));
+  ASSERT_EQ(Run("wait 0.2"), 0);
+  EXPECT_EQ(static_cast<int>(tag->mCells[15].mImage->mX), x);  // and it stays there
+  EXPECT_EQ(Board(), now);
+}
+
+TEST_F(TagRoomTest, RightClicksAndTheEmptyCellMoveNothing) {
+  ASSERT_EQ(Load(TagRoom()), 0);
+  ASSERT_EQ(Run("click 510 210\nwait 0.05"), 0);
+  std::vector<int32_t> board = Board();
+  ASSERT_EQ(Run("rclick " + std::to_string(CellX(14)) + " " + std::to_string(CellY(14)) + "\nclick " +
+                std::to_string(CellX(15)) + " " + std::to_string(CellY(15)) + "\nwait 0.2"),
+            0);
+  EXPECT_EQ(Board(), board);
+  EXPECT_EQ(Count("sound sound tick"), 0);
+  EXPECT_EQ(Count("sound sound wrong"), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Labyrinth
 

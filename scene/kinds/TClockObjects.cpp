@@ -174,10 +174,11 @@ int32_t TClockArrowObject::DragDegrees(int32_t x, int32_t y) {
   double cy = TruncCoord(GetY());
   double a0 = std::atan2(mPressY - cy, mPressX - cx);
   double a1 = std::atan2(y - cy, x - cx);
-  double d = (static_cast<double>(mPressAngle) - (a0 - a1)) * static_cast<double>(kDegreesPerRadian);
+  // In single precision, as the hand keeps its angle: a quarter turn gives 90, not 89.
+  float d = (mPressAngle - static_cast<float>(a0 - a1)) * kDegreesPerRadian;
   if (!std::isfinite(d)) return WholeDegrees(mAngle);
-  if (d < 0.0) return 360 - static_cast<int32_t>(std::fmod(std::trunc(-d), 360.0));
-  return static_cast<int32_t>(std::fmod(std::trunc(d), 360.0));
+  if (d < 0.0f) return 360 - static_cast<int32_t>(std::fmod(std::trunc(-static_cast<double>(d)), 360.0));
+  return static_cast<int32_t>(std::fmod(std::trunc(static_cast<double>(d)), 360.0));
 }
 
 void TClockArrowObject::DragTo(int32_t x, int32_t y) {

@@ -76,6 +76,13 @@ void TAnimObject::LoadPhases(const TiXmlElement* element) {
   }
 }
 
+void TAnimObject::SetAnimation(const std::string& fileName, int32_t frames, float frameTime,
+                               int32_t frameWidth, int32_t frameHeight) {
+  FreeResources();
+  mFrames.SetFileName(fileName);
+  mFrames.SetFrames(frames, frameWidth, frameHeight, frameTime);
+}
+
 void TAnimObject::StopAnimation() {
   mPlay = false;
   mFrames.Stop();

@@ -41,12 +41,20 @@ class TAnimObject : public TObject, public TCadrEffectorTarget {
   void SaveState(TBaseBuffer& buffer) override;
   void Activate(int32_t number, int32_t x, int32_t y) override;
 
+  // Frees the resources, then gives the sheet a new file and frames.
+  virtual void SetAnimation(const std::string& fileName, int32_t frames, float frameTime, int32_t frameWidth,
+                            int32_t frameHeight);
   virtual void StopAnimation();
+  virtual void SetFramePosition(int32_t x, int32_t y) { mFrames.PlaceAt(x, y); }
   virtual void LoadPhases(const TiXmlElement* element);
   virtual void StartMove(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float seconds);
   virtual void StartPhases();
   virtual void NextPhase();
   virtual void ClearPhaseFlags();
+  virtual void ResetPhases() {
+    ClearPhaseFlags();
+    mIndex = -1;
+  }
   virtual bool UpdateMove(float seconds);
 
   TSceneFrameSheet mFrames;

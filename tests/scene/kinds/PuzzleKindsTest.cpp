@@ -206,6 +206,30 @@ TEST_F(PuzzleKinds, TileStateRoundTripsAndDamagedCellsAreRefusedWhole) {
   EXPECT_EQ(Saved(*none), empty);
 }
 
+TEST_F(PuzzleKinds, TileStagesPickTheLockedHintAndActivationHidesTheBottomLeftTile) {
+  auto tag = Load<TTagObject>("<object locked=\"1\" hintlocked=\"first,second,third\">" +
+                              TileList(AllTiles()) + "</object>");
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "first");
+  ASSERT_TRUE(tag->mCells[12].mImage);
+  tag->ActivateDefault();
+  EXPECT_FALSE(tag->mCells[12].mImage->IsVisible());
+  EXPECT_FALSE(tag->IsActive());  // the common activation does not run
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "second");
+  tag->OnShow();
+  EXPECT_FALSE(tag->mCells[3].mImage->IsVisible());
+  tag->Unlock();
+  EXPECT_EQ(tag->mStage, 2);
+  EXPECT_TRUE(tag->mCells[3].mImage->IsVisible());
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "");  // unlocked: no hint
+  tag->Lock();
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "third");
+  tag->mStage = 7;
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "");  // past the list
+  tag->mCells[3].mImage->SetVisible(false);
+  tag->OnShow();
+  EXPECT_TRUE(tag->mCells[3].mImage->IsVisible());  // shown again on every show once earned
+}
+
 TEST_F(PuzzleKinds, LabyrinthKeysAreTrimmedToTheGrid) {
   auto maze = Load<TLabyrinthObject>(
       R"(<object x="10" y="20" rows="2" cols="4"><rect width="10" height="5"/>

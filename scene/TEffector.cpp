@@ -201,12 +201,20 @@ void TEffector::LoadFromXml(const TiXmlElement* element) {
   mLoop = XmlGetInt(element, "loop", mLoop);
   for (const TiXmlElement* key = element->FirstChildElement("key"); key;
        key = key->NextSiblingElement("key")) {
-    const int index = EffectorTrackIndex(XmlGetString(key, "id"));
-    if (index < 0) continue;
+    const std::string id = XmlGetString(key, "id");
+    const int index = EffectorTrackIndex(id);
+    if (index < 0) {
+      SceneDebugLog("effector %s: key id \"%s\" unknown, key skipped", mName.c_str(), id.c_str());
+      continue;
+    }
     AddKey(index, XmlGetFloat(key, "time", 0.0f), XmlGetFloat(key, "value", 0.0f));
   }
   if (const TiXmlElement* repeaterElement = element->FirstChildElement("repeater")) {
     TRepeater* repeater = CreateRepeater(repeaterElement, this);
+    if (!repeater) {
+      SceneDebugLog("effector %s: repeater type \"%s\" unknown, no repeater", mName.c_str(),
+                    XmlGetString(repeaterElement, "type").c_str());
+    }
     if (repeater != mRepeater.get()) SetRepeater(repeater);
   }
   if (mPlay && !mRepeater) Start();

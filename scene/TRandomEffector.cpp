@@ -18,13 +18,17 @@ std::pair<float, float> PairAt(const std::vector<std::pair<float, float>>& pairs
   return i < pairs.size() ? pairs[i] : std::pair<float, float>(0.0f, 0.0f);
 }
 
-void ReadTrackList(const TiXmlElement* element, std::vector<int>& tracks) {
+void ReadTrackList(const TiXmlElement* element, const std::string& name, std::vector<int>& tracks) {
   std::vector<std::string> ids;
   XmlGetStringList(element, "tracks", ',', ids);
   tracks.clear();
   for (const std::string& id : ids) {
     const int index = EffectorTrackIndex(id);
-    if (index >= 0) tracks.push_back(index);
+    if (index >= 0) {
+      tracks.push_back(index);
+    } else {
+      SceneDebugLog("effector %s: track \"%s\" unknown, skipped", name.c_str(), id.c_str());
+    }
   }
 }
 
@@ -33,7 +37,7 @@ void ReadTrackList(const TiXmlElement* element, std::vector<int>& tracks) {
 void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
   TEffector::LoadFromXml(element);
   if (!element) return;
-  ReadTrackList(element, mTracksList);
+  ReadTrackList(element, mName, mTracksList);
   mRanges.clear();
   XmlGetFloatPairList(element, "minmax", mRanges);
   mChanges = XmlGetInt(element, "changes", mChanges);

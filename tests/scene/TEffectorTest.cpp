@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "app/TBaseBuffer.h"
+#include "scene/SceneServices.h"
 #include "scene/TCadrEffector.h"
 #include "scene/TParentSignalEffector.h"
 #include "scene/TRandomEffector.h"
@@ -409,4 +410,20 @@ TEST(TEffectorTest, DamagedStateCopiesLoadWholeOrNotAtAll) {
     effector->SaveState(again);
   }
   EXPECT_GE(refused, 60);  // at least the cut copies
+}
+
+TEST(TEffectorTest, UnknownKeyIdsTracksAndRepeatersAreLogged) {
+  std::vector<std::string> log;
+  SetSceneLogHook([&log](const std::string& line) { log.push_back(line); });
+  std::unique_ptr<TEffector> keys(
+      LoadEffector("<effector name='e'><key id='zz' time='1' value='2'/><key id='x' time='0' value='1'/>"
+                   "<repeater type='later'/></effector>"));
+  std::unique_ptr<TEffector> random(
+      LoadEffector("<effector type='random' name='r' tracks='x,q' minmax='0,1'/>"));
+  SetSceneLogHook(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"effector e: key id \"zz\" unknown, key skipped",
+                                           "effector e: repeater type \"later\" unknown, no repeater",
+                                           "effector r: track \"q\" unknown, skipped"}));
+  EXPECT_EQ(keys->GetRepeater(), nullptr);
+  EXPECT_EQ(dynamic_cast<TRandomEffector*>(random.get())->mTracksList, std::vector<int>{kEffTrackX});
 }

@@ -3,6 +3,11 @@
 #include <cstring>
 
 #include "scene/kinds/TAnimObjects.h"
+#include "scene/kinds/TBalanceObject.h"
+#include "scene/kinds/TChangeOnObjects.h"
+#include "scene/kinds/TMultyToolObject.h"
+#include "scene/kinds/TPlacesObjects.h"
+#include "scene/kinds/TWeightObjects.h"
 #include "scene/kinds/TBallDropObjects.h"
 #include "scene/kinds/TBallShooterObject.h"
 #include "scene/kinds/TCaseLockObjects.h"
@@ -42,7 +47,7 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"mover", 0, "TMoverObject", &Make<TMoverObject>},
       {"arc_mover", 13, "TArcMoverObject", &Make<TArcMoverObject>},
       {"shutter_object", 34, "TShutterObject", &Make<TShutterObject>},
-      {"multytool", 0, "TMultyToolObject", nullptr},
+      {"multytool", 0, "TMultyToolObject", &Make<TMultyToolObject>},
       {"particle", 47, "TParticleObject", &Make<TParticleObject>},
       {"cloud", 0, "TCloudsObject", &Make<TCloudsObject>},
       {"animlinemover", 12, "TLineMovingAnimObject", &Make<TLineMovingAnimObject>},
@@ -52,13 +57,13 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"udflex", 25, "TUDFlexibleObject", &Make<TUDFlexibleObject>},
       {"tag_object", 38, "TTagObject", &Make<TTagObject>},
       {"labyrinth_object", 26, "TLabyrinthObject", &Make<TLabyrinthObject>},
-      {"balance_object", 15, "TBalanceObject", nullptr},
-      {"places_object", 33, "TPlacesObject", nullptr},
-      {"places_handle_object", 32, "TPlacesHandleObject", nullptr},
-      {"places_handle_object2", 32, "TPlacesHandleObject", nullptr},
-      {"placesitems_object", 33, "TPlacesItemsObject", nullptr},
-      {"placesitems_handle_object", 32, "TPlacesItemsHandleObject", nullptr},
-      {"placesitems_handle_object2", 32, "TPlacesItemsHandleObject", nullptr},
+      {"balance_object", 15, "TBalanceObject", &Make<TBalanceObject>},
+      {"places_object", 33, "TPlacesObject", &Make<TPlacesObject>},
+      {"places_handle_object", 32, "TPlacesHandleObject", &Make<TPlacesHandleObject>},
+      {"places_handle_object2", 32, "TPlacesHandleObject", &Make<TPlacesHandleObject>},
+      {"placesitems_object", 33, "TPlacesItemsObject", &Make<TPlacesItemsObject>},
+      {"placesitems_handle_object", 32, "TPlacesItemsHandleObject", &Make<TPlacesItemsHandleObject>},
+      {"placesitems_handle_object2", 32, "TPlacesItemsHandleObject", &Make<TPlacesItemsHandleObject>},
       {"ball_shooter_object", 16, "TBallShooterObject", &Make<TBallShooterObject>},
       {"asterix", 14, "TAsterixObject", &Make<TAsterixObject>},
       {"gun_ball", 0, "TGunBallObject", &Make<TGunBallObject>},
@@ -108,19 +113,19 @@ const std::vector<TSceneKindRow>& GetSceneKindTable() {
       {"doublescore", 67, "TDoubleScoreObject", nullptr},
       {"doublescorecounter", 69, "TDoubleHOCadrObject", &Make<TDoubleHOCadrObject>},
       {"text_obj", 68, "TTextObject", nullptr},
-      {"change_on_click", 70, "TChangeOnClickObject", nullptr},
-      {"change_on_clickp", 71, "TChangeOnClickParentObject", nullptr},
+      {"change_on_click", 70, "TChangeOnClickObject", &Make<TChangeOnClickObject>},
+      {"change_on_clickp", 71, "TChangeOnClickParentObject", &Make<TChangeOnClickParentObject>},
       {"spinner", 72, "TSpinnerObject", &Make<TSpinnerObject>},
       {"spinner_seq", 73, "TSpinnerSequenceObject", &Make<TSpinnerSequenceObject>},
       {"spinner_echo", 74, "TSpinnerEchoObject", &Make<TSpinnerEchoObject>},
       {"click_button", 75, "TClickButtonObject", &Make<TClickButtonObject>},
-      {"change_on_activate", 76, "TChangeOnActivateObject", nullptr},
-      {"change_on_activatep", 77, "TChangeOnActivateParentObject", nullptr},
+      {"change_on_activate", 76, "TChangeOnActivateObject", &Make<TChangeOnActivateObject>},
+      {"change_on_activatep", 77, "TChangeOnActivateParentObject", &Make<TChangeOnActivateParentObject>},
       {"finish_video_wrapper", 78, "TFinishVideoWrapperObject", nullptr},
-      {"conjunct_weight", 79, "TConjunctWeightObject", nullptr},
-      {"conjunct_weightp", 80, "TConjunctWeightParentObject", nullptr},
-      {"weight_system", 83, "TWeightSystemObject", nullptr},
-      {"weight_part", 82, "TWeightPartObject", nullptr},
+      {"conjunct_weight", 79, "TConjunctWeightObject", &Make<TConjunctWeightObject>},
+      {"conjunct_weightp", 80, "TConjunctWeightParentObject", &Make<TConjunctWeightParentObject>},
+      {"weight_system", 83, "TWeightSystemObject", &Make<TWeightSystemObject>},
+      {"weight_part", 82, "TWeightPartObject", &Make<TWeightPartObject>},
       {"seq_show", 0, "TShowSequenceObject", &Make<TShowSequenceObject>},
       {"finder_mover", 0, "TFinderMoverObject", &Make<TFinderMoverObject>},
       {"mouse_enter", 84, "TMouseEnterObject", &Make<TMouseEnterObject>},

@@ -8,10 +8,10 @@
 
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
-#include "app/TFile.h"
 #include "app/TLog.h"
 #include "app/XmlHelpers.h"
 #include "app/platform/Clock.h"
+#include "graphics/DrawObjectXml.h"
 #include "graphics/RenderContext.h"
 #include "scene/SceneServices.h"
 #include "scene/TEffector.h"
@@ -350,16 +350,8 @@ void TGameSpace::LoadItemsToFind(const TiXmlElement* element) {
   mFindItems.resize(children.size());
   for (size_t i = 0; i < children.size(); ++i) {
     mFindItems[i].mId = XmlGetString(children[i], "id", "");
-    std::string image = XmlGetString(children[i], "image", XmlGetString(children[i], "filename", ""));
-    if (image.empty()) continue;
-    std::string path = mFolder + image;
-    if (!IsSafeDataName(path)) {
-      SceneDebugLog("space %s: item image \"%s\" refused", GetName().c_str(), path.c_str());
-      continue;
-    }
-    mFindItems[i].mImage.SetTextureName(path);
-    mFindItems[i].mImage.SetPosition(static_cast<float>(XmlGetInt(children[i], "x", 0)),
-                                     static_cast<float>(XmlGetInt(children[i], "y", 0)), false);
+    // Refuses (and logs) names that leave the data folder.
+    LoadDrawObjectFromXml(children[i], mFindItems[i].mImage, mFolder);
   }
 }
 

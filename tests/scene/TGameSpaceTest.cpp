@@ -272,6 +272,18 @@ TEST_F(TGameSpaceTest, NegativeEventDelaysPostAtOnce) {
                                                               "event named delay=0 param= dropped"}));
 }
 
+TEST_F(TGameSpaceTest, ItemsToFindReadTheirPictureUnderTheFolder) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/hall/"/>
+      <itemtofind id="cup" image="cup" x="10" y="20"/><itemtofind image="../../secret"/><itemtofind/></room>)"),
+            0);
+  const std::vector<TItemToFind>& items = Room()->mFindItems;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].mId, "cup");
+  EXPECT_EQ(items[0].mImage.GetTextureName(), "textures/hall/cup");
+  EXPECT_EQ(items[1].mImage.GetTextureName(), "");  // leaves the data folder: refused
+  EXPECT_EQ(items[2].mId, "");
+}
+
 TEST_F(TGameSpaceTest, CompletingAsAMinigamePostsAndRaisesItsFlag) {
   ASSERT_EQ(Load(R"(<room><Common name="puzzle"/></room>)"), 0);
   mRunner->ClearLines();

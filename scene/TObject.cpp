@@ -270,10 +270,24 @@ bool TObject::ContainsPoint(int32_t x, int32_t y) {
   if (mAngle != 0.0f) {
     if (!mImage) return false;
     if (mImage->mExplicitCentre) return mImage->HitTest(x, y);
-    int64_t lx = static_cast<int64_t>(x) - TruncCoord(GetX());
-    int64_t ly = static_cast<int64_t>(y) - TruncCoord(GetY());
-    if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX) return false;
-    return mImage->HitTest(static_cast<int32_t>(lx), static_cast<int32_t>(ly));
+    // Without a centre of its own the picture turns about its top-left corner: turn the point
+    // back about that corner, so a turned object is hit where it is drawn.
+    double dx = static_cast<double>(x) - TruncCoord(GetX());
+    double dy = static_cast<double>(y) - TruncCoord(GetY());
+    double c = std::cos(-static_cast<double>(mAngle)), s = std::sin(-static_cast<double>(mAngle));
+    double u = (dx * c - dy * s) / mScaleX;
+    double v = (dy * c + dx * s) / mScaleY;
+    if (!(u >= 0.0 && v >= 0.0 && u < 2147483647.0 && v < 2147483647.0)) return false;
+    int64_t tu = static_cast<int64_t>(u);
+    int64_t tv = static_cast<int64_t>(v);
+    if (mImage->mRenderParams.mFlags & kRenderSourceRect) {
+      if (tu >= mImage->GetWidth() || tv >= mImage->GetHeight()) return false;
+      tu += TruncCoord(mImage->mRenderParams.mSourceX);
+      tv += TruncCoord(mImage->mRenderParams.mSourceY);
+    }
+    if (tu < 0 || tv < 0 || tu > INT32_MAX || tv > INT32_MAX) return false;
+    // The picture's own pixel test: a pixel counts from alpha 63 on.
+    return mImage->IsOpaqueAt(static_cast<int>(tu), static_cast<int>(tv), 63);
   }
   float left = GetX();
   float top = GetY();

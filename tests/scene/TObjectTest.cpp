@@ -546,3 +546,19 @@ TEST(TObjectTreeTest, LookupsAddAndRemoveAcrossTheTree) {
   EXPECT_EQ(wave.GetTarget(), named);
 }
 }  // namespace
+
+namespace {
+TEST_F(TObjectDrawTest, TurnedObjectIsHitWhereItIsDrawn) {
+  WriteSolidImage("textures/hand.png", 60, 8, kRed);
+  auto hand = LoadObject("<object name='hand' x='40' y='10' angle='90'/>");
+  hand->LoadResources();
+  hand->Draw(1.0f);
+  // Turned a quarter clockwise about its top-left corner: it hangs down left of x 40.
+  EXPECT_EQ(Pixel(36, 50), kRed);
+  EXPECT_EQ(Pixel(50, 14), kBlack);
+  EXPECT_TRUE(hand->HitTest(36, 50, true));
+  EXPECT_FALSE(hand->HitTest(50, 14, true));
+  EXPECT_FALSE(hand->HitTest(36, 75, true));
+  hand->FreeResources();
+}
+}  // namespace

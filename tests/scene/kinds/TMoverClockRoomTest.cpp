@@ -191,11 +191,12 @@ class ClockRoomTest : public MoverClockRoomTest {
                     handKeys + R"(/></object>)",
                 tail);
   }
-  // Grab a hand (lying at `from` degrees) where its picture lies unturned, turn it by the
-  // pointer to about `to` degrees, let it go there.
+  // Grab a hand (lying at `from` degrees) on its picture, 50 from the pivot and 1 inside its
+  // edge, turn it by the pointer to about `to` degrees, let it go there.
   std::string Turn(int cx, int cy, double to, double from = 0.0) {
-    std::string grab = std::to_string(cx + 50) + " " + std::to_string(cy + 1);
-    std::string pointer = At(cx, cy, 50, to - from + 1.146);
+    const double edge = 1.146;  // the grab point's angle off the hand's edge
+    std::string grab = At(cx, cy, 50, from + edge);
+    std::string pointer = At(cx, cy, 50, to + edge);
     return "click " + grab + "\nmove " + pointer + "\nclick " + pointer + "\n";
   }
 };
@@ -239,6 +240,8 @@ TEST_F(ClockRoomTest, HandLetGoAtAWrongAngleLeavesTheClockOpen) {
   // 20 degrees off is still wrong; 10 off snaps.
   ASSERT_EQ(Run(Turn(400, 400, 111, wrong)), 0);
   EXPECT_FALSE(a->IsDone());
+  EXPECT_FALSE(a->IsGrabbed());
+  EXPECT_NEAR(Degrees(a->GetAngle()), 110.0, 1.01);
   ASSERT_EQ(Run(Turn(400, 400, 101, Degrees(a->GetAngle()))), 0);
   EXPECT_TRUE(a->IsDone());
   EXPECT_TRUE(HasLine("notice unlock hall.door0"));

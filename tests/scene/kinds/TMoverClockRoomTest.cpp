@@ -11,6 +11,7 @@
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "scene/TTool.h"
+#include "graphics/TTrajectory.h"
 #include "scene/kinds/TClockObjects.h"
 #include "scene/kinds/TMoverObjects.h"
 #include "scene/kinds/TRotatorObject.h"
@@ -293,6 +294,31 @@ TEST_F(ClockRoomTest, LimitedHandIsDraggedBetweenItsBoundsAndNeverCompletes) {
   EXPECT_FALSE(lim->IsGrabbed());
   EXPECT_FALSE(lim->IsDone());  // its release never checks the right angle
   EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+}
+
+TEST_F(MoverClockRoomTest, TrajectoryWrapperWalksAShippedPathAndIgnoresTheCommonKeys) {
+  ASSERT_TRUE(CopySampleAssets());
+  ASSERT_TRUE(GetTrajectoryStore().Load("trajectories.dat"));
+  WriteSolidImage("textures/walker.png", 20, 20, kWhite);
+  // "hop" runs from (0, 0) to (120, 0).
+  ASSERT_EQ(Load(Room(R"(<object type="trajectorymovercadr2" id="w" uae="door0" filename="walker" frames="1"
+                          cadrw="20" cadrh="20" tw="20" th="20" trtype="0" tr="hop" movetime="60" offx="300"
+                          offy="300"/>)")),
+            0);
+  EXPECT_EQ(mRunner->GetRoom()->FindObject("w"), nullptr);  // no id: the common keys are not read
+  TrajectoryMoverCadrImage2Object* walker = nullptr;
+  for (TObject* o : mRunner->GetRoom()->GetObjects())
+    if (auto* w = dynamic_cast<TrajectoryMoverCadrImage2Object*>(o)) walker = w;
+  ASSERT_NE(walker, nullptr);
+  ASSERT_EQ(Run("wait 1"), 0);
+  EXPECT_GT(walker->mFollower.GetX(), 30.0f);
+  EXPECT_LT(walker->mFollower.GetX(), 90.0f);
+  const float at1 = walker->mFollower.GetX();
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  EXPECT_GT(walker->mFollower.GetX(), at1);  // on along the path
+  EXPECT_LE(walker->mFollower.GetX(), 120.01f);
+  EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+  GetTrajectoryStore().Clear();
 }
 
 TEST_F(MoverClockRoomTest, WholeRoomStateRoundTripsByteForByte) {

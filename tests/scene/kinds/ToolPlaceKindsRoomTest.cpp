@@ -553,3 +553,23 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedStatesAreRefused) {
   good.pop_back();
   EXPECT_FALSE(kindtest::Restore(*pl1, good));
 }
+
+TEST(WeightScaleRules, NoDifferenceRangeTiltsFullyInsteadOfNotANumber) {
+  auto scale = kindtest::Load<TWeightSystemObject>(R"(<object id="s" maxweightdif="0" maxangle="30"/>)");
+  TWeightPartObject* left = new TWeightPartObject();
+  TWeightPartObject* right = new TWeightPartObject();
+  left->SetName("left");
+  right->SetName("right");
+  scale->TObject::AddChild(left);
+  scale->TObject::AddChild(right);
+  for (TWeightPartObject* plate : {left, right}) {
+    TObject* weight = new TObject();
+    weight->SetTag(plate == left ? 3 : 1);
+    plate->AddChild(weight);
+  }
+  scale->LoadResources();
+  kindtest::Step(*scale, 2.0f);
+  EXPECT_TRUE(std::isfinite(scale->mAngle));
+  EXPECT_NEAR(scale->mAngle, -30.0f * 0.017453292f, 1e-5);
+  EXPECT_TRUE(std::isfinite(right->GetX()));
+}

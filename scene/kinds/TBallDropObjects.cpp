@@ -60,6 +60,14 @@ void TGunBallObject::Activate(int32_t number, int32_t x, int32_t y) {
                static_cast<float>(mEndY), 1.2f, 0.0f, 0, false);
 }
 
+bool TGunBallObject::RestoreState(TBaseBuffer& buffer) {
+  if (!TObject::RestoreState(buffer)) return false;
+  mState = kIdle;
+  mMover.mRunning = false;
+  mPauseTimer.mRunning = false;
+  return true;
+}
+
 void TGunBallObject::PlaceAtMover() {
   SetPos(static_cast<float>(puzzle::Trunc(mMover.mCurrentX)),
          static_cast<float>(puzzle::Trunc(mMover.mCurrentY)), true);

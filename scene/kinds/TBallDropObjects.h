@@ -24,6 +24,8 @@ class TGunBallObject : public TObject {
   enum { kIdle, kOut, kPausing, kBack, kRiding, kDelivering, kDone };
 
   bool Update(float seconds) override;
+  // Only the common block is saved; a restored ball is idle wherever that block puts it.
+  bool RestoreState(TBaseBuffer& buffer) override;
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void OnShow() override;
   void Activate(int32_t number, int32_t x, int32_t y) override;

@@ -676,6 +676,14 @@ TEST_F(BallRoomTest, GunBallPausesAtTheFarEndReturnsAndShootsAgain) {
   gun->ActivateDefault();
   EXPECT_EQ(gun->mState, TGunBallObject::kOut);
   EXPECT_EQ(Count("notice show hall.door"), 0);
+  ASSERT_EQ(Run("wait 0.3"), 0);
+  ExpectRoundTrip("gun ball in flight");
+  EXPECT_EQ(gun->mState, TGunBallObject::kIdle);  // read back, the ball rests
+  int y = static_cast<int>(gun->GetY());
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  EXPECT_EQ(static_cast<int>(gun->GetY()), y);
+  gun->ActivateDefault();
+  EXPECT_EQ(gun->mState, TGunBallObject::kOut);
 }
 
 TEST_F(BallRoomTest, GunBallTurnsUnderTheBarrierRidesItAndIsDelivered) {

@@ -197,6 +197,8 @@ void TObject::LoadResources() {
   }
   gTextureAlphaMasks = masks;
   gTextureKeepColors = colors;
+  if (!mTextureName.empty() && !mImage->GetTexture())
+    SceneDebugLog("object %s: texture %s not loaded", mName.c_str(), mTextureName.c_str());
   if (mWidth == 0.0f && mImage->GetWidth() > 0) mWidth = static_cast<float>(mImage->GetWidth());
   if (mHeight == 0.0f && mImage->GetHeight() > 0) mHeight = static_cast<float>(mImage->GetHeight());
   for (TObject* child : mChildren) child->LoadResources();

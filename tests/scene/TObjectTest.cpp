@@ -446,8 +446,10 @@ TEST_F(TObjectDrawTest, DrawTypeOnePlacesTheImageCentre) {
 }
 
 TEST_F(TObjectDrawTest, MissingTextureKeepsTheDescribedSize) {
-  auto o = LoadObject("<object name='nothere' x='0' y='0' w='10' h='10'/>");
+  scenetest::SceneRecorder rec;
+  auto o = LoadObject("<object id='gone' name='nothere' x='0' y='0' w='10' h='10'/>");
   o->LoadResources();
+  EXPECT_TRUE(rec.Logged("object gone: texture textures/nothere not loaded"));
   EXPECT_EQ(o->GetWidth(), 10);
   EXPECT_FALSE(o->HitTest(5, 5, true));  // no texture data for the alpha test
   o->Draw(1.0f);

@@ -201,6 +201,18 @@ TEST_F(TGameSpaceTest, PointerGoesToTheTopmostObjectThatTakesIt) {
   EXPECT_TRUE(HasLine("hit 300 300 -"));
 }
 
+// A held tool touches with its hot point: an offset from the pointer, not a fixed place.
+TEST_F(TGameSpaceTest, HeldToolHitsWithItsHotPoint) {
+  WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+      <object id="back" name="red" x="0" y="0"/><object id="box" name="red" x="100" y="100"/></Objects>
+      <tools><tool id="key" hx="50" hy="5"/></tools></room>)"),
+            0);
+  ASSERT_EQ(Run("tool key\nmove 60 100\nhit 60 100\nhit 300 300\ntool -\nmove 60 100\nhit 60 100\n"), 0);
+  EXPECT_EQ(LinesStarting("hit"),
+            (std::vector<std::string>{"hit 60 100 box", "hit 300 300 -", "hit 60 100 -"}));
+}
+
 TEST_F(TGameSpaceTest, EmptySpaceAnswersNoToThePointer) {
   ASSERT_EQ(Load("<room><Common name=\"e\" cliprect=\"0.0.10.10\"/></room>"), 0);
   TObjectMouseEvent event;

@@ -141,6 +141,12 @@ void TCaseLockObject::LoadFromXml(const TiXmlElement* element, const std::string
   mCombination = puzzle::ParseIntList(XmlGetString(element, "combination", ""));
 }
 
+bool TCaseLockObject::RestoreState(TBaseBuffer& buffer) {
+  if (!TObject::RestoreState(buffer)) return false;
+  mDelayTimer.mRunning = false;
+  return true;
+}
+
 void TCaseLockObject::OnLoaded() {
   int wheels = 0;
   for (TObject* child : mChildren)

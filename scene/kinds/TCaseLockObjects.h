@@ -61,6 +61,8 @@ class TCaseLockObject : public TTransparentObject, public TSlideRotatorListener 
  public:
   bool Update(float seconds) override;
   int32_t GetType() override { return 44; }
+  // The delay is not saved: read back, a delay that was counting does not go on.
+  bool RestoreState(TBaseBuffer& buffer) override;
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void OnLoaded() override;
   void Unlock() override;

@@ -130,6 +130,13 @@ bool TButtonSequenceControlObject::Update(float seconds) {
   return false;
 }
 
+bool TButtonSequenceControlObject::RestoreState(TBaseBuffer& buffer) {
+  if (!TObject::RestoreState(buffer)) return false;
+  mPressed.clear();
+  mResetTimer.mRunning = false;
+  return true;
+}
+
 void TButtonSequenceControlObject::Unlock() {
   mLocked = false;
   ReleaseChildren();

@@ -63,6 +63,8 @@ class TButtonSequenceControlObject : public TObject {
   int32_t GetType() override { return 17; }
   bool OnClick(const TObjectMouseEvent& event) override;
   bool OnMouseMove(const TObjectMouseEvent& event, bool& handled) override;
+  // The presses and the reset timer are not saved: read back, the lock has no presses.
+  bool RestoreState(TBaseBuffer& buffer) override;
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void Unlock() override;
   bool ContainsPoint(int32_t x, int32_t y) override;

@@ -404,6 +404,12 @@ TEST_F(CaseLockRoomTest, CombinationOpensTheLockThenTheDelayedList) {
   EXPECT_EQ(Count("notice show hall.door2"), 0);
   ASSERT_EQ(Run("wait 0.5"), 0);
   EXPECT_EQ(Count("notice show hall.door2"), 1);
+  // A delay counting when the room is saved does not go on after it is read back.
+  ASSERT_EQ(Run("click 220 120\nwait 0.2\nclick 220 120\nwait 0.2\nclick 220 120\nwait 0.2"), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 2);
+  ExpectRoundTrip("lock counting its delay");
+  ASSERT_EQ(Run("wait 0.6"), 0);
+  EXPECT_EQ(Count("notice show hall.door2"), 1);
 
   // Past the last picture the strip rolls back to the first, three times faster per picture.
   ASSERT_EQ(Run("click 120 120\nwait 0.1"), 0);
@@ -411,7 +417,7 @@ TEST_F(CaseLockRoomTest, CombinationOpensTheLockThenTheDelayedList) {
   ASSERT_EQ(Run("wait 0.1"), 0);
   EXPECT_EQ(w1->mVisRect[1], 0);
   EXPECT_EQ(Pixel(120, 120), kRed);
-  EXPECT_EQ(Count("notice show hall.door"), 1);
+  EXPECT_EQ(Count("notice show hall.door"), 2);  // no new match
 }
 
 TEST_F(CaseLockRoomTest, LockingLocksTheWheelsAndNoDelayMeansNoSecondList) {
@@ -544,6 +550,12 @@ class ButtonRoomTest : public PuzzleRoomTest {
 
 TEST_F(ButtonRoomTest, WrongOrderBuzzesAndFreesTheButtonsThenTheRightOrderOpens) {
   ASSERT_EQ(Load(SequenceRoom()), 0);
+  ASSERT_EQ(Run(Press(100)), 0);
+  ExpectRoundTrip("sequence lock with a press");
+  auto* lock = Find<TButtonSequenceControlObject>("bs");
+  EXPECT_TRUE(lock->mPressed.empty());           // presses are not saved
+  EXPECT_TRUE(Find<TObject>("ba")->IsLocked());  // the button keeps its own locked state
+  lock->Unlock();
   ASSERT_EQ(Run(Press(200) + Press(100)), 0);
   EXPECT_TRUE(Find<TObject>("bc")->IsLocked());
   EXPECT_EQ(Pixel(210, 510), kBlue);
@@ -563,7 +575,7 @@ TEST_F(ButtonRoomTest, WrongOrderBuzzesAndFreesTheButtonsThenTheRightOrderOpens)
   ASSERT_EQ(Run(Press(100) + Press(150) + Press(200)), 0);
   EXPECT_EQ(Count("notice show hall.door"), 1);
   EXPECT_EQ(Count("sound sound buzz"), 1);
-  EXPECT_EQ(Count("sound sound clack"), 12);  // each push: the click step's sound and the toggle's
+  EXPECT_EQ(Count("sound sound clack"), 14);  // 7 pushes: the click step's sound and the toggle's
 }
 
 TEST_F(ButtonRoomTest, GameStateVariantNeedsTheProfileFlag) {

@@ -488,6 +488,11 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
       // a scale without plates, a weight tool naming nothing, a top-level weight
       R"(<object type="weight_system" id="x" x="300" y="300" w="50" h="50" cob="1" tool="ghost,w"
               maxweightdif="0" completevalue="1"/><object id="w" name="p" x="0" y="200" tag="1"/>)",
+      // a weight held by no object, and a tool naming no object at all
+      R"(<object type="weight_system" id="x" x="300" y="300" tool="ghost,w">
+           <object type="weight_part" id="left" x="0" y="0" w="60" h="60"/>
+           <object type="weight_part" id="right" x="0" y="0" w="60" h="60"/></object>
+         <object id="w" name="p" x="0" y="500" tag="1"/>)",
       // plates with no room (maxobj 0 = no limit) and a zero difference range
       R"(<object type="weight_system" id="x" x="300" y="300" tool="ghost,w" maxweightdif="0" maxangle="0">
            <object type="weight_part" id="left" x="0" y="0" w="60" h="60" maxobj="-3"/>
@@ -513,6 +518,11 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
   };
   for (const char* objects : rooms) {
     SCOPED_TRACE(objects);
+    // A fresh runner and tool list for each room (a load adds to the room already there).
+    mRunner.reset();
+    ClearGlobalTools();
+    DropMessages();
+    mRunner = std::make_unique<TRoomRunner>();
     ASSERT_EQ(Load(Room(objects, R"(<tool id="ghost"/><tool id="w"/>)")), 0);
     ASSERT_EQ(Run("wait 0.1\nclick 310 310\ntool ghost\nclick 310 310\ntool w\nclick 310 310\nclick 10 10\n"
                   "tool -\nwait 0.5"),
@@ -523,6 +533,10 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
     ExpectRoundTrip(std::string(objects).find("places_object") == std::string::npos);
   }
   EXPECT_TRUE(HasDebugLine("five needed"));
+  EXPECT_TRUE(HasDebugLine("plate \"left\" or \"right\" missing"));
+  EXPECT_TRUE(HasDebugLine("no weight \"w\" held by an object"));
+  EXPECT_TRUE(HasDebugLine("no weight \"ghost\" held by an object"));
+  EXPECT_TRUE(HasDebugLine("no piece \"door0\""));
   EXPECT_TRUE(HasDebugLine("outside its pictures"));
   EXPECT_TRUE(HasDebugLine("outside its track"));
 }

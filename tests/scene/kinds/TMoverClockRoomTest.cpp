@@ -248,6 +248,28 @@ TEST_F(ClockRoomTest, HandLetGoAtAWrongAngleLeavesTheClockOpen) {
   EXPECT_TRUE(HasLine("notice unlock hall.door0"));
 }
 
+TEST_F(ClockRoomTest, OverlappingHandsAreGrabbedOneAtATime) {
+  ASSERT_EQ(Load(Room(R"(<object type="clock" id="clock">
+      <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/>
+      <object type="clockarrow" id="b" name="hand" x="400" y="400" rightangle="90"/></object>
+    <object type="clock" id="deaf" onclick="0">
+      <object type="clockarrow" id="c" name="hand" x="800" y="400" rightangle="90"/></object>)")),
+            0);
+  TClockArrowObject* a = Find<TClockArrowObject>("a");
+  TClockArrowObject* b = Find<TClockArrowObject>("b");
+  ASSERT_EQ(Run("click 450 401"), 0) << mError;
+  EXPECT_TRUE(a->IsGrabbed());  // the first in child order keeps the grab
+  EXPECT_FALSE(b->IsGrabbed());
+  ASSERT_EQ(Run("move " + At(400, 400, 50, 60) + "\nclick 450 401"), 0);
+  EXPECT_FALSE(a->IsGrabbed());  // the next click lets go of every hand
+  EXPECT_FALSE(b->IsGrabbed());
+  EXPECT_NEAR(Degrees(a->GetAngle()), 58.0, 1.01);
+  EXPECT_EQ(b->GetAngle(), 0.0f);
+  // A clock that takes no plain clicks leaves its hands alone.
+  ASSERT_EQ(Run("click 850 401"), 0);
+  EXPECT_FALSE(Find<TClockArrowObject>("c")->IsGrabbed());
+}
+
 TEST_F(ClockRoomTest, KeepOrderRefusesAToolForALaterHandWhileAnEarlierOneWaits) {
   const std::string tools = R"(<tools><tool id="k1"/><tool id="k2"/></tools>)";
   for (bool keepOrder : {false, true}) {

@@ -19,6 +19,7 @@
 #include "scene/kinds/TChangeOnObjects.h"
 #include "scene/kinds/TClockObjects.h"
 #include "scene/kinds/TMultyToolObject.h"
+#include "scene/TObjectListener.h"
 #include "scene/kinds/TPlacesObjects.h"
 #include "scene/kinds/TSliderObjects.h"
 #include "scene/kinds/TWeightObjects.h"
@@ -586,4 +587,142 @@ TEST(WeightScaleRules, NoDifferenceRangeTiltsFullyInsteadOfNotANumber) {
   EXPECT_TRUE(std::isfinite(scale->mAngle));
   EXPECT_NEAR(scale->mAngle, -30.0f * 0.017453292f, 1e-5);
   EXPECT_TRUE(std::isfinite(right->GetX()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conjunct weights
+
+const char* kConjunct = R"(
+  <object type="conjunct_weightp" id="cw" x="0" y="0" w="1" h="1" cor_pos="2" uae="door0">
+    <object type="conjunct_weight" id="A" name="p" ppos="100,650;150,650;200,650" objs="B,C" cpos="0"/>
+    <object type="conjunct_weight" id="B" name="p" ppos="400,650;450,650;500,650" objs="A" cpos="0"/>
+    <object type="conjunct_weight" id="C" name="p" ppos="700,650;750,650;800,650" cpos="0"/>
+  </object>)";
+
+TEST_F(ToolPlaceKindsRoomTest, ConjunctWeightsAreSolvedByClicks) {
+  ASSERT_EQ(Load(Room(kConjunct)), 0);
+  TConjunctWeightObject* a = Find<TConjunctWeightObject>("A");
+  TConjunctWeightObject* b = Find<TConjunctWeightObject>("B");
+  TConjunctWeightObject* c = Find<TConjunctWeightObject>("C");
+  ASSERT_TRUE(a && b && c);
+  ASSERT_EQ(b->mLinked.size(), 1u);
+  // B moves itself and A; C, listed only by A, stays.
+  ASSERT_EQ(Run("click 410 660\nwait 0.05\nclick 410 660\nwait 0.3"), 0) << mError;
+  EXPECT_EQ(b->mCurrent, 1);  // the second click came while B was moving: not taken
+  EXPECT_EQ(a->mCurrent, 1);
+  EXPECT_EQ(c->mCurrent, 0);
+  EXPECT_NEAR(a->mX, 150.0f, 0.01f);
+  // A moves itself, B and C: 2, 2, 1 is a wrong answer.
+  ASSERT_EQ(Run("click 160 660\nwait 0.3"), 0) << mError;
+  EXPECT_EQ(a->mCurrent, 2);
+  EXPECT_EQ(b->mCurrent, 2);
+  EXPECT_EQ(c->mCurrent, 1);
+  EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+  ASSERT_EQ(Run("click 760 660\nwait 0.3"), 0) << mError;
+  EXPECT_EQ(c->mCurrent, 2);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  EXPECT_TRUE(Find<TObject>("cw")->IsLocked());
+  EXPECT_TRUE(a->IsLocked() && b->IsLocked() && c->IsLocked());
+  // At the track's end a step goes back to the point before the last.
+  a->mLocked = false;
+  a->Step();
+  EXPECT_EQ(a->mCurrent, 1);
+  EXPECT_FALSE(a->mInc);
+  ExpectRoundTrip();
+}
+
+// ---------------------------------------------------------------------------------------------
+// More of the balance, the scale and the places
+
+const char* kBalanceByPointer = R"(
+  <object type="balance_object" id="bal" x="0" y="0" w="10" h="10" cob="1" values="10,10,10,10,40" uae="door0;door0;door1">
+    <object type="slider" id="magnet1" x="100" y="500" length="100" val="0" thumb="thumb"/>
+    <object type="slider" id="magnet2" x="100" y="550" length="100" val="0" thumb="thumb"/>
+    <object type="slider" id="magnet3" x="100" y="600" length="100" val="0" thumb="thumb"/>
+    <object type="limitedarrow" id="magnet4" x="400" y="500" lbound="0" ubound="90"/>
+    <object type="slider" id="balance_left" x="600" y="500" length="100"/>
+    <object type="slider" id="balance_right" x="600" y="600" length="100"/>
+  </object>)";
+
+TEST_F(ToolPlaceKindsRoomTest, BalanceMagnetIsDraggedAndThePansFollowOnRelease) {
+  WriteSolidImage("textures/thumb.png", 10, 20, kWhite);
+  ASSERT_EQ(Load(Room(kBalanceByPointer)), 0);
+  TBalanceObject* bal = Find<TBalanceObject>("bal");
+  ASSERT_NE(bal, nullptr);
+  ASSERT_TRUE(bal->CanCompute());
+  // Drag the first magnet to its end: the pans follow only after the release.
+  ASSERT_EQ(Run("press 100 500\nmove 150 500\nmove 230 500\nwait 0.6"), 0) << mError;
+  EXPECT_NEAR(bal->mMagnets[0]->mValue, 1.0f, 1e-6);
+  EXPECT_NEAR(bal->mRightPan->mValue, 0.25f, 1e-6);
+  EXPECT_FALSE(bal->mBalanced);
+  ASSERT_EQ(Run("release 230 500\nwait 0.25"), 0) << mError;
+  EXPECT_TRUE(bal->mBalanced);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  EXPECT_GT(bal->mRightPan->mValue, 0.25f);
+  EXPECT_LT(bal->mRightPan->mValue, 0.5f);  // still swinging
+  ASSERT_EQ(Run("wait 0.3"), 0) << mError;
+  EXPECT_NEAR(bal->mRightPan->mValue, 0.5f, 1e-5);
+  // Armed: magnet 4 brought near its upper bound and let go runs after-event actions 2.
+  bal->Activate(0, 0, 0);
+  EXPECT_FALSE(HasLine("notice unlock hall.door1"));
+  EXPECT_NEAR(bal->mMagnet4->mRightAngle, 90.0f * 0.017453292f, 1e-6);
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+  EXPECT_TRUE(bal->mArmed);
+  bal->mMagnet4->mAngle = 80.0f * 0.017453292f;
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+  EXPECT_FALSE(bal->mArmed);
+  EXPECT_EQ(Count("notice unlock hall.door1"), 1u);
+  // An effector signal runs the second group.
+  bal->OnEffectorSignal(0);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 2u);
+  ExpectRoundTrip();
+  std::vector<uint8_t> saved = kindtest::Saved(*bal);
+  bal->mBalanced = false;
+  ASSERT_TRUE(kindtest::Restore(*bal, saved));
+  EXPECT_TRUE(bal->mBalanced);
+  saved.resize(saved.size() - 10);
+  EXPECT_FALSE(kindtest::Restore(*bal, saved));
+}
+
+TEST_F(ToolPlaceKindsRoomTest, WeightsMoveBetweenPlatesAndAFullPlateRefuses) {
+  ASSERT_EQ(Load(Room(kScale, kWeightTools)), 0);
+  TWeightSystemObject* scale = Find<TWeightSystemObject>("scale");
+  ASSERT_NE(scale, nullptr);
+  ASSERT_EQ(
+      Run("wait 0.1\ntool w10a\nclick 520 320\ntool w5\nclick 520 320\ntool w10b\nclick 520 320\ntool -"), 0)
+      << mError;
+  // The third weight is refused: it stays on the shelf.
+  EXPECT_EQ(scale->mLeft->mChildren.size(), 2u);
+  EXPECT_TRUE(Find<TObject>("shelf")->ContainsChild(Find<TObject>("w10b")));
+  // Laid out centred on the plate's 80 units: two 20-wide weights start at 20.
+  EXPECT_EQ(scale->mLeft->mRow[Find<TObject>("w10a")].first, 20);
+  EXPECT_EQ(scale->mLeft->mRow[Find<TObject>("w5")].first, 40);
+  DeliverMessages();
+  ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+  // The five moves on to the right plate (taken from the left one): 10 against 5.
+  int rx = static_cast<int>(scale->mRight->GetX()) + 10;
+  int ry = static_cast<int>(scale->mRight->GetY()) + 10;
+  ASSERT_EQ(Run("tool w5\nclick " + std::to_string(rx) + " " + std::to_string(ry) + "\ntool -"), 0) << mError;
+  EXPECT_EQ(scale->mLeft->mChildren.size(), 1u);
+  EXPECT_EQ(scale->mRight->mChildren.size(), 1u);
+  EXPECT_EQ(scale->mLeft->ComputeWeight(), 10.0f);
+  EXPECT_EQ(scale->mRight->ComputeWeight(), 5.0f);
+}
+
+TEST_F(ToolPlaceKindsRoomTest, APlaceRestoredAsTakenIsShownAgain) {
+  ASSERT_EQ(Load(Room(R"(
+    <object type="places_handle_object" id="handle" x="0" y="0" w="1" h="1">
+      <object type="places_object" id="pl1" name="a" x="100" y="100" needed_image="b" exe="tool" tools="pic"
+              soundtake="take" cob="1"/>
+    </object>)",
+                      R"(<tool id="pic" imgfly="p"/>)")),
+            0);
+  TPlacesObject* pl1 = Find<TPlacesObject>("pl1");
+  ASSERT_NE(pl1, nullptr);
+  ASSERT_EQ(Run("click 110 110\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(pl1->mTaken);
+  std::vector<uint8_t> saved = kindtest::Saved(*pl1);
+  ASSERT_TRUE(kindtest::Restore(*pl1, saved));
+  EXPECT_TRUE(pl1->IsVisible());
+  EXPECT_FALSE(pl1->mTaken);
 }

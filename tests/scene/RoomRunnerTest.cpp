@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "RoomTestSupport.h"
+#include "app/TMyMessage.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 
@@ -60,6 +61,30 @@ TEST_F(RoomRunnerTest, BadScriptLinesAreRefusedWithTheirNumberBeforeAnythingRuns
   }
   // The checks come first: only the tool case (a run-time failure) advanced the clock.
   EXPECT_EQ(mRunner->GetFrame(), 60 * 1);
+}
+
+TEST_F(RoomRunnerTest, EachLoadStartsAFreshRoomAndDelayedMessagesArrive) {
+  ASSERT_EQ(Load(kRoom), 0);
+  ASSERT_EQ(Run("wait 0.5\n"), 0);
+  ASSERT_EQ(Load("<room><Common name=\"cellar\"/></room>"), 0);
+  EXPECT_TRUE(HasLine("host reset cellar"));
+  EXPECT_EQ(mRunner->GetRoom()->FindObject("door"), nullptr);
+  EXPECT_EQ(mRunner->GetRoom()->mShowCount, 1);
+
+  struct Listener : TMyMessageListener {
+    void OnMessage(SharedPtr<TMyMessage> message) override {
+      (void)message;
+      ++count;
+    }
+    int count = 0;
+  } listener;
+  GetMessageManager()->AddListener(&listener, "ring");
+  PostMessage("ring", 1.0f);
+  ASSERT_EQ(Run("wait 0.4\n"), 0);
+  EXPECT_EQ(listener.count, 0);
+  ASSERT_EQ(Run("wait 0.2\n"), 0);  // counted down twice a frame, as in the game
+  EXPECT_EQ(listener.count, 1);
+  GetMessageManager()->RemoveListener(&listener);
 }
 
 TEST_F(RoomRunnerTest, UnreadableRoomGivesStatusOneAndAnEmptyRoomThatRuns) {

@@ -14,6 +14,7 @@
 #include "app/DisplayState.h"
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
+#include "app/TMyMessage.h"
 #include "app/XmlGuard.h"
 #include "app/platform/Clock.h"
 #include "graphics/RenderContext.h"
@@ -336,7 +337,8 @@ TRoomRunner::TRoomRunner(std::ostream* out) : mOut(out), mHooks(std::make_unique
 }
 
 TRoomRunner::~TRoomRunner() {
-  mRoom.reset();  // its textures go before the renderer
+  mRoom.reset();           // its textures go before the renderer
+  DeleteMessageManager();  // messages left pending by the room
   SetWidgetCursorHook(nullptr);
   SetSceneSoundHook(nullptr);
   SetSceneProfile(nullptr);
@@ -375,7 +377,18 @@ int TRoomRunner::FinishLoading(bool ok) {
   return ok ? kOk : kBadRoom;
 }
 
+void TRoomRunner::FreshRoom() {
+  if (!mLoaded) {
+    mLoaded = true;
+    return;
+  }
+  mTool = nullptr;
+  mRoom = std::make_unique<TRecordingRoom>(this);
+  mRoom->SetController(mHooks.get());
+}
+
 int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) {
+  FreshRoom();
   TXmlGuardResult guard = CheckXmlText(text.c_str());
   std::unique_ptr<TiXmlDocument> document;
   const TiXmlElement* root = nullptr;
@@ -398,6 +411,7 @@ int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) 
 int TRoomRunner::LoadRoomPath(const std::string& path) {
   std::string bytes;
   if (!ReadFile(path, bytes)) {
+    FreshRoom();
     SceneDebugLog("room file \"%s\" could not be opened", path.c_str());
     return FinishLoading(false);
   }
@@ -405,6 +419,7 @@ int TRoomRunner::LoadRoomPath(const std::string& path) {
 }
 
 int TRoomRunner::LoadRoomAsset(const std::string& name) {
+  FreshRoom();
   mRoom->LoadFile(name);
   // LoadFile leaves the file name empty when the file gave no room.
   return FinishLoading(!mRoom->mFileName.empty());
@@ -422,7 +437,12 @@ void TRoomRunner::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     ++mFrame;
     SetManualTicks(static_cast<uint32_t>(mFrame * 1000 / kFramesPerSecond));
-    mRoom->Update(1.0f / kFramesPerSecond);
+    // As in the game's frame: the delayed messages count down in the frame's update and again in
+    // the window manager's (room timings are written for that), then the menu updates its room.
+    const float dt = 1.0f / kFramesPerSecond;
+    if (TMyMessageManager* messages = FindMessageManager()) messages->Update(dt);
+    if (TMyMessageManager* messages = FindMessageManager()) messages->Update(dt);
+    mRoom->Update(dt);
     Draw();
   }
 }

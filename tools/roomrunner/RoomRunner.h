@@ -5,7 +5,9 @@
 // tests use it in-process.
 //
 // Every run starts from the same state: the engine clock at 0 (advanced 1/60 s per frame), the
-// engine-wide random generator at its start state, no pending game events. Two runs of the
+// engine-wide random generator at its start state, no pending game events, no tools. Each frame
+// counts the delayed messages down twice (as the game's frame and its window manager do), then
+// updates and draws the room. Two runs of the
 // same room and script print the same lines.
 //
 // Output: one line each, "<time> <kind> <details>", time in seconds with three decimals (the
@@ -66,7 +68,8 @@ class TRoomRunner {
   TRoomRunner& operator=(const TRoomRunner&) = delete;
 
   // Load, prepare and show. kBadRoom when the text is not XML with a root element (the room
-  // then stays empty). The name stands for the file in logs.
+  // then stays empty). The name stands for the file in logs. Each load starts a fresh room (the
+  // clock and the lines go on).
   int LoadRoomText(const std::string& text, const std::string& name = "room.xml");
   // The same for a file named on a command line (read as it is, not through the data folder).
   int LoadRoomPath(const std::string& path);
@@ -100,6 +103,7 @@ class TRoomRunner {
 
  private:
   int FinishLoading(bool ok);
+  void FreshRoom();
   void Draw();
   void SendPointer(int kind, int x, int y, int button);
   bool RunCommand(const std::vector<std::string>& words, std::string* error);
@@ -112,6 +116,7 @@ class TRoomRunner {
   std::unique_ptr<TRecordingRoom> mRoom;
   std::unique_ptr<TRunnerHooks> mHooks;
   TTool* mTool = nullptr;  // the tool in the pointer record; not owned
+  bool mLoaded = false;    // a room was loaded: the next load starts a fresh one
   int64_t mFrame = 0;
 };
 

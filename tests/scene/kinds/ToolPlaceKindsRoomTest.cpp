@@ -486,6 +486,20 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
       // a balance with equal arrow bounds and a zero full-scale value
       R"(<object type="balance_object" id="x" x="0" y="0" w="50" h="50" cob="1" values="1,1,1,1,0">
            <object type="limitedarrow" id="magnet4" lbound="5" ubound="5"/></object>)",
+      // a balance with all its controls but three values; one with a full-scale value of 0; one
+      // whose arrow bounds are equal
+      R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="10,10,10">
+           <object type="slider" id="magnet1"/><object type="slider" id="magnet2"/>
+           <object type="slider" id="magnet3"/><object type="limitedarrow" id="magnet4" ubound="90"/>
+           <object type="slider" id="balance_left"/><object type="slider" id="balance_right"/></object>)",
+      R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="0,0,0,0,0">
+           <object type="slider" id="magnet1"/><object type="slider" id="magnet2"/>
+           <object type="slider" id="magnet3"/><object type="limitedarrow" id="magnet4" ubound="90"/>
+           <object type="slider" id="balance_left"/><object type="slider" id="balance_right"/></object>)",
+      R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="1,1,1,1,4">
+           <object type="slider" id="magnet1"/><object type="slider" id="magnet2"/>
+           <object type="slider" id="magnet3"/><object type="limitedarrow" id="magnet4" lbound="7" ubound="7"/>
+           <object type="slider" id="balance_left"/><object type="slider" id="balance_right"/></object>)",
       // a scale without plates, a weight tool naming nothing, a top-level weight
       R"(<object type="weight_system" id="x" x="300" y="300" w="50" h="50" cob="1" tool="ghost,w"
               maxweightdif="0" completevalue="1"/><object id="w" name="p" x="0" y="200" tag="1"/>)",
@@ -511,7 +525,7 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
          <object type="change_on_activatep" id="q" idxs=""><object type="change_on_activate" id="a"
            alpha_time="0" cur_idx="-5"><img filename="a"/></object></object>)",
       // conjunct weights with one point, cpos outside, links to nothing or to a plain object
-      R"(<object type="conjunct_weightp" id="p"><object type="conjunct_weight" id="x" x="300" y="300" w="50"
+      R"(<object type="conjunct_weightp" id="p" cor_pos="1"><object type="conjunct_weight" id="x" x="300" y="300" w="50"
            h="50" cob="1" ppos="300,300" cpos="5" objs="nothing,door0" mov_time="0"/></object>
          <object type="conjunct_weight" id="y" ppos="" cpos="-1"/>)",
       // a multi-tool object whose children have no tools, clicked with a tool
@@ -534,6 +548,7 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
     ExpectRoundTrip(std::string(objects).find("places_object") == std::string::npos);
   }
   EXPECT_TRUE(HasDebugLine("five needed"));
+  EXPECT_TRUE(HasDebugLine("balance x: controls, pans or values missing"));
   EXPECT_TRUE(HasDebugLine("plate \"left\" or \"right\" missing"));
   EXPECT_TRUE(HasDebugLine("no weight \"w\" held by an object"));
   EXPECT_TRUE(HasDebugLine("no weight \"ghost\" held by an object"));

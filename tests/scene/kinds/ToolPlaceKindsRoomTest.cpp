@@ -55,10 +55,6 @@ class ToolPlaceKindsRoomTest : public RoomTest {
   static void DropMessages() {
     if (TMyMessageManager* m = FindMessageManager()) m->mPending.clear();
   }
-  // Delivers the delayed named messages that are due (the game's frame loop does it).
-  static void DeliverMessages() {
-    if (TMyMessageManager* m = FindMessageManager()) m->Update(1.0f / 60.0f);
-  }
   std::string Room(const std::string& objects, const std::string& tools = std::string()) {
     return "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" + objects +
            "<object id=\"door0\" x=\"0\" y=\"0\" w=\"1\" h=\"1\"/><object id=\"door1\" x=\"0\" y=\"0\" "
@@ -212,7 +208,6 @@ TEST_F(ToolPlaceKindsRoomTest, WeightScaleIsBalancedWithWeightTools) {
   ASSERT_EQ(Run("tool w10a\nclick 520 320\ntool -"), 0) << mError;
   EXPECT_TRUE(HasLine("sound sound drop_tool"));
   ASSERT_EQ(scale->mLeft->mChildren.size(), 1u);
-  DeliverMessages();
   ASSERT_EQ(Run("wait 0.2"), 0) << mError;
   EXPECT_FALSE(scale->mBeam.IsFinished());
   ASSERT_EQ(Run("wait 0.15"), 0) << mError;
@@ -225,7 +220,6 @@ TEST_F(ToolPlaceKindsRoomTest, WeightScaleIsBalancedWithWeightTools) {
                 std::to_string(static_cast<int>(ry)) + "\ntool -"),
             0)
       << mError;
-  DeliverMessages();
   ASSERT_EQ(Run("wait 1.5"), 0) << mError;
   EXPECT_NEAR(scale->mAngle, -(5.0f / 20.0f) * maxAngle, 1e-5);
   EXPECT_FALSE(scale->IsDone());
@@ -243,7 +237,6 @@ TEST_F(ToolPlaceKindsRoomTest, WeightScaleIsBalancedWithWeightTools) {
   TObject* five = Find<TObject>("w5");
   ASSERT_NE(five, nullptr);
   five->SetVisible(false);  // an invisible weight keeps its place but weighs nothing
-  DeliverMessages();
   ASSERT_EQ(Run("wait 0.1"), 0) << mError;
   // Still swinging towards level: not solved before the beam rests.
   EXPECT_FALSE(scale->IsDone());
@@ -543,7 +536,6 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
                   "tool -\nwait 0.5"),
               0)
         << mError;
-    DeliverMessages();
     ASSERT_EQ(Run("wait 0.5"), 0) << mError;
     ExpectRoundTrip(std::string(objects).find("places_object") == std::string::npos);
   }
@@ -712,7 +704,6 @@ TEST_F(ToolPlaceKindsRoomTest, WeightsMoveBetweenPlatesAndAFullPlateRefuses) {
   // Laid out centred on the plate's 80 units: two 20-wide weights start at 20.
   EXPECT_EQ(scale->mLeft->mRow[Find<TObject>("w10a")].first, 20);
   EXPECT_EQ(scale->mLeft->mRow[Find<TObject>("w5")].first, 40);
-  DeliverMessages();
   ASSERT_EQ(Run("wait 0.5"), 0) << mError;
   // The five moves on to the right plate (taken from the left one): 10 against 5.
   int rx = static_cast<int>(scale->mRight->GetX()) + 10;

@@ -31,6 +31,22 @@ int32_t StartIndex(int32_t index, size_t count, const std::string& name) {
   return 0;
 }
 
+// Whether a design point lies on an opaque pixel of the picture.
+bool PictureHit(StaticImage& image, int32_t x, int32_t y) {
+  if (!image.GetTexture()) return false;
+  if (image.mExplicitCentre) return image.HitTest(x, y);
+  float left = image.GetX();
+  float top = image.GetY();
+  if (image.mPosIsCenter) {
+    left = image.mX - static_cast<float>(image.GetWidth()) * image.mScaleX * 0.5f;
+    top = image.mY - static_cast<float>(image.GetHeight()) * image.mScaleY * 0.5f;
+  }
+  int64_t lx = static_cast<int64_t>(x) - TruncCoord(left);
+  int64_t ly = static_cast<int64_t>(y) - TruncCoord(top);
+  if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX) return false;
+  return image.HitTest(static_cast<int32_t>(lx), static_cast<int32_t>(ly));
+}
+
 float Seconds(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 }  // namespace
@@ -67,7 +83,8 @@ bool TChangeOnClickObject::OnClick(const TObjectMouseEvent& event) {
 }
 
 bool TChangeOnClickObject::ContainsPoint(int32_t x, int32_t y) {
-  if (!mPictures.empty() && mPictures[static_cast<size_t>(mCurrent)]->HitTest(x, y)) return true;
+  if (mVisible && !mPictures.empty() && PictureHit(*mPictures[static_cast<size_t>(mCurrent)], x, y))
+    return true;
   return TObject::ContainsPoint(x, y);
 }
 

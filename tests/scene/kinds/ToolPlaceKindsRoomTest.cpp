@@ -732,3 +732,30 @@ TEST_F(ToolPlaceKindsRoomTest, APlaceRestoredAsTakenIsShownAgain) {
   EXPECT_TRUE(pl1->IsVisible());
   EXPECT_FALSE(pl1->mTaken);
 }
+
+TEST_F(ToolPlaceKindsRoomTest, ChangeOnClickIsHitOnItsPictureAndAMultiToolObjectHandsOutItsTool) {
+  ASSERT_EQ(Load(Room(R"(
+    <object type="change_on_click" id="c" x="0" y="0">
+      <img filename="a" x="500" y="500"/><img filename="b" x="500" y="500"/>
+    </object>
+    <object type="multytool" id="box" name="p" x="800" y="100" tools="gift" sound="knock">
+      <object id="lid" name="p" x="800" y="200" tool="key"/>
+    </object>)",
+                      R"(<tool id="key"/><tool id="gift"/>)")),
+            0);
+  TChangeOnClickObject* c = Find<TChangeOnClickObject>("c");
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(Run("click 100 100\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(c->mCurrent, 0);
+  ASSERT_EQ(Run("click 520 520\nwait 0.3"), 0) << mError;
+  EXPECT_EQ(c->mCurrent, 1);
+  // A click without a tool on the multi-tool object: its sound, its tools entry handed out,
+  // and the object is gone from reach.
+  ASSERT_EQ(Run("click 810 110\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("sound sound knock"));
+  EXPECT_FALSE(LinesStarting("notice toolsentries gift").empty());
+  TMultyToolObject* box = Find<TMultyToolObject>("box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_TRUE(box->IsLocked());
+}

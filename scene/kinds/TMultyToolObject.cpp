@@ -56,8 +56,8 @@ void TMultyToolObject::LoadFromXml(const TiXmlElement* element, const std::strin
   mGroup = XmlGetBool(element, "group", mGroup);
 }
 
-void TMultyToolObject::Reset() {
-  TObject::Reset();
+void TMultyToolObject::ResetAnimation() {
+  TObject::ResetAnimation();
   mComplete = false;
   mCheckCoords = false;
   mGroup = false;
@@ -69,7 +69,7 @@ bool TMultyToolObject::CanApplyTool(TTool* tool) { return multytool::CanApplyToo
 
 TObjectRect TMultyToolObject::GetRect() { return multytool::GetBounds(*this); }
 
-bool TMultyToolObject::IsComplete() {
+bool TMultyToolObject::IsDone() {
   if (mGroup) return false;
   for (TObject* child : mChildren)
     if (child->HasToolRules() && !child->mToolUsed) return false;

@@ -19,11 +19,14 @@ class TMultyToolObject : public TObject {
   bool RestoreState(TBaseBuffer& buffer) override;
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void SaveState(TBaseBuffer& buffer) override;
-  void Reset() override;
+  // The object's reset of its state: not complete, no coordinates rule, no group mode.
+  void ResetAnimation() override;
   bool HasToolRules() override;
   bool CanApplyTool(TTool* tool) override;
   TObjectRect GetRect() override;
-  virtual bool IsComplete();
+  // Complete: every child that names a tool has had it (never in group mode).
+  bool IsDone() override;
+  bool IsComplete() { return IsDone(); }
 
   // The first child, in order, that names the tool and has not had its tool; with
   // "checkcoords" it must also contain the point. Null when none.

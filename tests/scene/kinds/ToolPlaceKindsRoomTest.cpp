@@ -759,3 +759,16 @@ TEST_F(ToolPlaceKindsRoomTest, ChangeOnClickIsHitOnItsPictureAndAMultiToolObject
   EXPECT_FALSE(box->IsVisible());
   EXPECT_TRUE(box->IsLocked());
 }
+
+TEST(MultyToolRules, ResetStateClearsAllButTheOrderRule) {
+  auto m = kindtest::Load<TMultyToolObject>(
+      R"(<object type="multytool" keeporder="1" checkcoords="1" group="1"/>)");
+  m->mComplete = true;
+  m->ResetAnimation();
+  EXPECT_FALSE(m->mComplete);
+  EXPECT_FALSE(m->mCheckCoords);
+  EXPECT_FALSE(m->mGroup);
+  EXPECT_TRUE(m->mKeepOrder);
+  // With no children and no group mode the object counts as complete.
+  EXPECT_TRUE(m->IsDone());
+}

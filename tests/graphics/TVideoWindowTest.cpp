@@ -21,7 +21,7 @@ std::string Fixture(const std::string& name) {
 
 struct LoopRecorder : TVideoWindowDataListener {
   std::vector<int> calls;
-  void OnVideoLoop(int loopsDone) override { calls.push_back(loopsDone); }
+  void OnPassEnd(int passes) override { calls.push_back(passes); }
 };
 
 int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }

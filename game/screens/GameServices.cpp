@@ -47,15 +47,16 @@ TSettings* MakeGameSettings(const std::string& name) { return CreateGameSettings
 // The current player's profile as the scene layer sees it: its flags and its collected points.
 class TGameSceneProfile : public TSceneProfile {
  public:
+  // The profile is made at start-up; the scene never makes one.
   void AddFlag(const std::string& category, const std::string& name) override {
-    if (TUserInfo* profile = GetUserInfo()) profile->AddFlag(category, name);
+    if (TUserInfo* profile = PeekUserInfo()) profile->AddFlag(category, name);
   }
   bool HasFlag(const std::string& category, const std::string& name) override {
     TUserInfo* profile = PeekUserInfo();
     return profile && profile->HasFlagValue(category, name);
   }
   void AddScore(int points) override {
-    if (TUserInfo* profile = GetUserInfo()) profile->AddCollected(points);
+    if (TUserInfo* profile = PeekUserInfo()) profile->AddCollected(points);
   }
 };
 TGameSceneProfile gSceneProfile;

@@ -30,8 +30,10 @@ TEST_F(GameServicesSceneTest, StartUpMakesTheFactoriesAndShutdownDeletesThem) {
 
   // The player's profile receives the scene's flags.
   ASSERT_NE(GetSceneProfile(), nullptr);
+  TUserInfo* profile = GetUserInfo();
+  const size_t flags = profile->mFlags.size();
   SceneAddFlag("quest", "started");
-  EXPECT_TRUE(GetUserInfo()->HasFlagValue("quest", "started"));
+  EXPECT_TRUE(profile->HasFlagValue("quest", "started"));
   EXPECT_TRUE(SceneHasFlag("quest", "started"));
 
   GlobalTools().Append(new TTool());
@@ -40,5 +42,6 @@ TEST_F(GameServicesSceneTest, StartUpMakesTheFactoriesAndShutdownDeletesThem) {
   EXPECT_EQ(GetSceneProfile(), nullptr);
   EXPECT_TRUE(GlobalTools().Empty());
   SceneAddFlag("quest", "later");  // no profile: nothing, no crash
-  EXPECT_FALSE(GetUserInfo()->HasFlagValue("quest", "later"));
+  EXPECT_FALSE(profile->HasFlagValue("quest", "later"));
+  profile->mFlags.resize(flags);  // the profile outlives the test
 }

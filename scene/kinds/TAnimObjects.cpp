@@ -29,7 +29,7 @@ void TAnimObject::LoadFromXml(const TiXmlElement* element, const std::string& fo
   mFrames.SetSheetSize(sheetW, sheetH);
   mFrames.SetFileName(name.empty() ? name : folder + name);
   mFrames.SetFrames(frames, frameW, frameH, speed);
-  mFrames.PlaceAt(static_cast<int32_t>(GetX()), static_cast<int32_t>(GetY()));
+  mFrames.PlaceAt(TruncCoord(GetX()), TruncCoord(GetY()));
   mFrames.SetScale(GetScaleX());
   mFrames.SetVisible(mVisible);
   if (test) {
@@ -58,8 +58,8 @@ void TAnimObject::LoadPhases(const TiXmlElement* element) {
     phase->mDiff = XmlGetFloat(e, "diff", 0.0f);
     if (XmlGetBool(e, "sflp", false)) {
       if (mPhases.empty()) {
-        phase->mStartX = static_cast<int32_t>(mFrames.GetX());
-        phase->mStartY = static_cast<int32_t>(mFrames.GetY());
+        phase->mStartX = TruncCoord(mFrames.GetX());
+        phase->mStartY = TruncCoord(mFrames.GetY());
       } else {
         phase->mStartX = mPhases.back()->mEndX;
         phase->mStartY = mPhases.back()->mEndY;
@@ -210,7 +210,7 @@ void TLineMovingAnimObject::StartMove(int32_t x0, int32_t y0, int32_t x1, int32_
 
 bool TLineMovingAnimObject::UpdateMove(float seconds) {
   bool ended = mMover.Update(seconds) || !mMover.mRunning;
-  mFrames.PlaceAt(static_cast<int32_t>(mMover.mCurrentX), static_cast<int32_t>(mMover.mCurrentY));
+  mFrames.PlaceAt(TruncCoord(mMover.mCurrentX), TruncCoord(mMover.mCurrentY));
   if (ended) {
     NextPhase();
     return false;

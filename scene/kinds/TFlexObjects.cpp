@@ -36,8 +36,8 @@ void TFlexibleObject::SetScaleXY(float sx, float sy) {
 void TFlexibleObject::OnShow() {
   TObject::OnShow();
   if (mImage) {
-    mBaseRect.mX = static_cast<int32_t>(mImage->GetX());
-    mBaseRect.mY = static_cast<int32_t>(mImage->GetY());
+    mBaseRect.mX = TruncCoord(mImage->GetX());
+    mBaseRect.mY = TruncCoord(mImage->GetY());
     mBaseRect.mW = mImage->GetWidth();
     mBaseRect.mH = mImage->GetHeight();
   }
@@ -59,11 +59,11 @@ void TUDFlexibleObject::ApplyFactor(float factor) {
   int32_t height = HeightForFactor(factor);
   mImage->SetScaleXY(1.0f, factor);
   float x = static_cast<float>(mBaseRect.mX);
-  float y = static_cast<float>(mBaseRect.mY + mBaseRect.mH - height);
+  float y = static_cast<float>(int64_t{mBaseRect.mY} + mBaseRect.mH - height);
   SetPosition(x, y, true);
   mImage->SetPosition(x, y, false);
   mRect.mX = mBaseRect.mX;
-  mRect.mY = mBaseRect.mY + mBaseRect.mH - height;
+  mRect.mY = TruncCoord(y);
   mRect.mW = mImage->GetWidth();
   mRect.mH = height;
 }

@@ -30,7 +30,7 @@ void TCadrObject::LoadFromXml(const TiXmlElement* element, const std::string& fo
   mAnim.SetSheetSize(sheetW, sheetH);
   mAnim.SetFileName(name.empty() ? name : (useFolder ? folder + name : name));
   mAnim.SetFrames(frames, GetWidth(), GetHeight(), speed);
-  mAnim.PlaceAt(static_cast<int32_t>(GetX()), static_cast<int32_t>(GetY()));
+  mAnim.PlaceAt(TruncCoord(GetX()), TruncCoord(GetY()));
   mAnim.SetScale(GetScaleX());
 }
 
@@ -46,7 +46,7 @@ void TCadrObject::FreeResources() {
 
 bool TCadrObject::Update(float seconds) {
   TObject::Update(seconds);
-  mAnim.PlaceAt(static_cast<int32_t>(GetX()), static_cast<int32_t>(GetY()));
+  mAnim.PlaceAt(TruncCoord(GetX()), TruncCoord(GetY()));
   mAnim.Update(seconds);
   mAnim.SetAngle(mAngle);
   return false;
@@ -59,7 +59,7 @@ void TCadrObject::Draw(float parentAlpha) {
 }
 
 void TCadrObject::SetPosition(float x, float y, bool moveChildren) {
-  mAnim.PlaceAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  mAnim.PlaceAt(TruncCoord(x), TruncCoord(y));
   TObject::SetPosition(x, y, moveChildren);
 }
 

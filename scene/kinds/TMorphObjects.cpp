@@ -45,8 +45,8 @@ void TMorphingObject::LoadFromXml(const TiXmlElement* element, const std::string
   int32_t mx = XmlGetInt(element, "mx", -1);
   int32_t my = XmlGetInt(element, "my", -1);
   if (mx == -1 || my == -1) {
-    mx = static_cast<int32_t>(GetX());
-    my = static_cast<int32_t>(GetY());
+    mx = TruncCoord(GetX());
+    my = TruncCoord(GetY());
   }
   mMorph.SetPosition(static_cast<float>(mx), static_cast<float>(my), false);
   ResetMorph();
@@ -159,8 +159,8 @@ void TMorphingObject2::LoadFromXml(const TiXmlElement* element, const std::strin
   int32_t y2 = XmlGetInt(element, "y2", -1);
   mImage1.SetAlpha(1.0f);
   mImage2.SetAlpha(0.0f);
-  int32_t ox = static_cast<int32_t>(GetX());
-  int32_t oy = static_cast<int32_t>(GetY());
+  int32_t ox = TruncCoord(GetX());
+  int32_t oy = TruncCoord(GetY());
   if (x1 == -1 || y1 == -1) x1 = ox, y1 = oy;
   if (x2 == -1 || y2 == -1) x2 = ox, y2 = oy;
   mImage1.SetPosition(static_cast<float>(x1), static_cast<float>(y1), false);
@@ -173,8 +173,8 @@ void TMorphingObject2::LoadResources() {
   TObject::LoadResources();
   LoadPicture(mImage1, mCheckOnlyBounds);
   LoadPicture(mImage2, mCheckOnlyBounds);
-  mX = static_cast<float>(static_cast<int32_t>(mImage1.GetX()));
-  mY = static_cast<float>(static_cast<int32_t>(mImage1.GetY()));
+  mX = static_cast<float>(TruncCoord(mImage1.GetX()));
+  mY = static_cast<float>(TruncCoord(mImage1.GetY()));
   mWidth = static_cast<float>(mImage1.GetWidth());
   mHeight = static_cast<float>(mImage1.GetHeight());
 }

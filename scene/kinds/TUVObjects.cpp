@@ -78,8 +78,8 @@ void TUVObject::Draw(float parentAlpha) {
   image.mRenderParams.mSourceW = image.mRenderParams.mSourceH = 0.0f;
   float w = static_cast<float>(image.GetWidth());
   float h = static_cast<float>(image.GetHeight());
-  float x0 = static_cast<float>(static_cast<int32_t>(image.GetX()));
-  float y0 = static_cast<float>(static_cast<int32_t>(image.GetY()));
+  float x0 = static_cast<float>(TruncCoord(image.GetX()));
+  float y0 = static_cast<float>(TruncCoord(image.GetY()));
   bool wasCentred = image.mPosIsCenter;
   for (const UVPiece& p : PlaceCells(CutCells(), w, h, x0, y0, mAngle)) {
     image.SetSourceRect(p.mSrcX, p.mSrcY, p.mSrcW, p.mSrcH);

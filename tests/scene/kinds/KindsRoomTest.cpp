@@ -177,6 +177,15 @@ TEST_F(KindsRoomTest, DamagedKeysAreSurvivedByEveryKind) {
       R"(<object type="blending_obj" time="-3" active="1"/>)",
       R"(<object type="delay_loops_sound" delays="0.01,0.01,-2" loop="-1" active="1"/>)",
       R"(<object type="delay_loops_sound" sound="" delays="x,y" active="1"/>)",
+      // coordinates no screen holds
+      R"(<object type="cadrobj" anim="p" x="1e30" y="-1e30" w="20" h="20" frames="2" tw="40" speed="0.1"/>)",
+      R"(<object type="anim" filename="p" x="-3e38" y="3e38" frames="2" cadr_width="10" cadr_height="10"
+                 active="1"><movedat sflp="1" endX="2147483647" endY="-2147483648" time="1"/></object>)",
+      R"(<object type="morph_obj" name="p" mname="p" x="1e30" y="1e30"/>)",
+      R"(<object type="morph_obj2" mname1="p" mname2="p" x="-1e30" y="-1e30" x2="2147483647"/>)",
+      R"(<object type="uv_obj" name="p" x="1e30" y="1e30" u2="3"/>)",
+      R"(<object type="udflex" name="p" x="1e30" y="-1e30" scale="1e30"/>)",
+      R"(<object type="particle" x="1e30" y="1e30" w="1e30" h="1e30" active="1"/>)",
       R"(<object type="transp"/><object type="group"/><object type="fgroup"/>)",
       R"(<object type="bring_to_top"/><object type="me_group"/><object type="mouse_enter" over="1"/>)",
   };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/Utf16.h"
 #include "graphics/fonts/TFontRegistry.h"
 #include "graphics/TTexture.h"
 #include "scene/RoomTestSupport.h"
@@ -17,6 +18,7 @@
 #include "scene/kinds/TSignalObjects.h"
 #include "scene/kinds/TTextObjects.h"
 #include "scene/kinds/TVideoObject.h"
+#include "widgets/TSimpleTextImage.h"
 
 namespace {
 
@@ -328,4 +330,56 @@ TEST_F(VideoSignalRoomTest, RoomWithOneObjectOfEveryTypeRunsHalfAMinuteAndRestor
   std::string second = ReadFileBytes((mWork / "b.bin").string());
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+}
+
+TEST_F(VideoSignalRoomTest, TextObjectShowsItsUtf8TextInAShippedFontAndFollowsTheObject) {
+  ASSERT_TRUE(CopySampleAssets());
+  LoadFontRegistry("fonts.xml");
+  ASSERT_EQ(Load(Room(R"(<object type="text_obj" id="label">
+                           <object name="text" type="imagetext" font="big" rect="100.100.400.60" color="1,1,1,1"
+                                   text="Grüße 3/7"/>
+                         </object>)")),
+            0);
+  auto* text = dynamic_cast<TTextObject*>(Find("label"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->GetLabel(), nullptr);
+  EXPECT_EQ(text->GetLabel()->mText, Utf8ToUtf16("Grüße 3/7"));
+  EXPECT_EQ(text->GetLabel()->mText.size(), 9u);  // one unit per character, not per byte
+  EXPECT_NE(text->GetLabel()->mFont, nullptr);
+  EXPECT_GT(text->GetLabel()->mAlpha, 0.0f);
+  EXPECT_GT(text->GetLabel()->mWidth, 0);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  // A new text replaces the description's; moving the object moves the label.
+  text->SetText("12/30");
+  EXPECT_EQ(text->GetLabel()->mText, L"12/30");
+  text->SetPosition(600.5f, 100.0f, true);
+  EXPECT_EQ(text->GetLabel()->GetX(), 600);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  DeleteFontRegistry();
+}
+
+TEST_F(VideoSignalRoomTest, InfraredComposesOnlyInsideItsPictureWhateverTheViewRectangle) {
+  WriteSolidImage("textures/warm.png", 20, 10, {255, 0, 0, 255});
+  // Described larger than its picture, and a view rectangle reaching far outside both.
+  ASSERT_EQ(Load(Room(R"(<object type="infrared" id="ir" name="warm" x="50" y="60" w="300" h="200"
+                           tool="catcher"/>)")),
+            0);
+  auto* infrared = dynamic_cast<TInfraredObject*>(Find("ir"));
+  ASSERT_NE(infrared, nullptr);
+  ASSERT_TRUE(infrared->GetFrameTexture());
+  EXPECT_EQ(infrared->GetFrameTexture()->GetWidth(), 20u);
+  RefPtr<TTexture> shape(new OpaqueShape(400, 400));
+  infrared->SetCatchImage(0, 0, shape);
+  infrared->SetInView(true);
+  for (auto rect : {std::vector<float>{0, 0, 1366, 768}, std::vector<float>{-5000, -5000, 1e9f, 1e9f},
+                    std::vector<float>{60, 65, 5, 3}, std::vector<float>{1e30f, 0, 10, 10}}) {
+    infrared->SetViewRect(rect[0], rect[1], rect[2], rect[3]);
+    infrared->Update(1.0f / 60.0f);
+  }
+  infrared->SetViewRect(50, 60, 20, 10);
+  infrared->Update(1.0f / 60.0f);
+  EXPECT_TRUE(infrared->mHasFrame);
+  infrared->ClearCatchImage();
+  infrared->Update(1.0f / 60.0f);
+  EXPECT_FALSE(infrared->mHasFrame);
 }

@@ -205,12 +205,14 @@ void TInfraredObject::ComposeFrame() {
   for (int r = 0; r < texH; ++r)
     std::fill(rows + static_cast<ptrdiff_t>(r) * pitch, rows + static_cast<ptrdiff_t>(r) * pitch + texW, 0u);
   // The overlap in the picture's pixels, kept inside the frame texture (and the picture).
-  int startC = TruncCoord(mViewX - static_cast<float>(TruncCoord(GetX())));
-  int startR = TruncCoord(mViewY - static_cast<float>(TruncCoord(GetY())));
-  int endC = startC + std::min(TruncCoord(mViewW), GetWidth());
-  int endR = startR + std::min(TruncCoord(mViewH), GetHeight());
-  startC = std::max(startC, 0), startR = std::max(startR, 0);
-  endC = std::min(endC, texW), endR = std::min(endR, texH);
+  const int64_t firstC = TruncCoord(mViewX - static_cast<float>(TruncCoord(GetX())));
+  const int64_t firstR = TruncCoord(mViewY - static_cast<float>(TruncCoord(GetY())));
+  const int64_t lastC = firstC + std::min<int64_t>(TruncCoord(mViewW), GetWidth());
+  const int64_t lastR = firstR + std::min<int64_t>(TruncCoord(mViewH), GetHeight());
+  const int startC = static_cast<int>(std::max<int64_t>(firstC, 0));
+  const int startR = static_cast<int>(std::max<int64_t>(firstR, 0));
+  const int endC = static_cast<int>(std::min<int64_t>(lastC, texW));
+  const int endR = static_cast<int>(std::min<int64_t>(lastR, texH));
   for (int r = startR; r < endR; ++r) {
     uint32_t* out = rows + static_cast<ptrdiff_t>(r) * pitch;
     for (int c = startC; c < endC; ++c) {

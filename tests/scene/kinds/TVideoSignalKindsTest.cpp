@@ -146,6 +146,7 @@ TEST(VideoKind, StateRoundTripsAndDamagedBlocksAreRefused) {
 }
 
 TEST(SignalKinds, StatesRoundTripByteForByte) {
+  RegisterSceneKinds();
   auto timer = Load<TTimerObject>(R"(<object time="3"/>)");
   timer->Activate(0, 0, 0);
   Step(*timer, 1.0f);

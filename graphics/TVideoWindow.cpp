@@ -329,12 +329,12 @@ bool TVideoWindow::CopyFrame(uint32_t* pixels, int pitchPixels, int width, int h
       if (withAlpha) {
         int acx = std::min(((px + x) >> xdec) + (w >> xdec), chromaW - 1);
         int alpha = AlphaFromYCr(yRow[px + x + w], crRow[acx]);
-        argb = (argb & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
         if (mCatchImage) {
           int shape = mCatchImage->GetMaskAt(mCatchX + x, mCatchY + y);
           alpha = alpha * shape / 255;
           if (alpha > 0) mCatchVisible = true;
         }
+        argb = (argb & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
         if (buildMask) mMask[static_cast<size_t>(y)][static_cast<size_t>(x)] = alpha;
       }
       out[x] = argb;

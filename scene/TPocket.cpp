@@ -360,13 +360,25 @@ void SavePocketsState(TRoom& space, TBaseBuffer& buffer) {
   }
 }
 
-bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer) {
+namespace {
+bool ReadPocketBlocks(TRoom& space, TBaseBuffer& buffer) {
   for (TPocket* pocket : space.mPockets) {
     TBufferBin nested;
     if (!SceneReadNested(buffer, nested)) return false;
     // A block missing at the end leaves the pocket as it is.
     if (nested.Remaining() == 0) continue;
-    if (!pocket->LoadState(nested) || !LoadPocketsState(*pocket, nested)) return false;
+    if (!pocket->LoadState(nested) || !ReadPocketBlocks(*pocket, nested)) return false;
   }
   return true;
+}
+}  // namespace
+
+bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer) {
+  // A damaged block further on must not leave the pockets before it restored: keep a copy.
+  TBufferBin snapshot;
+  SavePocketsState(space, snapshot);
+  if (ReadPocketBlocks(space, buffer)) return true;
+  SceneDebugLog("room %s: saved pocket state damaged, pockets kept as they were", space.mName.c_str());
+  ReadPocketBlocks(space, snapshot);
+  return false;
 }

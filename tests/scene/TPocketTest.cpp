@@ -234,3 +234,42 @@ TEST_F(PocketTest, PocketStateRoundTripsAndDamageIsRefused) {
     EXPECT_FALSE(LoadPocketsState(mRoom, damaged)) << cut;
   }
 }
+
+TEST_F(PocketTest, WholeRoomWithPocketsRoundTripsByteForByteAndAWrongCountChangesNothing) {
+  TPocket* box = FindPocketIn(mRoom, "box");
+  TPocket* drawer = FindPocketIn(mRoom, "drawer");
+  Press(140, 130);  // open the box
+  Frames(7);
+  box->FindObject("coin")->Lock();
+  drawer->mShowCount = 2;
+  auto save = [this](TBufferBin& out) {
+    mRoom.SaveState(out);
+    SavePocketsState(mRoom, out);
+  };
+  TBufferBin first;
+  save(first);
+  ASSERT_TRUE(mRoom.LoadState(first));
+  ASSERT_TRUE(LoadPocketsState(mRoom, first));
+  TBufferBin second;
+  save(second);
+  EXPECT_EQ(first.Data(), second.Data());
+
+  // The pockets' part alone, with the second block's count made larger than what is left.
+  TBufferBin pockets;
+  SavePocketsState(mRoom, pockets);
+  std::vector<uint8_t> bytes = pockets.Data();
+  const size_t secondAt = 4 +
+                          (static_cast<size_t>(bytes[0]) | static_cast<size_t>(bytes[1]) << 8 |
+                           static_cast<size_t>(bytes[2]) << 16 | static_cast<size_t>(bytes[3]) << 24) +
+                          4;
+  ASSERT_LT(secondAt + 4, bytes.size());
+  bytes[secondAt + 3] = 0x7f;
+  box->FindObject("coin")->Unlock();
+  drawer->mShowCount = 5;
+  TBufferBin damaged;
+  damaged.WriteBytes(bytes);
+  EXPECT_FALSE(LoadPocketsState(mRoom, damaged));
+  // Nothing half restored: the box keeps its unlocked coin, the drawer its count.
+  EXPECT_FALSE(box->FindObject("coin")->IsLocked());
+  EXPECT_EQ(drawer->mShowCount, 5);
+}

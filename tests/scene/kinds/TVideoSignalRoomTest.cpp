@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/Utf16.h"
+#include "graphics/fonts/FontData.h"
+#include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/TFontRegistry.h"
 #include "graphics/TTexture.h"
 #include "scene/RoomTestSupport.h"
@@ -348,6 +350,12 @@ TEST_F(VideoSignalRoomTest, TextObjectShowsItsUtf8TextInAShippedFontAndFollowsTh
   EXPECT_NE(text->GetLabel()->mFont, nullptr);
   EXPECT_GT(text->GetLabel()->mAlpha, 0.0f);
   EXPECT_GT(text->GetLabel()->mWidth, 0);
+  EXPECT_GT(text->GetLabel()->mFont->GetStringWidthW(text->GetLabel()->mText), 0);
+  EXPECT_TRUE(text->GetLabel()->mFont->GetData()->mLoaded);
+  EXPECT_TRUE(text->GetLabel()->mShown);
+  EXPECT_TRUE(text->IsVisible());
+  EXPECT_EQ(text->GetLabel()->GetX(), 100);
+  EXPECT_EQ(text->GetLabel()->GetY(), 100);
   ASSERT_EQ(Run("wait 0.1"), 0);
   // A new text replaces the description's; moving the object moves the label.
   text->SetText("12/30");

@@ -311,3 +311,46 @@ bool TVideoObject::RestoreState(TBaseBuffer& buffer) {
   mRepeatTimer = timer;
   return true;
 }
+
+TCatcherVideoMovie::TCatcherVideoMovie() {
+  mVideo.mWithAlpha = true;
+  mVideo.mStretch = false;
+  mVideo.mLoop = 1;
+  mVideo.mMaxCountActive = -1;
+  mVideo.mAlphaThreshold = 0;
+}
+
+void TCatcherVideoMovie::SetFileName(const std::string& name) { mVideo.mTextureName = name; }
+
+void TCatcherVideoMovie::ResetAsFinished() {
+  mVideo.mVideo.reset();
+  mVideo.mFrameTexture = RefPtr<TTexture>();
+  mVideo.mMovieClosed = true;
+  mVideo.mActive = false;
+  mVideo.PostEndEvents();
+}
+
+void TCatcherVideoMovie::SetPos(float x, float y, bool centre) {
+  // The point is the picture's top-left corner as the catcher computes it.
+  (void)centre;
+  mVideo.SetPosition(x, y, false);
+}
+
+int32_t TCatcherVideoMovie::GetPictureWidth() {
+  TVideoWindow* window = mVideo.GetVideoWindow();
+  return window ? window->GetImageWidth() * 2 : 0;
+}
+
+int32_t TCatcherVideoMovie::GetPictureHeight() {
+  TVideoWindow* window = mVideo.GetVideoWindow();
+  return window ? window->GetImageHeight() : 0;
+}
+
+namespace {
+// Links the catcher to its movie kind as soon as the kinds are part of the program.
+struct TCatcherMovieInstaller {
+  TCatcherMovieInstaller() {
+    SetCatcherMovieMaker([] { return std::unique_ptr<TCatcherMovie>(new TCatcherVideoMovie()); });
+  }
+} gCatcherMovieInstaller;
+}  // namespace

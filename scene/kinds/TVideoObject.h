@@ -22,6 +22,7 @@
 #include "common/RefPtr.h"
 #include "graphics/TValueAnimator.h"
 #include "graphics/TVideoWindow.h"
+#include "scene/TGhostCatcherTool.h"
 #include "scene/TObject.h"
 
 class TTexture;
@@ -109,4 +110,25 @@ class TVideoObject : public TObject, public TVideoWindowDataListener {
  protected:
   void UploadCurrentFrame();
   void AdvanceRepeatTimer(float seconds);
+};
+
+// The ghost catcher's catch movie: a split-alpha video object that plays one pass where the
+// catcher is applied. Installed as the catcher's movie maker when the kinds are linked in.
+class TCatcherVideoMovie : public TCatcherMovie {
+ public:
+  TCatcherVideoMovie();
+  void SetFileName(const std::string& name) override;
+  void LoadResources() override { mVideo.LoadResources(); }
+  void FreeResources() override { mVideo.FreeResources(); }
+  void ResetAsFinished() override;
+  void Start() override { mVideo.Activate(0, 0, 0); }
+  void SetPos(float x, float y, bool centre) override;
+  int32_t GetPictureWidth() override;
+  int32_t GetPictureHeight() override;
+  void Update(float seconds) override { mVideo.Update(seconds); }
+  void DrawFrame() override { mVideo.DrawFrame(); }
+  TVideoObject& GetVideo() { return mVideo; }
+
+ private:
+  TVideoObject mVideo;
 };

@@ -14,6 +14,7 @@
 #include "scene/RoomTestSupport.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "scene/TGhostCatcherTool.h"
 #include "scene/TTool.h"
 #include "scene/kinds/SceneKinds.h"
 #include "scene/kinds/TGhostObjects.h"
@@ -166,7 +167,7 @@ TEST_F(VideoSignalRoomTest, VideoLoopsItsPassesAndCuesFireOncePerStart) {
 }
 
 TEST_F(VideoSignalRoomTest, SplitAlphaMovieDrawsItsColourWhereItsAlphaIsOpaque) {
-  CopyMovie("splitalpha.ogv");  // 64x32: red left; alpha white over black on the right
+  CopyMovie("splitalpha.ogv");  // 64x32, one frame: red left; alpha white over black on the right
   ASSERT_EQ(Load(Room(R"(<object type="video" id="v" name="video/splitalpha.ogv" x="100" y="100"
                            withalpha="1" loop="-1" active="1"/>)")),
             0);
@@ -246,8 +247,9 @@ TEST_F(VideoSignalRoomTest, GhostIsSeenThroughTheCatcherShapeFleesAndIsCaughtWit
 
   TTool wrong;
   wrong.mId = "net";
-  TTool catcher;
+  TGhostCatcherTool catcher;  // the real catcher tool, named as the ghost's "tool"
   catcher.mId = "catcher";
+  EXPECT_EQ(catcher.GetType(), 3);
   TObjectMouseEvent event;
   event.mX = 305;
   event.mY = 305;
@@ -390,4 +392,33 @@ TEST_F(VideoSignalRoomTest, InfraredComposesOnlyInsideItsPictureWhateverTheViewR
   infrared->ClearCatchImage();
   infrared->Update(1.0f / 60.0f);
   EXPECT_FALSE(infrared->mHasFrame);
+}
+
+TEST_F(VideoSignalRoomTest, CatcherMoviePlaysOneSplitAlphaPassWhereItIsPlaced) {
+  CopyMovie("splitalpha.ogv");
+  ASSERT_EQ(Load(Room("")), 0);
+  TCatcherVideoMovie movie;
+  movie.SetFileName("textures/video/splitalpha.ogv");
+  movie.LoadResources();
+  EXPECT_EQ(movie.GetPictureWidth(), 64);  // both halves
+  EXPECT_EQ(movie.GetPictureHeight(), 32);
+  movie.Start();
+  movie.SetPos(200.0f, 150.0f, true);
+  for (int i = 0; i < 3; ++i) movie.Update(1.0f / 60.0f);
+  EXPECT_TRUE(movie.GetVideo().IsActive());
+  EXPECT_FLOAT_EQ(movie.GetVideo().GetX(), 200.0f);
+  movie.DrawFrame();
+  // The clip is one frame long: its one pass ends at the next frame step.
+  for (int i = 0; i < 10; ++i) movie.Update(1.0f / 60.0f);
+  EXPECT_FALSE(movie.GetVideo().IsActive());
+  EXPECT_EQ(movie.GetVideo().GetVideoWindow(), nullptr);
+  // Applied again: the catcher resets it and starts it anew.
+  movie.ResetAsFinished();
+  movie.LoadResources();
+  movie.Start();
+  EXPECT_TRUE(movie.GetVideo().IsActive());
+  movie.ResetAsFinished();
+  EXPECT_FALSE(movie.GetVideo().IsActive());
+  EXPECT_EQ(movie.GetVideo().GetVideoWindow(), nullptr);
+  movie.FreeResources();
 }

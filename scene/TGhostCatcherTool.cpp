@@ -29,6 +29,7 @@ void LoadNamed(StaticImage& image, const std::string& name) {
 }  // namespace
 
 void SetCatcherMovieMaker(TCatcherMovieMaker maker) { MovieMaker() = std::move(maker); }
+TCatcherMovieMaker GetCatcherMovieMaker() { return MovieMaker(); }
 
 TGhostCatcherTool::TGhostCatcherTool() {
   if (MovieMaker()) mMovie = MovieMaker()();

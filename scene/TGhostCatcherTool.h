@@ -45,6 +45,7 @@ class TCatcherMovie {
 using TCatcherMovieMaker = std::function<std::unique_ptr<TCatcherMovie>()>;
 // Installed once by whoever provides video objects; an empty maker removes it.
 void SetCatcherMovieMaker(TCatcherMovieMaker maker);
+TCatcherMovieMaker GetCatcherMovieMaker();
 
 class TGhostCatcherTool : public TTool {
  public:

@@ -34,13 +34,14 @@ struct NamedEffect : TToolEffect {};
 class GhostCatcherToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    mInstalledMaker = GetCatcherMovieMaker();
     SetCatcherMovieMaker([this] { return std::make_unique<FakeMovie>(&mMovieLog); });
     SetSceneSoundHook(
         [this](const std::string& kind, const std::string& name) { mSounds.push_back(kind + " " + name); });
     ToolEffects()["sparkle"] = [] { return std::make_unique<NamedEffect>(); };
   }
   void TearDown() override {
-    SetCatcherMovieMaker(nullptr);
+    SetCatcherMovieMaker(mInstalledMaker);
     SetSceneSoundHook(nullptr);
     ToolEffects().erase("sparkle");
   }
@@ -53,6 +54,7 @@ class GhostCatcherToolTest : public ::testing::Test {
   }
   std::vector<std::string> mMovieLog;
   std::vector<std::string> mSounds;
+  TCatcherMovieMaker mInstalledMaker;  // the video kinds' own, put back after each test
 };
 
 const char* const kCatcher =

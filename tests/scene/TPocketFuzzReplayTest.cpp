@@ -22,7 +22,7 @@ void RunPockets(const std::string& bytes) {
   if (!root) return;
   TRoom room;
   room.LoadRoot(root);
-  LoadPockets(room, root->FirstChildElement("pockets"));
+  if (room.mPockets.empty()) LoadPockets(room, root->FirstChildElement("pockets"));
   std::vector<ItemsList*> lists;
   LoadItemsLists(root->FirstChildElement("lists"), lists, nullptr);
   room.LoadObjectsResources(0);

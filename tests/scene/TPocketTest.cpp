@@ -22,9 +22,10 @@ class PocketRoom : public TRoom {
     if (mOpenPocket) return PressWithOpenPocket(*this, event);
     return TRoom::OnMouseDown(event);
   }
+  // Drives the open pocket when the room itself does not.
   bool Update(float dt) override {
     TRoom::Update(dt);
-    if (mOpenPocket) mOpenPocket->Update(dt);
+    if (mOpenPocket && !TRoom::FindPocket(mOpenPocket->mName)) mOpenPocket->Update(dt);
     return false;
   }
 };
@@ -74,7 +75,7 @@ class PocketTest : public ::testing::Test {
     ClearGameEvents();
     mDocument.Parse(kHall);
     mRoom.LoadRoot(mDocument.RootElement());
-    LoadPockets(mRoom, mDocument.RootElement()->FirstChildElement("pockets"));
+    if (mRoom.mPockets.empty()) LoadPockets(mRoom, mDocument.RootElement()->FirstChildElement("pockets"));
     // No pictures here: objects are hit on their rectangles.
     for (TObject* object : mRoom.mObjects) object->mCheckOnlyBounds = true;
     mRoom.LoadObjectsResources(0);

@@ -58,7 +58,7 @@ class RoomActionsTest : public ::testing::Test {
     ClearGameEvents();
     mDocument.Parse(kHall);
     mRoom.LoadRoot(mDocument.RootElement());
-    LoadPockets(mRoom, mDocument.RootElement()->FirstChildElement("pockets"));
+    if (mRoom.mPockets.empty()) LoadPockets(mRoom, mDocument.RootElement()->FirstChildElement("pockets"));
   }
   void TearDown() override {
     DeletePockets(mRoom);

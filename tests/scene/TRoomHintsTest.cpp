@@ -42,7 +42,7 @@ class RoomHintsTest : public ::testing::Test {
   void Load(TRoom& room, const std::string& xml) {
     mDocument.Parse(xml.c_str());
     room.LoadRoot(mDocument.RootElement());
-    LoadPockets(room, mDocument.RootElement()->FirstChildElement("pockets"));
+    if (room.mPockets.empty()) LoadPockets(room, mDocument.RootElement()->FirstChildElement("pockets"));
   }
   TiXmlDocument mDocument;
   std::vector<std::string> mSounds;

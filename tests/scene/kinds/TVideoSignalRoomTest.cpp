@@ -336,11 +336,11 @@ TEST_F(VideoSignalRoomTest, RoomWithOneObjectOfEveryTypeRunsHalfAMinuteAndRestor
   EXPECT_EQ(first, second);
 }
 
-TEST_F(VideoSignalRoomTest, TextObjectShowsItsUtf8TextInAShippedFontAndFollowsTheObject) {
+TEST_F(VideoSignalRoomTest, TextObjectDrawsItsUtf8TextInAShippedFontAndFollowsTheObject) {
   ASSERT_TRUE(CopySampleAssets());
   LoadFontRegistry("fonts.xml");
   ASSERT_EQ(Load(Room(R"(<object type="text_obj" id="label">
-                           <object name="text" type="imagetext" font="big" rect="100.100.400.60" color="1,1,1,1"
+                           <object name="text" type="imagetext" font="big" rect="100.100.400.60" color="255.255.255.255"
                                    text="Grüße 3/7"/>
                          </object>)")),
             0);
@@ -358,13 +358,24 @@ TEST_F(VideoSignalRoomTest, TextObjectShowsItsUtf8TextInAShippedFontAndFollowsTh
   EXPECT_TRUE(text->IsVisible());
   EXPECT_EQ(text->GetLabel()->GetX(), 100);
   EXPECT_EQ(text->GetLabel()->GetY(), 100);
+  auto lit = [this](int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2)
+        if (Pixel(x, y).r > 128) ++count;
+    return count;
+  };
   ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_GT(lit(100, 100, 500, 160), 20);
+  EXPECT_EQ(lit(600, 100, 1000, 160), 0);
   // A new text replaces the description's; moving the object moves the label.
   text->SetText("12/30");
   EXPECT_EQ(text->GetLabel()->mText, L"12/30");
   text->SetPosition(600.5f, 100.0f, true);
   EXPECT_EQ(text->GetLabel()->GetX(), 600);
   ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_GT(lit(600, 100, 1000, 160), 10);
+  EXPECT_EQ(lit(100, 100, 500, 160), 0);
   DeleteFontRegistry();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/TPaintByNumberItem.h"
+#include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
 #include "support/PalettedPng.h"
 
@@ -382,6 +383,17 @@ TEST_F(PictureTest, MistakeCountOfAProgressFileIsBounded) {
     mPicture->SelectColour(1);
     Click(0, 0);
     EXPECT_EQ(mPicture->mMistakes, stored < 0 ? 1 : 1000001) << stored;
+  }
+  // The same file damaged in every way: each loads or is refused, and play goes on.
+  const std::string sample = Bytes().I32(2147483647).U8(0).U8(255).Plain();
+  for (const std::string& bytes : FuzzVariants(sample, 12)) {
+    WriteFileBytes(UserFolder() + "/1/many.dat", bytes);
+    Build("many", 2, 1, {kRed, kGreen}, {0, 1});
+    EXPECT_GE(mPicture->mMistakes, 0);
+    EXPECT_LE(mPicture->mMistakes, 1000000);
+    mPicture->SelectColour(1);
+    Click(0, 0);
+    mPicture->OnDoubleClick(Event(At(1), At(0), 1));
   }
 }
 

@@ -117,8 +117,12 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
     highest = std::max(highest, index);
   }
   if (highest >= distinct || highest >= static_cast<int>(palette.size())) {
-    GetLog()->Print("picture %s uses palette index %d beyond its %d colours", levelImagePath.c_str(), highest,
-                    distinct);
+    if (highest >= static_cast<int>(palette.size()))
+      GetLog()->Print("picture %s uses palette index %d beyond its palette of %d entries",
+                      levelImagePath.c_str(), highest, static_cast<int>(palette.size()));
+    else
+      GetLog()->Print("picture %s uses palette index %d beyond its %d colours", levelImagePath.c_str(),
+                      highest, distinct);
     width = height = 0;
     distinct = 0;
     mPalette.clear();

@@ -67,8 +67,8 @@ bool TModeProgress::Load(TBaseBuffer& buffer, size_t following) {
   KeepPlaceInTable();
   int32_t count = buffer.ReadInt32();
   mResults.clear();
-  // This program writes one result per level at least: a count below that, or one that
-  // reaches into what follows the list, is not a count it wrote.
+  // This program writes one result for each level it knows: a negative count, none for a mode
+  // with levels, or a count that reaches into what follows the list is not one it wrote.
   if (count < 0 || (count == 0 && CountLevels(mTable) > 0)) return false;
   if (count == 0) return !buffer.ReadPastEnd();
   if (buffer.Remaining() < following ||

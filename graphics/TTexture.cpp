@@ -447,7 +447,10 @@ bool TTexture::IndicesFromPngPalette(SDL_Surface* surface, const std::string& pa
   // RGBA; each pixel then names its palette entry by its colour and alpha.
   std::vector<PngPaletteEntry> entries;
   if (!ReadPngPalette(bytes, entries)) {
-    GetLog()->Print("picture %s is not paletted", path.c_str());
+    const bool pngWithPalette = bytes.size() > 25 && bytes.compare(1, 3, "PNG") == 0 && bytes[25] == 3;
+    GetLog()->Print(
+        pngWithPalette ? "picture %s: its palette chunks cannot be read" : "picture %s is not paletted",
+        path.c_str());
     return false;
   }
   std::map<uint32_t, int> byColour;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <new>
+
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
 #include "app/FrameLoop.h"
@@ -165,7 +167,14 @@ int RunProgram() {
   LoadTerms();
   const int failed = StartEngine();
   if (failed) return failed;
-  RunUntilQuit();
+  try {
+    RunUntilQuit();
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the game ends, but through its own shutdown, so what it saves stays whole.
+    GetLog()->Print("out of memory; the game ends");
+    ShutdownApplication();
+    return 1;
+  }
   ShutdownApplication();
   return 0;
 }

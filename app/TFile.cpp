@@ -118,6 +118,17 @@ bool RemoveFile(const std::string& name) {
   return !path.empty() && sys::RemoveFile(path);
 }
 
+bool MoveAsideDamaged(const std::string& name) {
+  if (!FileExists(name)) return false;
+  std::string path = ResolvePath(name);
+  if (!sys::RenameFile(path, path + ".damaged")) {
+    GetLog()->Print("%s is damaged and could not be kept aside", name.c_str());
+    return false;
+  }
+  GetLog()->Print("%s is damaged; kept as %s.damaged", name.c_str(), name.c_str());
+  return true;
+}
+
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize) {
   bytes.clear();
   TFile file;

@@ -52,6 +52,10 @@ bool FileExists(const std::string& name);
 // True when the file is gone afterwards (removed, or not there).
 bool RemoveFile(const std::string& name);
 
+// Keeps a damaged file before anything is written in its place: renames it to its name +
+// ".damaged" (replacing an older one) and logs it. True when it was moved.
+bool MoveAsideDamaged(const std::string& name);
+
 // Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
 // Files larger than maxSize are refused.
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize = 64u << 20);

@@ -172,6 +172,12 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   mNoHintMark = true;
   mNoShuffleMark = true;
   mode.mLevelPoints = 0;
+  if (!mPicture.HasCells() || mPicture.mColourCount <= 0) {
+    // Nothing to paint: the level is not played (and never won), and nothing reaches the profile.
+    GetLog()->Print("level picture %s has no cells to paint; the level is not played", mLevel->mPath.c_str());
+    EnterIdle();
+    return;
+  }
   BeginPlay();
 }
 

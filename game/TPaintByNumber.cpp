@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "app/DisplayState.h"
 #include "app/TBaseBuffer.h"
@@ -20,6 +21,8 @@ namespace {
 // Zoom limits every picture starts from; a picture that fits larger raises the maximum.
 const float kMaxZoom = 3.0f;
 const float kMinZoom = 0.1f;
+// The most mistakes a progress file can bring in; far more than any level can take.
+const int kMaxStoredMistakes = 1000000;
 
 // trunc toward zero of a float that may be far outside the int range.
 int TruncToInt(float value) {
@@ -114,8 +117,12 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
     highest = std::max(highest, index);
   }
   if (highest >= distinct || highest >= static_cast<int>(palette.size())) {
-    GetLog()->Print("picture %s uses palette index %d beyond its %d colours", levelImagePath.c_str(), highest,
-                    distinct);
+    if (highest >= static_cast<int>(palette.size()))
+      GetLog()->Print("picture %s uses palette index %d beyond its palette of %d entries",
+                      levelImagePath.c_str(), highest, static_cast<int>(palette.size()));
+    else
+      GetLog()->Print("picture %s uses palette index %d beyond its %d colours", levelImagePath.c_str(),
+                      highest, distinct);
     width = height = 0;
     distinct = 0;
     mPalette.clear();
@@ -123,20 +130,30 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
   }
 
   int whiteIndex = -1;
-  mRows.resize(static_cast<size_t>(height));
-  for (int row = 0; row < height; ++row) {
-    auto& cells = mRows[static_cast<size_t>(row)];
-    cells.reserve(static_cast<size_t>(width));
-    for (int column = 0; column < width; ++column) {
-      int index =
-          indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
-      TPaintByNumberItem* cell = new TPaintByNumberItem(this, index, row, column, cellSize);
-      if (IsWhite(mPalette[static_cast<size_t>(index)])) {
-        cell->SetVisible(false);
-        whiteIndex = index;
+  try {
+    mRows.resize(static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+      auto& cells = mRows[static_cast<size_t>(row)];
+      cells.reserve(static_cast<size_t>(width));
+      for (int column = 0; column < width; ++column) {
+        int index =
+            indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
+        TPaintByNumberItem* cell = new TPaintByNumberItem(this, index, row, column, cellSize);
+        if (IsWhite(mPalette[static_cast<size_t>(index)])) {
+          cell->SetVisible(false);
+          whiteIndex = index;
+        }
+        cells.push_back(cell);
       }
-      cells.push_back(cell);
     }
+  } catch (const std::bad_alloc&) {
+    // A picture too large for the memory left builds no cells rather than ending the game.
+    GetLog()->Print("picture %s: no memory for its %d x %d cells", levelImagePath.c_str(), width, height);
+    DeleteCells();
+    whiteIndex = -1;
+    distinct = 0;
+    mPalette.clear();
+    mShadePalette.clear();
   }
   mColourCount = distinct;
 
@@ -204,7 +221,8 @@ void TPaintByNumber::LoadProgress() {
       return;
     }
   }
-  mMistakes = buffer.ReadInt32();
+  // A count from the file is bounded, so that counting on from it cannot overflow.
+  mMistakes = std::min(kMaxStoredMistakes, std::max(0, static_cast<int>(buffer.ReadInt32())));
   size_t i = 4;
   for (auto& row : mRows)
     for (TPaintByNumberItem* cell : row) cell->mShownColour = data[i++];
@@ -364,6 +382,8 @@ void TPaintByNumber::UpdateCompleteMarks() {
 }
 
 bool TPaintByNumber::IsComplete() const {
+  // A picture with nothing to paint is never complete: it cannot be played at all.
+  if (!HasCells() || mCompleteMarks.empty()) return false;
   for (bool mark : mCompleteMarks)
     if (!mark) return false;
   return true;

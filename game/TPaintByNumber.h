@@ -7,7 +7,7 @@
 //   colour (255 = unpainted)
 //
 // A progress file that is too short, or names a colour the picture does not have, is logged
-// and ignored: the picture then starts unpainted.
+// and ignored: the picture then starts unpainted. Its mistake count is read within 0..1000000.
 #pragma once
 
 #include <algorithm>
@@ -86,6 +86,7 @@ class TPaintByNumber {
   void RenderToTexture(StaticImage& target, int width, int height);
 
   void UpdateCompleteMarks();
+  // False for a picture without cells or colours: there is nothing to finish.
   bool IsComplete() const;
   int CountCompleteColours() const;
   void SelectColour(int colour);

@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include "game/TPaintByNumberItem.h"
+#include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
 #include "support/PalettedPng.h"
+
+#include <SDL_image.h>
 #include "tests/game/GameTestData.h"
 
 namespace {
@@ -317,14 +320,88 @@ TEST_F(PictureTest, PaletteIndicesWithGapsBuildNoPicture) {
   EXPECT_FALSE(mPicture->HasCells());
   EXPECT_EQ(mPicture->mColourCount, 0);
   EXPECT_TRUE(mPicture->mPalette.empty());
-  EXPECT_TRUE(mPicture->IsComplete());
+  EXPECT_FALSE(mPicture->IsComplete());  // nothing to paint is never a finished picture
+}
+
+TEST_F(PictureTest, PicturesTheGameCannotPlayBuildNoCellsAndSayWhy) {
+  const std::string pics = (mWork / "assets/textures/pics/").string();
+  // Index 2 in a picture of two palette entries.
+  WriteFileBytes(pics + "past.png", PalettedPngBytes(3, 1, {kRed, kGreen}, {}, {0, 1, 2}));
+  // A true-colour picture from another program.
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(rgb, nullptr);
+  ASSERT_EQ(IMG_SavePNG(rgb, (pics + "photo.png").c_str()), 0);
+  SDL_FreeSurface(rgb);
+  // A valid paletted picture of 16384 x 16384: 268 million cells.
+  WriteFileBytes(pics + "huge.png", BlankPalettedPngBytes(16384, 16384));
+  // Two palette entries that the transparency chunk makes the same.
+  WriteFileBytes(pics + "twins.png", PalettedPngBytes(2, 1, {kRed, kGreen, kGreen}, {255, 128, 128}, {0, 2}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"past", "picture textures/pics/past.png uses palette index 2 beyond its palette of 2 entries"},
+      {"photo", "picture assets/textures/pics/photo.png is not paletted"},
+      {"huge", "cannot read image assets/textures/pics/huge.png: 16384 x 16384 is more than 65536 cells"},
+      {"twins", "picture assets/textures/pics/twins.png: palette entries 1 and 2 are the same"},
+  };
+  for (const auto& c : cases) {
+    TPaintByNumber picture;
+    picture.mViewRect = TPaintRect{0, 0, 100, 100};
+    picture.Build(kCell, std::string("textures/pics/") + c.first + ".png", "1");
+    picture.UpdateCompleteMarks();
+    EXPECT_FALSE(picture.HasCells()) << c.first;
+    EXPECT_EQ(picture.mColourCount, 0) << c.first;
+    EXPECT_FALSE(picture.IsComplete()) << c.first;
+    EXPECT_NE(ReadText(UserFolder() + "/log.txt").find(c.second), std::string::npos) << c.first;
+  }
+}
+
+TEST_F(PictureTest, PalettedPngWithATransparencyChunkIsReadThroughItsPalette) {
+  // What drawing programs write: a palette with several alpha entries, which the image library
+  // expands to RGBA.
+  WriteFileBytes((mWork / "assets/textures/pics/alpha.png").string(),
+                 PalettedPngBytes(4, 1, {kRed, kGreen, kBlue}, {255, 128, 0}, {0, 1, 2, 1}));
+  mPicture.reset(new TPaintByNumber());
+  mPicture->mViewRect = TPaintRect{0, 0, 4 * kCell, kCell};
+  mPicture->Build(kCell, "textures/pics/alpha.png", "1");
+  ASSERT_TRUE(mPicture->HasCells());
+  EXPECT_EQ(mPicture->mColourCount, 3);
+  EXPECT_EQ(Cell(0, 0)->mRightColour, 0);
+  EXPECT_EQ(Cell(0, 1)->mRightColour, 1);
+  EXPECT_EQ(Cell(0, 2)->mRightColour, 2);
+  EXPECT_EQ(Cell(0, 3)->mRightColour, 1);
+  ASSERT_EQ(mPicture->mPalette.size(), 3u);
+  EXPECT_FLOAT_EQ(mPicture->mPalette[1].g, 1.0f);
+  EXPECT_FLOAT_EQ(mPicture->mPalette[1].a, 128.0f / 255.0f);
+}
+
+TEST_F(PictureTest, MistakeCountOfAProgressFileIsBounded) {
+  Build("many", 2, 1, {kRed, kGreen}, {0, 1});
+  for (int32_t stored : {2147483647, -5}) {
+    WriteFileBytes(UserFolder() + "/1/many.dat", Bytes().I32(stored).U8(255).U8(255).Plain());
+    Build("many", 2, 1, {kRed, kGreen}, {0, 1});
+    EXPECT_EQ(mPicture->mMistakes, stored < 0 ? 0 : 1000000) << stored;
+    // The next mistake counts on without overflowing.
+    mPicture->SelectColour(1);
+    Click(0, 0);
+    EXPECT_EQ(mPicture->mMistakes, stored < 0 ? 1 : 1000001) << stored;
+  }
+  // The same file damaged in every way: each loads or is refused, and play goes on.
+  const std::string sample = Bytes().I32(2147483647).U8(0).U8(255).Plain();
+  for (const std::string& bytes : FuzzVariants(sample, 12)) {
+    WriteFileBytes(UserFolder() + "/1/many.dat", bytes);
+    Build("many", 2, 1, {kRed, kGreen}, {0, 1});
+    EXPECT_GE(mPicture->mMistakes, 0);
+    EXPECT_LE(mPicture->mMistakes, 1000000);
+    mPicture->SelectColour(1);
+    Click(0, 0);
+    mPicture->OnDoubleClick(Event(At(1), At(0), 1));
+  }
 }
 
 TEST_F(PictureTest, OnlyWhiteCellsLeaveNoColours) {
   Build("snow", 2, 1, {kWhite}, {0, 0});
   EXPECT_EQ(mPicture->mColourCount, 0);
   EXPECT_FALSE(Cell(0, 0)->IsVisible());
-  EXPECT_TRUE(mPicture->IsComplete());
+  EXPECT_FALSE(mPicture->IsComplete());
   mPicture->Draw(1.0f);
 }
 

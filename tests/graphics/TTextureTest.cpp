@@ -267,9 +267,10 @@ TEST_F(TTextureTest, PalettedIndexPastPaletteRepeatsPreviousColour) {
   SDL_FreeSurface(s);
   RefPtr<TTexture> t = GetPalettedTexture("odd");
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->GetMaskAt(0, 0), 0);
+  // The index itself is kept, so that a level picture's builder can refuse it.
+  EXPECT_EQ(t->GetMaskAt(0, 0), 2);
   EXPECT_EQ(t->GetMaskAt(1, 0), 1);
-  EXPECT_EQ(t->GetMaskAt(2, 0), 0);
+  EXPECT_EQ(t->GetMaskAt(2, 0), 2);
   mTarget->Clear(9, 9, 9, 255);
   t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
   EXPECT_EQ(Pixel(0, 0), (TestRgba{9, 9, 9, 255}));  // transparent black before the first
@@ -279,7 +280,7 @@ TEST_F(TTextureTest, PalettedIndexPastPaletteRepeatsPreviousColour) {
 TEST_F(TTextureTest, PictureWithoutPaletteIsRefused) {
   WriteSolidImage("truecolour.png", 2, 2, kRed);
   EXPECT_FALSE(GetPalettedTexture("truecolour"));
-  EXPECT_NE(Log().find("picture is not paletted"), std::string::npos);
+  EXPECT_NE(Log().find("picture assets/truecolour.png is not paletted"), std::string::npos);
 }
 
 TEST_F(TTextureTest, CreateTextureAccessModes) {

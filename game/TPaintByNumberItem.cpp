@@ -4,8 +4,11 @@
 
 namespace {
 
-// Number colours: black on light colours, white on dark ones; the grey of a highlighted cell.
-const TRgbaF kNumberOnLight = {0.0f, 0.0f, 0.0f, 1.0f};
+// Number colours. Under an unpainted number lies the background the player chose (black to
+// white) behind a grey shade that fades as the zoom grows, so a dark tint would vanish on a dark
+// background. The glyphs are white digits ringed with black: tinted white, the ring reads on
+// light grounds and the digit on dark ones, whatever colour the cell asks for.
+const TRgbaF kNumberOnLight = {1.0f, 1.0f, 1.0f, 1.0f};
 const TRgbaF kNumberOnDark = {1.0f, 1.0f, 1.0f, 1.0f};
 const TRgbaF kHighlightShade = {127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f, 1.0f};
 // A wrongly painted cell lets the number show through.
@@ -80,7 +83,9 @@ void TPaintByNumberItem::DrawCell(float t) {
       lightness = &picture.mLightness[static_cast<size_t>(mRightColour)];
     Tint(numbers, lightness && *lightness > 0.5f ? kNumberOnLight : kNumberOnDark);
     const float half = static_cast<float>(GetWidth()) * 0.5f;
-    DrawAt(numbers, x + half - kGlyphWidth * 0.5f, y + half - kGlyphHeight * 0.5f, t);
+    // Fully opaque at every zoom: faded with the zoom, the numbers of a large picture would be
+    // barely visible at the zoom that fits it, where the player starts.
+    DrawAt(numbers, x + half - kGlyphWidth * 0.5f, y + half - kGlyphHeight * 0.5f, 1.0f);
   }
   if (!IsUnpainted()) {
     if (const TRgbaF* colour = Entry(picture.mPalette, mShownColour)) {

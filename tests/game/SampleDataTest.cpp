@@ -2,6 +2,7 @@
 // picture builds, every star key names a rule, every tileset a level names exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "game/TLevelInfo.h"
 #include "game/TMosaicStar.h"
 #include "game/TPaintByNumber.h"
+#include "game/TPaintByNumberItem.h"
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
@@ -77,6 +79,72 @@ TEST_F(SampleDataTest, EveryLevelBuildsAndNamesKnownRulesAndTilesets) {
   }
   EXPECT_EQ(levels, CountLevels(0) + CountLevels(1));
   DestroyTilesetList();
+}
+
+// Every unpainted cell of every shipped picture shows its number: the middle of the cell holds
+// both light and dark pixels, on the darkest, a middle and the lightest background the shade
+// slider gives, at the smallest, the fitted and the largest zoom of the game screen's view.
+TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
+  mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
+  SetSdlRenderer(mTarget->Get());
+  LoadStages();
+  const int kCellSize = 26;
+  for (int usual : {0, 1}) {
+    for (size_t s = 0; s < GetStageTable(usual).size(); ++s) {
+      for (size_t l = 0; l < GetStageTable(usual)[s]->mLevels.size(); ++l) {
+        TLevelInfoMosaic* level = GetMosaicLevel(static_cast<int>(s), static_cast<int>(l), usual);
+        ASSERT_NE(level, nullptr);
+        TPaintByNumber picture;
+        picture.mViewRect = TPaintRect{16, 16, 940, 736};  // the game screen's "paintview"
+        picture.Build(kCellSize, "textures/" + level->mPath, "");
+        ASSERT_TRUE(picture.HasCells()) << level->mPath;
+        for (float zoom : {picture.mMinZoom, picture.mFitZoom, picture.mMaxZoom}) {
+          picture.mZoom = zoom;
+          for (int shade : {0, 128, 255}) {
+            const uint8_t back = static_cast<uint8_t>(shade);
+            mTarget->Clear(back, back, back, 255);
+            picture.Draw(1.0f);
+            mTarget->PixelAt(0, 0);  // flushes the drawing
+            SDL_Surface* surface = mTarget->Surface();
+            int unreadable = 0;
+            std::string first;
+            for (int r = 0; r < picture.GetRowCount(); ++r) {
+              for (int c = 0; c < picture.GetColumnCount(); ++c) {
+                TPaintByNumberItem* cell = picture.GetCell(r, c);
+                if (!cell->IsVisible() || !cell->IsUnpainted()) continue;
+                const float size = static_cast<float>(kCellSize) * zoom;
+                const float x0 = static_cast<float>(picture.mOriginX) + static_cast<float>(c) * size;
+                const float y0 = static_cast<float>(picture.mOriginY) + static_cast<float>(r) * size;
+                if (x0 < 16 || y0 < 16 || x0 + size > 956 || y0 + size > 752) continue;
+                int lightest = 0, darkest = 255;
+                for (int y = static_cast<int>(y0 + size * 0.25f); y < static_cast<int>(y0 + size * 0.75f);
+                     ++y) {
+                  for (int x = static_cast<int>(x0 + size * 0.2f); x < static_cast<int>(x0 + size * 0.8f);
+                       ++x) {
+                    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                                       x * surface->format->BytesPerPixel;
+                    uint8_t pr, pg, pb, pa;
+                    SDL_GetRGBA(*reinterpret_cast<const uint32_t*>(p), surface->format, &pr, &pg, &pb, &pa);
+                    const int light = (pr + pg + pb) / 3;
+                    lightest = std::max(lightest, light);
+                    darkest = std::min(darkest, light);
+                  }
+                }
+                if (lightest - darkest < 100) {
+                  if (first.empty())
+                    first = std::to_string(r) + "," + std::to_string(c) + " range " +
+                            std::to_string(lightest - darkest);
+                  ++unreadable;
+                }
+              }
+            }
+            EXPECT_EQ(unreadable, 0) << level->mPath << " zoom " << zoom << " background " << shade
+                                     << " first " << first;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SampleDataTest, RewardsLoad) {

@@ -41,6 +41,7 @@ void TPaintByNumber::DeleteCells() {
   for (auto& row : mRows)
     for (TPaintByNumberItem* cell : row) delete cell;
   mRows.clear();
+  mStrokeWrongCells.clear();
 }
 
 TPaintByNumberItem* TPaintByNumber::GetCell(int row, int column) const {
@@ -244,7 +245,9 @@ bool TPaintByNumber::InView(int x, int y) const {
 }
 
 bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
-  if (mSelectedColour != cell->mRightColour) {
+  if (mSelectedColour != cell->mRightColour &&
+      std::find(mStrokeWrongCells.begin(), mStrokeWrongCells.end(), cell) == mStrokeWrongCells.end()) {
+    mStrokeWrongCells.push_back(cell);
     ++mMistakes;
     ++mStrokeMistakes;
   }
@@ -255,6 +258,7 @@ bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
 
 bool TPaintByNumber::OnMouseDown(const TMouseEvent& event) {
   mStrokeMistakes = 0;
+  mStrokeWrongCells.clear();
   mPressX = event.x;
   mPressY = event.y;
   mStrokeState = kStrokeIdle;
@@ -301,6 +305,7 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   mPanY += mDragY;
   mPressX = mPressY = mDragX = mDragY = 0;
   mStrokeState = kStrokeIdle;
+  mStrokeWrongCells.clear();
   return false;
 }
 

@@ -180,19 +180,29 @@ TEST_F(PictureTest, ClicksJudgePaintAndSaveProgress) {
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 255, 255}));
 }
 
-TEST_F(PictureTest, DragPaintsEveryCellEachMoveEventJudges) {
+TEST_F(PictureTest, DragPaintsEveryCellAndCountsAWrongCellOncePerStroke) {
   Build("drag", 3, 1, {kRed, kGreen}, {0, 0, 1});
   mPicture->SelectColour(0);
   mPicture->OnMouseDown(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(1), At(0), 1));
   mPicture->OnMouseMove(Event(At(2), At(0), 1));      // wrong cell: painted and counted
-  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, counted again
+  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, not counted again
+  mPicture->OnMouseMove(Event(At(1), At(0), 1));      // away and back: still the same stroke
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));
   EXPECT_EQ(mPicture->mStrokeState, TPaintByNumber::kStrokePainting);
-  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 ");
-  mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));
-  EXPECT_EQ(mPicture->mMistakes, 3);
-  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 M3@0,2 done ");
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 ");
+  mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));  // the release on it counts nothing more
+  EXPECT_EQ(mPicture->mMistakes, 1);
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 M1@0,2 done ");
+  // The next stroke over the same wrong cell counts it once again.
+  mRecorder.mLog.clear();
+  mPicture->OnMouseDown(Event(At(2), At(0), 1));
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));
+  mPicture->OnMouseUp(Event(At(2), At(0), 1));
+  EXPECT_EQ(mPicture->mMistakes, 2);
+  EXPECT_EQ(mRecorder.mLog, "P@0,2 M1@0,2 done ");
+  mRecorder.mLog.clear();
   EXPECT_EQ(Shown(), (std::vector<int>{0, 0, 0}));
   EXPECT_TRUE(mPicture->mCompleteMarks[0]);
   EXPECT_FALSE(mPicture->mCompleteMarks[1]);

@@ -76,6 +76,7 @@ int StartEngine() {
   GetPlatform()->mWindow = window;
 
   InitApplication();
+  SyncPointerToWindow();
   return 0;
 }
 

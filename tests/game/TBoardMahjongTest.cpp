@@ -2,6 +2,9 @@
 // stars, score, statistics and the profile, and the pop-up protocol.
 #include "game/TBoardMahjong.h"
 
+#include "game/EffectGo.h"
+#include "game/TVendiraHintText.h"
+
 #include "tests/game/BoardTestKit.h"
 #include "widgets/TFlyWindow.h"
 
@@ -346,3 +349,36 @@ TEST_F(BoardTest, MessagesNeitherAdvanceNorDrawWhilePaused) {
 }
 
 }  // namespace
+
+namespace {
+// Where a message or the fly-in hint stands: wholly inside the picture's view (0, 0, 520, 520
+// here), off the side panel from x 560 on.
+bool InsideView(float left, float top, float right, float bottom) {
+  return left >= 0.0f && top >= 0.0f && right <= 520.0f && bottom <= 520.0f;
+}
+}  // namespace
+
+TEST_F(BoardTest, MessagesAndTheFlyInHintStandInThePicturesView) {
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 0.5f;  // 3 seconds in all
+  TBoardMahjong* board = Open();
+  board->StartLevel(0, 2);  // from the third level of the first stage on, a hint flies in
+  Run(board, 1.6f);         // 1.5 s after the start
+  TVendiraHintText* hint = nullptr;
+  for (size_t i = 0; i < board->mMessages.GetCount(); ++i)
+    if (auto* h = dynamic_cast<TVendiraHintText*>(board->mMessages.GetObject(i))) hint = h;
+  ASSERT_NE(hint, nullptr);
+  TSimpleTextImage& label = hint->mLabel;
+  EXPECT_TRUE(InsideView(hint->mX, hint->mY, hint->mX + 520.0f, hint->mY + 118.0f))
+      << hint->mX << "," << hint->mY;
+  EXPECT_TRUE(InsideView(static_cast<float>(label.GetX()), static_cast<float>(label.GetY()),
+                         static_cast<float>(label.GetX() + label.GetWidth()),
+                         static_cast<float>(label.GetY() + label.GetHeight())));
+  Run(board, 2.0f);  // time is up
+  EffectGo* message = nullptr;
+  for (size_t i = 0; i < board->mMessages.GetCount(); ++i)
+    if (auto* m = dynamic_cast<EffectGo*>(board->mMessages.GetObject(i))) message = m;
+  ASSERT_NE(message, nullptr);
+  EXPECT_FLOAT_EQ(message->mCentreX, 260.0f);
+  EXPECT_FLOAT_EQ(message->mCentreY, 260.0f);
+}

@@ -1,6 +1,7 @@
 // The game's own sample data loads through the real loaders and holds together: every level
 // picture builds, every star key names a rule, every tileset a level names exists.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "support/GraphicsTest.h"
+#include "widgets/TUIInfoHolder.h"
+#include "widgets/TUIMyButton.h"
 
 namespace {
 
@@ -145,6 +148,31 @@ TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
       }
     }
   }
+}
+
+// Every button of the shared descriptions shows each of its states from a row of its own
+// picture, the disabled one included: a box takes its style's number of states.
+TEST_F(SampleDataTest, SharedButtonsHaveAPictureRowForEveryState) {
+  TUIInfoHolder holder;
+  ASSERT_TRUE(holder.LoadFile("ui/interface.xml"));
+  TiXmlDocument file("assets/ui/interface.xml");
+  ASSERT_TRUE(file.LoadFile());
+  int buttons = 0;
+  for (const TiXmlElement* e = file.RootElement()->FirstChildElement("object"); e;
+       e = e->NextSiblingElement("object")) {
+    if (!e->Attribute("type") || std::string(e->Attribute("type")) != "button") continue;
+    auto* box = dynamic_cast<TUIMyButton*>(holder.FindBox(e->Attribute("name")));
+    ASSERT_NE(box, nullptr) << e->Attribute("name");
+    if (box->mImage.empty() || box->mNormalRect.w != 0 || box->mH <= 0) continue;
+    StaticImage picture;
+    picture.Load(box->mImage);
+    ASSERT_GT(picture.GetHeight(), 0) << box->mImage;
+    EXPECT_EQ(box->mStates, 4) << e->Attribute("name");
+    EXPECT_EQ(picture.GetHeight(), box->mStates * box->mH) << e->Attribute("name");
+    picture.Unload();
+    ++buttons;
+  }
+  EXPECT_GE(buttons, 4);
 }
 
 TEST_F(SampleDataTest, RewardsLoad) {

@@ -382,3 +382,15 @@ TEST_F(BoardTest, MessagesAndTheFlyInHintStandInThePicturesView) {
   EXPECT_FLOAT_EQ(message->mCentreX, 260.0f);
   EXPECT_FLOAT_EQ(message->mCentreY, 260.0f);
 }
+
+TEST_F(BoardTest, ColourArrowsAreDisabledWhenEveryColourFitsOnOnePage) {
+  TBoardMahjong* board = Open();
+  ASSERT_EQ(board->mColourTable.mPageCount, 1);
+  ASSERT_NE(board->mColourUpButton, nullptr);
+  ASSERT_NE(board->mColourDownButton, nullptr);
+  EXPECT_TRUE(board->mColourUpButton->mDisabled);
+  EXPECT_TRUE(board->mColourDownButton->mDisabled);
+  Run(board, 0.5f);
+  EXPECT_TRUE(board->mColourUpButton->mDisabled);
+  EXPECT_TRUE(board->mColourDownButton->mDisabled);
+}

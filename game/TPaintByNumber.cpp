@@ -488,7 +488,14 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
     target.SetTexture(RefPtr<TTexture>());
     return;
   }
-  RefPtr<TTexture> texture = CreateTexture(width, height, 2);
+  // A target with an alpha channel, so that what is not a cell stays transparent.
+  RefPtr<TTexture> texture;
+  if (SDL_Texture* sdlTexture =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height)) {
+    TTexture* made = new TTexture();
+    made->Adopt(sdlTexture);
+    texture = RefPtr<TTexture>(made);
+  }
   target.SetTexture(texture);
   if (!texture || !texture->GetSdlTexture()) return;
 
@@ -496,6 +503,13 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
   const float screenScaleX = display.mScaleX;
   const float screenScaleY = display.mScaleY;
   SDL_SetRenderTarget(renderer, texture->GetSdlTexture());
+  // Cleared to transparent: white cells, which are no part of the puzzle, and the margins let
+  // whatever lies behind the thumbnail show, not a colour of the renderer's last drawing.
+  Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
+  SDL_GetRenderDrawColor(renderer, &oldR, &oldG, &oldB, &oldA);
+  SDL_BlendMode oldBlend = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(renderer, &oldBlend);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
   SDL_RenderClear(renderer);
   // A picture without cells leaves the thumbnail clear.
   if (HasCells()) {
@@ -506,12 +520,15 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
     display.mDrawOffsetY = TruncToInt(
         static_cast<float>(height / 2 - TruncToInt(static_cast<float>(PictureHeight()) * s * 0.5f)) / s);
     display.mScaleX = display.mScaleY = 1.0f;
-    SDL_RenderSetScale(renderer, s, s);
+    // The cells place themselves in whole target pixels at the scale s.
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     GetLog()->Print("RENDERER SCALE  3 %f", static_cast<double>(s));
     for (auto& row : mRows)
       for (TPaintByNumberItem* cell : row)
-        if (cell->IsVisible()) cell->DrawFlat();
+        if (cell->IsVisible()) cell->DrawFlat(s);
   }
+  SDL_SetRenderDrawColor(renderer, oldR, oldG, oldB, oldA);
+  SDL_SetRenderDrawBlendMode(renderer, oldBlend);
   // Flushed rather than presented: a present here would show the screen half drawn.
   SDL_RenderFlush(renderer);
   SDL_SetRenderTarget(renderer, nullptr);

@@ -2,6 +2,13 @@
 
 #include "game/TPaintByNumber.h"
 
+#include <SDL.h>
+
+#include <cmath>
+
+#include "app/DisplayState.h"
+#include "graphics/RenderContext.h"
+
 namespace {
 
 // Number colours. Under an unpainted number lies the background the player chose (black to
@@ -95,14 +102,22 @@ void TPaintByNumberItem::DrawCell(float t) {
   }
 }
 
-void TPaintByNumberItem::DrawFlat() {
+void TPaintByNumberItem::DrawFlat(float scale) {
   TPaintByNumber& picture = *mPicture;
-  const float x = static_cast<float>(static_cast<int>(mX));
-  const float y = static_cast<float>(static_cast<int>(mY));
-  StaticImage& image = IsUnpainted() ? picture.mUnpaintedFillImage : picture.mPaintedFillImage;
   const TRgbaF* colour =
       IsUnpainted() ? Entry(picture.mShadePalette, mRightColour) : Entry(picture.mPalette, mShownColour);
-  if (!colour) return;
-  Tint(image, *colour);
-  DrawAt(image, x, y, 1.0f);
+  SDL_Renderer* renderer = GetSdlRenderer();
+  if (!colour || !renderer) return;
+  const TDisplayState& display = GetDisplayState();
+  auto edge = [scale](int units, int offset) {
+    return static_cast<int>(std::lround(static_cast<double>(units + offset) * static_cast<double>(scale)));
+  };
+  const int x = static_cast<int>(mX), y = static_cast<int>(mY);
+  const int left = edge(x, display.mDrawOffsetX), right = edge(x + GetWidth(), display.mDrawOffsetX);
+  const int top = edge(y, display.mDrawOffsetY), bottom = edge(y + GetHeight(), display.mDrawOffsetY);
+  auto byte = [](float component) { return static_cast<Uint8>(static_cast<int>(component * 255.0f)); };
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, byte(colour->r), byte(colour->g), byte(colour->b), byte(colour->a));
+  const SDL_Rect rect = {left, top, right - left, bottom - top};
+  SDL_RenderFillRect(renderer, &rect);
 }

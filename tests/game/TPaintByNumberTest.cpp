@@ -449,4 +449,30 @@ TEST_F(PictureDrawTest, ThumbnailIsFlat) {
   thumbnail.Unload();
 }
 
+// A thumbnail lets the background show where the picture has no cells (white cells, margins),
+// and its cells meet without seams at any scale.
+TEST_F(PictureDrawTest, ThumbnailIsTransparentOffTheCellsAndSeamless) {
+  // Seven columns: red, red, white, red, red, red, red; one row, drawn 50 wide: 50 / 7 per cell.
+  Build("seams", 7, 1, {kRed, kWhite}, {0, 0, 1, 0, 0, 0, 0}, 1);
+  for (int c = 0; c < 7; ++c) Cell(0, c)->mShownColour = Cell(0, c)->mRightColour;
+  StaticImage thumbnail;
+  mPicture->RenderToTexture(thumbnail, 50, 20);
+  ASSERT_EQ(thumbnail.GetWidth(), 50);
+  mTarget->Clear(0, 0, 255, 255);
+  thumbnail.Draw(1.0f);
+  const TestRgba red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+  // The picture fills the top band (its offset is whole picture units: 0); the white cell and
+  // the margin below show the blue behind.
+  const int y = 3;
+  EXPECT_EQ(Pixel(3, 15), blue);
+  EXPECT_EQ(Pixel(17, y), blue);  // the white cell: 14.3 .. 21.4
+  int seams = 0;
+  for (int x = 0; x < 50; ++x) {
+    if (x >= 14 && x <= 21) continue;
+    if (!(Pixel(x, y) == red)) ++seams;
+  }
+  EXPECT_EQ(seams, 0);
+  thumbnail.Unload();
+}
+
 }  // namespace

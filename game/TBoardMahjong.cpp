@@ -206,6 +206,7 @@ void TBoardMahjong::BeginPlay() {
   SaveProfile();
 
   float limit = TimeLimit();
+  mCountdownLimit = limit;
   mTimer.mCountDown = true;
   if (limit > 0.0f) {
     mTimer.mSeconds = limit;
@@ -561,6 +562,16 @@ void TBoardMahjong::OnSettingsChanged() {
   if (mFillButton) mFillButton->mRegenerationTime = static_cast<float>(difficulty.fillcolorrecharge);
   int maxErrors = mLevel && mLevel->mMaxErrors > 0 ? mLevel->mMaxErrors : difficulty.maxerrorscount;
   ShowFirstImages(mErrorImages, maxErrors);
+  // A level under way goes on with the new seconds per cell: its countdown becomes the new
+  // limit less the time already used, not what was left of the old limit.
+  if (mState == kStatePlaying && ModeRecord().mLevelInProgress) {
+    const float used = std::max(0.0f, mCountdownLimit - mTimer.mSeconds);
+    const float limit = TimeLimit();
+    mCountdownLimit = limit;
+    mTimer.mSeconds = std::max(0.0f, limit - used);
+    if (limit <= 0.0f) mTimer.mStopped = true;
+    UpdateTimerLabel();
+  }
 }
 
 void TBoardMahjong::SetPaused(bool paused) {

@@ -167,6 +167,8 @@ class TBoardMahjong : public TGameBase,
   float mTimeRate = 1.0f;
   bool mClockStopped = false;
   TStopwatch mTimer;  // the remaining countdown
+  // The countdown the level started with: a change of difficulty keeps the time already used.
+  float mCountdownLimit = 0.0f;
   int mHintsUsed = 0;
   bool mNoHintMark = true;
   bool mNoShuffleMark = true;

@@ -394,3 +394,21 @@ TEST_F(BoardTest, ColourArrowsAreDisabledWhenEveryColourFitsOnOnePage) {
   EXPECT_TRUE(board->mColourUpButton->mDisabled);
   EXPECT_TRUE(board->mColourDownButton->mDisabled);
 }
+
+// A difficulty change in the middle of a level: the countdown takes the new seconds per cell,
+// less the time already used, not what was left of the old limit.
+TEST_F(BoardTest, DifficultyChangeMidLevelCountsDownWithTheNewSecondsPerCell) {
+  GetUserInfo()->mDifficulty->usetimer = 0;
+  GetUserInfo()->mDifficulty->secsperonecell = 4.0f;  // casual: 24 s, not counted down
+  TBoardMahjong* board = Open();
+  Run(board, 2.0f);
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 3.0f;  // normal: 18 s for 6 cells
+  board->OnSettingsChanged();
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 18.0f);
+  Run(board, 1.0f, 0.25f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 17.0f, 1e-3);
+  GetUserInfo()->mDifficulty->secsperonecell = 2.0f;  // expert: 12 s, one already used
+  board->OnSettingsChanged();
+  EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-3);
+}

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "app/XmlHelpers.h"
@@ -173,6 +178,51 @@ TEST_F(SampleDataTest, SharedButtonsHaveAPictureRowForEveryState) {
     ++buttons;
   }
   EXPECT_GE(buttons, 4);
+}
+
+namespace {
+// The "rect" of a named object of a shipped description: x, y, w, h.
+std::vector<int> ObjectRect(const std::string& file, const std::string& name) {
+  TiXmlDocument xml(("assets/" + file).c_str());
+  if (!xml.LoadFile()) return {};
+  for (const TiXmlElement* e = xml.RootElement()->FirstChildElement("object"); e;
+       e = e->NextSiblingElement("object")) {
+    if (!e->Attribute("name") || name != e->Attribute("name") || !e->Attribute("rect")) continue;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(e->Attribute("rect"), "%d.%d.%d.%d", &x, &y, &w, &h) == 4) return {x, y, w, h};
+  }
+  return {};
+}
+// The mean of red, green and blue of a picture's pixel.
+int Lightness(SDL_Surface* picture, int x, int y) {
+  Uint32 pixel = 0;
+  const Uint8* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
+  std::memcpy(&pixel, row + x * picture->format->BytesPerPixel, picture->format->BytesPerPixel);
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRGBA(pixel, picture->format, &r, &g, &b, &a);
+  return (r + g + b) / 3;
+}
+}  // namespace
+
+// Titles stand on their bands, and no band stands empty: the message boxes, which mostly have
+// no caption, show an even panel where a caption would go; the more-games title lies in the
+// light band of its panel.
+TEST_F(SampleDataTest, TitleBandsHoldTheirTitles) {
+  SDL_Surface* dialog = IMG_Load("assets/textures/gui/dialog.png");
+  ASSERT_NE(dialog, nullptr);
+  const std::vector<int> caption = ObjectRect("ui/mbok.xml", "caption");
+  ASSERT_EQ(caption.size(), 4u);
+  const int cx = caption[0] + caption[2] / 2, cy = caption[1] + caption[3] / 2;
+  EXPECT_LT(std::abs(Lightness(dialog, cx, cy) - Lightness(dialog, cx, cy + 50)), 10);
+  SDL_FreeSurface(dialog);
+
+  SDL_Surface* screen = IMG_Load("assets/textures/gui/dialogs/moregames.png");
+  ASSERT_NE(screen, nullptr);
+  const std::vector<int> title = ObjectRect("ui/moregames.xml", "title");
+  ASSERT_EQ(title.size(), 4u);
+  const int tx = title[0] + title[2] / 2, ty = title[1] + title[3] / 2;
+  EXPECT_GT(Lightness(screen, tx, ty) - Lightness(screen, tx, ty + 50), 15);
+  SDL_FreeSurface(screen);
 }
 
 TEST_F(SampleDataTest, RewardsLoad) {

@@ -243,6 +243,7 @@ void TBoardMahjong::Update(float seconds) {
   if (mState != kStatePlaying) return;
 
   mColourTable.Update(seconds);
+  ShowViewOnNavigator();
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
   const bool timerOn = Difficulty().usetimer != 0;
   if (ModeRecord().mLevelInProgress && timerOn && !mTimer.mStopped && mTimer.mSeconds <= 0.0f) TimeUp();

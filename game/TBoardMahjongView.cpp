@@ -275,6 +275,11 @@ void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
     return;
   }
   if (mState != kStatePlaying) return;
+  if (mNavigator.Contains(event.x, event.y)) {
+    mNavigating = true;
+    mNavigator.PlacePoint(event.x, event.y);
+    return;
+  }
   mColourTable.mPressX = event.x;
   mColourTable.mPressY = event.y;
   mColourTable.mDragging = false;
@@ -282,12 +287,19 @@ void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
 }
 
 void TBoardMahjong::OnMouseMove(const TMouseEvent& event) {
-  if (mState == kStatePlaying) mPicture.OnMouseMove(event);
+  if (mState != kStatePlaying) return;
+  if (mNavigating) {
+    if (event.buttons == 1) mNavigator.PlacePoint(event.x, event.y);
+    return;
+  }
+  mPicture.OnMouseMove(event);
 }
 
 void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
   if (mState != kStatePlaying) return;
-  if (InColourTable(event)) {
+  if (mNavigating) {
+    mNavigator.PlacePoint(event.x, event.y);
+  } else if (InColourTable(event)) {
     mColourTable.mDragging = true;
     mColourTable.ScrollTo(static_cast<int>(mColourTable.GetScrollOffset() +
                                            static_cast<float>(mColourTable.mPressY - event.y)));
@@ -300,6 +312,10 @@ void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
 void TBoardMahjong::OnMouseUp(const TMouseEvent& event) {
   if (mClickSkip > 0) {
     mClickSkip = 0;
+    return;
+  }
+  if (mNavigating) {
+    mNavigating = false;
     return;
   }
   if (mState != kStatePlaying) return;
@@ -402,7 +418,18 @@ void TBoardMahjong::OnColourCompleted(int index) {
 
 void TBoardMahjong::OnOffsetChanged(TPaintByNumberOffsetTable* navigator, const float* point) {
   (void)navigator;
-  if (point) mPicture.SetPanFromNavigator(point[0], point[1]);
+  // The point is the spot of the picture to show in the middle of the view: the picture pans
+  // the other way (a point right of the middle moves the picture left).
+  if (point) mPicture.SetPanFromNavigator(1.0f - point[0], 1.0f - point[1]);
+}
+
+void TBoardMahjong::ShowViewOnNavigator() {
+  const float width = static_cast<float>(mPicture.mCellSize * mPicture.GetColumnCount());
+  const float height = static_cast<float>(mPicture.mCellSize * mPicture.GetRowCount());
+  if (!(width > 0.0f) || !(height > 0.0f)) return;
+  // The view's middle shows the picture's middle less the pan (and a right-button drag).
+  mNavigator.ShowViewPoint(0.5f - static_cast<float>(mPicture.mPanX + mPicture.mDragX) / width,
+                           0.5f - static_cast<float>(mPicture.mPanY + mPicture.mDragY) / height);
 }
 
 void TBoardMahjong::OnMistakes(TPaintByNumberItem* cell, int count) { (void)cell, (void)count; }

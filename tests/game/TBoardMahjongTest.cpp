@@ -412,3 +412,39 @@ TEST_F(BoardTest, DifficultyChangeMidLevelCountsDownWithTheNewSecondsPerCell) {
   board->OnSettingsChanged();
   EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-3);
 }
+
+// The navigator shows where the view is on a zoomed picture and moves the view when the player
+// presses or drags on it; a press there paints nothing. The navigator's frame here is 100 x 60 at
+// (600, 400), the picture 3 x 2 cells of 26: 78 x 52 picture units.
+TEST_F(BoardTest, NavigatorShowsTheViewAndMovesItWhenDragged) {
+  WriteSolidImage("textures/gui/gamescreen/tableback.png", 100, 60, TestRgba{200, 200, 200, 255});
+  TBoardMahjong* board = Open();
+  TPaintByNumber& picture = board->mPicture;
+  picture.mZoom = picture.mMaxZoom;
+  Run(board, 0.05f);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);  // the view's middle is the picture's middle
+  EXPECT_EQ(board->mNavigator.mPointOffsetY, 30);
+
+  // A press at three quarters of the frame's width brings that part of the picture to the middle.
+  board->OnMouseDown(MouseAt(675, 430, 1));
+  EXPECT_EQ(picture.mPanX, -19);  // trunc(39 x -0.5)
+  EXPECT_EQ(picture.mPanY, 0);
+  // Dragged to a quarter of its width and height, the view follows.
+  board->OnMouseDrag(MouseAt(625, 415, 1));
+  EXPECT_EQ(picture.mPanX, 19);
+  EXPECT_EQ(picture.mPanY, 13);
+  board->OnMouseUp(MouseAt(625, 415, 1));
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) EXPECT_TRUE(picture.GetCell(r, c)->IsUnpainted());
+  EXPECT_EQ(ProgressFile("a0"), "");
+
+  // A pan of the picture itself (right button) moves the point.
+  picture.mPanX = -39;
+  Run(board, 0.05f);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 100);
+  // The fit button puts both back.
+  board->OnButtonClick(0, nullptr, 0, board->mFitButton);
+  Run(board, 0.05f);
+  EXPECT_EQ(picture.mPanX, 0);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);
+}

@@ -10,6 +10,8 @@
 #include "WidgetTestKit.h"
 #include "app/TLog.h"
 #include "app/TTermTable.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/fonts/TFontRegistry.h"
 #include "widgets/Listeners.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyTutorialWindow.h"
@@ -372,11 +374,8 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
   const char* source = std::getenv("VENDIRA_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   const std::filesystem::path assets = std::filesystem::path(source) / "assets";
-  std::filesystem::copy_file(assets / "ui" / "tutorial.xml", mWork / "assets" / "ui" / "tutorial.xml",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy(
-      assets / "textures", mWork / "assets" / "textures",
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+  ASSERT_TRUE(CopySampleAssets());
+  LoadFontRegistry("fonts.xml");
   TiXmlDocument shipped((assets / "ui" / "interface.xml").string().c_str());
   ASSERT_TRUE(shipped.LoadFile());
   InterfaceUIInfo.Clear();
@@ -387,8 +386,6 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
     if (e->Attribute("type") && std::string(e->Attribute("type")) == "tutorial")
       tips.push_back(e->Attribute("name"));
   ASSERT_GE(tips.size(), 10u);
-  std::filesystem::copy_file(assets / "termins.xml", mWork / "assets" / "termins.xml",
-                             std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(GetTermTable()->Load("termins.xml"));
   for (const std::string& tip : tips) {
     TMyTutorialWindow* popUp = Show(tip, false);
@@ -402,6 +399,12 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
     // The second text is one short line: its box neither wraps nor breaks lines.
     ASSERT_NE(popUp->mSecondText, nullptr);
     EXPECT_EQ(popUp->mSecondText->mText.find(L'\n'), std::wstring::npos) << tip;
+    // The first text, wrapped, fits its box.
+    TSimpleTextImage* text = popUp->mFirstText;
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->mFont, nullptr) << tip;
+    const size_t lines = WrapTextLines(*text->mFont, text->mText, text->mWidth).size();
+    EXPECT_LE(GetWrappedTextHeight(*text->mFont, lines), text->mHeight) << tip << ": " << lines << " lines";
     popUp->Reset(0.0f);
     mManager->Update(0.016f);
   }

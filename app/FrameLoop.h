@@ -34,3 +34,7 @@ void ResetFrameLoopState();
 // The program's window (null before start-up and after shutdown).
 SDL_Window* GetMainWindow();
 void SetMainWindow(SDL_Window* window);
+// Moves the game's pointer to where the system's pointer really is over the window, in design
+// coordinates: after start-up and after the window's size or mode changed, the last pointer
+// event no longer tells. Nothing without a window.
+void SyncPointerToWindow();

@@ -78,6 +78,7 @@ int StartEngine() {
   GetPlatform()->mWindow = window;
 
   InitApplication();
+  SyncPointerToWindow();
   return 0;
 }
 

@@ -44,6 +44,7 @@ void TPaintByNumber::DeleteCells() {
   for (auto& row : mRows)
     for (TPaintByNumberItem* cell : row) delete cell;
   mRows.clear();
+  mStrokeWrongCells.clear();
 }
 
 TPaintByNumberItem* TPaintByNumber::GetCell(int row, int column) const {
@@ -262,7 +263,9 @@ bool TPaintByNumber::InView(int x, int y) const {
 }
 
 bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
-  if (mSelectedColour != cell->mRightColour) {
+  if (mSelectedColour != cell->mRightColour &&
+      std::find(mStrokeWrongCells.begin(), mStrokeWrongCells.end(), cell) == mStrokeWrongCells.end()) {
+    mStrokeWrongCells.push_back(cell);
     ++mMistakes;
     ++mStrokeMistakes;
   }
@@ -273,6 +276,7 @@ bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
 
 bool TPaintByNumber::OnMouseDown(const TMouseEvent& event) {
   mStrokeMistakes = 0;
+  mStrokeWrongCells.clear();
   mPressX = event.x;
   mPressY = event.y;
   mStrokeState = kStrokeIdle;
@@ -319,6 +323,7 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   mPanY += mDragY;
   mPressX = mPressY = mDragX = mDragY = 0;
   mStrokeState = kStrokeIdle;
+  mStrokeWrongCells.clear();
   return false;
 }
 
@@ -503,7 +508,14 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
     target.SetTexture(RefPtr<TTexture>());
     return;
   }
-  RefPtr<TTexture> texture = CreateTexture(width, height, 2);
+  // A target with an alpha channel, so that what is not a cell stays transparent.
+  RefPtr<TTexture> texture;
+  if (SDL_Texture* sdlTexture =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height)) {
+    TTexture* made = new TTexture();
+    made->Adopt(sdlTexture);
+    texture = RefPtr<TTexture>(made);
+  }
   target.SetTexture(texture);
   if (!texture || !texture->GetSdlTexture()) return;
 
@@ -511,6 +523,13 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
   const float screenScaleX = display.mScaleX;
   const float screenScaleY = display.mScaleY;
   SDL_SetRenderTarget(renderer, texture->GetSdlTexture());
+  // Cleared to transparent: white cells, which are no part of the puzzle, and the margins let
+  // whatever lies behind the thumbnail show, not a colour of the renderer's last drawing.
+  Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
+  SDL_GetRenderDrawColor(renderer, &oldR, &oldG, &oldB, &oldA);
+  SDL_BlendMode oldBlend = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(renderer, &oldBlend);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
   SDL_RenderClear(renderer);
   // A picture without cells leaves the thumbnail clear.
   if (HasCells()) {
@@ -521,12 +540,15 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
     display.mDrawOffsetY = TruncToInt(
         static_cast<float>(height / 2 - TruncToInt(static_cast<float>(PictureHeight()) * s * 0.5f)) / s);
     display.mScaleX = display.mScaleY = 1.0f;
-    SDL_RenderSetScale(renderer, s, s);
+    // The cells place themselves in whole target pixels at the scale s.
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     GetLog()->Print("RENDERER SCALE  3 %f", static_cast<double>(s));
     for (auto& row : mRows)
       for (TPaintByNumberItem* cell : row)
-        if (cell->IsVisible()) cell->DrawFlat();
+        if (cell->IsVisible()) cell->DrawFlat(s);
   }
+  SDL_SetRenderDrawColor(renderer, oldR, oldG, oldB, oldA);
+  SDL_SetRenderDrawBlendMode(renderer, oldBlend);
   // Flushed rather than presented: a present here would show the screen half drawn.
   SDL_RenderFlush(renderer);
   SDL_SetRenderTarget(renderer, nullptr);

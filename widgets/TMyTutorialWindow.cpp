@@ -227,7 +227,11 @@ void TMyTutorialWindow::Close(int result) {
 }
 
 void TMyTutorialWindow::OnButtonClick(int, TMyWindowContainer*, int, TMyButton* button) {
-  if (button && button == mSkipButton) Close(0);
+  if (!button || button != mSkipButton) return;
+  // A skipped step counts as seen: the player asked not to see it again. The button's release
+  // reaches the button alone, never the pop-up's own release, so it is recorded here.
+  if (mRecordShown && gTutorialProfile) gTutorialProfile->AddFlag(kShownCategory, mStepName);
+  Close(0);
 }
 
 // ---- pointer ----

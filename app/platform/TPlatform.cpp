@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "app/DisplayState.h"
 #include "app/TLog.h"
 #include "app/TFile.h"
 #include "app/platform/Clock.h"
@@ -103,6 +104,27 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   int newH = 0;
   SDL_GetWindowSize(mWindow, &newW, &newH);
   GetLog()->Print("set window size: w=%d h=%d  neww=%d newh=%d", width, height, newW, newH);
+  FollowDrawableSize(width, height);
+}
+
+bool TPlatform::GetDrawableSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (!mWindow) return false;
+  SDL_Renderer* renderer = SDL_GetRenderer(mWindow);
+  if (!renderer || SDL_GetRendererOutputSize(renderer, width, height) != 0)
+    SDL_GetWindowSize(mWindow, width, height);
+  return *width > 0 && *height > 0;
+}
+
+void TPlatform::FollowDrawableSize(int askedWidth, int askedHeight) {
+  int width = 0, height = 0;
+  if (!GetDrawableSize(&width, &height)) return;
+  TDisplayState& d = GetDisplayState();
+  d.mScaleX = static_cast<float>(width) / static_cast<float>(d.mDesignWidth);
+  d.mScaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
+  if (width != askedWidth || height != askedHeight)
+    GetLog()->Print("window drawable size %d x %d, asked for %d x %d", width, height, askedWidth,
+                    askedHeight);
 }
 
 bool TPlatform::OpenUrl(const std::string& url) const {

@@ -28,7 +28,15 @@ class TPlatform {
 
   // Collects display 0's 32-bit modes into the set.
   void GetDisplayModes(TDisplayModeSet& modes) const;
+  // Asks for a display mode, then takes the window's real size for the scale (below).
   void ApplyDisplayMode(int width, int height, bool fullscreen);
+  // The size the window really draws at: a window manager may refuse the size asked for, and
+  // without one a full-screen request never takes effect. False without a window.
+  bool GetDrawableSize(int* width, int* height) const;
+  // Scales the design space to the window's real drawable size, so drawing and the pointer
+  // mapping follow the window the player sees; logs the real size when it differs from the
+  // size asked for. Nothing without a window.
+  void FollowDrawableSize(int askedWidth, int askedHeight);
 
   // Opens an http or https link; any other target is logged and refused.
   bool OpenUrl(const std::string& url) const;

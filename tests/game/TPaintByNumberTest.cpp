@@ -183,19 +183,29 @@ TEST_F(PictureTest, ClicksJudgePaintAndSaveProgress) {
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 255, 255}));
 }
 
-TEST_F(PictureTest, DragPaintsEveryCellEachMoveEventJudges) {
+TEST_F(PictureTest, DragPaintsEveryCellAndCountsAWrongCellOncePerStroke) {
   Build("drag", 3, 1, {kRed, kGreen}, {0, 0, 1});
   mPicture->SelectColour(0);
   mPicture->OnMouseDown(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(1), At(0), 1));
   mPicture->OnMouseMove(Event(At(2), At(0), 1));      // wrong cell: painted and counted
-  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, counted again
+  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, not counted again
+  mPicture->OnMouseMove(Event(At(1), At(0), 1));      // away and back: still the same stroke
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));
   EXPECT_EQ(mPicture->mStrokeState, TPaintByNumber::kStrokePainting);
-  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 ");
-  mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));
-  EXPECT_EQ(mPicture->mMistakes, 3);
-  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 M3@0,2 done ");
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 ");
+  mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));  // the release on it counts nothing more
+  EXPECT_EQ(mPicture->mMistakes, 1);
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 M1@0,2 done ");
+  // The next stroke over the same wrong cell counts it once again.
+  mRecorder.mLog.clear();
+  mPicture->OnMouseDown(Event(At(2), At(0), 1));
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));
+  mPicture->OnMouseUp(Event(At(2), At(0), 1));
+  EXPECT_EQ(mPicture->mMistakes, 2);
+  EXPECT_EQ(mRecorder.mLog, "P@0,2 M1@0,2 done ");
+  mRecorder.mLog.clear();
   EXPECT_EQ(Shown(), (std::vector<int>{0, 0, 0}));
   EXPECT_TRUE(mPicture->mCompleteMarks[0]);
   EXPECT_FALSE(mPicture->mCompleteMarks[1]);
@@ -513,6 +523,32 @@ TEST_F(PictureDrawTest, ThumbnailIsFlat) {
   EXPECT_EQ(Pixel(10, 15), (TestRgba{0, 0, 0, 255}));       // below the picture: cleared
   EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
   EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1.0f);
+  thumbnail.Unload();
+}
+
+// A thumbnail lets the background show where the picture has no cells (white cells, margins),
+// and its cells meet without seams at any scale.
+TEST_F(PictureDrawTest, ThumbnailIsTransparentOffTheCellsAndSeamless) {
+  // Seven columns: red, red, white, red, red, red, red; one row, drawn 50 wide: 50 / 7 per cell.
+  Build("seams", 7, 1, {kRed, kWhite}, {0, 0, 1, 0, 0, 0, 0}, 1);
+  for (int c = 0; c < 7; ++c) Cell(0, c)->mShownColour = Cell(0, c)->mRightColour;
+  StaticImage thumbnail;
+  mPicture->RenderToTexture(thumbnail, 50, 20);
+  ASSERT_EQ(thumbnail.GetWidth(), 50);
+  mTarget->Clear(0, 0, 255, 255);
+  thumbnail.Draw(1.0f);
+  const TestRgba red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+  // The picture fills the top band (its offset is whole picture units: 0); the white cell and
+  // the margin below show the blue behind.
+  const int y = 3;
+  EXPECT_EQ(Pixel(3, 15), blue);
+  EXPECT_EQ(Pixel(17, y), blue);  // the white cell: 14.3 .. 21.4
+  int seams = 0;
+  for (int x = 0; x < 50; ++x) {
+    if (x >= 14 && x <= 21) continue;
+    if (!(Pixel(x, y) == red)) ++seams;
+  }
+  EXPECT_EQ(seams, 0);
   thumbnail.Unload();
 }
 

@@ -51,9 +51,11 @@ class PlayLevelTest : public TestFolders {
     LoadTerms();
     ASSERT_EQ(StartEngine(), 0) << SDL_GetError();
     SetLastTick(GetTicks());
-    // Window pixels are design units.
+    // Window pixels are design units; the size events start-up left would scale to the window.
     GetDisplayState().mScaleX = 1.0f;
     GetDisplayState().mScaleY = 1.0f;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
   }
   void TearDown() override {
     ShutdownApplication(false);

@@ -292,6 +292,7 @@ TEST_F(TAlSoundEngineTest, ShutdownReleasesEverythingAndSilencesTheEngine) {
 class TAlSoundEngineSilentTest : public SoundFolders {};
 
 TEST_F(TAlSoundEngineSilentTest, WithoutADeviceEverySoundIsANoOpAndTheLogSaysSoOnce) {
+  if (!RunsAlone()) GTEST_SKIP() << "needs a process of its own; run this case alone";
   setenv("ALSOFT_DRIVERS", "wave", 1);  // the wave writer without a file has no device
   unsetenv("ALSOFT_CONF");
   TAlSoundEngine engine;

@@ -68,6 +68,11 @@ TEST(TBaseBuffer, NestedBufferCarriesItsCrcWhichReadingSkips) {
   EXPECT_EQ(Bytes(back), "\xAA\xBB");
   EXPECT_EQ(back.ReadByte(), 0xAA);
   EXPECT_EQ(outer.ReadByte(), 0x42);
+  // The buffer read back checks as its bytes, and writing it on gives the same record.
+  EXPECT_EQ(back.Crc32(0), 0x1EE075FCu);
+  TBaseBuffer again;
+  again.WriteBuffer(back);
+  EXPECT_EQ(Bytes(again), std::string("\x02\x00\x00\x00\xAA\xBB\xFC\x75\xE0\x1E", 10));
 }
 
 TEST(TBaseBuffer, OverlongStringIsCutToWhatTheLengthFieldHolds) {

@@ -106,7 +106,7 @@ TEST_F(TTextureTest, PicturesOutsideTheAssetsAreRefusedAlthoughTheyExist) {
   const std::string absolute = (mWork / "outside.png").string();
   ASSERT_TRUE(std::filesystem::exists(absolute));
   for (const std::string& name :
-       {absolute, std::string("../outside.png"), std::string("dir/../../outside")}) {
+       {absolute, std::string("../outside.png"), std::string("dir/../../outside.png")}) {
     EXPECT_FALSE(GetTexture(name)) << name;
     EXPECT_NE(Log().find("image not loaded " + name), std::string::npos) << name;
   }

@@ -79,6 +79,14 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
+// The undo character (Ctrl+Z as a typed character); the edit field undoes on it.
+const int32_t kUndoCharacter = 26;
+
+// Ctrl+Z without Alt (Ctrl+Alt is AltGr on some keyboards, which types characters).
+bool IsUndoKey(const SDL_Keysym& key) {
+  return key.sym == SDLK_z && (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0;
+}
+
 }  // namespace
 
 bool IsQuitRequested() { return gQuit; }
@@ -281,6 +289,15 @@ void DrawApplication() {
 bool DispatchSdlEvent(const SDL_Event& event) {
   TInputEvent record;
   if (!TranslateSdlEvent(event, record)) return true;
+  if (event.type == SDL_KEYDOWN && IsUndoKey(event.key.keysym)) {
+    if (!DispatchInputEvent(record)) return false;
+    // SDL sends no text for Ctrl+Z; the windows take the undo character after the key, as
+    // if it had been typed.
+    TInputEvent undo;
+    undo.type = kInputTextInput;
+    undo.p1 = kUndoCharacter;
+    return DispatchInputEvent(undo);
+  }
   if (event.type != SDL_TEXTINPUT) return DispatchInputEvent(record);
   // One text event may carry several characters (an input method, a pasted word, a character
   // outside the basic plane as a surrogate pair): one record per UTF-16 unit, in order.

@@ -40,6 +40,9 @@ void PrepareFolders() {
   platform->mGameName = "Vendira2";
   platform->mMakerName = "Norwend";
   platform->CreateUserFolders();
+  if (platform->GetUserFolder().empty())
+    GetLog()->Print(
+        "no user folder (neither XDG_DATA_HOME nor HOME is set): settings and progress will not be kept");
 }
 
 void LoadTerms() { GetTermTable()->Load("termins.xml"); }

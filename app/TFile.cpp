@@ -85,7 +85,7 @@ int TFile::GetSize() const {
 
 int TFile::Read(void* buffer, int size) {
   if (!mStream) return -1;
-  if (size <= 0) return size == 0 ? 1 : 0;
+  if (size <= 0) return 0;  // as fread counts a block of no bytes
   return static_cast<int>(std::fread(buffer, static_cast<size_t>(size), 1, mStream));
 }
 

@@ -30,7 +30,7 @@ class TFile {
   bool IsOpen() const { return mStream != nullptr; }
   // The size of the file in bytes, -1 when closed.
   int GetSize() const;
-  // 1 when the whole block was read, 0 when it was short, -1 when closed.
+  // 1 when the whole block was read, 0 when it was short or empty, -1 when closed.
   int Read(void* buffer, int size);
   // True when every byte was written.
   bool Write(const void* buffer, int size);

@@ -76,6 +76,8 @@ TBoardMahjong::TBoardMahjong() : mMessages(true) {
 
 TBoardMahjong::~TBoardMahjong() {
   OnHide();
+  // The profile outlives the board: it must not call a board that is gone.
+  if (TUserInfo* user = PeekUserInfo(); user && user->mListener == this) user->mListener = nullptr;
   mMessages.Clear();
   delete mShadow;
   mShadow = nullptr;

@@ -61,6 +61,14 @@ SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::s
   return surface;
 }
 
+}  // namespace
+
+SDL_Surface* LoadImageSurface(const std::string& path) {
+  return FileExists(path) ? LoadSurface(path) : nullptr;
+}
+
+namespace {
+
 // A copy with one R, G, B, A byte per channel in that memory order, whatever the source's
 // layout; a colour key becomes alpha 0, so the mask agrees with what is drawn.
 SDL_Surface* ToRgba32(SDL_Surface* surface) {

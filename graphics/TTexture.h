@@ -106,3 +106,8 @@ class TTexture {
 // else static. Static and target textures have no alpha (RGB888); streaming ones carry alpha
 // (ARGB8888) because video frames and scene effects upload transparency into them.
 RefPtr<TTexture> CreateTexture(int width, int height, int access);
+
+// Decodes a picture file named as the file layer names files, as every texture load does: a
+// picture whose header declares a size the engine refuses is logged and not decoded. Null when
+// the file is missing or unreadable; the caller frees the surface.
+SDL_Surface* LoadImageSurface(const std::string& path);

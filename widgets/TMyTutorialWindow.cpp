@@ -1,6 +1,7 @@
 #include "widgets/TMyTutorialWindow.h"
 
 #include "app/DisplayState.h"
+#include "app/EngineServices.h"
 #include "app/TLog.h"
 #include "graphics/TGameCursors.h"
 #include "graphics/TRenderOrigin.h"
@@ -65,7 +66,7 @@ void TTutorialArrow::Draw(float alpha) {
 // ---- the pop-up ----
 
 TMyTutorialWindow* TMyTutorialWindow::Instance() {
-  if (!gTutorialWindow) {
+  if (!gTutorialWindow && !IsShuttingDown()) {
     gTutorialWindow = new TMyTutorialWindow();
     gTutorialWindow->Reset(0.0f);
   }
@@ -403,11 +404,13 @@ void TMyTutorialWindow::OnWindowMouseMove(TMyWindow* window, TMouseEvent* event)
 // ---- requests ----
 
 void SetTutorialListener(TMyTutorialWindowListener* listener) {
-  TMyTutorialWindow::Instance()->mTutorialListener = listener;
+  if (TMyTutorialWindow* popUp = TMyTutorialWindow::Instance()) popUp->mTutorialListener = listener;
 }
 
 void ShowTutorial(const std::string& name, bool recordShown, int targetId, const std::string& sound) {
+  // Once shutdown has begun there is no pop-up to make and no window manager to show it in.
   TMyTutorialWindow* popUp = TMyTutorialWindow::Instance();
+  if (!popUp) return;
   if (popUp->mShown && popUp->mAlpha != 0.0f) return;
   if (gTutorialProfile && gTutorialProfile->HasFlag(TMyTutorialWindow::kShownCategory, name)) return;
   GetLog()->Print("show tutorial %s", name.c_str());
@@ -418,6 +421,7 @@ void ShowTutorial(const std::string& name, bool recordShown, int targetId, const
   popUp->ApplyTutorial(description);
   popUp->PrepareStep();
   TMyWindowManager* manager = TMyWindowManager::Instance();
+  if (!manager) return;
   const bool alreadyModal = manager->ContainsWindow(popUp);
   manager->ShowModal(popUp, 0.0f);
   // A pop-up that stayed in the modal list (it vanished at once) is shown again.

@@ -1,7 +1,6 @@
 #include "app/platform/TPlatform.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "app/DisplayState.h"
 #include "app/TLog.h"
@@ -12,12 +11,18 @@
 namespace {
 TPlatform* gPlatform = nullptr;
 bool gPlatformDeleted = false;
+
+SDL_Cursor* CreateSdlArrow() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); }
+const TCursorCalls kSdlCursorCalls = {SDL_CreateColorCursor, CreateSdlArrow, SDL_SetCursor, SDL_FreeCursor};
+const TCursorCalls* gCursorCalls = &kSdlCursorCalls;
 }  // namespace
+
+void SetCursorCalls(const TCursorCalls* calls) { gCursorCalls = calls ? calls : &kSdlCursorCalls; }
 
 TPlatform::TPlatform() { gPlatform = this; }
 
 TPlatform::~TPlatform() {
-  if (mColorCursor) SDL_FreeCursor(mColorCursor);
+  if (mColorCursor) gCursorCalls->release(mColorCursor);
   if (gPlatform == this) gPlatform = nullptr;
 }
 
@@ -133,21 +138,12 @@ bool TPlatform::OpenUrl(const std::string& url) const {
   return false;
 }
 
-void TPlatform::SetColorCursor(const std::string& name, int hotX, int hotY) {
-  SDL_Surface* image = nullptr;
-  if (IsSafeDataName(name)) {
-    std::string path = "assets/" + name;
-    if (path.find('.') == std::string::npos) path += ".png";
-    if (sys::IsRegularFile(path)) image = IMG_Load(path.c_str());
-  } else {
-    GetLog()->Print("refused file name %s", name.c_str());
-  }
-  SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, hotX, hotY) : nullptr;
-  if (!cursor) cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  if (cursor) SDL_SetCursor(cursor);
-  if (image) SDL_FreeSurface(image);
+void TPlatform::SetColorCursor(SDL_Surface* image, int hotX, int hotY) {
+  SDL_Cursor* cursor = image ? gCursorCalls->createColor(image, hotX, hotY) : nullptr;
+  if (!cursor) cursor = gCursorCalls->createArrow();
+  if (cursor) gCursorCalls->set(cursor);
   // The previous cursor is no longer shown; free it so cursor changes do not leak.
-  if (mColorCursor && mColorCursor != cursor) SDL_FreeCursor(mColorCursor);
+  if (mColorCursor && mColorCursor != cursor) gCursorCalls->release(mColorCursor);
   mColorCursor = cursor;
 }
 

@@ -8,6 +8,18 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Surface;
+
+// The SDL calls that make, show and free the system's cursor. Tests put recording ones in their
+// place: SDL's dummy video driver makes no cursors.
+struct TCursorCalls {
+  SDL_Cursor* (*createColor)(SDL_Surface* image, int hotX, int hotY);
+  SDL_Cursor* (*createArrow)();
+  void (*set)(SDL_Cursor* cursor);
+  void (*release)(SDL_Cursor* cursor);
+};
+// Null puts SDL's own calls back.
+void SetCursorCalls(const TCursorCalls* calls);
 
 class TPlatform {
  public:
@@ -41,8 +53,10 @@ class TPlatform {
   // Opens an http or https link; any other target is logged and refused.
   bool OpenUrl(const std::string& url) const;
 
-  // Sets a colour cursor from "assets/" + name (".png" added when the name has no '.').
-  void SetColorCursor(const std::string& name, int hotX, int hotY);
+  // Makes the picture (decoded by the caller through the engine's picture loader, which
+  // refuses oversized pictures) the system's cursor with the hot spot; with no picture, or when
+  // the system makes no cursor of it, the system's arrow. The cursor made before is freed.
+  void SetColorCursor(SDL_Surface* image, int hotX, int hotY);
 
   std::string GetLanguage() const { return mLanguage; }
   std::string GetLanguageCode() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -126,6 +127,23 @@ TEST_F(FrameLoopTest, TextReachesTheWindowsAsOneRecordPerUtf16Unit) {
     units.push_back(e.p1);
   }
   EXPECT_EQ(units, (std::vector<int>{0x41F, 0x440, 0xD83D, 0xDE00}));
+}
+
+TEST_F(FrameLoopTest, CtrlZIsFollowedByTheUndoCharacter) {
+  Start();
+  Push(Key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL));
+  Push(Key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL | KMOD_RALT));  // AltGr types, it does not undo
+  Push(Key(SDL_KEYDOWN, SDLK_z, 0));
+  Push(Key(SDL_KEYDOWN, SDLK_y, KMOD_RCTRL));
+  RunFrameLoop();
+  std::vector<std::pair<int, int>> records;
+  for (const TInputEvent& e : mServices.events) records.emplace_back(e.type, e.p1);
+  const std::vector<std::pair<int, int>> expected = {{kInputKeyDown, SDLK_z},
+                                                     {kInputTextInput, 26},
+                                                     {kInputKeyDown, SDLK_z},
+                                                     {kInputKeyDown, SDLK_z},
+                                                     {kInputKeyDown, SDLK_y}};
+  EXPECT_EQ(records, expected);
 }
 
 TEST_F(FrameLoopTest, KeyUpCarriesTheLastKeyDownsModifiersOnce) {

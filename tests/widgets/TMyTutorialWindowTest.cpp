@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WidgetTestKit.h"
+#include "app/EngineServices.h"
 #include "app/TLog.h"
 #include "app/TTermTable.h"
 #include "graphics/fonts/ImageFont.h"
@@ -319,6 +320,34 @@ TEST_F(TMyTutorialWindowTest, TargetGoneDuringAStepIsNotCalled) {
   Show("TipFast");
   ShowTutorial("TipFast", true, 99, "");
   EXPECT_EQ(popUp->mTarget, nullptr);
+}
+
+TEST_F(TMyTutorialWindowTest, AfterShutdownBeganNoPopUpIsMadeAndNoneIsShown) {
+  struct ShutdownFlag {
+    ShutdownFlag() { SetShuttingDown(true); }
+    ~ShutdownFlag() { SetShuttingDown(false); }
+  };
+  // The pop-up exists, the windows are already gone: a late request shows nothing, makes no
+  // window manager and touches none.
+  Show("TipChangeScale");
+  mProfile.flags.clear();
+  TMyTutorialWindow::InstanceIfExists()->Close(0);
+  mManager->Update(0.016f);
+  {
+    ShutdownFlag shutdown;
+    delete TMyWindowManager::InstanceIfExists();
+    mManager = nullptr;
+    ShowTutorial("TipFinal", true, -1, "");
+    EXPECT_EQ(TMyWindowManager::InstanceIfExists(), nullptr);
+
+    // Without a pop-up, the requests make none.
+    DeleteTutorialWindow();
+    SetTutorialListener(&mEnds);
+    ShowTutorial("TipChangeScale", true, -1, "");
+    EXPECT_EQ(TMyTutorialWindow::InstanceIfExists(), nullptr);
+    EXPECT_EQ(TMyTutorialWindow::Instance(), nullptr);
+  }
+  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
 }
 
 TEST_F(TMyTutorialWindowTest, PopUpWithoutItsTextsOrFileStillWorks) {

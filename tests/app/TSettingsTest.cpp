@@ -123,8 +123,15 @@ TEST_F(TSettingsTest, WindowedModeLogsItsStepsAndTheToggleComesThroughTheDispatc
   toggle.type = kInputToggleFullscreen;
   EXPECT_TRUE(DispatchInputEvent(toggle));
   EXPECT_TRUE(IsWindowFullscreen());
-  EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1.0f);  // the real 1366 x 768 over the design size
-  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("update display fullscreen = 1 "), std::string::npos);
+  // The dummy driver keeps the window's size in full screen: the scale follows the window's real
+  // size, not the 1366 x 768 asked for, and the log says so.
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_NEAR(GetDisplayState().mScaleX, static_cast<float>(w) / 1366.0f, 1e-6);
+  log = ReadText(UserFolder() + "/log.txt");
+  EXPECT_NE(log.find("update display fullscreen = 1 "), std::string::npos);
+  if (w != 1366) {
+    EXPECT_NE(log.find("asked for 1366 x 768"), std::string::npos);
+  }
   EXPECT_TRUE(DispatchInputEvent(toggle));
   EXPECT_FALSE(IsWindowFullscreen());
   EXPECT_NEAR(GetDisplayState().mScaleX, 1280.0f / 1366.0f, 1e-6);

@@ -6,25 +6,26 @@
 // file is missing.
 //
 // The game's implementation is TGameServices (game/screens/GameServices.cpp); the program's
-// main registers it before start-up. Which work fills which operation:
-//   issue 6  (fonts and registries):  LoadFonts, LoadResources, DeleteResources, DeleteFonts
-//   issue 7  (window manager, faders): CreateFader, UpdateWindows, DrawWindows, HandleEvent,
-//            PauseWindows, IsWindowOpen, CloseAndDeleteWindow, OnRenderTargetsReset,
-//            DeleteWindowManager
-//   issue 8  (UI descriptions):       LoadInterfaceDescriptions
-//   issue 9  (cursors):               LoadCursors, UpdateCursors, DrawCursor, SetPointerInside,
+// main registers it before start-up. Which subsystem fills which operation:
+//   fonts and resource registries (graphics/fonts/, graphics/):
+//            LoadFonts, LoadResources, DeleteResources, DeleteFonts
+//   window manager and faders (widgets/):
+//            CreateFader, UpdateWindows, DrawWindows, HandleEvent, PauseWindows, IsWindowOpen,
+//            CloseAndDeleteWindow, OnRenderTargetsReset, DeleteWindowManager
+//   UI descriptions (widgets/):  LoadInterfaceDescriptions
+//   cursors (graphics/):         LoadCursors, UpdateCursors, DrawCursor, SetPointerInside,
 //            SetPointerPosition, IsCustomCursorMode, DeleteCursors
-//   issue 10 (trajectories):          LoadTrajectories
-//   issue 11 (sound):                 LoadSounds, UpdateSound, PauseSound, PlaySound,
-//            DeleteSoundManager
-//   issue 12 (game data, settings):   LoadDifficultyAndColorSets, LoadStages, LoadRewards,
-//            LoadTilesets, SelectFirstTileset, ClearRewards, DeleteGameStores; and the
-//            settings factory (SetSettingsFactory, app/TSettings.h)
-//   issue 13 (game board):            ResetBoardStatistics, DeleteBoard
-//   issue 14 (screens):               OpenFirstWindow, OpenPauseWindow, OpenUserNameWindow
-//            (shown through the window manager of issue 7)
-//   scene framework issue:            CreateSceneFactories, DeleteSceneFactories (the three
-//            factory singletons live with the scene layer)
+//   trajectories (graphics/):    LoadTrajectories
+//   sound (app/sound/):          LoadSounds, UpdateSound, PauseSound, PlaySound, DeleteSoundManager
+//   game data and settings (game/):
+//            LoadDifficultyAndColorSets, LoadStages, LoadRewards, LoadTilesets, SelectFirstTileset,
+//            ClearRewards, DeleteGameStores; and the settings factory (SetSettingsFactory,
+//            app/TSettings.h)
+//   game board (game/):          ResetBoardStatistics, DeleteBoard
+//   screens (game/screens/):     OpenFirstWindow, OpenPauseWindow, OpenUserNameWindow (shown
+//            through the window manager)
+//   scene layer (scene/):        CreateSceneFactories, DeleteSceneFactories (the three factory
+//            singletons live with the scene layer)
 // The shutdown operations are called in their declared order, right after the settings are
 // saved and deleted; the message manager, the term table, keep-awake, the application object,
 // the platform object and the log are released by the engine itself between them.

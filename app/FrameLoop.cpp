@@ -10,6 +10,7 @@
 #include "app/Utf16.h"
 #include "app/platform/Clock.h"
 #include "app/platform/KeepAwake.h"
+#include "app/platform/TPlatform.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
       GetLog()->Print("ERROR: %s", SDL_GetError());
       if (gWindow) SDL_SetWindowPosition(gWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
       break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Whoever changed the size (the game, a window manager, the player), drawing and the
+      // pointer follow the size the window really has.
+      GetPlatform()->FollowDrawableSize(GetScreenWidth(), GetScreenHeight());
+      SyncPointerToWindow();
+      break;
     case SDL_WINDOWEVENT_MINIMIZED:
       gMinimized = true;
       break;
@@ -72,6 +79,14 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
+// The undo character (Ctrl+Z as a typed character); the edit field undoes on it.
+const int32_t kUndoCharacter = 26;
+
+// Ctrl+Z without Alt (Ctrl+Alt is AltGr on some keyboards, which types characters).
+bool IsUndoKey(const SDL_Keysym& key) {
+  return key.sym == SDLK_z && (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0;
+}
+
 }  // namespace
 
 bool IsQuitRequested() { return gQuit; }
@@ -79,6 +94,18 @@ void SetQuitRequested(bool quit) { gQuit = quit; }
 void SetLastTick(uint32_t tick) { gLastTick = tick; }
 SDL_Window* GetMainWindow() { return gWindow; }
 void SetMainWindow(SDL_Window* window) { gWindow = window; }
+
+void SyncPointerToWindow() {
+  if (!gWindow) return;
+  // The program has one window: SDL's pointer state is the pointer's last place over it.
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  const TDisplayState& d = GetDisplayState();
+  if (!(d.mScaleX > 0.0f) || !(d.mScaleY > 0.0f)) return;
+  GetEngineServices()->SetPointerPosition(
+      static_cast<int>(static_cast<float>(x) / d.mScaleX - static_cast<float>(d.mDrawOffsetX)),
+      static_cast<int>(static_cast<float>(y) / d.mScaleY - static_cast<float>(d.mDrawOffsetY)));
+}
 
 void ResetFrameLoopState() {
   gQuit = false;
@@ -262,6 +289,15 @@ void DrawApplication() {
 bool DispatchSdlEvent(const SDL_Event& event) {
   TInputEvent record;
   if (!TranslateSdlEvent(event, record)) return true;
+  if (event.type == SDL_KEYDOWN && IsUndoKey(event.key.keysym)) {
+    if (!DispatchInputEvent(record)) return false;
+    // SDL sends no text for Ctrl+Z; the windows take the undo character after the key, as
+    // if it had been typed.
+    TInputEvent undo;
+    undo.type = kInputTextInput;
+    undo.p1 = kUndoCharacter;
+    return DispatchInputEvent(undo);
+  }
   if (event.type != SDL_TEXTINPUT) return DispatchInputEvent(record);
   // One text event may carry several characters (an input method, a pasted word, a character
   // outside the basic plane as a surrogate pair): one record per UTF-16 unit, in order.

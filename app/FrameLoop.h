@@ -17,7 +17,8 @@ bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record);
 // Routes a record in window pixels; false asks the program to quit.
 bool DispatchInputEvent(const TInputEvent& event);
 // Translates and routes one SDL event; a text event becomes one record per UTF-16 unit of its
-// text. False asks the program to quit.
+// text, and Ctrl+Z its key record followed by a text record of the undo character 26. False
+// asks the program to quit.
 bool DispatchSdlEvent(const SDL_Event& event);
 void UpdateApplication(float dt);
 void DrawApplication();
@@ -34,3 +35,7 @@ void ResetFrameLoopState();
 // The program's window (null before start-up and after shutdown).
 SDL_Window* GetMainWindow();
 void SetMainWindow(SDL_Window* window);
+// Moves the game's pointer to where the system's pointer really is over the window, in design
+// coordinates: after start-up and after the window's size or mode changed, the last pointer
+// event no longer tells. Nothing without a window.
+void SyncPointerToWindow();

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <new>
+
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
 #include "app/FrameLoop.h"
@@ -38,6 +40,9 @@ void PrepareFolders() {
   platform->mGameName = "Vendira2";
   platform->mMakerName = "Norwend";
   platform->CreateUserFolders();
+  if (platform->GetUserFolder().empty())
+    GetLog()->Print(
+        "no user folder (neither XDG_DATA_HOME nor HOME is set): settings and progress will not be kept");
 }
 
 void LoadTerms() { GetTermTable()->Load("termins.xml"); }
@@ -76,6 +81,7 @@ int StartEngine() {
   GetPlatform()->mWindow = window;
 
   InitApplication();
+  SyncPointerToWindow();
   return 0;
 }
 
@@ -165,7 +171,14 @@ int RunProgram() {
   LoadTerms();
   const int failed = StartEngine();
   if (failed) return failed;
-  RunUntilQuit();
+  try {
+    RunUntilQuit();
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the game ends, but through its own shutdown, so what it saves stays whole.
+    GetLog()->Print("out of memory; the game ends");
+    ShutdownApplication();
+    return 1;
+  }
   ShutdownApplication();
   return 0;
 }

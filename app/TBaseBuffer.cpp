@@ -158,12 +158,11 @@ void TBaseBuffer::ReadBuffer(TBaseBuffer& other) {
   ReadInt32();  // the nested check value is not compared
 }
 
+// Over every data byte: a nested buffer read back holds data beyond its (unchanged) size, and
+// writing it on again must carry the check value of the bytes it writes.
 uint32_t TBaseBuffer::Crc32(uint32_t start) const {
   if (mData.empty()) return 0;
-  return Crc32Update(start, mData.data(),
-                     static_cast<size_t>((mSizeBits + 7) / 8) <= mData.size()
-                         ? static_cast<size_t>((mSizeBits + 7) / 8)
-                         : mData.size());
+  return Crc32Update(start, mData.data(), mData.size());
 }
 
 bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start) {

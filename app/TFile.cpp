@@ -85,7 +85,7 @@ int TFile::GetSize() const {
 
 int TFile::Read(void* buffer, int size) {
   if (!mStream) return -1;
-  if (size <= 0) return size == 0 ? 1 : 0;
+  if (size <= 0) return 0;  // as fread counts a block of no bytes
   return static_cast<int>(std::fread(buffer, static_cast<size_t>(size), 1, mStream));
 }
 
@@ -116,6 +116,17 @@ bool RemoveFile(const std::string& name) {
   if (!CheckName(name)) return false;
   std::string path = ResolvePath(name);
   return !path.empty() && sys::RemoveFile(path);
+}
+
+bool MoveAsideDamaged(const std::string& name) {
+  if (!FileExists(name)) return false;
+  std::string path = ResolvePath(name);
+  if (!sys::RenameFile(path, path + ".damaged")) {
+    GetLog()->Print("%s is damaged and could not be kept aside", name.c_str());
+    return false;
+  }
+  GetLog()->Print("%s is damaged; kept as %s.damaged", name.c_str(), name.c_str());
+  return true;
 }
 
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize) {

@@ -30,7 +30,7 @@ class TFile {
   bool IsOpen() const { return mStream != nullptr; }
   // The size of the file in bytes, -1 when closed.
   int GetSize() const;
-  // 1 when the whole block was read, 0 when it was short, -1 when closed.
+  // 1 when the whole block was read, 0 when it was short or empty, -1 when closed.
   int Read(void* buffer, int size);
   // True when every byte was written.
   bool Write(const void* buffer, int size);
@@ -51,6 +51,10 @@ class TFile {
 bool FileExists(const std::string& name);
 // True when the file is gone afterwards (removed, or not there).
 bool RemoveFile(const std::string& name);
+
+// Keeps a damaged file before anything is written in its place: renames it to its name +
+// ".damaged" (replacing an older one) and logs it. True when it was moved.
+bool MoveAsideDamaged(const std::string& name);
 
 // Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
 // Files larger than maxSize are refused.

@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "app/TFile.h"
+#include "app/platform/SystemCalls.h"
 
 namespace {
 TLog* gLog = nullptr;
@@ -14,7 +15,8 @@ bool gLogDeleted = false;
 TLog::TLog() {
   std::string path = ResolvePath("user:log.txt");
   // No path when the system names no data root: the log then goes to SDL's log only.
-  if (!path.empty()) mFile = std::fopen(path.c_str(), "wb");
+  // A link planted as "log.txt" is replaced, never followed: the log writes only its own file.
+  if (!path.empty()) mFile = sys::OpenFreshFile(path);
 }
 
 TLog::TLog(bool withoutFile) { (void)withoutFile; }

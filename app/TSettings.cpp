@@ -1,6 +1,7 @@
 #include "app/TSettings.h"
 
 #include "app/DisplayState.h"
+#include "app/FrameLoop.h"
 #include "app/TLog.h"
 #include "app/platform/TPlatform.h"
 
@@ -88,7 +89,10 @@ void TSettings::UpdateDisplay(bool fullscreen, bool apply) {
       d.mWindowedResolutionHeight, d.mDrawOffsetX, d.mDrawOffsetY);
   GetLog()->Print("scalex=%f scaley=%f", static_cast<double>(d.mScaleX), static_cast<double>(d.mScaleY));
 
-  if (apply) SyncFullscreenFlag();
+  if (apply) {
+    SyncFullscreenFlag();
+    SyncPointerToWindow();
+  }
 }
 
 void SetSettingsFactory(TSettingsFactory factory) { gSettingsFactory = factory; }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/TBaseBuffer.h"
+#include "app/TFile.h"
 #include "app/TLog.h"
 
 namespace {
@@ -35,11 +36,16 @@ void TBaseUserInfo::Reset() {
 
 bool TBaseUserInfo::LoadFromFile(const std::string& name) {
   TBufferBin buffer;
-  if (!buffer.LoadFromFile(name, true, 0)) return false;
+  if (!buffer.LoadFromFile(name, true, 0)) {
+    // A file that is there but fails its check is kept aside before a save replaces it.
+    if (FileExists(name)) MoveAsideDamaged(name);
+    return false;
+  }
   buffer.ReadInt32();  // format number
   bool whole = LoadBase(buffer) && LoadExtra(buffer) && !buffer.ReadPastEnd();
   if (!whole) {
     GetLog()->Print("profile %s is damaged; defaults used", name.c_str());
+    MoveAsideDamaged(name);
     Reset();
     return false;
   }

@@ -38,8 +38,9 @@ class TBaseUserInfo {
   virtual ~TBaseUserInfo() = default;
 
   // False when the file cannot be read, its check value fails or its contents are damaged
-  // (logged; a damaged profile is reset to its defaults), and when bytes are left over after
-  // the last field (the fields are read all the same).
+  // (logged; a damaged profile is reset to its defaults and its file kept aside as
+  // "<name>.damaged"), and when bytes are left over after the last field (the fields are read
+  // all the same).
   virtual bool LoadFromFile(const std::string& name);
   // The save's own result: false (logged) when the file could not be written.
   virtual bool SaveToFile(const std::string& name);

@@ -31,9 +31,10 @@ namespace {
 
 TBoardMahjong* gBoard = nullptr;
 
-// Messages are centred on the design space.
-const int kMessageX = 683;
-const int kMessageY = 384;
+// Messages stand in the middle of the picture's view, where they cover none of the side
+// panel's controls; the middle of the design space when there is no view.
+int MessageX(const TPaintRect& view) { return view.w > 0 ? view.x + view.w / 2 : 683; }
+int MessageY(const TPaintRect& view) { return view.h > 0 ? view.y + view.h / 2 : 384; }
 const float kMessageStay = 0.5f;
 const float kMessageFade = 1.5f;
 const float kShadowAlpha = 0.6f;
@@ -75,6 +76,8 @@ TBoardMahjong::TBoardMahjong() : mMessages(true) {
 
 TBoardMahjong::~TBoardMahjong() {
   OnHide();
+  // The profile outlives the board: it must not call a board that is gone.
+  if (TUserInfo* user = PeekUserInfo(); user && user->mListener == this) user->mListener = nullptr;
   mMessages.Clear();
   delete mShadow;
   mShadow = nullptr;
@@ -172,6 +175,12 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   mNoHintMark = true;
   mNoShuffleMark = true;
   mode.mLevelPoints = 0;
+  if (!mPicture.HasCells() || mPicture.mColourCount <= 0) {
+    // Nothing to paint: the level is not played (and never won), and nothing reaches the profile.
+    GetLog()->Print("level picture %s has no cells to paint; the level is not played", mLevel->mPath.c_str());
+    EnterIdle();
+    return;
+  }
   BeginPlay();
 }
 
@@ -205,6 +214,7 @@ void TBoardMahjong::BeginPlay() {
   SaveProfile();
 
   float limit = TimeLimit();
+  mCountdownLimit = limit;
   mTimer.mCountDown = true;
   if (limit > 0.0f) {
     mTimer.mSeconds = limit;
@@ -241,6 +251,7 @@ void TBoardMahjong::Update(float seconds) {
   if (mState != kStatePlaying) return;
 
   mColourTable.Update(seconds);
+  ShowViewOnNavigator();
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
   const bool timerOn = Difficulty().usetimer != 0;
   if (ModeRecord().mLevelInProgress && timerOn && !mTimer.mStopped && mTimer.mSeconds <= 0.0f) TimeUp();
@@ -262,8 +273,8 @@ void TBoardMahjong::TimeUp() {
   mTimer.mSeconds = 0.0f;
   SelectDefaultCursor();
   ModeRecord().mLevelInProgress = false;
-  mMessages.Add(new EffectGo("textures/loc/timeisover", kMessageX, kMessageY, kMessageStay, this,
-                             kTagTimeOver, kMessageFade),
+  mMessages.Add(new EffectGo("textures/loc/timeisover", MessageX(mPicture.mViewRect),
+                             MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeOver, kMessageFade),
                 0.0f);
   PlayBoardSound("timeup");
   if (mFillButton) mFillButton->SetFull();
@@ -271,8 +282,8 @@ void TBoardMahjong::TimeUp() {
 
 void TBoardMahjong::TimeBonus(int seconds) {
   (void)seconds;
-  mMessages.Add(new EffectGo("textures/loc/timebonus", kMessageX, kMessageY, kMessageStay, this,
-                             kTagTimeBonus, kMessageFade),
+  mMessages.Add(new EffectGo("textures/loc/timebonus", MessageX(mPicture.mViewRect),
+                             MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeBonus, kMessageFade),
                 0.0f);
   TModeProgress& mode = ModeRecord();
   mode.mLevelPoints = std::max(0, mode.mLevelPoints + 100);
@@ -301,9 +312,10 @@ void TBoardMahjong::LevelComplete(TPaintByNumber* picture) {
   mCompleted = true;
   ModeRecord().mLevelInProgress = false;
   SaveProfile();
-  mMessages.Add(new EffectGo("textures/loc/levelcompletetext", kMessageX, kMessageY, kMessageStay, this,
-                             kTagLevelComplete, kMessageFade),
-                0.0f);
+  mMessages.Add(
+      new EffectGo("textures/loc/levelcompletetext", MessageX(mPicture.mViewRect),
+                   MessageY(mPicture.mViewRect), kMessageStay, this, kTagLevelComplete, kMessageFade),
+      0.0f);
   if (mLevel && !mLevel->mSound.empty()) PlayBoardSound(mLevel->mSound);
 }
 
@@ -559,6 +571,16 @@ void TBoardMahjong::OnSettingsChanged() {
   if (mFillButton) mFillButton->mRegenerationTime = static_cast<float>(difficulty.fillcolorrecharge);
   int maxErrors = mLevel && mLevel->mMaxErrors > 0 ? mLevel->mMaxErrors : difficulty.maxerrorscount;
   ShowFirstImages(mErrorImages, maxErrors);
+  // A level under way goes on with the new seconds per cell: its countdown becomes the new
+  // limit less the time already used, not what was left of the old limit.
+  if (mState == kStatePlaying && ModeRecord().mLevelInProgress) {
+    const float used = std::max(0.0f, mCountdownLimit - mTimer.mSeconds);
+    const float limit = TimeLimit();
+    mCountdownLimit = limit;
+    mTimer.mSeconds = std::max(0.0f, limit - used);
+    if (limit <= 0.0f) mTimer.mStopped = true;
+    UpdateTimerLabel();
+  }
 }
 
 void TBoardMahjong::SetPaused(bool paused) {

@@ -124,6 +124,8 @@ class TBoardMahjong : public TGameBase,
   void OnColourSelected(int index) override;
   void OnColourCompleted(int index) override;
   void OnOffsetChanged(TPaintByNumberOffsetTable* navigator, const float* point) override;
+  // Puts the navigator's point where the middle of the view is over the picture.
+  void ShowViewOnNavigator();
   void OnMistakes(TPaintByNumberItem* cell, int count) override;
   void OnStrokeDone() override;
   void OnCellPainted(TPaintByNumberItem* cell) override;
@@ -167,6 +169,8 @@ class TBoardMahjong : public TGameBase,
   float mTimeRate = 1.0f;
   bool mClockStopped = false;
   TStopwatch mTimer;  // the remaining countdown
+  // The countdown the level started with: a change of difficulty keeps the time already used.
+  float mCountdownLimit = 0.0f;
   int mHintsUsed = 0;
   bool mNoHintMark = true;
   bool mNoShuffleMark = true;
@@ -179,6 +183,8 @@ class TBoardMahjong : public TGameBase,
   ObjectsManager mMessages;                   // owns its effects
   TShadow* mShadow = nullptr;                 // owned
   int mClickSkip = 0;
+  // A press on the navigator: until the release the pointer places its point, not paint.
+  bool mNavigating = false;
 
   // Widgets: children of the game screen (not owned), null while the view is not built.
   TBaseSlider* mZoomSlider = nullptr;

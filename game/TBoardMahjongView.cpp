@@ -30,7 +30,7 @@ namespace {
 
 const float kZoomStep = 0.1f;
 // The hint text sits along the bottom of the design space.
-const int kHintTextHeight = 124;
+const int kHintTextHeight = 118;  // the bubble's height
 const float kHintTextDelay = 1.5f;
 
 }  // namespace
@@ -275,6 +275,11 @@ void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
     return;
   }
   if (mState != kStatePlaying) return;
+  if (mNavigator.Contains(event.x, event.y)) {
+    mNavigating = true;
+    mNavigator.PlacePoint(event.x, event.y);
+    return;
+  }
   mColourTable.mPressX = event.x;
   mColourTable.mPressY = event.y;
   mColourTable.mDragging = false;
@@ -282,12 +287,19 @@ void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
 }
 
 void TBoardMahjong::OnMouseMove(const TMouseEvent& event) {
-  if (mState == kStatePlaying) mPicture.OnMouseMove(event);
+  if (mState != kStatePlaying) return;
+  if (mNavigating) {
+    if (event.buttons == 1) mNavigator.PlacePoint(event.x, event.y);
+    return;
+  }
+  mPicture.OnMouseMove(event);
 }
 
 void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
   if (mState != kStatePlaying) return;
-  if (InColourTable(event)) {
+  if (mNavigating) {
+    mNavigator.PlacePoint(event.x, event.y);
+  } else if (InColourTable(event)) {
     mColourTable.mDragging = true;
     mColourTable.ScrollTo(static_cast<int>(mColourTable.GetScrollOffset() +
                                            static_cast<float>(mColourTable.mPressY - event.y)));
@@ -300,6 +312,10 @@ void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
 void TBoardMahjong::OnMouseUp(const TMouseEvent& event) {
   if (mClickSkip > 0) {
     mClickSkip = 0;
+    return;
+  }
+  if (mNavigating) {
+    mNavigating = false;
     return;
   }
   if (mState != kStatePlaying) return;
@@ -402,7 +418,18 @@ void TBoardMahjong::OnColourCompleted(int index) {
 
 void TBoardMahjong::OnOffsetChanged(TPaintByNumberOffsetTable* navigator, const float* point) {
   (void)navigator;
-  if (point) mPicture.SetPanFromNavigator(point[0], point[1]);
+  // The point is the spot of the picture to show in the middle of the view: the picture pans
+  // the other way (a point right of the middle moves the picture left).
+  if (point) mPicture.SetPanFromNavigator(1.0f - point[0], 1.0f - point[1]);
+}
+
+void TBoardMahjong::ShowViewOnNavigator() {
+  const float width = static_cast<float>(mPicture.mCellSize * mPicture.GetColumnCount());
+  const float height = static_cast<float>(mPicture.mCellSize * mPicture.GetRowCount());
+  if (!(width > 0.0f) || !(height > 0.0f)) return;
+  // The view's middle shows the picture's middle less the pan (and a right-button drag).
+  mNavigator.ShowViewPoint(0.5f - static_cast<float>(mPicture.mPanX + mPicture.mDragX) / width,
+                           0.5f - static_cast<float>(mPicture.mPanY + mPicture.mDragY) / height);
 }
 
 void TBoardMahjong::OnMistakes(TPaintByNumberItem* cell, int count) { (void)cell, (void)count; }
@@ -462,7 +489,9 @@ void TBoardMahjong::ShowHintText() {
     if (!box->mFont.empty()) font = box->mFont;
   const TPaintRect& view = mPicture.mViewRect;
   std::vector<std::string> keys = {"flyhint1", "flyhint2", "flyhint3", "flyhint4"};
-  TVendiraHintText* hint = new TVendiraHintText(keys, view.x, GetDesignHeight() - kHintTextHeight, view.w,
+  // Along the bottom of the picture's view, inside it: clear of the side panel and its error slots.
+  const int bottom = view.h > 0 ? view.y + view.h : GetDesignHeight();
+  TVendiraHintText* hint = new TVendiraHintText(keys, view.x, bottom - kHintTextHeight, view.w,
                                                 kHintTextHeight, font, TFloatColor(0.0f, 0.0f, 0.0f, 0.0f));
   mMessages.Add(hint, kHintTextDelay);
 }

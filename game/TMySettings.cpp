@@ -1,6 +1,8 @@
 #include "game/TMySettings.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "app/DisplayState.h"
 #include "app/TBaseBuffer.h"
@@ -14,6 +16,8 @@
 namespace {
 
 const char* const kSettingsFile = "user:settings.dat";
+// The last good copy of the settings file, written before each replace.
+const char* const kSettingsBackup = "user:settings.dat.bak";
 // The file's format number, 1.0 stored as thousandths.
 const int32_t kSettingsVersion = 1000;
 // The smallest user entry on file: an id and an empty name's length.
@@ -46,9 +50,9 @@ void TMySettings::ApplyUserVolumes() {
 void TMySettings::AddUser(const std::string& name) {
   ClearUserInfo();
   mCurrentUser = static_cast<int>(mUsers.size());
-  mLastUserId += 1;
-  mUsers.push_back(TUserRecord{mLastUserId, name});
-  if (TPlatform* platform = GetPlatform()) platform->CreateUserSubFolder(StringFormat("%d", mLastUserId));
+  int id = NextUserId();
+  mUsers.push_back(TUserRecord{id, name});
+  if (TPlatform* platform = GetPlatform()) platform->CreateUserSubFolder(StringFormat("%d", id));
   SaveSettingsFile();
   ResetCurrentUserProgress();
 }
@@ -97,10 +101,14 @@ void TMySettings::DeleteUser(int index) {
     mCurrentUser -= 1;
   else if (index == mCurrentUser)
     mCurrentUser = -1;
-  std::string profile = ProfileName(mUsers[static_cast<size_t>(index)].id);
-  RemoveFile(profile);
-  RemoveFile(profile + "_main");
-  RemoveFile(profile + "_bonus");
+  // Files that another listed player also uses stay.
+  const int id = mUsers[static_cast<size_t>(index)].id;
+  if (!IsUserIdUsed(id, index)) {
+    std::string profile = ProfileName(id);
+    RemoveFile(profile);
+    RemoveFile(profile + "_main");
+    RemoveFile(profile + "_bonus");
+  }
   mUsers.erase(mUsers.begin() + index);
   SaveSettingsFile();
 }
@@ -155,36 +163,24 @@ bool TMySettings::SaveUserInfoAt(int index) {
 }
 
 bool TMySettings::LoadSettingsFile() {
-  TBufferBin buffer;
-  if (!buffer.LoadFromFile(kSettingsFile, true, 0) || buffer.Data().empty()) return false;
   // Read into a copy: a damaged file must change nothing.
   TMySettings read;
-  buffer.ReadInt32();  // format number
-  read.mStoredFlag1 = buffer.ReadBool();
-  read.mStoredFlag2 = buffer.ReadBool();
-  read.mStoredMode = buffer.ReadInt32();
-  read.mFullscreen = buffer.ReadBool();
-  read.mWidescreenOff = buffer.ReadBool();
-  read.mCustomCursor = buffer.ReadBool();
-  read.mCurrentUser = ReadInt16(buffer);
-  read.mLastUserId = ReadInt16(buffer);
-  int count = ReadInt16(buffer);
-  bool damaged = count > 0 && static_cast<size_t>(count) > buffer.Remaining() / kMinUserBytes;
-  for (int i = 0; i < count && !damaged; ++i) {
-    TUserRecord user;
-    user.id = ReadInt16(buffer);
-    damaged = !ReadProfileString(buffer, user.name);
-    read.mUsers.push_back(user);
+  int state = ReadSettingsFile(kSettingsFile, read);
+  if (state == kFileDamaged) {
+    // Kept aside before anything is written in its place; the last good copy stands in.
+    MoveAsideDamaged(kSettingsFile);
+    state = ReadSettingsFile(kSettingsBackup, read);
+    if (state == kFileDamaged) MoveAsideDamaged(kSettingsBackup);
+    if (state != kFileGood) return false;
+    GetLog()->Print("%s is damaged; its last good copy %s is used", kSettingsFile, kSettingsBackup);
   }
-  if (damaged || buffer.ReadPastEnd()) {
-    GetLog()->Print("%s is damaged; ignored", kSettingsFile);
-    return false;
-  }
+  if (state != kFileGood) return false;
   if (read.mCurrentUser != -1 && !read.IsUserIndex(read.mCurrentUser)) {
     GetLog()->Print("%s names user %d of %d; no current user", kSettingsFile, read.mCurrentUser,
                     static_cast<int>(read.mUsers.size()));
     read.mCurrentUser = -1;
   }
+  read.MakeUserIdsUnique();
   mStoredFlag1 = read.mStoredFlag1;
   mStoredFlag2 = read.mStoredFlag2;
   mStoredMode = read.mStoredMode;
@@ -195,6 +191,69 @@ bool TMySettings::LoadSettingsFile() {
   mLastUserId = read.mLastUserId;
   mUsers.insert(mUsers.end(), read.mUsers.begin(), read.mUsers.end());
   return true;
+}
+
+int TMySettings::ReadSettingsFile(const char* name, TMySettings& read) {
+  if (!FileExists(name)) return kFileMissing;
+  TBufferBin buffer;
+  if (!buffer.LoadFromFile(name, true, 0) || buffer.Data().empty()) {
+    GetLog()->Print("%s is damaged; ignored", name);
+    return kFileDamaged;
+  }
+  buffer.ReadInt32();  // format number
+  read.mStoredFlag1 = buffer.ReadBool();
+  read.mStoredFlag2 = buffer.ReadBool();
+  read.mStoredMode = buffer.ReadInt32();
+  read.mFullscreen = buffer.ReadBool();
+  read.mWidescreenOff = buffer.ReadBool();
+  read.mCustomCursor = buffer.ReadBool();
+  read.mCurrentUser = ReadInt16(buffer);
+  read.mLastUserId = ReadInt16(buffer);
+  int count = ReadInt16(buffer);
+  // This program never writes a negative count.
+  bool damaged = count < 0 || static_cast<size_t>(count) > buffer.Remaining() / kMinUserBytes;
+  for (int i = 0; i < count && !damaged; ++i) {
+    TUserRecord user;
+    user.id = ReadInt16(buffer);
+    damaged = !ReadProfileString(buffer, user.name);
+    read.mUsers.push_back(user);
+  }
+  if (damaged || buffer.ReadPastEnd()) {
+    GetLog()->Print("%s is damaged; ignored", name);
+    return kFileDamaged;
+  }
+  return kFileGood;
+}
+
+void TMySettings::MakeUserIdsUnique() {
+  // Ids name the players' files: two players with one id would share and overwrite them, and a
+  // new player must never be given an id already listed.
+  for (const TUserRecord& user : mUsers) mLastUserId = std::max(mLastUserId, user.id);
+  mLastUserId = std::max(mLastUserId, 0);
+  std::set<int> seen;
+  for (TUserRecord& user : mUsers) {
+    if (seen.insert(user.id).second) continue;
+    int id = NextUserId();
+    GetLog()->Print("%s lists user id %d twice; %s gets id %d", kSettingsFile, user.id, user.name.c_str(),
+                    id);
+    user.id = id;
+    seen.insert(id);
+    if (TPlatform* platform = GetPlatform()) platform->CreateUserSubFolder(StringFormat("%d", id));
+  }
+}
+
+int TMySettings::NextUserId() {
+  // Ids are 16-bit on file; past the last one the lowest free id is taken.
+  if (mLastUserId < 0x7FFF) return ++mLastUserId;
+  for (int id = 1; id <= 0x7FFF; ++id)
+    if (!IsUserIdUsed(id, -1)) return id;
+  return mLastUserId;
+}
+
+bool TMySettings::IsUserIdUsed(int id, int exceptIndex) const {
+  for (size_t i = 0; i < mUsers.size(); ++i)
+    if (static_cast<int>(i) != exceptIndex && mUsers[i].id == id) return true;
+  return false;
 }
 
 bool TMySettings::SaveSettingsFile() {
@@ -216,7 +275,19 @@ bool TMySettings::SaveSettingsFile() {
     WriteInt16(buffer, mUsers[i].id);
     buffer.WriteString(mUsers[i].name);
   }
+  KeepLastGoodSettings();
   return buffer.SaveToFile(kSettingsFile, true, 0);
+}
+
+void TMySettings::KeepLastGoodSettings() {
+  TMySettings current;
+  int state = ReadSettingsFile(kSettingsFile, current);
+  if (state == kFileDamaged) {
+    MoveAsideDamaged(kSettingsFile);
+  } else if (state == kFileGood) {
+    TBufferBin copy;
+    if (copy.LoadFromFile(kSettingsFile, true, 0)) copy.SaveToFile(kSettingsBackup, true, 0);
+  }
 }
 
 void TDummySettings::InitGameToSettings() {

@@ -43,7 +43,9 @@ class TMySettings : public TSettings {
   bool IsCustomCursor() override;
   void SetCustomCursor(bool custom) override;
   bool LoadCurrentUserInfo() override;
-  // False (changing nothing) for a missing, damaged or empty file.
+  // False (changing nothing) for a missing, damaged or empty file. A damaged file is kept
+  // aside as "settings.dat.damaged" and the last good copy ("settings.dat.bak") read instead.
+  // Player ids are made unique.
   bool LoadSettingsFile() override;
   bool SaveSettingsFile() override;
   bool SaveCurrentUserInfo() override;
@@ -62,7 +64,19 @@ class TMySettings : public TSettings {
   int mLastUserId = 0;
 
  private:
+  enum { kFileMissing = 0, kFileDamaged = 1, kFileGood = 2 };
+
   bool IsUserIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < mUsers.size(); }
+  // Reads a settings file into read: missing, damaged (logged) or good.
+  static int ReadSettingsFile(const char* name, TMySettings& read);
+  // Gives every listed player an id of its own and keeps the last id at or above them all.
+  void MakeUserIdsUnique();
+  // The id for a new player (mLastUserId grows).
+  int NextUserId();
+  bool IsUserIdUsed(int id, int exceptIndex) const;
+  // Before the settings file is replaced: a good one is copied to "user:settings.dat.bak", a
+  // damaged one kept aside.
+  void KeepLastGoodSettings();
 };
 
 // The stand-in settings for any other name: one player called "cheater", nothing saved.

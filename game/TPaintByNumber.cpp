@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "app/DisplayState.h"
 #include "app/TBaseBuffer.h"
@@ -20,6 +21,8 @@ namespace {
 // Zoom limits every picture starts from; a picture that fits larger raises the maximum.
 const float kMaxZoom = 3.0f;
 const float kMinZoom = 0.1f;
+// The most mistakes a progress file can bring in; far more than any level can take.
+const int kMaxStoredMistakes = 1000000;
 
 // trunc toward zero of a float that may be far outside the int range.
 int TruncToInt(float value) {
@@ -41,6 +44,7 @@ void TPaintByNumber::DeleteCells() {
   for (auto& row : mRows)
     for (TPaintByNumberItem* cell : row) delete cell;
   mRows.clear();
+  mStrokeWrongCells.clear();
 }
 
 TPaintByNumberItem* TPaintByNumber::GetCell(int row, int column) const {
@@ -114,8 +118,12 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
     highest = std::max(highest, index);
   }
   if (highest >= distinct || highest >= static_cast<int>(palette.size())) {
-    GetLog()->Print("picture %s uses palette index %d beyond its %d colours", levelImagePath.c_str(), highest,
-                    distinct);
+    if (highest >= static_cast<int>(palette.size()))
+      GetLog()->Print("picture %s uses palette index %d beyond its palette of %d entries",
+                      levelImagePath.c_str(), highest, static_cast<int>(palette.size()));
+    else
+      GetLog()->Print("picture %s uses palette index %d beyond its %d colours", levelImagePath.c_str(),
+                      highest, distinct);
     width = height = 0;
     distinct = 0;
     mPalette.clear();
@@ -123,20 +131,30 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
   }
 
   int whiteIndex = -1;
-  mRows.resize(static_cast<size_t>(height));
-  for (int row = 0; row < height; ++row) {
-    auto& cells = mRows[static_cast<size_t>(row)];
-    cells.reserve(static_cast<size_t>(width));
-    for (int column = 0; column < width; ++column) {
-      int index =
-          indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
-      TPaintByNumberItem* cell = new TPaintByNumberItem(this, index, row, column, cellSize);
-      if (IsWhite(mPalette[static_cast<size_t>(index)])) {
-        cell->SetVisible(false);
-        whiteIndex = index;
+  try {
+    mRows.resize(static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+      auto& cells = mRows[static_cast<size_t>(row)];
+      cells.reserve(static_cast<size_t>(width));
+      for (int column = 0; column < width; ++column) {
+        int index =
+            indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
+        TPaintByNumberItem* cell = new TPaintByNumberItem(this, index, row, column, cellSize);
+        if (IsWhite(mPalette[static_cast<size_t>(index)])) {
+          cell->SetVisible(false);
+          whiteIndex = index;
+        }
+        cells.push_back(cell);
       }
-      cells.push_back(cell);
     }
+  } catch (const std::bad_alloc&) {
+    // A picture too large for the memory left builds no cells rather than ending the game.
+    GetLog()->Print("picture %s: no memory for its %d x %d cells", levelImagePath.c_str(), width, height);
+    DeleteCells();
+    whiteIndex = -1;
+    distinct = 0;
+    mPalette.clear();
+    mShadePalette.clear();
   }
   mColourCount = distinct;
 
@@ -204,7 +222,8 @@ void TPaintByNumber::LoadProgress() {
       return;
     }
   }
-  mMistakes = buffer.ReadInt32();
+  // A count from the file is bounded, so that counting on from it cannot overflow.
+  mMistakes = std::min(kMaxStoredMistakes, std::max(0, static_cast<int>(buffer.ReadInt32())));
   size_t i = 4;
   for (auto& row : mRows)
     for (TPaintByNumberItem* cell : row) cell->mShownColour = data[i++];
@@ -244,7 +263,9 @@ bool TPaintByNumber::InView(int x, int y) const {
 }
 
 bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
-  if (mSelectedColour != cell->mRightColour) {
+  if (mSelectedColour != cell->mRightColour &&
+      std::find(mStrokeWrongCells.begin(), mStrokeWrongCells.end(), cell) == mStrokeWrongCells.end()) {
+    mStrokeWrongCells.push_back(cell);
     ++mMistakes;
     ++mStrokeMistakes;
   }
@@ -255,6 +276,7 @@ bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
 
 bool TPaintByNumber::OnMouseDown(const TMouseEvent& event) {
   mStrokeMistakes = 0;
+  mStrokeWrongCells.clear();
   mPressX = event.x;
   mPressY = event.y;
   mStrokeState = kStrokeIdle;
@@ -301,6 +323,7 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   mPanY += mDragY;
   mPressX = mPressY = mDragX = mDragY = 0;
   mStrokeState = kStrokeIdle;
+  mStrokeWrongCells.clear();
   return false;
 }
 
@@ -364,6 +387,8 @@ void TPaintByNumber::UpdateCompleteMarks() {
 }
 
 bool TPaintByNumber::IsComplete() const {
+  // A picture with nothing to paint is never complete: it cannot be played at all.
+  if (!HasCells() || mCompleteMarks.empty()) return false;
   for (bool mark : mCompleteMarks)
     if (!mark) return false;
   return true;
@@ -483,7 +508,14 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
     target.SetTexture(RefPtr<TTexture>());
     return;
   }
-  RefPtr<TTexture> texture = CreateTexture(width, height, 2);
+  // A target with an alpha channel, so that what is not a cell stays transparent.
+  RefPtr<TTexture> texture;
+  if (SDL_Texture* sdlTexture =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height)) {
+    TTexture* made = new TTexture();
+    made->Adopt(sdlTexture);
+    texture = RefPtr<TTexture>(made);
+  }
   target.SetTexture(texture);
   if (!texture || !texture->GetSdlTexture()) return;
 
@@ -491,6 +523,13 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
   const float screenScaleX = display.mScaleX;
   const float screenScaleY = display.mScaleY;
   SDL_SetRenderTarget(renderer, texture->GetSdlTexture());
+  // Cleared to transparent: white cells, which are no part of the puzzle, and the margins let
+  // whatever lies behind the thumbnail show, not a colour of the renderer's last drawing.
+  Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
+  SDL_GetRenderDrawColor(renderer, &oldR, &oldG, &oldB, &oldA);
+  SDL_BlendMode oldBlend = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(renderer, &oldBlend);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
   SDL_RenderClear(renderer);
   // A picture without cells leaves the thumbnail clear.
   if (HasCells()) {
@@ -501,12 +540,15 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
     display.mDrawOffsetY = TruncToInt(
         static_cast<float>(height / 2 - TruncToInt(static_cast<float>(PictureHeight()) * s * 0.5f)) / s);
     display.mScaleX = display.mScaleY = 1.0f;
-    SDL_RenderSetScale(renderer, s, s);
+    // The cells place themselves in whole target pixels at the scale s.
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     GetLog()->Print("RENDERER SCALE  3 %f", static_cast<double>(s));
     for (auto& row : mRows)
       for (TPaintByNumberItem* cell : row)
-        if (cell->IsVisible()) cell->DrawFlat();
+        if (cell->IsVisible()) cell->DrawFlat(s);
   }
+  SDL_SetRenderDrawColor(renderer, oldR, oldG, oldB, oldA);
+  SDL_SetRenderDrawBlendMode(renderer, oldBlend);
   // Flushed rather than presented: a present here would show the screen half drawn.
   SDL_RenderFlush(renderer);
   SDL_SetRenderTarget(renderer, nullptr);

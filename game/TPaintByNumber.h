@@ -7,7 +7,7 @@
 //   colour (255 = unpainted)
 //
 // A progress file that is too short, or names a colour the picture does not have, is logged
-// and ignored: the picture then starts unpainted.
+// and ignored: the picture then starts unpainted. Its mistake count is read within 0..1000000.
 #pragma once
 
 #include <algorithm>
@@ -86,6 +86,7 @@ class TPaintByNumber {
   void RenderToTexture(StaticImage& target, int width, int height);
 
   void UpdateCompleteMarks();
+  // False for a picture without cells or colours: there is nothing to finish.
   bool IsComplete() const;
   int CountCompleteColours() const;
   void SelectColour(int colour);
@@ -120,6 +121,9 @@ class TPaintByNumber {
   int mSelectedColour = 1;
   int mMistakes = 0;
   int mStrokeMistakes = 0;
+  // The wrong cells the current stroke has counted: a stroke counts each wrong cell once, however
+  // many pointer events pass over it, so the mistakes measure the player and not the mouse.
+  std::vector<const TPaintByNumberItem*> mStrokeWrongCells;
   int mColourCount = 0;
   int mOriginX = 0;
   int mOriginY = 0;
@@ -148,8 +152,9 @@ class TPaintByNumber {
   int DrawOffsetY() const;
   void DeleteCells();
   bool InView(int x, int y) const;
-  // Counts a mistake when the selected colour is not the cell's number, then paints the cell
-  // when it is visible and not correct; true when it was painted.
+  // Counts a mistake when the selected colour is not the cell's number and the stroke has not
+  // counted the cell yet, then paints the cell when it is visible and not correct; true when it
+  // was painted.
   bool JudgeAndPaint(TPaintByNumberItem* cell);
   int FillArea(TPaintByNumberItem* start);
   void LoadProgress();

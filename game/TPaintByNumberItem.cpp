@@ -2,10 +2,20 @@
 
 #include "game/TPaintByNumber.h"
 
+#include <SDL.h>
+
+#include <cmath>
+
+#include "app/DisplayState.h"
+#include "graphics/RenderContext.h"
+
 namespace {
 
-// Number colours: black on light colours, white on dark ones; the grey of a highlighted cell.
-const TRgbaF kNumberOnLight = {0.0f, 0.0f, 0.0f, 1.0f};
+// Number colours. Under an unpainted number lies the background the player chose (black to
+// white) behind a grey shade that fades as the zoom grows, so a dark tint would vanish on a dark
+// background. The glyphs are white digits ringed with black: tinted white, the ring reads on
+// light grounds and the digit on dark ones, whatever colour the cell asks for.
+const TRgbaF kNumberOnLight = {1.0f, 1.0f, 1.0f, 1.0f};
 const TRgbaF kNumberOnDark = {1.0f, 1.0f, 1.0f, 1.0f};
 const TRgbaF kHighlightShade = {127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f, 1.0f};
 // A wrongly painted cell lets the number show through.
@@ -80,7 +90,9 @@ void TPaintByNumberItem::DrawCell(float t) {
       lightness = &picture.mLightness[static_cast<size_t>(mRightColour)];
     Tint(numbers, lightness && *lightness > 0.5f ? kNumberOnLight : kNumberOnDark);
     const float half = static_cast<float>(GetWidth()) * 0.5f;
-    DrawAt(numbers, x + half - kGlyphWidth * 0.5f, y + half - kGlyphHeight * 0.5f, t);
+    // Fully opaque at every zoom: faded with the zoom, the numbers of a large picture would be
+    // barely visible at the zoom that fits it, where the player starts.
+    DrawAt(numbers, x + half - kGlyphWidth * 0.5f, y + half - kGlyphHeight * 0.5f, 1.0f);
   }
   if (!IsUnpainted()) {
     if (const TRgbaF* colour = Entry(picture.mPalette, mShownColour)) {
@@ -90,14 +102,22 @@ void TPaintByNumberItem::DrawCell(float t) {
   }
 }
 
-void TPaintByNumberItem::DrawFlat() {
+void TPaintByNumberItem::DrawFlat(float scale) {
   TPaintByNumber& picture = *mPicture;
-  const float x = static_cast<float>(static_cast<int>(mX));
-  const float y = static_cast<float>(static_cast<int>(mY));
-  StaticImage& image = IsUnpainted() ? picture.mUnpaintedFillImage : picture.mPaintedFillImage;
   const TRgbaF* colour =
       IsUnpainted() ? Entry(picture.mShadePalette, mRightColour) : Entry(picture.mPalette, mShownColour);
-  if (!colour) return;
-  Tint(image, *colour);
-  DrawAt(image, x, y, 1.0f);
+  SDL_Renderer* renderer = GetSdlRenderer();
+  if (!colour || !renderer) return;
+  const TDisplayState& display = GetDisplayState();
+  auto edge = [scale](int units, int offset) {
+    return static_cast<int>(std::lround(static_cast<double>(units + offset) * static_cast<double>(scale)));
+  };
+  const int x = static_cast<int>(mX), y = static_cast<int>(mY);
+  const int left = edge(x, display.mDrawOffsetX), right = edge(x + GetWidth(), display.mDrawOffsetX);
+  const int top = edge(y, display.mDrawOffsetY), bottom = edge(y + GetHeight(), display.mDrawOffsetY);
+  auto byte = [](float component) { return static_cast<Uint8>(static_cast<int>(component * 255.0f)); };
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, byte(colour->r), byte(colour->g), byte(colour->b), byte(colour->a));
+  const SDL_Rect rect = {left, top, right - left, bottom - top};
+  SDL_RenderFillRect(renderer, &rect);
 }

@@ -27,8 +27,10 @@ class TPaintByNumberItem : public DrawObject {
   bool IsUnpainted() const { return mShownColour == kUnpainted; }
   // Draws the cell in the puzzle view; t fades the numbers in and the grey shades out.
   void DrawCell(float t);
-  // Draws the cell flat (fill only) for a thumbnail.
-  void DrawFlat();
+  // Draws the cell flat (its fill colour only) for a thumbnail, as a solid rectangle of whole
+  // target pixels: the cell's picture units, shifted by the drawing offset, times the scale.
+  // Neighbouring cells share their edges, so the thumbnail shows no seams between cells.
+  void DrawFlat(float scale);
 
   TPaintByNumber* mPicture;  // not owned: its images and colour tables
   int mRightColour;

@@ -1,7 +1,8 @@
 // TPaintByNumberOffsetTable: the navigator of the game screen, a small frame with a point that
-// stands for the part of a zoomed picture in view. The point always sits at the middle of the
-// frame, and every placing reports it to the listener as a fraction of the frame's size; the
-// board turns that into the picture's pan (a fraction of one half means no pan).
+// stands for the part of a zoomed picture in view: the frame is the whole picture, the point the
+// middle of the view. Its owner shows where the view is (ShowViewPoint); the player places the
+// point with the pointer (PlacePoint), which reports it to the listener as a fraction of the
+// frame's size, and the board moves the view there. Reset puts it back to the middle (no pan).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,14 @@ class TPaintByNumberOffsetTable : public DrawObject {
   void SetPosition(float x, float y, bool posIsCenter) override;
   // The point back to the middle, reported to the listener.
   void Reset() override;
+  // Shows the middle of the view at this fraction of the picture (kept inside the frame);
+  // nothing is reported.
+  void ShowViewPoint(float fx, float fy);
+  // Whether a screen point lies on the frame.
+  bool Contains(int x, int y) const;
+  // Puts the point under a screen point (kept inside the frame) and reports it; nothing
+  // without a frame.
+  void PlacePoint(int x, int y);
 
   TPaintByNumberOffsetTableListener* mListener = nullptr;  // not owned
   StaticImage mPointImage;

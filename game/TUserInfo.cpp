@@ -1,5 +1,6 @@
 #include "game/TUserInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -14,6 +15,19 @@ TUserInfo* gUserInfo = nullptr;
 
 // The smallest result on file: three int32.
 const size_t kResultBytes = 12;
+// The smallest mode record on file (five int32, five bools, an empty result list) and the
+// difficulty record.
+const size_t kModeRecordBytes = 29;
+const size_t kDifficultyBytes = 16;
+// The largest fill recharge and seconds per cell a profile keeps; the game's own ranges are
+// far inside them.
+const int kMaxFillRecharge = 3600;
+const float kMaxSecondsPerCell = 600.0f;
+
+float Clamped(float value, float low, float high, float otherwise) {
+  if (!(value == value)) return otherwise;
+  return std::min(high, std::max(low, value));
+}
 
 int ClampedSum(int value, int delta) {
   int64_t sum = static_cast<int64_t>(value) + delta;
@@ -39,7 +53,7 @@ void TModeProgress::Reset() {
   mResults.resize(static_cast<size_t>(CountLevels(mTable)));
 }
 
-bool TModeProgress::Load(TBaseBuffer& buffer) {
+bool TModeProgress::Load(TBaseBuffer& buffer, size_t following) {
   mStage = buffer.ReadInt32();
   mLevel = buffer.ReadInt32();
   mLevelPoints = buffer.ReadInt32();
@@ -53,8 +67,13 @@ bool TModeProgress::Load(TBaseBuffer& buffer) {
   KeepPlaceInTable();
   int32_t count = buffer.ReadInt32();
   mResults.clear();
-  if (count <= 0) return !buffer.ReadPastEnd();
-  if (static_cast<size_t>(count) > buffer.Remaining() / kResultBytes) return false;
+  // This program writes one result for each level it knows: a negative count, none for a mode
+  // with levels, or a count that reaches into what follows the list is not one it wrote.
+  if (count < 0 || (count == 0 && CountLevels(mTable) > 0)) return false;
+  if (count == 0) return !buffer.ReadPastEnd();
+  if (buffer.Remaining() < following ||
+      static_cast<size_t>(count) > (buffer.Remaining() - following) / kResultBytes)
+    return false;
   mResults.resize(static_cast<size_t>(count));
   for (TLevelBest& result : mResults) {
     result.mReserved = 0;
@@ -156,9 +175,24 @@ bool TUserInfo::LoadExtra(TBaseBuffer& buffer) {
   mPlayMode = playMode;
   mStoredNumber = buffer.ReadInt32();
   mBackShade = buffer.ReadFloat();
-  if (!mModes[0].Load(buffer) || !mModes[1].Load(buffer)) return false;
+  if (!mModes[0].Load(buffer, kModeRecordBytes + kDifficultyBytes) ||
+      !mModes[1].Load(buffer, kDifficultyBytes))
+    return false;
   mDifficulty->Read(buffer);
+  KeepInRanges();
   return !buffer.ReadPastEnd();
+}
+
+void TUserInfo::KeepInRanges() {
+  // What the sliders and options can show and set: volumes and the shade 0..1, the difficulty
+  // values not below 0 (off) and within reach of their sliders.
+  mMusicVolume = Clamped(mMusicVolume, 0.0f, 1.0f, 0.4f);
+  mSoundVolume = Clamped(mSoundVolume, 0.0f, 1.0f, 0.5f);
+  mVoiceVolume = Clamped(mVoiceVolume, 0.0f, 1.0f, 0.5f);
+  mBackShade = Clamped(mBackShade, 0.0f, 1.0f, 1.0f);
+  TBasePaintByNumberSettings& values = *mDifficulty;
+  values.fillcolorrecharge = std::min(kMaxFillRecharge, std::max(0, values.fillcolorrecharge));
+  values.secsperonecell = Clamped(values.secsperonecell, 0.0f, kMaxSecondsPerCell, 2.0f);
 }
 
 void TUserInfo::SaveExtra(TBaseBuffer& buffer) const {

@@ -28,8 +28,10 @@ class TModeProgress {
 
   // Stage 0, level -1, counters 0, and one zero result per level of the mode's table.
   void Reset();
-  // A stored stage or level outside the mode's table becomes stage 0, level -1.
-  bool Load(TBaseBuffer& buffer);
+  // A stored stage or level outside the mode's table becomes stage 0, level -1. False when the
+  // result count cannot be one this program wrote: negative, 0 for a table with levels, or
+  // reaching into the `following` bytes that come after the record.
+  bool Load(TBaseBuffer& buffer, size_t following = 0);
   void Save(TBaseBuffer& buffer) const;
 
   // Whether stage 0 of the table is done: it has no levels, or each of its levels has best
@@ -77,6 +79,8 @@ class TUserInfo : public TBaseUserInfo {
   // next stage becomes current (level -1); 2 after the last stage (back to stage 0, level -1).
   int AdvanceStage();
   TModeProgress& GetCurrentModeRecord();
+  // Brings the values read from a file into the ranges the game can show and set.
+  void KeepInRanges();
 
   TModeProgress mModes[2];
   int mPlayMode = 0;

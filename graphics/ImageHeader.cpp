@@ -74,3 +74,37 @@ bool IsImageSizeAcceptable(const std::string& bytes) {
   if (!ReadImageHeaderSize(bytes, w, h)) return true;
   return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide;
 }
+
+bool ReadPngPalette(const std::string& bytes, std::vector<PngPaletteEntry>& entries) {
+  entries.clear();
+  long long w = 0, h = 0;
+  // The colour type sits after the size and the bit depth in the header chunk.
+  if (!ReadPng(bytes, w, h) || bytes.size() < 33 || uint8_t(bytes[25]) != 3) return false;
+  size_t at = 8;
+  bool havePalette = false;
+  while (at + 12 <= bytes.size()) {
+    const uint32_t length = Be32(bytes, at);
+    if (length > bytes.size() - at - 12) return false;
+    const std::string type = bytes.substr(at + 4, 4);
+    const size_t data = at + 8;
+    if (type == "PLTE") {
+      if (havePalette || length == 0 || length % 3 != 0 || length > 3 * 256) return false;
+      for (size_t i = 0; i < length; i += 3) {
+        PngPaletteEntry entry;
+        entry.r = uint8_t(bytes[data + i]);
+        entry.g = uint8_t(bytes[data + i + 1]);
+        entry.b = uint8_t(bytes[data + i + 2]);
+        entries.push_back(entry);
+      }
+      havePalette = true;
+    } else if (type == "tRNS") {
+      if (!havePalette || length > entries.size()) return false;
+      for (size_t i = 0; i < length; ++i) entries[i].a = uint8_t(bytes[data + i]);
+    } else if (type == "IDAT" || type == "IEND") {
+      break;
+    }
+    at = data + length + 4;
+  }
+  if (!havePalette) entries.clear();
+  return havePalette;
+}

@@ -1,5 +1,6 @@
 #include "graphics/TGameCursor.h"
 
+#include <SDL.h>
 #include <tinyxml.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "app/TLog.h"
 #include "app/XmlHelpers.h"
 #include "app/platform/TPlatform.h"
+#include "graphics/TTexture.h"
 
 void TGameCursor::ReadFromXml(const TiXmlElement* element) {
   mName = XmlGetAttribute(element, "name");
@@ -105,8 +107,15 @@ void TGameCursor::DrawCentered(int32_t x, int32_t y) {
 void TSystemGameCursor::Update(float) {}
 
 void TSystemGameCursor::Select() {
-  // A missing or unreadable image gives the system's arrow.
-  if (TPlatform* platform = GetPlatform()) platform->SetColorCursor(mFileName, mHotSpotX, mHotSpotY);
+  TPlatform* platform = GetPlatform();
+  if (!platform) return;
+  // "assets/" + the file name, ".png" added when it has no extension. A missing, unreadable or
+  // oversized picture gives the system's arrow.
+  std::string path = "assets/" + mFileName;
+  if (path.find('.') == std::string::npos) path += ".png";
+  SDL_Surface* image = mFileName.empty() ? nullptr : LoadImageSurface(path);
+  platform->SetColorCursor(image, mHotSpotX, mHotSpotY);
+  if (image) SDL_FreeSurface(image);
 }
 
 void TSystemGameCursor::Draw(int32_t, int32_t) {}

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "app/TFile.h"
 #include "app/TLog.h"
@@ -30,19 +32,42 @@ uint8_t ToModByte(float v) {
 bool Contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 
 // Decodes an image file read through the file layer. A file that exists but does not decode
-// is logged; a missing one is the caller's to report.
-SDL_Surface* LoadSurface(const std::string& path) {
+// is logged; a missing one is the caller's to report. With maxCells, the header must declare a
+// size of at most that many pixels, checked before anything is decoded; the file's bytes are
+// then kept in `kept` when asked for.
+SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::string* kept = nullptr) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return nullptr;
   if (!IsImageSizeAcceptable(bytes)) {
     GetLog()->Print("cannot read image %s: picture too large", path.c_str());
     return nullptr;
   }
+  if (maxCells > 0) {
+    long long w = 0, h = 0;
+    if (!ReadImageHeaderSize(bytes, w, h)) {
+      GetLog()->Print("cannot read image %s: its size cannot be read from its header", path.c_str());
+      return nullptr;
+    }
+    if (w * h > maxCells) {
+      GetLog()->Print("cannot read image %s: %lld x %lld is more than %lld cells", path.c_str(), w, h,
+                      maxCells);
+      return nullptr;
+    }
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!surface) GetLog()->Print("cannot read image %s: %s", path.c_str(), IMG_GetError());
+  if (surface && kept) *kept = std::move(bytes);
   return surface;
 }
+
+}  // namespace
+
+SDL_Surface* LoadImageSurface(const std::string& path) {
+  return FileExists(path) ? LoadSurface(path) : nullptr;
+}
+
+namespace {
 
 // A copy with one R, G, B, A byte per channel in that memory order, whatever the source's
 // layout; a colour key becomes alpha 0, so the mask agrees with what is drawn.
@@ -368,12 +393,13 @@ bool TTexture::BuildFromColorAlpha(SDL_Surface* color, SDL_Surface* alpha) {
 bool TTexture::LoadPaletted(const std::string& name) {
   if (mTexture) return false;
   std::string path = "assets/" + name + (Contains(name, '.') ? "" : ".png");
-  SDL_Surface* surface = FileExists(path) ? LoadSurface(path) : nullptr;
+  std::string bytes;
+  SDL_Surface* surface = FileExists(path) ? LoadSurface(path, kMaxLevelCells, &bytes) : nullptr;
   if (!surface) {
     GetLog()->Print("image not loaded %s", name.c_str());
     return false;
   }
-  bool ok = BuildFromPaletted(surface);
+  bool ok = BuildFromPaletted(surface, path, bytes);
   SDL_FreeSurface(surface);
   if (!ok) return false;
   QuerySize();
@@ -382,38 +408,97 @@ bool TTexture::LoadPaletted(const std::string& name) {
   return true;
 }
 
-bool TTexture::BuildFromPaletted(SDL_Surface* surface) {
-  // The picture's cells are its palette indices: without an 8-bit palette there are none.
-  if (!IsIndex8(surface)) {
-    GetLog()->Print("picture is not paletted");
+bool TTexture::BuildFromPaletted(SDL_Surface* surface, const std::string& path, const std::string& bytes) {
+  const int w = surface->w, h = surface->h;
+  if (static_cast<long long>(w) * h > kMaxLevelCells) {
+    GetLog()->Print("picture %s: %d x %d is more than %lld cells", path.c_str(), w, h, kMaxLevelCells);
     return false;
   }
-  const int w = surface->w, h = surface->h;
+  // The picture's cells are its palette indices: without an 8-bit palette there are none.
+  std::vector<SDL_Color> palette;
+  std::vector<uint8_t> indices(static_cast<size_t>(w) * h, 0);
+  if (IsIndex8(surface)) {
+    const SDL_Palette* own = surface->format->palette;
+    palette.assign(own->colors, own->colors + own->ncolors);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < h; ++y) std::memcpy(&indices[static_cast<size_t>(y) * w], RowOf(surface, y), w);
+    SDL_UnlockSurface(surface);
+  } else if (!IndicesFromPngPalette(surface, path, bytes, palette, indices)) {
+    return false;
+  }
+
   LockedStream out;
   if (!out.Create(w, h)) return false;
-  const SDL_Palette* palette = surface->format->palette;
-  mPalette.resize(static_cast<size_t>(palette->ncolors));
-  for (int i = 0; i < palette->ncolors; ++i) {
-    const SDL_Color& c = palette->colors[i];
+  mPalette.resize(palette.size());
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const SDL_Color& c = palette[i];
     mPalette[i] = TRgbaF{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
   }
-  mPixelBytes.assign(static_cast<size_t>(w) * h, 0);
-  SDL_LockSurface(surface);
+  // Indices past the palette are kept as they are, so that the picture's builder refuses them;
+  // they draw in the colour of the pixel before.
+  mPixelBytes = indices;
   SDL_Color last = {0, 0, 0, 0};
   for (int y = 0; y < h; ++y) {
-    const uint8_t* row = RowOf(surface, y);
     for (int x = 0; x < w; ++x) {
-      uint8_t index = row[x];
-      if (index < palette->ncolors) {
-        mPixelBytes[static_cast<size_t>(y) * w + x] = index;
-        last = palette->colors[index];
-      }
+      uint8_t index = indices[static_cast<size_t>(y) * w + x];
+      if (index < palette.size()) last = palette[index];
       out.Put(x, y, last.r, last.g, last.b, last.a);
     }
   }
-  SDL_UnlockSurface(surface);
   mTexture = out.Finish();
   return true;
+}
+
+bool TTexture::IndicesFromPngPalette(SDL_Surface* surface, const std::string& path, const std::string& bytes,
+                                     std::vector<SDL_Color>& palette, std::vector<uint8_t>& indices) {
+  // The image library expands a paletted PNG with a transparency chunk of several entries to
+  // RGBA; each pixel then names its palette entry by its colour and alpha.
+  std::vector<PngPaletteEntry> entries;
+  if (!ReadPngPalette(bytes, entries)) {
+    const bool pngWithPalette = bytes.size() > 25 && bytes.compare(1, 3, "PNG") == 0 && bytes[25] == 3;
+    GetLog()->Print(
+        pngWithPalette ? "picture %s: its palette chunks cannot be read" : "picture %s is not paletted",
+        path.c_str());
+    return false;
+  }
+  std::map<uint32_t, int> byColour;
+  palette.clear();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const PngPaletteEntry& e = entries[i];
+    palette.push_back(SDL_Color{e.r, e.g, e.b, e.a});
+    uint32_t key = (uint32_t(e.r) << 24) | (uint32_t(e.g) << 16) | (uint32_t(e.b) << 8) | e.a;
+    if (!byColour.emplace(key, static_cast<int>(i)).second) {
+      GetLog()->Print(
+          "picture %s: palette entries %d and %d are the same colour and transparency, so its "
+          "pixels cannot name them",
+          path.c_str(), byColour[key], static_cast<int>(i));
+      return false;
+    }
+  }
+  SDL_Surface* rgba = ToRgba32(surface);
+  if (!rgba) {
+    GetLog()->Print("picture %s cannot be converted: %s", path.c_str(), SDL_GetError());
+    return false;
+  }
+  bool ok = true;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h && ok; ++y) {
+    const uint8_t* row = RowOf(rgba, y);
+    for (int x = 0; x < rgba->w; ++x) {
+      const uint8_t* p = row + x * 4;
+      uint32_t key = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+      auto found = byColour.find(key);
+      if (found == byColour.end()) {
+        GetLog()->Print("picture %s: pixel %d,%d has a colour its palette lacks", path.c_str(), x, y);
+        ok = false;
+        break;
+      }
+      indices[static_cast<size_t>(y) * rgba->w + x] = static_cast<uint8_t>(found->second);
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return ok;
 }
 
 RefPtr<TTexture> CreateTexture(int width, int height, int access) {

@@ -17,12 +17,17 @@
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
+struct SDL_Color;
 class TRenderParams;
 
 // Read at load time. Loaders that need other settings set them just before a load and restore
 // the defaults right after it.
 extern bool gTextureAlphaMasks;  // default true: build the alpha mask of an image
 extern bool gTextureKeepColors;  // default false: keep the colour pixels of an image
+
+// The most cells (pixels) a level picture may have, checked from its file's header before it is
+// decoded; the largest level of the game is 40 x 40.
+const long long kMaxLevelCells = 256 * 256;
 
 struct TRgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -63,6 +68,9 @@ class TTexture {
   // Loaders; each does nothing (false) when the texture already holds an SDL texture.
   bool LoadImage(const std::string& name);
   bool LoadColorAlpha(const std::string& colorName, const std::string& alphaName, bool requireBoth);
+  // A level picture: an 8-bit paletted image of at most kMaxLevelCells pixels (a paletted PNG
+  // that the image library expanded for its transparency is read back through its palette).
+  // Pixel indices past the palette are kept, for the picture's builder to refuse.
   bool LoadPaletted(const std::string& name);
 
   // Takes ownership of a texture made elsewhere (blank textures).
@@ -76,7 +84,10 @@ class TTexture {
 
  private:
   bool BuildFromColorAlpha(SDL_Surface* color, SDL_Surface* alpha);
-  bool BuildFromPaletted(SDL_Surface* surface);
+  // bytes: the file's, for reading its palette where the image library expanded it.
+  bool BuildFromPaletted(SDL_Surface* surface, const std::string& path, const std::string& bytes);
+  static bool IndicesFromPngPalette(SDL_Surface* surface, const std::string& path, const std::string& bytes,
+                                    std::vector<SDL_Color>& palette, std::vector<uint8_t>& indices);
   void QuerySize();
 
   std::vector<TRgb> mColorPixels;
@@ -95,3 +106,8 @@ class TTexture {
 // else static. Static and target textures have no alpha (RGB888); streaming ones carry alpha
 // (ARGB8888) because video frames and scene effects upload transparency into them.
 RefPtr<TTexture> CreateTexture(int width, int height, int access);
+
+// Decodes a picture file named as the file layer names files, as every texture load does: a
+// picture whose header declares a size the engine refuses is logged and not decoded. Null when
+// the file is missing or unreadable; the caller frees the surface.
+SDL_Surface* LoadImageSurface(const std::string& path);

@@ -15,7 +15,7 @@ Colour table (swatches 40 x 40, four to a row with 2-pixel gaps):
 Navigator, fill button, hint:
   gui/gamescreen/tableback, tablepoint   the navigator's frame and its point
   gui/gamescreen/fillbtn           120 x 240: four 60-pixel rows (normal, over, down, disabled)
-  gui/windows/hint                 1098 x 118: the fly-in hint's bubble
+  gui/windows/hint                 940 x 118: the fly-in hint's bubble
 Messages and effects:
   loc/levelcompletetext, loc/timeisover, loc/timebonus   the board's message images
   effect/adot_alpha                a soft white dot
@@ -184,9 +184,9 @@ def fill_button():
 
 
 def hint_bubble():
-    # Dark, because the hint's label draws in the font's own white; wide enough for the label's
-    # 1025 x 44 box placed 37 units in from the corner.
-    return rounded(1098, 118, 24, (36, 42, 60, 224), (255, 226, 150, 255), 3)
+    # Dark, because the hint's label draws in the font's own white; as wide as the picture's
+    # view (940), which it stands in, so it covers none of the side panel's controls.
+    return rounded(940, 118, 24, (36, 42, 60, 224), (255, 226, 150, 255), 3)
 
 
 # ---- messages and effects ----

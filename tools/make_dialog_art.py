@@ -35,12 +35,7 @@ def make_dialog():
     mask = Image.new("L", (w * SS, h * SS), 0)
     ImageDraw.Draw(mask).rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], radius=28 * SS, fill=255)
     big.paste(vertical_gradient(w * SS, h * SS, (44, 62, 96), (22, 30, 52)), (0, 0), mask)
-    # The title band behind the caption, blended over the panel.
-    band = Image.new("RGBA", big.size, (0, 0, 0, 0))
-    ImageDraw.Draw(band).rounded_rectangle(
-        [16 * SS, 16 * SS, (w - 16) * SS, 68 * SS], radius=14 * SS, fill=(255, 255, 255, 28)
-    )
-    big = Image.alpha_composite(big, band)
+    # No title band: most message boxes have no caption, and an empty band would show.
     d = ImageDraw.Draw(big)
     d.rounded_rectangle(
         [2 * SS, 2 * SS, (w - 2) * SS - 1, (h - 2) * SS - 1], radius=27 * SS, outline=(214, 178, 92, 255), width=4 * SS

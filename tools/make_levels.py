@@ -7,7 +7,8 @@ Written under assets/textures/:
   scuare26.png, scuare1.png  the cell frame at the board's and the thumbnails' cell size
   scuare26white.png, scuare1white.png
                              the white cell fill that is tinted with a colour
-  tilesets/basenumbers20.png number glyphs, one 40 x 20 row per colour number (row 0 shows 1)
+  tilesets/basenumbers20.png number glyphs, one 40 x 20 row per colour number (row 0 shows 1):
+                             white digits ringed with black
   tilesets/<set>/tile<n>.png and tilesets/prev<set>.png
                              the sample tilesets' sprites and previews
 
@@ -275,13 +276,17 @@ def cell_fill(size):
 
 
 def number_strip():
-    image = Image.new("RGBA", (GLYPH_W, GLYPH_H * GLYPH_ROWS), (255, 255, 255, 0))
-    scale = 2
+    # White digits ringed with black: the ring reads on light grounds, the digit on dark ones,
+    # so a number shows on every background shade and under every cell shade. Drawn at three
+    # times the 3 x 5 grid so the digits stay legible when a large picture is fitted small.
+    image = Image.new("RGBA", (GLYPH_W, GLYPH_H * GLYPH_ROWS), (0, 0, 0, 0))
+    scale, ring = 3, 2
     for row in range(GLYPH_ROWS):
         text = str(row + 1)
         width = len(text) * 4 * scale - scale
         left = (GLYPH_W - width) // 2
         top = row * GLYPH_H + (GLYPH_H - 5 * scale) // 2
+        body = set()
         for n, char in enumerate(text):
             for gy, line in enumerate(DIGITS[char]):
                 for gx, mark in enumerate(line):
@@ -289,8 +294,15 @@ def number_strip():
                         continue
                     for dy in range(scale):
                         for dx in range(scale):
-                            x = left + n * 4 * scale + gx * scale + dx
-                            image.putpixel((x, top + gy * scale + dy), (255, 255, 255, 255))
+                            body.add((left + n * 4 * scale + gx * scale + dx, top + gy * scale + dy))
+        for x, y in body:
+            for dy in range(-ring, ring + 1):
+                for dx in range(-ring, ring + 1):
+                    if abs(dx) + abs(dy) > ring + 1:
+                        continue
+                    image.putpixel((x + dx, y + dy), (0, 0, 0, 255))
+        for x, y in body:
+            image.putpixel((x, y), (255, 255, 255, 255))
     return image
 
 

@@ -246,7 +246,8 @@ int main(int argc, char** argv) {
   TMapBoard& tree = *(*boxes)[2];
   ClickAt(tree.x + tree.w / 2, tree.y + tree.h / 2);
   if (!WaitFor<TRoomWindow>()) return 1;
-  Frames(120);
+  // Past the fly-in hint (1.5 s after the start, about 4 s on screen), so every cell shows.
+  Frames(400);
   ok = Capture(out + "/level.png") && ok;
 
   ShutdownApplication();

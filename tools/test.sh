@@ -49,3 +49,26 @@ echo "== normal build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDIRA_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
+
+echo "== every test program run whole, in one process =="
+# ctest runs each case in a process of its own; state one case leaves behind for the next
+# (a listener left set, a global not reset) shows only when a program runs all its cases in
+# one process. The environment is the one tests/CMakeLists.txt gives ctest.
+whole_failed=0
+declare -A whole_pids=()
+for program in build/tests/*_tests; do
+  [[ -x $program ]] || continue
+  (cd build/tests && exec env VENDIRA_SOURCE_DIR="$OLDPWD" "./${program##*/}" --gtest_brief=1) \
+    >"$program.whole.log" 2>&1 &
+  whole_pids[$program]=$!
+done
+for program in "${!whole_pids[@]}"; do
+  if wait "${whole_pids[$program]}"; then
+    echo "${program##*/}: $(grep -E '^\[  PASSED  \]' "$program.whole.log")"
+  else
+    cat "$program.whole.log"
+    echo "${program##*/} failed when run whole"
+    whole_failed=1
+  fi
+done
+[[ $whole_failed == 0 ]]

@@ -1,6 +1,7 @@
 #include "widgets/TMyTutorialWindow.h"
 
 #include "app/DisplayState.h"
+#include "app/EngineServices.h"
 #include "app/TLog.h"
 #include "graphics/TGameCursors.h"
 #include "graphics/TRenderOrigin.h"
@@ -65,7 +66,7 @@ void TTutorialArrow::Draw(float alpha) {
 // ---- the pop-up ----
 
 TMyTutorialWindow* TMyTutorialWindow::Instance() {
-  if (!gTutorialWindow) {
+  if (!gTutorialWindow && !IsShuttingDown()) {
     gTutorialWindow = new TMyTutorialWindow();
     gTutorialWindow->Reset(0.0f);
   }
@@ -227,7 +228,11 @@ void TMyTutorialWindow::Close(int result) {
 }
 
 void TMyTutorialWindow::OnButtonClick(int, TMyWindowContainer*, int, TMyButton* button) {
-  if (button && button == mSkipButton) Close(0);
+  if (!button || button != mSkipButton) return;
+  // A skipped step counts as seen: the player asked not to see it again. The button's release
+  // reaches the button alone, never the pop-up's own release, so it is recorded here.
+  if (mRecordShown && gTutorialProfile) gTutorialProfile->AddFlag(kShownCategory, mStepName);
+  Close(0);
 }
 
 // ---- pointer ----
@@ -399,11 +404,13 @@ void TMyTutorialWindow::OnWindowMouseMove(TMyWindow* window, TMouseEvent* event)
 // ---- requests ----
 
 void SetTutorialListener(TMyTutorialWindowListener* listener) {
-  TMyTutorialWindow::Instance()->mTutorialListener = listener;
+  if (TMyTutorialWindow* popUp = TMyTutorialWindow::Instance()) popUp->mTutorialListener = listener;
 }
 
 void ShowTutorial(const std::string& name, bool recordShown, int targetId, const std::string& sound) {
+  // Once shutdown has begun there is no pop-up to make and no window manager to show it in.
   TMyTutorialWindow* popUp = TMyTutorialWindow::Instance();
+  if (!popUp) return;
   if (popUp->mShown && popUp->mAlpha != 0.0f) return;
   if (gTutorialProfile && gTutorialProfile->HasFlag(TMyTutorialWindow::kShownCategory, name)) return;
   GetLog()->Print("show tutorial %s", name.c_str());
@@ -414,6 +421,7 @@ void ShowTutorial(const std::string& name, bool recordShown, int targetId, const
   popUp->ApplyTutorial(description);
   popUp->PrepareStep();
   TMyWindowManager* manager = TMyWindowManager::Instance();
+  if (!manager) return;
   const bool alreadyModal = manager->ContainsWindow(popUp);
   manager->ShowModal(popUp, 0.0f);
   // A pop-up that stayed in the modal list (it vanished at once) is shown again.

@@ -79,7 +79,7 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   static const int kWindowId = 26;
   static const char* const kShownCategory;  // "IHelpShown"
 
-  // The pop-up, made (invisible) on first use.
+  // The pop-up, made (invisible) on first use; null once shutdown has begun and it is gone.
   static TMyTutorialWindow* Instance();
   // The pop-up when it exists; makes nothing.
   static TMyTutorialWindow* InstanceIfExists();

@@ -12,15 +12,16 @@
 
 namespace {
 
-// The record a window gets: the pointer in its own coordinates, the rest as it came.
-TMouseEvent LocalRecord(const TMouseEvent& event, int x, int y) {
+// The record a window gets: the pointer in its own coordinates, the rest as it came. Drags,
+// wheel steps and double clicks reach the windows without the key modifiers.
+TMouseEvent LocalRecord(const TMouseEvent& event, int x, int y, bool withModifiers = true) {
   TMouseEvent record;
   record.x = x;
   record.y = y;
   record.screenX = event.screenX;
   record.screenY = event.screenY;
   record.buttons = event.buttons;
-  record.modifiers = event.modifiers;
+  record.modifiers = withModifiers ? event.modifiers : 0;
   return record;
 }
 
@@ -388,7 +389,7 @@ bool TMyWindowManager::OnMouseDrag(TMouseEvent* event) {
       int absX = 0;
       int absY = 0;
       mCaptured->GetAbsolutePosition(&absX, &absY);
-      TMouseEvent record = LocalRecord(*event, event->x - absX, event->y - absY);
+      TMouseEvent record = LocalRecord(*event, event->x - absX, event->y - absY, false);
       mCaptured->OnMouseDrag(&record);
     } else {
       mCaptured = nullptr;
@@ -429,7 +430,7 @@ bool TMyWindowManager::OnMouseWheel(TMouseEvent* event) {
   int localX = -1;
   int localY = -1;
   if (TMyWindow* window = WindowAt(event->x, event->y, &localX, &localY)) {
-    TMouseEvent record = LocalRecord(*event, localX, localY);
+    TMouseEvent record = LocalRecord(*event, localX, localY, false);
     window->OnMouseWheel(&record);
   }
   return true;
@@ -439,7 +440,7 @@ bool TMyWindowManager::OnDoubleClick(TMouseEvent* event) {
   int localX = -1;
   int localY = -1;
   if (TMyWindow* window = WindowAt(event->x, event->y, &localX, &localY)) {
-    TMouseEvent record = LocalRecord(*event, localX, localY);
+    TMouseEvent record = LocalRecord(*event, localX, localY, false);
     window->OnDoubleClick(&record);
   }
   // The double click stands in for the release that completes it. Its parameter is 1 for the

@@ -89,6 +89,29 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
   return true;
 }
 
+bool RenameFile(const std::string& from, const std::string& to) {
+  return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::FILE* OpenFreshFile(const std::string& path) {
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0 && errno == ELOOP) {
+    // A link at the name: it goes, and the file is made anew where it was.
+    if (unlink(path.c_str()) != 0) return nullptr;
+    fd = open(path.c_str(), flags | O_EXCL, 0644);
+  }
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) close(fd);
+  return file;
+}
+
 bool OpenLink(const std::string& url) {
   if (url.compare(0, 7, "http://") != 0 && url.compare(0, 8, "https://") != 0) return false;
   for (unsigned char c : url)

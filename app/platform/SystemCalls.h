@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace sys {
@@ -27,6 +28,14 @@ bool RemoveFile(const std::string& path);
 // and renames it over the target, so a reader sees either the old file whole or the new one.
 // On failure the target is untouched, the temporary file is removed, and `error` says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error);
+
+// Renames a file over another name in the same folder (replacing what is there).
+bool RenameFile(const std::string& from, const std::string& to);
+
+// Opens a fresh, empty regular file for writing without following a link at its name: a link
+// planted there is removed and a new file made in its place; anything else that is not a
+// regular file is refused (null).
+std::FILE* OpenFreshFile(const std::string& path);
 
 // Opens an http:// or https:// link in the user's browser; anything else is refused.
 bool OpenLink(const std::string& url);

@@ -1,8 +1,8 @@
 #include "app/platform/TPlatform.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include "app/DisplayState.h"
 #include "app/TLog.h"
 #include "app/TFile.h"
 #include "app/platform/Clock.h"
@@ -11,12 +11,18 @@
 namespace {
 TPlatform* gPlatform = nullptr;
 bool gPlatformDeleted = false;
+
+SDL_Cursor* CreateSdlArrow() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); }
+const TCursorCalls kSdlCursorCalls = {SDL_CreateColorCursor, CreateSdlArrow, SDL_SetCursor, SDL_FreeCursor};
+const TCursorCalls* gCursorCalls = &kSdlCursorCalls;
 }  // namespace
+
+void SetCursorCalls(const TCursorCalls* calls) { gCursorCalls = calls ? calls : &kSdlCursorCalls; }
 
 TPlatform::TPlatform() { gPlatform = this; }
 
 TPlatform::~TPlatform() {
-  if (mColorCursor) SDL_FreeCursor(mColorCursor);
+  if (mColorCursor) gCursorCalls->release(mColorCursor);
   if (gPlatform == this) gPlatform = nullptr;
 }
 
@@ -103,6 +109,27 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   int newH = 0;
   SDL_GetWindowSize(mWindow, &newW, &newH);
   GetLog()->Print("set window size: w=%d h=%d  neww=%d newh=%d", width, height, newW, newH);
+  FollowDrawableSize(width, height);
+}
+
+bool TPlatform::GetDrawableSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (!mWindow) return false;
+  SDL_Renderer* renderer = SDL_GetRenderer(mWindow);
+  if (!renderer || SDL_GetRendererOutputSize(renderer, width, height) != 0)
+    SDL_GetWindowSize(mWindow, width, height);
+  return *width > 0 && *height > 0;
+}
+
+void TPlatform::FollowDrawableSize(int askedWidth, int askedHeight) {
+  int width = 0, height = 0;
+  if (!GetDrawableSize(&width, &height)) return;
+  TDisplayState& d = GetDisplayState();
+  d.mScaleX = static_cast<float>(width) / static_cast<float>(d.mDesignWidth);
+  d.mScaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
+  if (width != askedWidth || height != askedHeight)
+    GetLog()->Print("window drawable size %d x %d, asked for %d x %d", width, height, askedWidth,
+                    askedHeight);
 }
 
 bool TPlatform::OpenUrl(const std::string& url) const {
@@ -111,21 +138,12 @@ bool TPlatform::OpenUrl(const std::string& url) const {
   return false;
 }
 
-void TPlatform::SetColorCursor(const std::string& name, int hotX, int hotY) {
-  SDL_Surface* image = nullptr;
-  if (IsSafeDataName(name)) {
-    std::string path = "assets/" + name;
-    if (path.find('.') == std::string::npos) path += ".png";
-    if (sys::IsRegularFile(path)) image = IMG_Load(path.c_str());
-  } else {
-    GetLog()->Print("refused file name %s", name.c_str());
-  }
-  SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, hotX, hotY) : nullptr;
-  if (!cursor) cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  if (cursor) SDL_SetCursor(cursor);
-  if (image) SDL_FreeSurface(image);
+void TPlatform::SetColorCursor(SDL_Surface* image, int hotX, int hotY) {
+  SDL_Cursor* cursor = image ? gCursorCalls->createColor(image, hotX, hotY) : nullptr;
+  if (!cursor) cursor = gCursorCalls->createArrow();
+  if (cursor) gCursorCalls->set(cursor);
   // The previous cursor is no longer shown; free it so cursor changes do not leak.
-  if (mColorCursor && mColorCursor != cursor) SDL_FreeCursor(mColorCursor);
+  if (mColorCursor && mColorCursor != cursor) gCursorCalls->release(mColorCursor);
   mColorCursor = cursor;
 }
 

@@ -8,6 +8,18 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Surface;
+
+// The SDL calls that make, show and free the system's cursor. Tests put recording ones in their
+// place: SDL's dummy video driver makes no cursors.
+struct TCursorCalls {
+  SDL_Cursor* (*createColor)(SDL_Surface* image, int hotX, int hotY);
+  SDL_Cursor* (*createArrow)();
+  void (*set)(SDL_Cursor* cursor);
+  void (*release)(SDL_Cursor* cursor);
+};
+// Null puts SDL's own calls back.
+void SetCursorCalls(const TCursorCalls* calls);
 
 class TPlatform {
  public:
@@ -28,13 +40,23 @@ class TPlatform {
 
   // Collects display 0's 32-bit modes into the set.
   void GetDisplayModes(TDisplayModeSet& modes) const;
+  // Asks for a display mode, then takes the window's real size for the scale (below).
   void ApplyDisplayMode(int width, int height, bool fullscreen);
+  // The size the window really draws at: a window manager may refuse the size asked for, and
+  // without one a full-screen request never takes effect. False without a window.
+  bool GetDrawableSize(int* width, int* height) const;
+  // Scales the design space to the window's real drawable size, so drawing and the pointer
+  // mapping follow the window the player sees; logs the real size when it differs from the
+  // size asked for. Nothing without a window.
+  void FollowDrawableSize(int askedWidth, int askedHeight);
 
   // Opens an http or https link; any other target is logged and refused.
   bool OpenUrl(const std::string& url) const;
 
-  // Sets a colour cursor from "assets/" + name (".png" added when the name has no '.').
-  void SetColorCursor(const std::string& name, int hotX, int hotY);
+  // Makes the picture (decoded by the caller through the engine's picture loader, which
+  // refuses oversized pictures) the system's cursor with the hot spot; with no picture, or when
+  // the system makes no cursor of it, the system's arrow. The cursor made before is freed.
+  void SetColorCursor(SDL_Surface* image, int hotX, int hotY);
 
   std::string GetLanguage() const { return mLanguage; }
   std::string GetLanguageCode() const;

@@ -24,6 +24,9 @@ const char* const TAlSoundEngine::kDeviceName = "Generic Software";
 
 namespace {
 
+const TAlEngineCalls kOpenAlCalls = {alcOpenDevice, alGenBuffers};
+const TAlEngineCalls* gAlCalls = &kOpenAlCalls;
+
 class Lock {
  public:
   explicit Lock(SDL_mutex* mutex) : mMutex(mutex) {
@@ -65,6 +68,8 @@ const char* AlErrorText(int error) {
   }
 }
 
+void SetAlEngineCalls(const TAlEngineCalls* calls) { gAlCalls = calls ? calls : &kOpenAlCalls; }
+
 bool CheckAlError() {
   ALenum error = alGetError();
   if (error == AL_NO_ERROR) return false;
@@ -76,9 +81,9 @@ TAlSoundEngine::TAlSoundEngine() : mScratch(new char[kChunkSize]) {
   // The mutex exists even when the engine is silent: it also guards the stop flag, which the
   // audio thread reads whether or not there is anything to play.
   mMutex = SDL_CreateMutex();
-  mDevice = alcOpenDevice(kDeviceName);
+  mDevice = gAlCalls->openDevice(kDeviceName);
   // The named device exists on few systems; the default one is what the player set up.
-  if (!mDevice) mDevice = alcOpenDevice(nullptr);
+  if (!mDevice) mDevice = gAlCalls->openDevice(nullptr);
   if (mDevice) {
     mContext = alcCreateContext(mDevice, nullptr);
     if (mContext && alcMakeContextCurrent(mContext) != ALC_TRUE) {
@@ -137,7 +142,7 @@ uint32_t TAlSoundEngine::Open(const std::string& path) {
 
   Lock lock(mMutex);
   alGetError();
-  alGenBuffers(2, stream->buffers);
+  gAlCalls->genBuffers(2, stream->buffers);
   bool failed = CheckAlError();
   uint32_t handle = stream->buffers[0];
   // A stream without both buffers, or one whose handle is taken, is never entered: it would

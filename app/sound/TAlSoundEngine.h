@@ -20,6 +20,15 @@ struct ALCcontext_struct;
 struct SDL_mutex;
 struct TAlSoundStream;
 
+// The OpenAL calls whose failures tests provoke (OpenAL Soft's null back end never fails
+// them): opening a device by name (null for the default one) and making buffers.
+struct TAlEngineCalls {
+  ALCdevice_struct* (*openDevice)(const char* name);
+  void (*genBuffers)(int count, unsigned int* buffers);
+};
+// Null puts OpenAL's own calls back.
+void SetAlEngineCalls(const TAlEngineCalls* calls);
+
 class TAlSoundEngine : public TSoundEngine {
  public:
   // Opens the output: the device kDeviceName, else the default device. Without either the

@@ -1,5 +1,6 @@
 #include "game/screens/EffectVendiraPaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -10,6 +11,17 @@
 #include "app/TLog.h"
 #include "app/XmlHelpers.h"
 
+namespace {
+
+// A mosaic is bounded as a level picture is: at most this many lines of this many cells.
+const size_t kMaxMosaicSide = 256;
+// The gap between cells, either way, in design pixels.
+const int kMaxMosaicSpace = 1024;
+
+int BoundedSpace(int value) { return std::max(-kMaxMosaicSpace, std::min(kMaxMosaicSpace, value)); }
+
+}  // namespace
+
 EffectVendiraPaint::~EffectVendiraPaint() = default;
 
 void EffectVendiraPaint::Load(const TiXmlElement* root) {
@@ -17,8 +29,8 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
   XmlGetStringList(root, "images", ';', names);
   SetPosition(static_cast<float>(XmlGetInt(root, "x", 0)), static_cast<float>(XmlGetInt(root, "y", 0)),
               false);
-  mSpaceX = XmlGetInt(root, "spacex", 0);
-  mSpaceY = XmlGetInt(root, "spacey", 0);
+  mSpaceX = BoundedSpace(XmlGetInt(root, "spacex", 0));
+  mSpaceY = BoundedSpace(XmlGetInt(root, "spacey", 0));
   mCellAppearTime = XmlGetFloat(root, "cellappeartime", mCellAppearTime);
   mCellDelayTime = XmlGetFloat(root, "celldelaytime", mCellDelayTime);
   mPictureDelayTime = XmlGetFloat(root, "picturedelaytime", mPictureDelayTime);
@@ -37,10 +49,20 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
 
   std::vector<const TiXmlElement*> lineElements;
   XmlGetChildren(root, "line", lineElements);
+  if (lineElements.size() > kMaxMosaicSide) {
+    GetLog()->Print("mosaic of %d lines: only the first %d are used", static_cast<int>(lineElements.size()),
+                    static_cast<int>(kMaxMosaicSide));
+    lineElements.resize(kMaxMosaicSide);
+  }
   int rowOffset = 0;
   for (const TiXmlElement* lineElement : lineElements) {
     std::vector<AlphaStaticImage> line;
-    const std::string text = XmlGetAttribute(lineElement, "line");
+    std::string text = XmlGetAttribute(lineElement, "line");
+    if (text.size() > kMaxMosaicSide) {
+      GetLog()->Print("mosaic line of %d cells: only the first %d are used", static_cast<int>(text.size()),
+                      static_cast<int>(kMaxMosaicSide));
+      text.resize(kMaxMosaicSide);
+    }
     int columnOffset = 0;
     for (char c : text) {
       if (c >= '1' && c <= '9') {

@@ -8,7 +8,9 @@
 //     <line line="1212"/>   <!-- '1'..'9' name an image, any other character leaves a gap -->
 //   </anyname>
 //
-// All cells of one image share its texture; the grid step is the first image's size.
+// All cells of one image share its texture; the grid step is the first image's size. A mosaic
+// holds at most 256 lines of 256 cells (the rest is logged and left out), and its gaps are kept
+// within -1024..1024.
 #pragma once
 
 #include <vector>

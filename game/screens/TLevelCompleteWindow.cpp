@@ -125,6 +125,7 @@ void TLevelCompleteWindow::LoadStarRules(const TLevelInfoMosaic* level, const St
     star.SetVisible(false);
     mStarShapes.push_back(shape);
     mStars.push_back(star);
+    mStarMet.push_back(rule && rule->IsAchieved(context));
   }
   if (keys.size() > static_cast<size_t>(kStarSlots))
     GetLog()->Print("level complete: %d star rules, %d shown", static_cast<int>(keys.size()), kStarSlots);
@@ -140,8 +141,22 @@ void TLevelCompleteWindow::OnFlyOutStart(TFlyWindow* window, int id) {
   mBursts.Clear();
 }
 
+size_t TLevelCompleteWindow::NextMetSlot(size_t from) const {
+  while (from < mStarMet.size() && !mStarMet[from]) ++from;
+  return from;
+}
+
+int TLevelCompleteWindow::StarsToReveal() const {
+  const int met = static_cast<int>(std::count(mStarMet.begin(), mStarMet.end(), true));
+  return std::min(mResult.mStarsEarned, met);
+}
+
 void TLevelCompleteWindow::RevealNextStar() {
-  StaticImage& star = mStars[static_cast<size_t>(mShown)];
+  // The stars come in slot order, each on the slot of a rule that was met.
+  size_t slot = 0;
+  for (int lit = 0; lit <= mShown; ++lit) slot = NextMetSlot(lit == 0 ? 0 : slot + 1);
+  if (slot >= mStars.size()) return;
+  StaticImage& star = mStars[slot];
   star.SetVisible(true);
   int x = 0, y = 0;
   GetAbsolutePosition(&x, &y);
@@ -166,8 +181,8 @@ bool TLevelCompleteWindow::Update(float seconds) {
   if (!guard.IsAlive() || mFinished) return done;
   if (mRevealState == kRevealing) {
     if (mRevealTimer > 0.0f) mRevealTimer -= seconds;
-    // A result that claims more stars than the level lists reveals the ones there are.
-    const int earned = std::min(mResult.mStarsEarned, static_cast<int>(mStars.size()));
+    // A result that claims more stars than the level's rules met reveals the ones there are.
+    const int earned = StarsToReveal();
     if (mShown < earned && mRevealTimer <= 0.0f) {
       RevealNextStar();
       if (mShown >= earned) mRevealState = kAllRevealed;

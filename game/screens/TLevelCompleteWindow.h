@@ -64,6 +64,9 @@ class TLevelCompleteWindow : public TFlyWindow, public ParticleSystemListener {
   std::vector<TSimpleTextImage*> mStarTexts;  // children, not owned
   std::vector<StaticImage> mStarShapes;
   std::vector<StaticImage> mStars;  // hidden until revealed
+  // Per star slot: whether its rule was met. The earned stars light the slots of the rules met,
+  // so the lit slots say which rules the player fulfilled.
+  std::vector<bool> mStarMet;
   float mStarDelay = 0.5f;
   float mRevealTimer = 0.0f;
   StaticImage mPictureTexture;  // owns the rendered picture; the picture child shares it
@@ -74,6 +77,10 @@ class TLevelCompleteWindow : public TFlyWindow, public ParticleSystemListener {
   void RenderPicture(TPaintByNumber* picture);
   void LoadStarRules(const TLevelInfoMosaic* level, const StarContext& context);
   void RevealNextStar();
+  // The next slot to light after `from`: a met one; the slot count when none is left.
+  size_t NextMetSlot(size_t from) const;
+  // How many stars this window lights: the stars earned, at most the slots met.
+  int StarsToReveal() const;
 };
 
 // Where the window finds the finished picture: the game board's. The board's subsystem

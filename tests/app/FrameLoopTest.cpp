@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -51,7 +52,14 @@ struct TranslationCase {
   int type, p1, x, y, mod;
 };
 
-class FrameLoopTest : public EngineTest {};
+class FrameLoopTest : public EngineTest {
+ protected:
+  // The window events that start-up left in SDL's queue, for tests that set the scale by hand.
+  static void DropPendingWindowEvents() {
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+  }
+};
 
 }  // namespace
 
@@ -121,6 +129,23 @@ TEST_F(FrameLoopTest, TextReachesTheWindowsAsOneRecordPerUtf16Unit) {
   EXPECT_EQ(units, (std::vector<int>{0x41F, 0x440, 0xD83D, 0xDE00}));
 }
 
+TEST_F(FrameLoopTest, CtrlZIsFollowedByTheUndoCharacter) {
+  Start();
+  Push(Key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL));
+  Push(Key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL | KMOD_RALT));  // AltGr types, it does not undo
+  Push(Key(SDL_KEYDOWN, SDLK_z, 0));
+  Push(Key(SDL_KEYDOWN, SDLK_y, KMOD_RCTRL));
+  RunFrameLoop();
+  std::vector<std::pair<int, int>> records;
+  for (const TInputEvent& e : mServices.events) records.emplace_back(e.type, e.p1);
+  const std::vector<std::pair<int, int>> expected = {{kInputKeyDown, SDLK_z},
+                                                     {kInputTextInput, 26},
+                                                     {kInputKeyDown, SDLK_z},
+                                                     {kInputKeyDown, SDLK_z},
+                                                     {kInputKeyDown, SDLK_y}};
+  EXPECT_EQ(records, expected);
+}
+
 TEST_F(FrameLoopTest, KeyUpCarriesTheLastKeyDownsModifiersOnce) {
   TInputEvent down, up1, up2, move;
   TranslateSdlEvent(Key(SDL_KEYDOWN, SDLK_a, KMOD_LCTRL), down);
@@ -134,6 +159,7 @@ TEST_F(FrameLoopTest, KeyUpCarriesTheLastKeyDownsModifiersOnce) {
 
 TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
   Start();
+  DropPendingWindowEvents();  // they would set the scale from the real window again
   TDisplayState& d = GetDisplayState();
   d.mScaleX = 1.5f;
   d.mScaleY = 0.75f;
@@ -160,6 +186,8 @@ TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
 
 TEST_F(FrameLoopTest, ClicksMoveTheCursorOnlyWithoutTheCustomCursor) {
   Start();
+  DropPendingWindowEvents();
+  mServices.pointerX = mServices.pointerY = -1;  // start-up placed it where SDL's pointer is
   GetDisplayState().mScaleX = GetDisplayState().mScaleY = 1.0f;
   mServices.customCursor = true;
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 50));
@@ -321,4 +349,58 @@ TEST_F(FrameLoopTest, MinimisedWindowIsRestoredWhenExposed) {
   int restores = 0;
   for (const std::string& line : LogLines()) restores += line == "SDL_RestoreWindow";
   EXPECT_EQ(restores, 1);
+}
+
+// The window may not get the size the game asks for: a full-screen request without a window
+// manager never takes effect, and a window manager may give another size. Drawing and the
+// pointer follow the size the window really has, and the log says when it differs.
+TEST_F(FrameLoopTest, DrawingAndPointerFollowTheWindowsRealSize) {
+  SetSettingsFactory(&MakeWindowedSettings);
+  Start();
+  SDL_Window* window = GetMainWindow();
+  ASSERT_NE(window, nullptr);
+  TDisplayState& d = GetDisplayState();
+  // Full screen asked for at 1366 x 768 on a display that has only 1024 x 768.
+  d.mWidthBeforeStart = 1366;
+  d.mHeightBeforeStart = 768;
+  GetSettings()->UpdateDisplay(true, true);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  ASSERT_FALSE(w == 1366 && h == 768);
+  EXPECT_FLOAT_EQ(d.mScaleX, static_cast<float>(w) / 1366.0f);
+  EXPECT_FLOAT_EQ(d.mScaleY, static_cast<float>(h) / 768.0f);
+  const std::string line =
+      "window drawable size " + std::to_string(w) + " x " + std::to_string(h) + ", asked for 1366 x 768";
+  bool logged = false;
+  for (const std::string& l : LogLines()) logged = logged || l == line;
+  EXPECT_TRUE(logged) << line;
+
+  // A size change the window reports, whoever made it: the scale and the pointer follow.
+  SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowSize(window, 683, 384);
+  TInputEvent record;
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 683, 384), record);
+  EXPECT_FLOAT_EQ(d.mScaleX, 0.5f);
+  EXPECT_FLOAT_EQ(d.mScaleY, 0.5f);
+  Push(Motion(0, 100, 50));
+  RunFrameLoop();
+  EXPECT_EQ(mServices.pointerX, 200);
+  EXPECT_EQ(mServices.pointerY, 100);
+}
+
+// After a change of the window's mode the game's pointer stands where the system's pointer is,
+// before the mouse moves again.
+TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
+  SetSettingsFactory(&MakeWindowedSettings);
+  Start();
+  SDL_Window* window = GetMainWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_WarpMouseInWindow(window, 120, 90);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  mServices.pointerX = mServices.pointerY = -1;
+  GetSettings()->ToggleFullscreen();
+  const TDisplayState& d = GetDisplayState();
+  EXPECT_EQ(mServices.pointerX, static_cast<int>(120.0f / d.mScaleX));
+  EXPECT_EQ(mServices.pointerY, static_cast<int>(90.0f / d.mScaleY));
 }

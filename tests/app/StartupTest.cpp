@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -178,4 +179,43 @@ TEST_F(StartupTest, MissingTermsFileIsLoggedInsideTheUserFolder) {
   EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("File not found termins.xml"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(mRoot / "data" / "log.txt"));
   EXPECT_EQ(GetTermTable()->GetTermNarrow("GameName"), "GameName");
+}
+
+TEST_F(StartupTest, WithoutADataRootTheStartSaysOnceThatNothingWillBeKept) {
+  struct Capture {
+    std::vector<std::string> lines;
+    static void Collect(void* self, int, SDL_LogPriority, const char* message) {
+      static_cast<Capture*>(self)->lines.push_back(message);
+    }
+    int Count(const std::string& text) const {
+      int n = 0;
+      for (const std::string& line : lines) n += line.find(text) != std::string::npos ? 1 : 0;
+      return n;
+    }
+  } capture;
+  SDL_LogOutputFunction oldOutput = nullptr;
+  void* oldData = nullptr;
+  SDL_LogGetOutputFunction(&oldOutput, &oldData);
+  SDL_LogSetOutputFunction(&Capture::Collect, &capture);
+  const std::string dataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* kLine = "settings and progress will not be kept";
+
+  PrepareFolders();  // with a data root: nothing to say
+  LoadTerms();
+  EXPECT_EQ(capture.Count(kLine), 0);
+
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  DeleteLog(false);
+  PrepareFolders();
+  LoadTerms();
+  GetLog()->Print("a later line");
+  EXPECT_EQ(capture.Count(kLine), 1);
+  EXPECT_FALSE(GetLog()->HasFile());
+
+  SDL_LogSetOutputFunction(oldOutput, oldData);
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  if (!home.empty()) setenv("HOME", home.c_str(), 1);
+  DeleteLog(false);
 }

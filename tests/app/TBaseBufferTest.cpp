@@ -1,7 +1,9 @@
 #include "app/TBaseBuffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +68,11 @@ TEST(TBaseBuffer, NestedBufferCarriesItsCrcWhichReadingSkips) {
   EXPECT_EQ(Bytes(back), "\xAA\xBB");
   EXPECT_EQ(back.ReadByte(), 0xAA);
   EXPECT_EQ(outer.ReadByte(), 0x42);
+  // The buffer read back checks as its bytes, and writing it on gives the same record.
+  EXPECT_EQ(back.Crc32(0), 0x1EE075FCu);
+  TBaseBuffer again;
+  again.WriteBuffer(back);
+  EXPECT_EQ(Bytes(again), std::string("\x02\x00\x00\x00\xAA\xBB\xFC\x75\xE0\x1E", 10));
 }
 
 TEST(TBaseBuffer, OverlongStringIsCutToWhatTheLengthFieldHolds) {
@@ -180,6 +187,42 @@ TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {
   for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt").find("save failed user:progress.dat"),
+            std::string::npos);
+}
+
+// A write that fails part-way (here the file-size limit, as a full disk would): the old file
+// stays whole and no temporary file is left behind.
+TEST_F(TBufferBinFiles, WriteFailingPartWayKeepsTheOldFileWhole) {
+  const std::string old(1000, 'o');
+  WriteFileBytes(UserFolder() + "/big.dat", old);
+  TBufferBin buffer;
+  for (int i = 0; i < 64 * 1024; ++i) buffer.WriteInt32(i);  // 256 KiB
+
+  struct FileSizeLimit {
+    rlimit saved{};
+    void (*oldHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes) {
+      getrlimit(RLIMIT_FSIZE, &saved);
+      oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+      rlimit limit = saved;
+      limit.rlim_cur = bytes;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, oldHandler);
+    }
+  };
+  bool saved = true;
+  {
+    FileSizeLimit limit(64 * 1024);
+    saved = buffer.SaveToFile("user:big.dat", true, 0);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/big.dat"), old);
+  for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt").find("save failed user:big.dat: write failed"),
             std::string::npos);
 }
 

@@ -40,6 +40,7 @@ TEST_F(TFileTest, ReadReportsWholeBlocksOnly) {
   EXPECT_EQ(file.Read(buffer, 3), 1);
   EXPECT_EQ(std::string(buffer, 3), "123");
   EXPECT_EQ(file.Read(buffer, 3), 0);  // only two bytes remain
+  EXPECT_EQ(file.Read(buffer, 0), 0);  // no block at all, as fread counts it
   file.Close();
   file.Close();  // closing twice only clears what is already clear
   EXPECT_FALSE(file.IsOpen());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,17 @@ TEST_F(TLogTest, EachRunStartsTheFileAfresh) {
   DeleteLog(false);
   GetLog()->Print("second run");
   EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt"), "second run\n");
+}
+
+TEST_F(TLogTest, ALinkPlantedAsTheLogIsReplacedNotFollowed) {
+  DeleteLog(false);
+  const std::string target = (mWork / "precious.txt").string();
+  WriteFileBytes(target, "keep me");
+  std::filesystem::create_symlink(target, UserFolder() + "/log.txt");
+  GetLog()->Print("a line");
+  EXPECT_EQ(ReadFileBytes(target), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(UserFolder() + "/log.txt"));
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt"), "a line\n");
 }
 
 TEST_F(TLogTest, OverlongLineIsCutNotOverflowed) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/DisplayState.h"
+#include "app/FrameLoop.h"
+#include "app/platform/TPlatform.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -87,6 +89,56 @@ TEST_F(TSettingsTest, AppliedWindowedDisplayScalesFromTheWindowedSize) {
             "update display fullscreen = 0 mRealResolutionWidth =  1024  mRealResolutionHeight = 600  "
             "mWindowedResolutionWidth =  1280  mWindowedResolutionHeight = 720 offsetx = 0  offsety = 0\n"
             "scalex=0.937042 scaley=0.937500\n");
+}
+
+// On a real (dummy-driver) window: the windowed mode logs each step of the resize and scales
+// from the windowed size; the full-screen toggle arrives through the frame loop's dispatcher.
+TEST_F(TSettingsTest, WindowedModeLogsItsStepsAndTheToggleComesThroughTheDispatcher) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  GetPlatform()->mWindow = window;
+  UseScreen(1366, 768, {{1366, 768}, {1360, 768}, {1280, 720}});
+  CreateSettings("plain");
+
+  GetSettings()->UpdateDisplay(false, true);
+  EXPECT_NEAR(GetDisplayState().mScaleX, 1280.0f / 1366.0f, 1e-6);
+  EXPECT_NEAR(GetDisplayState().mScaleY, 720.0f / 768.0f, 1e-6);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  std::string log = ReadText(UserFolder() + "/log.txt");
+  const char* steps[] = {"END SDL_SetWindowFullscreen = ", "SDL_SetWindowSize  w = 1280   h= 720 \n",
+                         "set window size: w=1280 h=720  neww=1280 newh=720\n",
+                         "update display fullscreen = 0 ", "scalex=0.937042 scaley=0.937500\n"};
+  size_t at = 0;
+  for (const char* step : steps) {
+    size_t found = log.find(step, at);
+    EXPECT_NE(found, std::string::npos) << step;
+    if (found != std::string::npos) at = found;
+  }
+
+  TInputEvent toggle;
+  toggle.type = kInputToggleFullscreen;
+  EXPECT_TRUE(DispatchInputEvent(toggle));
+  EXPECT_TRUE(IsWindowFullscreen());
+  // The dummy driver keeps the window's size in full screen: the scale follows the window's real
+  // size, not the 1366 x 768 asked for, and the log says so.
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_NEAR(GetDisplayState().mScaleX, static_cast<float>(w) / 1366.0f, 1e-6);
+  log = ReadText(UserFolder() + "/log.txt");
+  EXPECT_NE(log.find("update display fullscreen = 1 "), std::string::npos);
+  if (w != 1366) {
+    EXPECT_NE(log.find("asked for 1366 x 768"), std::string::npos);
+  }
+  EXPECT_TRUE(DispatchInputEvent(toggle));
+  EXPECT_FALSE(IsWindowFullscreen());
+  EXPECT_NEAR(GetDisplayState().mScaleX, 1280.0f / 1366.0f, 1e-6);
+
+  GetPlatform()->mWindow = nullptr;
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(TSettingsTest, AppliedFullScreenScalesFromTheRealSize) {

@@ -1,8 +1,15 @@
 // The game's own sample data loads through the real loaders and holds together: every level
 // picture builds, every star key names a rule, every tileset a level names exists.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "app/XmlHelpers.h"
@@ -11,10 +18,13 @@
 #include "game/TLevelInfo.h"
 #include "game/TMosaicStar.h"
 #include "game/TPaintByNumber.h"
+#include "game/TPaintByNumberItem.h"
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "support/GraphicsTest.h"
+#include "widgets/TUIInfoHolder.h"
+#include "widgets/TUIMyButton.h"
 
 namespace {
 
@@ -77,6 +87,142 @@ TEST_F(SampleDataTest, EveryLevelBuildsAndNamesKnownRulesAndTilesets) {
   }
   EXPECT_EQ(levels, CountLevels(0) + CountLevels(1));
   DestroyTilesetList();
+}
+
+// Every unpainted cell of every shipped picture shows its number: the middle of the cell holds
+// both light and dark pixels, on the darkest, a middle and the lightest background the shade
+// slider gives, at the smallest, the fitted and the largest zoom of the game screen's view.
+TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
+  mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
+  SetSdlRenderer(mTarget->Get());
+  LoadStages();
+  const int kCellSize = 26;
+  for (int usual : {0, 1}) {
+    for (size_t s = 0; s < GetStageTable(usual).size(); ++s) {
+      for (size_t l = 0; l < GetStageTable(usual)[s]->mLevels.size(); ++l) {
+        TLevelInfoMosaic* level = GetMosaicLevel(static_cast<int>(s), static_cast<int>(l), usual);
+        ASSERT_NE(level, nullptr);
+        TPaintByNumber picture;
+        picture.mViewRect = TPaintRect{16, 16, 940, 736};  // the game screen's "paintview"
+        picture.Build(kCellSize, "textures/" + level->mPath, "");
+        ASSERT_TRUE(picture.HasCells()) << level->mPath;
+        for (float zoom : {picture.mMinZoom, picture.mFitZoom, picture.mMaxZoom}) {
+          picture.mZoom = zoom;
+          for (int shade : {0, 128, 255}) {
+            const uint8_t back = static_cast<uint8_t>(shade);
+            mTarget->Clear(back, back, back, 255);
+            picture.Draw(1.0f);
+            mTarget->PixelAt(0, 0);  // flushes the drawing
+            SDL_Surface* surface = mTarget->Surface();
+            int unreadable = 0;
+            std::string first;
+            for (int r = 0; r < picture.GetRowCount(); ++r) {
+              for (int c = 0; c < picture.GetColumnCount(); ++c) {
+                TPaintByNumberItem* cell = picture.GetCell(r, c);
+                if (!cell->IsVisible() || !cell->IsUnpainted()) continue;
+                const float size = static_cast<float>(kCellSize) * zoom;
+                const float x0 = static_cast<float>(picture.mOriginX) + static_cast<float>(c) * size;
+                const float y0 = static_cast<float>(picture.mOriginY) + static_cast<float>(r) * size;
+                if (x0 < 16 || y0 < 16 || x0 + size > 956 || y0 + size > 752) continue;
+                int lightest = 0, darkest = 255;
+                for (int y = static_cast<int>(y0 + size * 0.25f); y < static_cast<int>(y0 + size * 0.75f);
+                     ++y) {
+                  for (int x = static_cast<int>(x0 + size * 0.2f); x < static_cast<int>(x0 + size * 0.8f);
+                       ++x) {
+                    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                                       x * surface->format->BytesPerPixel;
+                    uint8_t pr, pg, pb, pa;
+                    SDL_GetRGBA(*reinterpret_cast<const uint32_t*>(p), surface->format, &pr, &pg, &pb, &pa);
+                    const int light = (pr + pg + pb) / 3;
+                    lightest = std::max(lightest, light);
+                    darkest = std::min(darkest, light);
+                  }
+                }
+                if (lightest - darkest < 100) {
+                  if (first.empty())
+                    first = std::to_string(r) + "," + std::to_string(c) + " range " +
+                            std::to_string(lightest - darkest);
+                  ++unreadable;
+                }
+              }
+            }
+            EXPECT_EQ(unreadable, 0) << level->mPath << " zoom " << zoom << " background " << shade
+                                     << " first " << first;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Every button of the shared descriptions shows each of its states from a row of its own
+// picture, the disabled one included: a box takes its style's number of states.
+TEST_F(SampleDataTest, SharedButtonsHaveAPictureRowForEveryState) {
+  TUIInfoHolder holder;
+  ASSERT_TRUE(holder.LoadFile("ui/interface.xml"));
+  TiXmlDocument file("assets/ui/interface.xml");
+  ASSERT_TRUE(file.LoadFile());
+  int buttons = 0;
+  for (const TiXmlElement* e = file.RootElement()->FirstChildElement("object"); e;
+       e = e->NextSiblingElement("object")) {
+    if (!e->Attribute("type") || std::string(e->Attribute("type")) != "button") continue;
+    auto* box = dynamic_cast<TUIMyButton*>(holder.FindBox(e->Attribute("name")));
+    ASSERT_NE(box, nullptr) << e->Attribute("name");
+    if (box->mImage.empty() || box->mNormalRect.w != 0 || box->mH <= 0) continue;
+    StaticImage picture;
+    picture.Load(box->mImage);
+    ASSERT_GT(picture.GetHeight(), 0) << box->mImage;
+    EXPECT_EQ(box->mStates, 4) << e->Attribute("name");
+    EXPECT_EQ(picture.GetHeight(), box->mStates * box->mH) << e->Attribute("name");
+    picture.Unload();
+    ++buttons;
+  }
+  EXPECT_GE(buttons, 4);
+}
+
+namespace {
+// The "rect" of a named object of a shipped description: x, y, w, h.
+std::vector<int> ObjectRect(const std::string& file, const std::string& name) {
+  TiXmlDocument xml(("assets/" + file).c_str());
+  if (!xml.LoadFile()) return {};
+  for (const TiXmlElement* e = xml.RootElement()->FirstChildElement("object"); e;
+       e = e->NextSiblingElement("object")) {
+    if (!e->Attribute("name") || name != e->Attribute("name") || !e->Attribute("rect")) continue;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(e->Attribute("rect"), "%d.%d.%d.%d", &x, &y, &w, &h) == 4) return {x, y, w, h};
+  }
+  return {};
+}
+// The mean of red, green and blue of a picture's pixel.
+int Lightness(SDL_Surface* picture, int x, int y) {
+  Uint32 pixel = 0;
+  const Uint8* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
+  std::memcpy(&pixel, row + x * picture->format->BytesPerPixel, picture->format->BytesPerPixel);
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRGBA(pixel, picture->format, &r, &g, &b, &a);
+  return (r + g + b) / 3;
+}
+}  // namespace
+
+// Titles stand on their bands, and no band stands empty: the message boxes, which mostly have
+// no caption, show an even panel where a caption would go; the more-games title lies in the
+// light band of its panel.
+TEST_F(SampleDataTest, TitleBandsHoldTheirTitles) {
+  SDL_Surface* dialog = IMG_Load("assets/textures/gui/dialog.png");
+  ASSERT_NE(dialog, nullptr);
+  const std::vector<int> caption = ObjectRect("ui/mbok.xml", "caption");
+  ASSERT_EQ(caption.size(), 4u);
+  const int cx = caption[0] + caption[2] / 2, cy = caption[1] + caption[3] / 2;
+  EXPECT_LT(std::abs(Lightness(dialog, cx, cy) - Lightness(dialog, cx, cy + 50)), 10);
+  SDL_FreeSurface(dialog);
+
+  SDL_Surface* screen = IMG_Load("assets/textures/gui/dialogs/moregames.png");
+  ASSERT_NE(screen, nullptr);
+  const std::vector<int> title = ObjectRect("ui/moregames.xml", "title");
+  ASSERT_EQ(title.size(), 4u);
+  const int tx = title[0] + title[2] / 2, ty = title[1] + title[3] / 2;
+  EXPECT_GT(Lightness(screen, tx, ty) - Lightness(screen, tx, ty + 50), 15);
+  SDL_FreeSurface(screen);
 }
 
 TEST_F(SampleDataTest, RewardsLoad) {

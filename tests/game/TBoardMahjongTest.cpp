@@ -2,6 +2,9 @@
 // stars, score, statistics and the profile, and the pop-up protocol.
 #include "game/TBoardMahjong.h"
 
+#include "game/EffectGo.h"
+#include "game/TVendiraHintText.h"
+
 #include "tests/game/BoardTestKit.h"
 #include "widgets/TFlyWindow.h"
 
@@ -346,3 +349,102 @@ TEST_F(BoardTest, MessagesNeitherAdvanceNorDrawWhilePaused) {
 }
 
 }  // namespace
+
+namespace {
+// Where a message or the fly-in hint stands: wholly inside the picture's view (0, 0, 520, 520
+// here), off the side panel from x 560 on.
+bool InsideView(float left, float top, float right, float bottom) {
+  return left >= 0.0f && top >= 0.0f && right <= 520.0f && bottom <= 520.0f;
+}
+}  // namespace
+
+TEST_F(BoardTest, MessagesAndTheFlyInHintStandInThePicturesView) {
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 0.5f;  // 3 seconds in all
+  TBoardMahjong* board = Open();
+  board->StartLevel(0, 2);  // from the third level of the first stage on, a hint flies in
+  Run(board, 1.6f);         // 1.5 s after the start
+  TVendiraHintText* hint = nullptr;
+  for (size_t i = 0; i < board->mMessages.GetCount(); ++i)
+    if (auto* h = dynamic_cast<TVendiraHintText*>(board->mMessages.GetObject(i))) hint = h;
+  ASSERT_NE(hint, nullptr);
+  TSimpleTextImage& label = hint->mLabel;
+  EXPECT_TRUE(InsideView(hint->mX, hint->mY, hint->mX + 520.0f, hint->mY + 118.0f))
+      << hint->mX << "," << hint->mY;
+  EXPECT_TRUE(InsideView(static_cast<float>(label.GetX()), static_cast<float>(label.GetY()),
+                         static_cast<float>(label.GetX() + label.GetWidth()),
+                         static_cast<float>(label.GetY() + label.GetHeight())));
+  Run(board, 2.0f);  // time is up
+  EffectGo* message = nullptr;
+  for (size_t i = 0; i < board->mMessages.GetCount(); ++i)
+    if (auto* m = dynamic_cast<EffectGo*>(board->mMessages.GetObject(i))) message = m;
+  ASSERT_NE(message, nullptr);
+  EXPECT_FLOAT_EQ(message->mCentreX, 260.0f);
+  EXPECT_FLOAT_EQ(message->mCentreY, 260.0f);
+}
+
+TEST_F(BoardTest, ColourArrowsAreDisabledWhenEveryColourFitsOnOnePage) {
+  TBoardMahjong* board = Open();
+  ASSERT_EQ(board->mColourTable.mPageCount, 1);
+  ASSERT_NE(board->mColourUpButton, nullptr);
+  ASSERT_NE(board->mColourDownButton, nullptr);
+  EXPECT_TRUE(board->mColourUpButton->mDisabled);
+  EXPECT_TRUE(board->mColourDownButton->mDisabled);
+  Run(board, 0.5f);
+  EXPECT_TRUE(board->mColourUpButton->mDisabled);
+  EXPECT_TRUE(board->mColourDownButton->mDisabled);
+}
+
+// A difficulty change in the middle of a level: the countdown takes the new seconds per cell,
+// less the time already used, not what was left of the old limit.
+TEST_F(BoardTest, DifficultyChangeMidLevelCountsDownWithTheNewSecondsPerCell) {
+  GetUserInfo()->mDifficulty->usetimer = 0;
+  GetUserInfo()->mDifficulty->secsperonecell = 4.0f;  // casual: 24 s, not counted down
+  TBoardMahjong* board = Open();
+  Run(board, 2.0f);
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 3.0f;  // normal: 18 s for 6 cells
+  board->OnSettingsChanged();
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 18.0f);
+  Run(board, 1.0f, 0.25f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 17.0f, 1e-3);
+  GetUserInfo()->mDifficulty->secsperonecell = 2.0f;  // expert: 12 s, one already used
+  board->OnSettingsChanged();
+  EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-3);
+}
+
+// The navigator shows where the view is on a zoomed picture and moves the view when the player
+// presses or drags on it; a press there paints nothing. The navigator's frame here is 100 x 60 at
+// (600, 400), the picture 3 x 2 cells of 26: 78 x 52 picture units.
+TEST_F(BoardTest, NavigatorShowsTheViewAndMovesItWhenDragged) {
+  WriteSolidImage("textures/gui/gamescreen/tableback.png", 100, 60, TestRgba{200, 200, 200, 255});
+  TBoardMahjong* board = Open();
+  TPaintByNumber& picture = board->mPicture;
+  picture.mZoom = picture.mMaxZoom;
+  Run(board, 0.05f);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);  // the view's middle is the picture's middle
+  EXPECT_EQ(board->mNavigator.mPointOffsetY, 30);
+
+  // A press at three quarters of the frame's width brings that part of the picture to the middle.
+  board->OnMouseDown(MouseAt(675, 430, 1));
+  EXPECT_EQ(picture.mPanX, -19);  // trunc(39 x -0.5)
+  EXPECT_EQ(picture.mPanY, 0);
+  // Dragged to a quarter of its width and height, the view follows.
+  board->OnMouseDrag(MouseAt(625, 415, 1));
+  EXPECT_EQ(picture.mPanX, 19);
+  EXPECT_EQ(picture.mPanY, 13);
+  board->OnMouseUp(MouseAt(625, 415, 1));
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) EXPECT_TRUE(picture.GetCell(r, c)->IsUnpainted());
+  EXPECT_EQ(ProgressFile("a0"), "");
+
+  // A pan of the picture itself (right button) moves the point.
+  picture.mPanX = -39;
+  Run(board, 0.05f);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 100);
+  // The fit button puts both back.
+  board->OnButtonClick(0, nullptr, 0, board->mFitButton);
+  Run(board, 0.05f);
+  EXPECT_EQ(picture.mPanX, 0);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);
+}

@@ -36,6 +36,16 @@ TEST_F(BoardTest, BuildViewMakesTheWidgetsOfTheDescribedBoxes) {
   EXPECT_EQ(mSounds.back(), "music:stop");
 }
 
+TEST_F(BoardTest, TheProfileForgetsTheBoardWhenTheBoardGoes) {
+  TBoardMahjong* board = Open();
+  ASSERT_EQ(GetUserInfo()->mListener, board);
+  DeleteBoard();
+  EXPECT_EQ(GetUserInfo()->mListener, nullptr);
+  // A flag set afterwards reaches nobody (a board left listening would be called here).
+  GetUserInfo()->AddFlag("IHelpShown", "TipMoveToPaint");
+  EXPECT_TRUE(GetUserInfo()->HasFlagValue("IHelpShown", "TipMoveToPaint"));
+}
+
 TEST_F(BoardTest, MissingBoxesLeaveTheirWidgetsOut) {
   InterfaceUIInfo.Clear();
   WriteText("assets/ui/interface.xml", "<ui><object name='paintview' type='rect' rect='0.0.520.520'/></ui>");

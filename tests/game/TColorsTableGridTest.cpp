@@ -273,3 +273,27 @@ TEST_F(TColorsTableGridTest, DrawsTintedSwatchesClippedToTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finished swatch shows its tick alone: its number, which can no longer be picked, is not
+// drawn under the tick; an unfinished swatch keeps its number.
+TEST_F(TColorsTableGridTest, FinishedSwatchShowsNoNumberUnderItsTick) {
+  WriteSolidImage("textures/tilesets/basenumbers20white.png", kSwatch, 30 * 4, TestRgba{255, 255, 255, 255});
+  TColorsTableGrid grid;
+  grid.SetPosition(2.0f, 4.0f, false);
+  grid.SetWidth(60);
+  grid.SetHeight(30);
+  grid.Build({TRgbaF{1, 0, 0, 1}, TRgbaF{0, 0, 1, 1}}, 2);
+  grid.UpdateCompleteMarks({true, false});
+  const TColorsTableItem& done = grid.mItems[0];
+  const TColorsTableItem& open = grid.mItems[1];
+  mTarget->Clear(0, 0, 0, 255);
+  grid.Draw(1.0f);
+  EXPECT_EQ(Pixel(static_cast<int>(done.mX) + kSwatch / 2, static_cast<int>(done.mY) + kSwatch / 2),
+            (TestRgba{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(static_cast<int>(open.mX) + kSwatch / 2, static_cast<int>(open.mY) + kSwatch / 2),
+            (TestRgba{255, 255, 255, 255}));
+}
+
+}  // namespace

@@ -173,6 +173,8 @@ TEST_F(SettingsTest, DamagedSettingsFilesChangeNothing) {
   longName.U16(1).U16(500).U8('a');
   Bytes noUsers = Head(-1, 0, 0);
   noUsers.data.resize(noUsers.data.size() - 1);
+  Bytes negativeCount = Head(-1, 1, -1);
+  negativeCount.U16(1).Str("a");
   const std::pair<const char*, std::string> cases[] = {
       {"bit flipped", flipped},
       {"truncated", whole.substr(0, whole.size() - 1)},
@@ -180,11 +182,15 @@ TEST_F(SettingsTest, DamagedSettingsFilesChangeNothing) {
       {"user count past the end", hugeCount.WithCheck()},
       {"name past the end", longName.WithCheck()},
       {"ends early", noUsers.WithCheck()},
+      {"negative user count", negativeCount.WithCheck()},
   };
   for (const auto& c : cases) {
     WriteFileBytes(SettingsPath(), c.second);
     TMySettings settings;
     EXPECT_FALSE(settings.LoadSettingsFile()) << c.first;
+    // Kept aside, never destroyed: a save afterwards cannot replace it.
+    EXPECT_FALSE(fs::exists(SettingsPath())) << c.first;
+    EXPECT_EQ(ReadFileBytes(SettingsPath() + ".damaged"), c.second) << c.first;
     EXPECT_TRUE(settings.IsFullscreen()) << c.first;
     EXPECT_EQ(settings.GetUserCount(), 0) << c.first;
     EXPECT_EQ(settings.GetCurrentUserIndex(), -1) << c.first;
@@ -194,6 +200,70 @@ TEST_F(SettingsTest, DamagedSettingsFilesChangeNothing) {
   EXPECT_TRUE(settings.LoadSettingsFile());
   EXPECT_FALSE(settings.IsFullscreen());
   EXPECT_EQ(settings.GetUserCount(), 1);
+}
+
+TEST_F(SettingsTest, ADamagedFileFallsBackToTheLastGoodCopy) {
+  {
+    TMySettings settings;
+    settings.AddUser("Anna");
+    settings.AddUser("Bo");
+    ASSERT_TRUE(settings.SaveSettingsFile());  // as at exit: the copy now holds both players
+  }
+  const std::string good = ReadFileBytes(SettingsPath());
+  EXPECT_EQ(ReadFileBytes(SettingsPath() + ".bak"), good);
+  std::string flipped = good;
+  flipped[25] = static_cast<char>(flipped[25] ^ 0x04);  // one bit of a name
+  WriteFileBytes(SettingsPath(), flipped);
+
+  TMySettings settings;
+  ASSERT_TRUE(settings.LoadSettingsFile());
+  ASSERT_EQ(settings.GetUserCount(), 2);
+  EXPECT_EQ(settings.GetUserName(0), "Anna");
+  EXPECT_EQ(settings.GetUserName(1), "Bo");
+  EXPECT_EQ(settings.GetCurrentUserKey(), "2");
+  EXPECT_EQ(ReadFileBytes(SettingsPath() + ".damaged"), flipped);
+  ASSERT_TRUE(settings.SaveSettingsFile());  // exit: the players are still listed
+  EXPECT_EQ(ReadFileBytes(SettingsPath()), good);
+  EXPECT_EQ(ReadFileBytes(SettingsPath() + ".damaged"), flipped);
+
+  // With no good copy left either, nothing is read and nothing is destroyed.
+  WriteFileBytes(SettingsPath(), flipped);
+  WriteFileBytes(SettingsPath() + ".bak", flipped.substr(0, 10));
+  TMySettings none;
+  EXPECT_FALSE(none.LoadSettingsFile());
+  EXPECT_EQ(none.GetUserCount(), 0);
+  EXPECT_EQ(ReadFileBytes(SettingsPath() + ".damaged"), flipped);
+  EXPECT_EQ(ReadFileBytes(SettingsPath() + ".bak.damaged"), flipped.substr(0, 10));
+}
+
+TEST_F(SettingsTest, PlayerIdsFromTheFileAreMadeUnique) {
+  // Hand-edited with a valid check value: the last id is below the listed ones, and id 2 is
+  // listed twice.
+  Bytes bytes = Head(0, 1, 2);
+  bytes.U16(2).Str("Anna").U16(2).Str("Bo");
+  WriteFileBytes(SettingsPath(), bytes.WithCheck());
+  GetUserInfo()->mMusicVolume = 0.1f;
+  ASSERT_TRUE(GetUserInfo()->SaveToFile("user:user2"));
+  const std::string annasProfile = ReadFileBytes(UserPath("user2"));
+
+  TMySettings settings;
+  ASSERT_TRUE(settings.LoadSettingsFile());
+  EXPECT_EQ(settings.GetCurrentUserKey(), "2");
+  EXPECT_EQ(settings.mUsers[1].id, 3);
+  EXPECT_TRUE(fs::is_directory(UserPath("3")));
+  settings.AddUser("Cy");  // a new player never takes a listed id
+  EXPECT_EQ(settings.GetCurrentUserKey(), "4");
+  EXPECT_EQ(ReadFileBytes(UserPath("user2")), annasProfile);
+  settings.DeleteUser(1);
+  EXPECT_EQ(ReadFileBytes(UserPath("user2")), annasProfile);
+
+  // Two listed players on one id: deleting one keeps the files the other uses.
+  settings.mUsers = {TUserRecord{5, "x"}, TUserRecord{5, "y"}};
+  WriteFileBytes(UserPath("user5"), "x");
+  settings.DeleteUser(0);
+  EXPECT_TRUE(fs::exists(UserPath("user5")));
+  settings.DeleteUser(0);
+  EXPECT_FALSE(fs::exists(UserPath("user5")));
 }
 
 TEST_F(SettingsTest, CurrentUserOutsideTheListMeansNone) {

@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include "game/TPaintByNumberItem.h"
+#include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
 #include "support/PalettedPng.h"
+
+#include <SDL_image.h>
 #include "tests/game/GameTestData.h"
 
 namespace {
@@ -180,19 +183,29 @@ TEST_F(PictureTest, ClicksJudgePaintAndSaveProgress) {
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 255, 255}));
 }
 
-TEST_F(PictureTest, DragPaintsEveryCellEachMoveEventJudges) {
+TEST_F(PictureTest, DragPaintsEveryCellAndCountsAWrongCellOncePerStroke) {
   Build("drag", 3, 1, {kRed, kGreen}, {0, 0, 1});
   mPicture->SelectColour(0);
   mPicture->OnMouseDown(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(1), At(0), 1));
   mPicture->OnMouseMove(Event(At(2), At(0), 1));      // wrong cell: painted and counted
-  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, counted again
+  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, not counted again
+  mPicture->OnMouseMove(Event(At(1), At(0), 1));      // away and back: still the same stroke
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));
   EXPECT_EQ(mPicture->mStrokeState, TPaintByNumber::kStrokePainting);
-  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 ");
-  mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));
-  EXPECT_EQ(mPicture->mMistakes, 3);
-  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 M3@0,2 done ");
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 ");
+  mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));  // the release on it counts nothing more
+  EXPECT_EQ(mPicture->mMistakes, 1);
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 M1@0,2 done ");
+  // The next stroke over the same wrong cell counts it once again.
+  mRecorder.mLog.clear();
+  mPicture->OnMouseDown(Event(At(2), At(0), 1));
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));
+  mPicture->OnMouseUp(Event(At(2), At(0), 1));
+  EXPECT_EQ(mPicture->mMistakes, 2);
+  EXPECT_EQ(mRecorder.mLog, "P@0,2 M1@0,2 done ");
+  mRecorder.mLog.clear();
   EXPECT_EQ(Shown(), (std::vector<int>{0, 0, 0}));
   EXPECT_TRUE(mPicture->mCompleteMarks[0]);
   EXPECT_FALSE(mPicture->mCompleteMarks[1]);
@@ -317,14 +330,88 @@ TEST_F(PictureTest, PaletteIndicesWithGapsBuildNoPicture) {
   EXPECT_FALSE(mPicture->HasCells());
   EXPECT_EQ(mPicture->mColourCount, 0);
   EXPECT_TRUE(mPicture->mPalette.empty());
-  EXPECT_TRUE(mPicture->IsComplete());
+  EXPECT_FALSE(mPicture->IsComplete());  // nothing to paint is never a finished picture
+}
+
+TEST_F(PictureTest, PicturesTheGameCannotPlayBuildNoCellsAndSayWhy) {
+  const std::string pics = (mWork / "assets/textures/pics/").string();
+  // Index 2 in a picture of two palette entries.
+  WriteFileBytes(pics + "past.png", PalettedPngBytes(3, 1, {kRed, kGreen}, {}, {0, 1, 2}));
+  // A true-colour picture from another program.
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(rgb, nullptr);
+  ASSERT_EQ(IMG_SavePNG(rgb, (pics + "photo.png").c_str()), 0);
+  SDL_FreeSurface(rgb);
+  // A valid paletted picture of 16384 x 16384: 268 million cells.
+  WriteFileBytes(pics + "huge.png", BlankPalettedPngBytes(16384, 16384));
+  // Two palette entries that the transparency chunk makes the same.
+  WriteFileBytes(pics + "twins.png", PalettedPngBytes(2, 1, {kRed, kGreen, kGreen}, {255, 128, 128}, {0, 2}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"past", "picture textures/pics/past.png uses palette index 2 beyond its palette of 2 entries"},
+      {"photo", "picture assets/textures/pics/photo.png is not paletted"},
+      {"huge", "cannot read image assets/textures/pics/huge.png: 16384 x 16384 is more than 65536 cells"},
+      {"twins", "picture assets/textures/pics/twins.png: palette entries 1 and 2 are the same"},
+  };
+  for (const auto& c : cases) {
+    TPaintByNumber picture;
+    picture.mViewRect = TPaintRect{0, 0, 100, 100};
+    picture.Build(kCell, std::string("textures/pics/") + c.first + ".png", "1");
+    picture.UpdateCompleteMarks();
+    EXPECT_FALSE(picture.HasCells()) << c.first;
+    EXPECT_EQ(picture.mColourCount, 0) << c.first;
+    EXPECT_FALSE(picture.IsComplete()) << c.first;
+    EXPECT_NE(ReadText(UserFolder() + "/log.txt").find(c.second), std::string::npos) << c.first;
+  }
+}
+
+TEST_F(PictureTest, PalettedPngWithATransparencyChunkIsReadThroughItsPalette) {
+  // What drawing programs write: a palette with several alpha entries, which the image library
+  // expands to RGBA.
+  WriteFileBytes((mWork / "assets/textures/pics/alpha.png").string(),
+                 PalettedPngBytes(4, 1, {kRed, kGreen, kBlue}, {255, 128, 0}, {0, 1, 2, 1}));
+  mPicture.reset(new TPaintByNumber());
+  mPicture->mViewRect = TPaintRect{0, 0, 4 * kCell, kCell};
+  mPicture->Build(kCell, "textures/pics/alpha.png", "1");
+  ASSERT_TRUE(mPicture->HasCells());
+  EXPECT_EQ(mPicture->mColourCount, 3);
+  EXPECT_EQ(Cell(0, 0)->mRightColour, 0);
+  EXPECT_EQ(Cell(0, 1)->mRightColour, 1);
+  EXPECT_EQ(Cell(0, 2)->mRightColour, 2);
+  EXPECT_EQ(Cell(0, 3)->mRightColour, 1);
+  ASSERT_EQ(mPicture->mPalette.size(), 3u);
+  EXPECT_FLOAT_EQ(mPicture->mPalette[1].g, 1.0f);
+  EXPECT_FLOAT_EQ(mPicture->mPalette[1].a, 128.0f / 255.0f);
+}
+
+TEST_F(PictureTest, MistakeCountOfAProgressFileIsBounded) {
+  Build("many", 2, 1, {kRed, kGreen}, {0, 1});
+  for (int32_t stored : {2147483647, -5}) {
+    WriteFileBytes(UserFolder() + "/1/many.dat", Bytes().I32(stored).U8(255).U8(255).Plain());
+    Build("many", 2, 1, {kRed, kGreen}, {0, 1});
+    EXPECT_EQ(mPicture->mMistakes, stored < 0 ? 0 : 1000000) << stored;
+    // The next mistake counts on without overflowing.
+    mPicture->SelectColour(1);
+    Click(0, 0);
+    EXPECT_EQ(mPicture->mMistakes, stored < 0 ? 1 : 1000001) << stored;
+  }
+  // The same file damaged in every way: each loads or is refused, and play goes on.
+  const std::string sample = Bytes().I32(2147483647).U8(0).U8(255).Plain();
+  for (const std::string& bytes : FuzzVariants(sample, 12)) {
+    WriteFileBytes(UserFolder() + "/1/many.dat", bytes);
+    Build("many", 2, 1, {kRed, kGreen}, {0, 1});
+    EXPECT_GE(mPicture->mMistakes, 0);
+    EXPECT_LE(mPicture->mMistakes, 1000000);
+    mPicture->SelectColour(1);
+    Click(0, 0);
+    mPicture->OnDoubleClick(Event(At(1), At(0), 1));
+  }
 }
 
 TEST_F(PictureTest, OnlyWhiteCellsLeaveNoColours) {
   Build("snow", 2, 1, {kWhite}, {0, 0});
   EXPECT_EQ(mPicture->mColourCount, 0);
   EXPECT_FALSE(Cell(0, 0)->IsVisible());
-  EXPECT_TRUE(mPicture->IsComplete());
+  EXPECT_FALSE(mPicture->IsComplete());
   mPicture->Draw(1.0f);
 }
 
@@ -436,6 +523,32 @@ TEST_F(PictureDrawTest, ThumbnailIsFlat) {
   EXPECT_EQ(Pixel(10, 15), (TestRgba{0, 0, 0, 255}));       // below the picture: cleared
   EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
   EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1.0f);
+  thumbnail.Unload();
+}
+
+// A thumbnail lets the background show where the picture has no cells (white cells, margins),
+// and its cells meet without seams at any scale.
+TEST_F(PictureDrawTest, ThumbnailIsTransparentOffTheCellsAndSeamless) {
+  // Seven columns: red, red, white, red, red, red, red; one row, drawn 50 wide: 50 / 7 per cell.
+  Build("seams", 7, 1, {kRed, kWhite}, {0, 0, 1, 0, 0, 0, 0}, 1);
+  for (int c = 0; c < 7; ++c) Cell(0, c)->mShownColour = Cell(0, c)->mRightColour;
+  StaticImage thumbnail;
+  mPicture->RenderToTexture(thumbnail, 50, 20);
+  ASSERT_EQ(thumbnail.GetWidth(), 50);
+  mTarget->Clear(0, 0, 255, 255);
+  thumbnail.Draw(1.0f);
+  const TestRgba red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+  // The picture fills the top band (its offset is whole picture units: 0); the white cell and
+  // the margin below show the blue behind.
+  const int y = 3;
+  EXPECT_EQ(Pixel(3, 15), blue);
+  EXPECT_EQ(Pixel(17, y), blue);  // the white cell: 14.3 .. 21.4
+  int seams = 0;
+  for (int x = 0; x < 50; ++x) {
+    if (x >= 14 && x <= 21) continue;
+    if (!(Pixel(x, y) == red)) ++seams;
+  }
+  EXPECT_EQ(seams, 0);
   thumbnail.Unload();
 }
 

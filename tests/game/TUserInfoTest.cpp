@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "support/TestFolders.h"
@@ -177,9 +179,20 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
   Bytes shortTail = good;
   shortTail.data.resize(shortTail.data.size() - 4);
   cases.push_back({"ends early with a valid check value", shortTail.WithCheck()});
+  // Result counts edited under a valid check value: the rest of the file would read shifted.
+  const size_t countAt = 4 + 4 * 3 + 4 + 2 + 2 + 2 + 4 + 4 + 5 * 4 + 5;
+  for (int32_t count : {0, -1, -7, 3}) {
+    Bytes edited = good;
+    for (int i = 0; i < 4; ++i)
+      edited.data[countAt + static_cast<size_t>(i)] =
+          static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
+    cases.push_back(
+        {count == 3 ? "result count a little too large" : "result count 0 or negative", edited.WithCheck()});
+  }
 
   for (const Case& c : cases) {
     WriteFileBytes(ProfilePath(), c.file);
+    std::filesystem::remove(ProfilePath() + ".damaged");
     TUserInfo info;
     info.mMusicVolume = 0.9f;  // what the profile held before the load
     bool checkFails = std::string(c.what) == "truncated" || std::string(c.what) == "bit flipped" ||
@@ -192,6 +205,43 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
     EXPECT_EQ(info.mPlayMode, 0) << c.what;
     EXPECT_TRUE(info.mFlags.empty()) << c.what;
     EXPECT_EQ(info.mModes[0].mResults.size(), 2u) << c.what;
+    // Kept aside before any save can replace it.
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath())) << c.what;
+    EXPECT_EQ(ReadFileBytes(ProfilePath() + ".damaged"), c.file) << c.what;
+  }
+}
+
+TEST_F(UserInfoTest, ValuesFromTheFileStayInTheRangesTheGameShows) {
+  Stages({2}, 0);
+  struct Case {
+    int32_t volume, shade, fill, seconds;  // as stored: thousandths for the floats
+    float wantVolume, wantShade;
+    int wantFill;
+    float wantSeconds;
+  };
+  const Case cases[] = {
+      {250, 300, 45, 3000, 0.25f, 0.3f, 45, 3.0f},
+      {1000000, -5000, -7, -2000, 1.0f, 0.0f, 0, 0.0f},
+      {-1, 2147483647, 2147483647, 2147483647, 0.0f, 1.0f, 3600, 600.0f},
+  };
+  for (const Case& c : cases) {
+    Bytes b;
+    b.I32(1000).I32(c.volume).I32(c.volume).I32(c.volume).I32(0).U8(0).U8(0).U16(0);
+    b.U8(4).U8(0).I32(0).I32(c.shade);
+    for (int results : {2, 0}) {
+      b.I32(0).I32(-1).I32(0).I32(0).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(results);
+      for (int i = 0; i < results; ++i) b.I32(0).I32(0).I32(0);
+    }
+    b.I32(c.fill).I32(0).I32(0).I32(c.seconds);
+    WriteProfile(b);
+    TUserInfo info;
+    EXPECT_TRUE(info.LoadFromFile("user:user1")) << c.volume;
+    EXPECT_FLOAT_EQ(info.mMusicVolume, c.wantVolume) << c.volume;
+    EXPECT_FLOAT_EQ(info.mSoundVolume, c.wantVolume) << c.volume;
+    EXPECT_FLOAT_EQ(info.mVoiceVolume, c.wantVolume) << c.volume;
+    EXPECT_FLOAT_EQ(info.mBackShade, c.wantShade) << c.volume;
+    EXPECT_EQ(info.mDifficulty->fillcolorrecharge, c.wantFill) << c.volume;
+    EXPECT_FLOAT_EQ(info.mDifficulty->secsperonecell, c.wantSeconds) << c.volume;
   }
 }
 

@@ -50,8 +50,22 @@ TEST_F(TVendiraHintTextTest, LabelShowsARandomKeyInsideTheBubble) {
                                             kKeys[static_cast<size_t>(expected)].end()));
   EXPECT_EQ(hint.mLabel.mX, 16 + 37);
   EXPECT_EQ(hint.mLabel.mY, 644 + 37);
-  EXPECT_EQ(hint.mLabel.mWidth, 1025);
+  EXPECT_EQ(hint.mLabel.mWidth, 940 - 2 * 37);  // between the insets: the text stands mid-bubble
   EXPECT_EQ(hint.mLabel.mHeight, 44);
+  // A rectangle too narrow for the insets leaves the label its full width.
+  TVendiraHintText narrow(kKeys, 16, 644, 50, 124, "big", TFloatColor(1, 0, 0, 1));
+  EXPECT_EQ(narrow.mLabel.mWidth, 1025);
+}
+
+// The shipped bubble fits the game screen's picture view (940 wide, its bottom at 752), where the
+// board places it, so it covers none of the side panel's controls.
+TEST_F(TVendiraHintTextTest, ShippedBubbleFitsThePicturesView) {
+  ASSERT_TRUE(CopySampleAssets());
+  TVendiraHintText hint(kKeys, 16, 752 - 118, 940, 118, "big", TFloatColor(0, 0, 0, 0));
+  EXPECT_GT(hint.mBackground.GetWidth(), 0);
+  EXPECT_LE(hint.mBackground.GetWidth(), 940);
+  EXPECT_LE(hint.mBackground.GetHeight(), 118);
+  EXPECT_EQ(hint.mLabel.mX + hint.mLabel.mWidth / 2, 16 + hint.mBackground.GetWidth() / 2);
 }
 
 TEST_F(TVendiraHintTextTest, BackgroundFollowsTheFade) {

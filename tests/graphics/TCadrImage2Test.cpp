@@ -92,3 +92,19 @@ TEST_F(CadrImage2Test, WithoutItemsTimeRunsAndNothingIsDrawn) {
   a.Draw(1.0f);
   EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 0);
 }
+
+TEST_F(CadrImage2Test, ItemImageNamesOutsideTheAssetsAreRefused) {
+  // Real pictures both inside "assets/" and beside it.
+  WriteSolidImage("in.png", 2, 2, TestRgba{255, 0, 0, 255});
+  WriteSolidImage("../out.png", 2, 2, TestRgba{0, 255, 0, 255});
+  TCadrImage2 a;
+  a.LoadFromXml(Parse("<o><item name='in.png'/><item name='../out.png'/><item name='/etc/passwd'/>"
+                      "<item name='a/../../out.png'/></o>"),
+                false);
+  ASSERT_EQ(a.mItems.size(), 4u);
+  EXPECT_EQ(a.mItems[0]->mName, "in.png");
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(a.mItems[i]->mName, "") << i;
+  const std::string log = ReadText(UserFolder() + "/log.txt");
+  EXPECT_NE(log.find("image name refused ../out.png"), std::string::npos);
+  EXPECT_NE(log.find("image name refused /etc/passwd"), std::string::npos);
+}

@@ -199,6 +199,28 @@ TEST_F(CadrImageTest, ScaleAngleAndCentreKeys) {
   EXPECT_TRUE(unsafe.mFileName.empty());
 }
 
+TEST_F(CadrImageTest, FrameCountIsCutTo10000) {
+  struct Case {
+    const char* xml;
+    size_t frames;
+  } cases[] = {{"<o frames='10000' cadrw='1' cadrh='1' tw='100'/>", 10000u},
+               {"<o frames='10001' cadrw='1' cadrh='1' tw='100'/>", 10000u},
+               {"<o frames='2147483647' cadrw='1' cadrh='1' tw='100'/>", 10000u}};
+  for (const Case& c : cases) {
+    TCadrImage image;
+    image.LoadFromXml(Parse(c.xml), false, "");
+    EXPECT_EQ(image.mFrames.size(), c.frames) << c.xml;
+    EXPECT_EQ(image.mFrameCount, static_cast<int32_t>(c.frames)) << c.xml;
+    EXPECT_EQ(image.mFrames.back(), (TFrameRect{99, 99, 1, 1}))
+        << c.xml;  // the last cell of a 100 x 100 grid
+  }
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("frame animation : 2147483647 frames cut to 10000"),
+            std::string::npos);
+  TCadrImage byCode;
+  byCode.SetFrames(50000, 1, 1, 0.1f);
+  EXPECT_EQ(byCode.mFrames.size(), 10000u);
+}
+
 TEST_F(CadrImageTest, TurnedFramesTurnAboutTheMiddleOfTheFrameOnShow) {
   WriteColourSheet("sheet.png", 8);
   TCadrImage image;

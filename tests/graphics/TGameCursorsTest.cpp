@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/TPlatform.h"
+#include "graphics/ImageHeader.h"
 #include "graphics/TGameCursor.h"
 #include "graphics/TGameCursors.h"
 #include "support/GraphicsTest.h"
@@ -188,6 +190,84 @@ TEST_F(TGameCursorsTest, MissingFileOrImageShowsTheSystemArrow) {
   cursors->SelectDefault();
   EXPECT_EQ(cursors->GetCurrent()->mName, "hand");
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// Stands in for SDL's cursor calls (the dummy video driver makes no cursors): each cursor made
+// is a distinct fake pointer, and the calls are written down in order.
+struct CursorLog {
+  std::vector<std::string> calls;
+  int made = 0;
+  char cells[16] = {};
+  SDL_Cursor* Make() { return reinterpret_cast<SDL_Cursor*>(&cells[made++ % 16]); }
+  std::string Name(SDL_Cursor* c) const { return std::to_string(reinterpret_cast<const char*>(c) - cells); }
+};
+CursorLog* gCursorLog = nullptr;
+
+const TCursorCalls kRecordingCursorCalls = {
+    [](SDL_Surface* image, int hx, int hy) {
+      SDL_Cursor* c = gCursorLog->Make();
+      gCursorLog->calls.push_back("color" + gCursorLog->Name(c) + ":" + std::to_string(image->w) + "x" +
+                                  std::to_string(image->h) + "@" + std::to_string(hx) + "," +
+                                  std::to_string(hy));
+      return c;
+    },
+    []() {
+      SDL_Cursor* c = gCursorLog->Make();
+      gCursorLog->calls.push_back("arrow" + gCursorLog->Name(c));
+      return c;
+    },
+    [](SDL_Cursor* c) { gCursorLog->calls.push_back("set" + gCursorLog->Name(c)); },
+    [](SDL_Cursor* c) { gCursorLog->calls.push_back("free" + gCursorLog->Name(c)); },
+};
+
+class SystemCursorTest : public TGameCursorsTest {
+ protected:
+  void SetUp() override {
+    TGameCursorsTest::SetUp();
+    gCursorLog = &mLog;
+    SetCursorCalls(&kRecordingCursorCalls);
+  }
+  void TearDown() override {
+    DeletePlatform(false);  // frees the last cursor through the recording calls
+    SetCursorCalls(nullptr);
+    gCursorLog = nullptr;
+    TGameCursorsTest::TearDown();
+  }
+  std::string Calls() const {
+    std::string all;
+    for (const std::string& c : mLog.calls) all += (all.empty() ? "" : " ") + c;
+    return all;
+  }
+  CursorLog mLog;
+};
+
+TEST_F(SystemCursorTest, EachCursorChangeFreesTheCursorMadeBefore) {
+  WriteSolidImage("c/sys.png", 8, 6, TestRgba{255, 255, 255, 255});
+  TGameCursors* cursors = LoadCursors(
+      "<cursor name='default' filename='c/sys' hotspot='3,2' system='true'/>"
+      "<cursor name='hand' filename='c/gone' system='true'/>");
+  cursors->SetCustomCursor(false);
+  cursors->SelectDefault();
+  EXPECT_EQ(Calls(), "color0:8x6@3,2 set0");
+  mLog.calls.clear();
+  cursors->SelectCursor("hand");  // a missing picture: the arrow
+  cursors->SelectDefault();       // the picture again
+  EXPECT_EQ(Calls(), "arrow1 set1 free0 color2:8x6@3,2 set2 free1");
+  mLog.calls.clear();
+  DeletePlatform(false);
+  EXPECT_EQ(Calls(), "free2");
+}
+
+TEST_F(SystemCursorTest, OversizedPictureIsNotDecodedAndGivesTheArrow) {
+  // A real picture, one pixel wider than the engine loads.
+  SDL_Surface* wide = MakeRgbaSurface(kMaxImageSide + 1, 1, TestRgba{255, 255, 255, 255});
+  WriteImage("c/wide.png", wide);
+  SDL_FreeSurface(wide);
+  TGameCursors* cursors = LoadCursors("<cursor name='default' filename='c/wide' system='true'/>");
+  cursors->SetCustomCursor(false);
+  cursors->SelectDefault();
+  EXPECT_EQ(Calls(), "arrow0 set0");
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("picture too large"), std::string::npos);
 }
 
 TEST_F(TGameCursorsTest, RefusesImageNamesOutsideTheAssets) {

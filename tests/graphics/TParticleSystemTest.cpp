@@ -82,6 +82,21 @@ TEST_F(ParticleSystemTest, MissingFileOrSectionKeepsTheDefaults) {
   EXPECT_EQ(lf.mInfo.mEmission, 50);
 }
 
+TEST_F(ParticleSystemTest, ImageNamesOutsideTheAssetsAreRefused) {
+  // Real pictures both inside "assets/" and beside it.
+  WriteSolidImage("fx/dot.png", 2, 2, TestRgba{255, 0, 0, 255});
+  WriteSolidImage("../dot.png", 2, 2, TestRgba{0, 255, 0, 255});
+  auto inside = Make({"[Default]", "ImageFile=fx/dot.png"});
+  EXPECT_TRUE(inside->mInfo.mSprite);
+  for (const char* name : {"../dot.png", "fx/../../dot.png", "/etc/passwd"}) {
+    auto outside = Make({"[Default]", (std::string("ImageFile=") + name).c_str()});
+    EXPECT_FALSE(outside->mInfo.mSprite) << name;
+    EXPECT_NE(ReadText(UserFolder() + "/log.txt").find(std::string("particle image name refused ") + name),
+              std::string::npos)
+        << name;
+  }
+}
+
 TEST_F(ParticleSystemTest, EmissionCarriesItsResidue) {
   auto ps = Make({"[Default]", "nEmission=10"});
   ps->Fire();

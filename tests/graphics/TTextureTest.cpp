@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "graphics/TRenderParams.h"
@@ -84,7 +85,6 @@ TEST_F(TTextureTest, NameResolution) {
       {"onlyjpg.png", 0, ""},                  // ...and is never retried as ".jpg"
       {"dir/deep", 6, "assets/dir/deep.png"},  //
       {"missing", 0, ""},
-      {"/tmp/both.png", 0, ""},  // not put under "assets/"; absolute names are refused
   };
   for (const Case& c : cases) {
     RefPtr<TTexture> t = GetTexture(c.name);
@@ -97,6 +97,21 @@ TEST_F(TTextureTest, NameResolution) {
     EXPECT_EQ(t->GetFilePath(), c.path) << c.name;
   }
   EXPECT_NE(Log().find("image not loaded missing"), std::string::npos);
+}
+
+// The file layer refuses every absolute name and every ".." segment, whoever made the name:
+// here real pictures lie at both places, outside "assets/".
+TEST_F(TTextureTest, PicturesOutsideTheAssetsAreRefusedAlthoughTheyExist) {
+  WriteSolidImage("../outside.png", 2, 2, kRed);
+  const std::string absolute = (mWork / "outside.png").string();
+  ASSERT_TRUE(std::filesystem::exists(absolute));
+  for (const std::string& name :
+       {absolute, std::string("../outside.png"), std::string("dir/../../outside.png")}) {
+    EXPECT_FALSE(GetTexture(name)) << name;
+    EXPECT_NE(Log().find("image not loaded " + name), std::string::npos) << name;
+  }
+  WriteSolidImage("inside.png", 3, 3, kRed);
+  EXPECT_TRUE(GetTexture("inside"));
 }
 
 TEST_F(TTextureTest, CorruptImageIsLoggedAndGivesNoTexture) {
@@ -267,9 +282,10 @@ TEST_F(TTextureTest, PalettedIndexPastPaletteRepeatsPreviousColour) {
   SDL_FreeSurface(s);
   RefPtr<TTexture> t = GetPalettedTexture("odd");
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->GetMaskAt(0, 0), 0);
+  // The index itself is kept, so that a level picture's builder can refuse it.
+  EXPECT_EQ(t->GetMaskAt(0, 0), 2);
   EXPECT_EQ(t->GetMaskAt(1, 0), 1);
-  EXPECT_EQ(t->GetMaskAt(2, 0), 0);
+  EXPECT_EQ(t->GetMaskAt(2, 0), 2);
   mTarget->Clear(9, 9, 9, 255);
   t->Draw(TRenderParams(0, 0, 1.0f, 1.0f, 0));
   EXPECT_EQ(Pixel(0, 0), (TestRgba{9, 9, 9, 255}));  // transparent black before the first
@@ -279,7 +295,7 @@ TEST_F(TTextureTest, PalettedIndexPastPaletteRepeatsPreviousColour) {
 TEST_F(TTextureTest, PictureWithoutPaletteIsRefused) {
   WriteSolidImage("truecolour.png", 2, 2, kRed);
   EXPECT_FALSE(GetPalettedTexture("truecolour"));
-  EXPECT_NE(Log().find("picture is not paletted"), std::string::npos);
+  EXPECT_NE(Log().find("picture assets/truecolour.png is not paletted"), std::string::npos);
 }
 
 TEST_F(TTextureTest, CreateTextureAccessModes) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -279,6 +280,47 @@ TEST_F(VideoWindowTest, ZeroFrameRateIsRefused) {
   EXPECT_FLOAT_EQ(v.OpenFromBytes(bytes, "zerorate.ogv"), 0.0f);
   EXPECT_FALSE(v.HasData());
   EXPECT_FALSE(v.Advance(1.0f));
+}
+
+TEST_F(VideoWindowTest, FramesWiderOrTallerThan4096AreRefused) {
+  const std::string bytes = Fixture("redblue.ogv");
+  std::vector<size_t> pages = PageOffsets(bytes);
+  ASSERT_GE(pages.size(), 2u);
+  // In the identification header (from page offset + 28): the frame's width and height in
+  // 16-pixel macroblocks, 16 bits each, big-endian, at 10 and 12.
+  const size_t header = pages[0] + 28;
+  ASSERT_EQ(bytes.compare(header + 1, 6, "theora"), 0);
+  struct Case {
+    size_t field;
+    int blocks;
+    bool opens;
+  } cases[] = {{10, 256, true}, {10, 257, false}, {12, 256, true}, {12, 257, false}};
+  for (const Case& c : cases) {
+    std::string edited = bytes;
+    edited[header + c.field] = static_cast<char>(c.blocks >> 8);
+    edited[header + c.field + 1] = static_cast<char>(c.blocks & 0xFF);
+    FixPageCrc(edited, pages[0]);
+    TVideoWindow v;
+    EXPECT_EQ(v.OpenFromBytes(edited, "big.ogv") > 0.0f, c.opens) << c.field << " " << c.blocks;
+    EXPECT_EQ(v.HasData(), c.opens);
+  }
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("video big.ogv: frame 4112x"), std::string::npos);
+}
+
+TEST_F(VideoWindowTest, FilesOver256MegabytesAreRefused) {
+  // Sparse files: the size is real, the disk holds next to nothing.
+  const std::string video = Fixture("redblue.ogv");
+  ASSERT_FALSE(video.empty());
+  WriteText("assets/video/large.ogv", video);
+  std::filesystem::resize_file(mWork / "assets/video/large.ogv", 65u << 20);  // trailing zeros
+  WriteText("assets/video/huge.ogv", video);
+  std::filesystem::resize_file(mWork / "assets/video/huge.ogv", (256u << 20) + 1);
+  TVideoWindow large;
+  EXPECT_GT(large.Open("video/large.ogv"), 0.0f);
+  EXPECT_TRUE(large.HasData());
+  TVideoWindow huge;
+  EXPECT_FLOAT_EQ(huge.Open("video/huge.ogv"), 0.0f);
+  EXPECT_FALSE(huge.HasData());
 }
 
 TEST_F(VideoWindowTest, EndlessRewindOfAFileWithoutFramesEnds) {

@@ -31,6 +31,8 @@ void TestFolders::SetUp() {
   platform->mGameName = "Vendira2";
   platform->mMakerName = "Norwend";
   platform->CreateUserFolders();
+  // A case without these folders may have logged before this one: the log starts afresh here.
+  DeleteLog(false);
 }
 
 void TestFolders::TearDown() {

@@ -190,6 +190,26 @@ TEST_F(TMyEditWindowTest, UndoSwapsBackAndForth) {
   EXPECT_EQ(Text(field), "Xabc");
 }
 
+TEST_F(TMyEditWindowTest, CtrlZFromSdlUndoesAndCtrlAltZDoesNot) {
+  TMyEditWindow* field = Make();
+  Type("abc");
+  auto press = [](Uint16 mod) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_z;
+    e.key.keysym.mod = mod;
+    return DispatchSdlEvent(e);
+  };
+  ASSERT_TRUE(press(KMOD_LCTRL));
+  EXPECT_EQ(Text(field), "");
+  ASSERT_TRUE(press(KMOD_RCTRL));
+  EXPECT_EQ(Text(field), "abc");
+  ASSERT_TRUE(press(KMOD_LCTRL | KMOD_RALT));  // AltGr
+  ASSERT_TRUE(press(0));
+  EXPECT_EQ(Text(field), "abc");
+}
+
 TEST_F(TMyEditWindowTest, RefusedChangesAndKeysLeaveTheTextAlone) {
   TMyEditWindow* field = Make();
   Type("ab");

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "WidgetTestKit.h"
+#include "app/EngineServices.h"
 #include "app/TLog.h"
+#include "app/TTermTable.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/fonts/TFontRegistry.h"
 #include "widgets/Listeners.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyTutorialWindow.h"
@@ -218,19 +222,29 @@ TEST_F(TMyTutorialWindowTest, TargetButtonIsClickedThroughThePopUpAfterTheStepEn
   EXPECT_FALSE(mTargetButton->mHovered);
 }
 
-TEST_F(TMyTutorialWindowTest, SkipButtonEndsTheStepWithoutRecordingIt) {
+TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
   SetTutorialListener(&mEnds);
   TMyTutorialWindow* popUp = Show("TipChangeScale");
   ASSERT_NE(popUp->mSkipButton, nullptr);
   EXPECT_TRUE(popUp->mSkipButton->mShown);
   Click(330, 265);
   EXPECT_TRUE(popUp->mDone);
-  EXPECT_TRUE(mProfile.flags.empty());
+  EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipChangeScale"}), 1u);
   EXPECT_TRUE(mButtonListener.clicks.empty());
   mManager->Update(0.016f);
   EXPECT_FALSE(IsModal(popUp));
   // The close tells the listener, and so does the hide that follows it.
   EXPECT_EQ(mEnds.ends, (std::vector<std::string>{"TipChangeScale", "TipChangeScale"}));
+  // Asked for again, the skipped step does not come back.
+  ShowTutorial("TipChangeScale", true, -1, "showtutorial");
+  mManager->Update(0.016f);
+  EXPECT_FALSE(IsModal(popUp));
+  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
+  // A step shown without recording is not remembered when skipped either.
+  Show("TipFast", false);
+  EXPECT_TRUE(IsModal(popUp));
+  Click(330, 265);
+  EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipFast"}), 0u);
 }
 
 TEST_F(TMyTutorialWindowTest, EveryStepStartsCleanWhateverThePreviousOneDid) {
@@ -308,6 +322,34 @@ TEST_F(TMyTutorialWindowTest, TargetGoneDuringAStepIsNotCalled) {
   EXPECT_EQ(popUp->mTarget, nullptr);
 }
 
+TEST_F(TMyTutorialWindowTest, AfterShutdownBeganNoPopUpIsMadeAndNoneIsShown) {
+  struct ShutdownFlag {
+    ShutdownFlag() { SetShuttingDown(true); }
+    ~ShutdownFlag() { SetShuttingDown(false); }
+  };
+  // The pop-up exists, the windows are already gone: a late request shows nothing, makes no
+  // window manager and touches none.
+  Show("TipChangeScale");
+  mProfile.flags.clear();
+  TMyTutorialWindow::InstanceIfExists()->Close(0);
+  mManager->Update(0.016f);
+  {
+    ShutdownFlag shutdown;
+    delete TMyWindowManager::InstanceIfExists();
+    mManager = nullptr;
+    ShowTutorial("TipFinal", true, -1, "");
+    EXPECT_EQ(TMyWindowManager::InstanceIfExists(), nullptr);
+
+    // Without a pop-up, the requests make none.
+    DeleteTutorialWindow();
+    SetTutorialListener(&mEnds);
+    ShowTutorial("TipChangeScale", true, -1, "");
+    EXPECT_EQ(TMyTutorialWindow::InstanceIfExists(), nullptr);
+    EXPECT_EQ(TMyTutorialWindow::Instance(), nullptr);
+  }
+  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
+}
+
 TEST_F(TMyTutorialWindowTest, PopUpWithoutItsTextsOrFileStillWorks) {
   WriteText("assets/ui/tutorial.xml",
             "<ui><object name='window' type='flywindow' rect='300.250.120.60'"
@@ -354,6 +396,47 @@ TEST_F(TMyTutorialWindowTest, ShippedPopUpHasItsTextsAndSkipButton) {
   EXPECT_EQ(popUp->mSkipButton->GetHeight(), 60);
   EXPECT_TRUE(popUp->mSkipButton->IsInsideRect(276 + 119, 110 + 35));
   EXPECT_FALSE(popUp->mSkipButton->IsInsideRect(276 + 120, 110 + 35));
+}
+
+// Every tip the game ships rests wholly on the screen, with its texts inside the pop-up.
+TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::filesystem::path assets = std::filesystem::path(source) / "assets";
+  ASSERT_TRUE(CopySampleAssets());
+  LoadFontRegistry("fonts.xml");
+  TiXmlDocument shipped((assets / "ui" / "interface.xml").string().c_str());
+  ASSERT_TRUE(shipped.LoadFile());
+  InterfaceUIInfo.Clear();
+  InterfaceUIInfo.Load(shipped.RootElement());
+  std::vector<std::string> tips;
+  for (const TiXmlElement* e = shipped.RootElement()->FirstChildElement("object"); e;
+       e = e->NextSiblingElement("object"))
+    if (e->Attribute("type") && std::string(e->Attribute("type")) == "tutorial")
+      tips.push_back(e->Attribute("name"));
+  ASSERT_GE(tips.size(), 10u);
+  ASSERT_TRUE(GetTermTable()->Load("termins.xml"));
+  for (const std::string& tip : tips) {
+    TMyTutorialWindow* popUp = Show(tip, false);
+    ASSERT_NE(popUp, nullptr);
+    for (int frame = 0; frame < 120; ++frame) mManager->Update(0.016f);
+    EXPECT_EQ(popUp->mStepName, tip);
+    EXPECT_GE(popUp->GetX(), 0) << tip;
+    EXPECT_GE(popUp->GetY(), 0) << tip;
+    EXPECT_LE(popUp->GetX() + popUp->GetWidth(), GetDesignWidth()) << tip;
+    EXPECT_LE(popUp->GetY() + popUp->GetHeight(), GetDesignHeight()) << tip;
+    // The second text is one short line: its box neither wraps nor breaks lines.
+    ASSERT_NE(popUp->mSecondText, nullptr);
+    EXPECT_EQ(popUp->mSecondText->mText.find(L'\n'), std::wstring::npos) << tip;
+    // The first text, wrapped, fits its box.
+    TSimpleTextImage* text = popUp->mFirstText;
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->mFont, nullptr) << tip;
+    const size_t lines = WrapTextLines(*text->mFont, text->mText, text->mWidth).size();
+    EXPECT_LE(GetWrappedTextHeight(*text->mFont, lines), text->mHeight) << tip << ": " << lines << " lines";
+    popUp->Reset(0.0f);
+    mManager->Update(0.016f);
+  }
 }
 
 }  // namespace

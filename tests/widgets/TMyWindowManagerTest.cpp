@@ -583,6 +583,34 @@ TEST_F(ScreenTest, InputEventsReachTheHandlersTheirTypeNames) {
   }
 }
 
+// Records the key modifiers each pointer handler was given.
+class ModifierWindow : public TMyWindow {
+ public:
+  void OnMouseDown(TMouseEvent* e) override { Note("down", e); }
+  void OnMouseUp(TMouseEvent* e) override { Note("up", e); }
+  void OnMouseMove(TMouseEvent* e) override { Note("move", e); }
+  void OnMouseDrag(TMouseEvent* e) override { Note("drag", e); }
+  void OnMouseWheel(TMouseEvent* e) override { Note("wheel", e); }
+  void OnDoubleClick(TMouseEvent* e) override { Note("dbl", e); }
+  void Note(const char* what, const TMouseEvent* e) {
+    mSeen += (mSeen.empty() ? "" : " ") + std::string(what) + std::to_string(e->modifiers);
+  }
+  std::string mSeen;
+};
+
+TEST_F(WindowManagerTest, DragsWheelStepsAndDoubleClicksCarryNoKeyModifiers) {
+  ModifierWindow* window = new ModifierWindow();
+  window->SetRect(0, 0, 200, 200);
+  mManager->ShowWindow(window, false, 0);
+  const int ctrl = KMOD_LCTRL;
+  TInputEvent steps[] = {Input(kInputMouseMove, 0, 10, 10, ctrl), Input(kInputLeftDown, 1, 10, 10, ctrl),
+                         Input(kInputMouseMove, 1, 20, 20, ctrl), Input(kInputLeftUp, 1, 20, 20, ctrl),
+                         Input(kInputWheel, 1, 0, 0, ctrl),       Input(kInputDoubleClick, 1, 20, 20, ctrl)};
+  for (TInputEvent& step : steps) mManager->HandleEvent(&step);
+  const std::string c = std::to_string(ctrl);
+  EXPECT_EQ(window->mSeen, "move" + c + " down" + c + " move" + c + " drag0 up" + c + " wheel0 dbl0");
+}
+
 TEST_F(ScreenTest, RenderTargetResetReachesWindowsOnlyOnDirect3D) {
   struct ResetCounter : TestWindow {
     using TestWindow::TestWindow;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "UITestKit.h"
+#include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/TMyFont.h"
 #include "widgets/TUIWidgetBoxes.h"
@@ -234,6 +236,29 @@ TEST_F(TextLabel, DrawsNothingWithoutFontTextOrWhenHidden) {
   TSimpleTextImage silent;
   silent.SetRect(0, 0, 20, 20);
   EXPECT_EQ(silent.FindWindowAt(5, 5, nullptr, nullptr, nullptr), &silent);
+}
+
+TEST_F(TextLabel, AFontWithAbsurdMetricsLaysOutWithoutOverflow) {
+  // Layer ascent, ascent padding and line spacing offset at the ends of the int32 range.
+  LoadFontsAndTerms();
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  WriteText("assets/fonts/huge.txt",
+            ReadFileBytes(std::string(source) + "/tests/fixtures/fonts/huge-metrics.txt"));
+  ImageFont font("fonts/huge.txt");
+  ASSERT_TRUE(font.GetData()->mLoaded);
+  font.EnsureActiveFontLayers();
+  EXPECT_LE(font.GetAscent(), 16384);
+  EXPECT_GE(font.GetAscentPadding(), -16384);
+  EXPECT_LE(font.GetLineSpacing(), 2 * 16384 + 64);
+  for (bool wrapped : {false, true}) {
+    TSimpleTextImage label;
+    label.mFont = &font;
+    label.SetRect(0, 0, 40, 64);
+    label.SetText("I I I I");
+    label.mWrapped = wrapped;
+    label.Draw();
+  }
 }
 
 TEST_F(TextLabel, WrappedTextDrawsOneLinePerRow) {

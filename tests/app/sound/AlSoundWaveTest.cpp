@@ -1,7 +1,7 @@
 // The engine's output itself, through OpenAL Soft's wave back end: the mix is written to a WAV
 // file, which the test reads back. OpenAL Soft chooses its back end once per process, so this
 // case only means something in a process of its own (as ctest runs every case); run among
-// others after OpenAL is set up, it skips.
+// others it skips, so that the cases after it keep the null back end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +64,7 @@ bool ReadWave(const std::string& bytes, WaveData& wave) {
 class AlSoundWaveTest : public SoundFolders {};
 
 TEST_F(AlSoundWaveTest, PlayedClipIsWrittenWithItsLengthAndPitch) {
+  if (!RunsAlone()) GTEST_SKIP() << "needs a process of its own; run this case alone";
   std::string wavPath = (mRoot / "out.wav").string();
   std::string confPath = (mRoot / "alsoft.conf").string();
   WriteFileBytes(confPath, "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" + wavPath + "\n");

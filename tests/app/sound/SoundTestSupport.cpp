@@ -50,3 +50,5 @@ bool WaitFor(const std::function<bool()>& done, int deadlineMs, const std::funct
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool RunsAlone() { return ::testing::UnitTest::GetInstance()->test_to_run_count() == 1; }

@@ -32,3 +32,7 @@ bool WaitFor(const std::function<bool()>& done, int deadlineMs,
 std::string SourceRoot();
 // Sleeps in real time.
 void SleepMs(int ms);
+// True when this is the only case the process runs (as ctest runs every case). OpenAL Soft
+// picks its back end once per process: a case that asks for another back end runs only then,
+// so that it neither sees nor leaves a back end other than the one its neighbours expect.
+bool RunsAlone();

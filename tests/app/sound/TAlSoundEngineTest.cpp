@@ -3,12 +3,15 @@
 #include "app/sound/TAlSoundEngine.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "SoundTestSupport.h"
 
@@ -287,11 +290,74 @@ TEST_F(TAlSoundEngineTest, ShutdownReleasesEverythingAndSilencesTheEngine) {
   mEngine->Shutdown();  // twice is harmless
 }
 
+// Devices asked for, in order, and what the test lets each answer.
+std::vector<std::string> gDevicesAsked;
+bool gNamedDeviceExists = false;
+ALCdevice* OpenRecordedDevice(const char* name) {
+  gDevicesAsked.push_back(name ? name : "(default)");
+  if (name && !gNamedDeviceExists) return nullptr;
+  return alcOpenDevice(nullptr);  // the null back end's one device stands in for both
+}
+// Makes the first buffer only, as a driver out of buffers would.
+std::vector<ALuint> gHalfMade;
+void GenOneBufferOfTwo(int count, unsigned int* buffers) {
+  alGenBuffers(1, buffers);
+  gHalfMade.push_back(buffers[0]);
+  for (int i = 1; i < count; ++i) buffers[i] = 0;
+}
+
+class TAlSoundEngineCallsTest : public SoundFolders {
+ protected:
+  void TearDown() override {
+    SetAlEngineCalls(nullptr);
+    gDevicesAsked.clear();
+    gHalfMade.clear();
+    SoundFolders::TearDown();
+  }
+};
+
+TEST_F(TAlSoundEngineCallsTest, TheNamedDeviceIsAskedForFirstThenTheDefault) {
+  const TAlEngineCalls calls = {OpenRecordedDevice, alGenBuffers};
+  SetAlEngineCalls(&calls);
+  gNamedDeviceExists = false;
+  {
+    TAlSoundEngine engine;
+    EXPECT_TRUE(engine.IsSoundOn());
+  }
+  EXPECT_EQ(gDevicesAsked, (std::vector<std::string>{"Generic Software", "(default)"}));
+  gDevicesAsked.clear();
+  gNamedDeviceExists = true;
+  {
+    TAlSoundEngine engine;
+    EXPECT_TRUE(engine.IsSoundOn());
+  }
+  EXPECT_EQ(gDevicesAsked, (std::vector<std::string>{"Generic Software"}));
+}
+
+TEST_F(TAlSoundEngineCallsTest, FailedBufferCreationFreesWhatWasMadeAndOpensNothing) {
+  const TAlEngineCalls calls = {alcOpenDevice, GenOneBufferOfTwo};
+  SetAlEngineCalls(&calls);
+  TAlSoundEngine engine;
+  ASSERT_TRUE(engine.IsSoundOn());
+  const std::string clip = CopyClip("short_mono.ogg");
+  EXPECT_EQ(0u, engine.Open(clip));
+  ASSERT_EQ(gHalfMade.size(), 1u);
+  ASSERT_NE(gHalfMade[0], 0u);
+  EXPECT_EQ(alIsBuffer(gHalfMade[0]), AL_FALSE);  // the one buffer made is gone again
+  EXPECT_EQ(0u, engine.GetStreamCount());
+  EXPECT_EQ(1, CountInLog("Buffers Error"));
+  // Once buffers can be made again, sounds open as before.
+  SetAlEngineCalls(nullptr);
+  EXPECT_NE(0u, engine.Open(clip));
+  EXPECT_EQ(1u, engine.GetStreamCount());
+}
+
 // A process with no usable output. OpenAL Soft reads its driver list once per process, so
 // this only means something when it runs alone (as ctest runs every case).
 class TAlSoundEngineSilentTest : public SoundFolders {};
 
 TEST_F(TAlSoundEngineSilentTest, WithoutADeviceEverySoundIsANoOpAndTheLogSaysSoOnce) {
+  if (!RunsAlone()) GTEST_SKIP() << "needs a process of its own; run this case alone";
   setenv("ALSOFT_DRIVERS", "wave", 1);  // the wave writer without a file has no device
   unsetenv("ALSOFT_CONF");
   TAlSoundEngine engine;

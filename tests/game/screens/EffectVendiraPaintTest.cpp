@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/Random.h"
 #include "app/XmlHelpers.h"
+#include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
 
 namespace {
@@ -69,6 +71,56 @@ TEST_F(EffectVendiraPaintTest, CellsSitOnTheFirstImagesGridWithGapsKept) {
   EXPECT_FLOAT_EQ(e.mLines[3][0].GetY(), 41.0f);
   EXPECT_EQ(e.GetCellCount(), 4);
   EXPECT_EQ(e.mState, EffectVendiraPaint::kIdle);
+}
+
+TEST_F(EffectVendiraPaintTest, NumbersAndSizesFromTheDescriptionAreBounded) {
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  WriteText("assets/mosaic.xml",
+            ReadFileBytes(std::string(source) + "/tests/fixtures/mosaic/wide-space.xml"));
+  mEffect = std::make_unique<EffectVendiraPaint>();
+  TiXmlElement* root = LoadXmlDocument("mosaic.xml");
+  ASSERT_NE(root, nullptr);
+  mEffect->Load(root);
+  ReleaseXmlDocument();
+  EXPECT_EQ(mEffect->mSpaceX, 1024);
+  EXPECT_EQ(mEffect->mSpaceY, -1024);
+  ASSERT_EQ(mEffect->mLines.size(), 3u);
+  EXPECT_FLOAT_EQ(mEffect->mLines[0][1].GetX(), 88.0f + 1028.0f);
+  EXPECT_FLOAT_EQ(mEffect->mLines[1][0].GetY(), 224.0f - 1020.0f);
+  mEffect->Restart(EffectVendiraPaint::kForwards);
+  mEffect->Update(1.0f);
+  Draw();
+
+  // A description far larger than any picture: 300 lines of 300 cells.
+  EffectVendiraPaint& big = Load(kTwoImages, std::vector<std::string>(300, std::string(300, '1')));
+  EXPECT_EQ(big.mLines.size(), 256u);
+  EXPECT_EQ(big.GetCellCount(), 256 * 256);
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("mosaic of 300 lines: only the first 256 are used"),
+            std::string::npos);
+}
+
+TEST_F(EffectVendiraPaintTest, DamagedDescriptionsLoadPaintAndDraw) {
+  // The game's two mosaics and the bounded fixture, cut, bit-flipped and overwritten.
+  ASSERT_TRUE(CopySampleAssets());
+  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  WriteSolidImage("textures/menu/a.png", 4, 4, kRed);
+  WriteSolidImage("textures/menu/b.png", 2, 2, kBlue);
+  for (const char* file :
+       {"assets/mainleft.xml", "assets/mainright.xml", "tests/fixtures/mosaic/wide-space.xml"}) {
+    const std::string sample = ReadFileBytes(std::string(source) + "/" + file);
+    ASSERT_FALSE(sample.empty()) << file;
+    for (const std::string& bytes : FuzzVariants(sample, 16)) {
+      WriteText("assets/mosaic.xml", bytes);
+      EffectVendiraPaint effect;
+      if (TiXmlElement* root = LoadXmlDocument("mosaic.xml")) effect.Load(root);
+      ReleaseXmlDocument();
+      effect.Restart(EffectVendiraPaint::kShuffled);
+      effect.Update(0.5f);
+      effect.Draw(1.0f);
+    }
+  }
 }
 
 TEST_F(EffectVendiraPaintTest, DigitPastTheImageListIsSkippedButKeepsItsColumn) {

@@ -4,6 +4,7 @@
 // colour table, cells painted by dragging, one area filled by a double click, one mistake,
 // until the picture is complete and the level complete window has shown the stars.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TPaintByNumberItem.h"
+#include "game/TLevelInfo.h"
+#include "game/TStageInfo.h"
 #include "game/TUserInfo.h"
 #include "game/screens/GameServices.h"
 #include "game/screens/TLevelCompleteWindow.h"
@@ -48,9 +51,11 @@ class PlayLevelTest : public TestFolders {
     LoadTerms();
     ASSERT_EQ(StartEngine(), 0) << SDL_GetError();
     SetLastTick(GetTicks());
-    // Window pixels are design units.
+    // Window pixels are design units; the size events start-up left would scale to the window.
     GetDisplayState().mScaleX = 1.0f;
     GetDisplayState().mScaleY = 1.0f;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
   }
   void TearDown() override {
     ShutdownApplication(false);
@@ -281,6 +286,35 @@ TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreSho
   EXPECT_EQ(Board()->mLevelIndex, 1);
   EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().mLevel, 1);
   EXPECT_FALSE(Board()->IsPaused());
+}
+
+TEST_F(PlayLevelTest, ALevelWhosePictureBuildsNoCellsIsNeverWon) {
+  // The first level's picture replaced by a true-colour one from another program.
+  TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
+  ASSERT_NE(level, nullptr);
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(rgb, nullptr);
+  ASSERT_EQ(IMG_SavePNG(rgb, (mWork / "assets/textures" / level->mPath).string().c_str()), 0);
+  SDL_FreeSurface(rgb);
+
+  TSettings* settings = GetSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->AddUser("Tester");
+  GetUserInfo()->GetCurrentModeRecord().mStage = 0;
+  GetUserInfo()->GetCurrentModeRecord().mLevel = 0;
+  settings->SaveCurrentUserInfo();
+  const std::string profileBefore = ReadText(UserFolder() + "/user1");
+
+  TMyWindowManager* windows = TMyWindowManager::Instance();
+  windows->ShowWindow(new TRoomWindow(), true, 1);
+  Seconds(6.0f);
+  ASSERT_NE(Board(), nullptr);
+  EXPECT_EQ(Board()->mState, TBoardMahjong::kStateIdle);
+  EXPECT_FALSE(Board()->mCompleted);
+  EXPECT_EQ(windows->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
+  EXPECT_EQ(ReadText(UserFolder() + "/user1"), profileBefore);
+  EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().GetResult(0).mBestStars, 0);
+  EXPECT_NE(Log().find("has no cells to paint; the level is not played"), std::string::npos);
 }
 
 }  // namespace

@@ -213,6 +213,23 @@ TEST_F(LevelCompleteWindowTest, FinishedPictureIsRenderedIntoThePictureChild) {
   EXPECT_TRUE(WindowsWithId(314).empty());
 }
 
+// The stars light the slots of the rules met, not the first slots: with many mistakes the
+// mistakes rule stays grey while the picture and time rules light.
+TEST_F(LevelCompleteWindowTest, StarsLightTheSlotsOfTheRulesMet) {
+  mLevel.mStars[0] = {"complete", "0error", "90time"};
+  mContext.mMistakes = 44;
+  TLevelCompleteWindow* window = OpenWindow(true, 2);
+  ASSERT_EQ(window->GetStarCount(), 3u);
+  Settle();
+  Frames(120);
+  EXPECT_EQ(window->GetShownStars(), 2);
+  EXPECT_EQ(window->GetRevealState(), TLevelCompleteWindow::kAllRevealed);
+  EXPECT_TRUE(window->mStars[0].IsVisible());
+  EXPECT_FALSE(window->mStars[1].IsVisible());
+  EXPECT_TRUE(window->mStars[2].IsVisible());
+  EXPECT_EQ(mServices.mStarTicks.size(), 2u);
+}
+
 TEST_F(LevelCompleteWindowTest, StarsOfNoDifficultyModeShowNothing) {
   GetUserInfo()->mDifficultyMode = TUserInfo::kNoDifficultyMode;
   TLevelCompleteWindow* window = OpenWindow(true, 2);

@@ -184,9 +184,15 @@ TEST_F(TMainMenuTest, ExitAsksFirstAndOnlyOkQuits) {
 
 TEST_F(TMainMenuTest, NameLabelFollowsTheCurrentPlayerWithinAFrame) {
   TMainMenu* menu = OpenMenu();
+  // No player yet: no greeting over an empty name.
+  Windows()->Update(0.016f);
+  TMyWindow* welcome = menu->FindChildByName("welcomelbl");
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_FALSE(welcome->mShown);
   Settings()->AddUser("\xd0\x90\xd0\xbd\xd1\x8f");
   Windows()->Update(0.016f);
   EXPECT_EQ(menu->mNameLabel->mText, L"\u0410\u043d\u044f");
+  EXPECT_TRUE(welcome->mShown);
 }
 
 TEST_F(TMainMenuTest, MenuWithoutItsLabelsAndButtonsStillRuns) {

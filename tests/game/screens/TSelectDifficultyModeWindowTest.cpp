@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/TTermTable.h"
+#include "game/TDifficultySettings.h"
 #include "game/TUserInfo.h"
 #include "game/screens/ScreenUnitKit.h"
 #include "widgets/TBaseSlider.h"
@@ -129,6 +131,29 @@ TEST_F(TSelectDifficultyModeWindowTest, MissingControlsAreLoggedAndTheDialogStil
   Press(w, "ok");
   Run(1.0f);
   EXPECT_EQ(GetUserInfo()->mDifficultyMode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped dialog: every check box's caption stands to the right of its box, not under it,
+// and each preset's first line says whether a clock runs as the preset does.
+TEST_F(TSelectDifficultyModeWindowTest, CaptionsStandBesideTheirBoxesAndPresetsTellTheirClock) {
+  TSelectDifficultyModeWindow* w = Open();
+  for (const char* name :
+       {"casualcb", "normalcb", "expertcb", "customcb", "usetimerbtn", "colorfillrechargebtn", "errorsbtn"}) {
+    auto* box = dynamic_cast<TMyButton*>(w->FindChildByName(name));
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_GE(box->mTextRect.x, box->GetWidth()) << name;
+    EXPECT_GT(box->mTextRect.w, 0) << name;
+  }
+  const char* const presets[3] = {"dif_casual1", "dif_normal1", "dif_expert1"};
+  for (int mode = 0; mode < 3; ++mode) {
+    const bool clock = GetDifficultySettings()->GetPreset(mode).usetimer != 0;
+    const std::string text = GetTermTable()->GetTermNarrow(presets[mode]);
+    EXPECT_EQ(text.find("No timer") == std::string::npos, clock) << presets[mode] << ": " << text;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/screens/GameServices.h"
 #include "game/screens/ScreenUnitKit.h"
 #include "widgets/TMyEditWindow.h"
+#include "widgets/TSimpleTextImage.h"
 
 namespace {
 
@@ -59,6 +60,15 @@ TEST_F(TUserNameWindowTest, OpensWithTheSuggestedNameWhileTextInputRuns) {
   EXPECT_TRUE(SDL_IsTextInputActive());
   delete Windows()->CloseWindow(window);
   EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// The field draws its caret where left-aligned text ends: the shipped field draws the name
+// left-aligned too, so the caret follows the name rather than standing off to its left.
+TEST_F(TUserNameWindowTest, NameIsDrawnFromTheLeftWhereTheCaretCounts) {
+  TUserNameWindow* window = Open();
+  ASSERT_NE(window->mEdit, nullptr);
+  ASSERT_NE(window->mEdit->mLabel, nullptr);
+  EXPECT_EQ(window->mEdit->mLabel->mTextAlignment, -1);
 }
 
 TEST_F(TUserNameWindowTest, TypedTextKeepsAllowedCharactersUpToTen) {

@@ -30,9 +30,12 @@ class WindowServicesTest : public TestFolders {
     TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
     while (windows && !windows->GetMainStack().empty())
       delete windows->CloseWindow(windows->GetMainStack().back());
-    // The design space drawn at half size: pointer pixels are doubled into design units.
+    // The design space drawn at half size: pointer pixels are doubled into design units. The
+    // size events start-up left would scale to the window.
     GetDisplayState().mScaleX = 0.5f;
     GetDisplayState().mScaleY = 0.5f;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
   }
   void TearDown() override {
     if (!mStopped) ShutdownApplication(false);

@@ -52,6 +52,8 @@ TEST_F(FontFuzzReplayTest, EveryCommandFixture) {
   FuzzFontDescriptor(nullptr, 0);
 }
 
+TEST_F(FontFuzzReplayTest, AbsurdMetricsFixture) { Replay("tests/fixtures/fonts/huge-metrics.txt", 12); }
+
 TEST_F(FontFuzzReplayTest, GameDescriptors) {
   for (const char* name : {"sans16", "sans20", "sansbold18", "sansbold32"})
     Replay(std::string("assets/fonts/") + name + ".txt", 6);

@@ -6,6 +6,7 @@
 #include "app/TFile.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
+#include "scene/TGhostCatcherTool.h"
 
 namespace {
 
@@ -417,7 +418,7 @@ TToolFactoryHook* GetToolFactoryHook() { return gToolFactoryHook; }
 void SetToolFactoryHook(TToolFactoryHook* hook) { gToolFactoryHook = hook; }
 
 TTool* CreateTool(const std::string& type) {
-  (void)type;
+  if (type == "ghostcatcher") return new TGhostCatcherTool();
   return new TTool();
 }
 

@@ -195,8 +195,8 @@ class TToolFactoryHook {
 TToolFactoryHook* GetToolFactoryHook();
 void SetToolFactoryHook(TToolFactoryHook* hook);
 
-// A new tool for a "type" attribute. Only the plain tool exists in the engine so far, so every
-// type, "ghostcatcher" included, makes a TTool.
+// A new tool for a "type" attribute: exactly "ghostcatcher" makes the ghost catcher, any other
+// type a plain TTool.
 TTool* CreateTool(const std::string& type);
 // Reads the "tool" children of parent's first "tools" child into the list; with markGlobal each
 // tool is marked global and tagged with roomName. A second tool with an id already in the list

@@ -260,12 +260,17 @@ TEST_F(TToolTest, LoadToolsDropsDuplicatesPerList) {
   TiXmlElement* root =
       ParseXml(document,
                "<room><tools><tool id='key' maxclicks='2'/><tool id='key' maxclicks='7'/>"
-               "<tool id='lamp' type='ghostcatcher'/><tool id='rope' type='anything'/></tools>"
+               "<tool id='lamp' type='ghostcatcher'/><tool id='rope' type='anything'/>"
+               "<tool id='net' type='Ghostcatcher'/><tool id='pin' type='ghostcatcher '/></tools>"
                "<globaltools><tools><tool id='key'/></tools></globaltools></room>");
   LoadTools(GlobalTools(), root, true, "hall");
-  ASSERT_EQ(GlobalTools().Size(), 3u);
+  ASSERT_EQ(GlobalTools().Size(), 5u);
   EXPECT_EQ(FindToolByName(GlobalTools(), "key")->mMaxClicks, 2);
-  EXPECT_EQ(FindToolByName(GlobalTools(), "lamp")->GetType(), 0);
+  // Only the exact word makes a ghost catcher.
+  EXPECT_EQ(FindToolByName(GlobalTools(), "lamp")->GetType(), 3);
+  EXPECT_EQ(FindToolByName(GlobalTools(), "rope")->GetType(), 0);
+  EXPECT_EQ(FindToolByName(GlobalTools(), "net")->GetType(), 0);
+  EXPECT_EQ(FindToolByName(GlobalTools(), "pin")->GetType(), 0);
   EXPECT_EQ(FindToolByName(GlobalTools(), "Key"), nullptr);
   for (TTool* tool : GlobalTools()) {
     EXPECT_TRUE(tool->mGlobal);

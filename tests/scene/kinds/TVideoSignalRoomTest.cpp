@@ -433,3 +433,30 @@ TEST_F(VideoSignalRoomTest, CatcherMoviePlaysOneSplitAlphaPassWhereItIsPlaced) {
   EXPECT_EQ(movie.GetVideo().GetVideoWindow(), nullptr);
   movie.FreeResources();
 }
+
+TEST_F(VideoSignalRoomTest, EndedVideoStartsAgainAfterItsRepeatTimeAndActivationsAreLimited) {
+  CopyMovie("moving420.ogv");
+  ASSERT_EQ(Load(Room(R"(<object type="video" id="v" name="video/moving420.ogv" hideinterf="1" repeattime="5"
+                           repeatrand="1"/>
+                         <object type="video" id="once" name="video/moving420.ogv" maxcountactive="0"
+                           monologs="m,0.1"/>)")),
+            0);
+  Find("v")->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 8"), 0);
+  std::vector<TimedLine> starts = Timed("event hideinterf");
+  std::vector<TimedLine> ends = Timed("event showinterf");
+  ASSERT_GE(starts.size(), 2u);
+  ASSERT_GE(ends.size(), 1u);
+  EXPECT_GE(starts[1].time - ends[0].time, 4.0 - 0.05);
+  EXPECT_LE(starts[1].time - ends[0].time, 6.0 + 0.05);
+
+  // "maxcountactive" 0: the first activation plays, later ones only set the active flag.
+  TObject* once = Find("once");
+  once->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 2"), 0);
+  EXPECT_EQ(LinesStarting("event videomonolog").size(), 1u);
+  once->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 2"), 0);
+  EXPECT_EQ(LinesStarting("event videomonolog").size(), 1u);
+  EXPECT_TRUE(once->IsActive());
+}

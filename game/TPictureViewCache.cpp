@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/DisplayState.h"
 #include "app/TLog.h"
@@ -71,6 +72,20 @@ void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::
       // Cells are made anew for every picture.
       states.push_back({cell, cell->mShownColour, cell->mRightColour,
                         (cell->mHighlighted ? 1 : 0) | (cell->mVisible ? 2 : 0)});
+}
+
+// Cells a whole redraw draws before it waits for the renderer to catch up. A renderer that
+// queues its work (OpenGL on a software rasteriser) keeps a copy of the drawing state with
+// every queued draw, and a large picture is thousands of draws: queued in one go they hold tens
+// of megabytes until the frame is shown, and the memory stays with the process. A band of
+// cells at a time keeps the queue to one band.
+const int kCellsPerBand = 64;
+
+// Returns once the renderer has carried out everything asked of it so far.
+void WaitForRenderer(SDL_Renderer* renderer) {
+  SDL_Rect one = {0, 0, 1, 1};
+  uint32_t pixel = 0;
+  SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
 }
 
 void FillView(const TPaintByNumber& picture, const TFloatColor& background) {
@@ -184,7 +199,17 @@ void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
   // A target starts at scale 1; the picture draws in design units as on the screen.
   SDL_RenderSetScale(renderer, scaleX, scaleY);
   FillView(picture, background);
-  picture.Draw(fade);
+  // Band after band, each in the order of a single draw: the same draws in the same order.
+  const int rows = picture.GetRowCount();
+  const int bandRows = std::max(1, kCellsPerBand / std::max(1, picture.GetColumnCount()));
+  const int all = std::numeric_limits<int>::max();
+  for (int first = 0; first < rows; first += bandRows) {
+    const bool lastBand = first + bandRows >= rows;
+    picture.DrawCells(fade, first, lastBand ? all : first + bandRows - 1, 0, all);
+    if (lastBand) break;
+    WaitForRenderer(renderer);
+    ++mBandWaits;
+  }
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetScale(renderer, scaleX, scaleY);
   mSignature = SignatureOf(picture, background, fade, mWidth, mHeight);

@@ -12,6 +12,9 @@
 // the result is the same to the bit (a part drawn under a clip would sample scaled images
 // differently at its edges). Any other change draws the whole view.
 //
+// A whole redraw of a large picture goes in bands of rows, waiting for the renderer after each,
+// so that a renderer which queues its draws never holds a whole picture's worth of them.
+//
 // Without render targets (or while another target is set) it draws straight to the screen.
 #pragma once
 
@@ -40,6 +43,8 @@ class TPictureViewCache {
   int mRedraws = 0;
   // How many of those drew only a band of rows.
   int mPartialRedraws = 0;
+  // How many times a whole redraw waited for the renderer between two bands of cells.
+  int mBandWaits = 0;
 
   // What one cell shows; the cache compares them to find the rows that changed.
   struct CellState {

@@ -164,6 +164,17 @@ double PeakMiB() {
   return 0.0;
 }
 
+// Resident memory now and at its peak, on the error stream, at each step of the way.
+void Step(const char* what) {
+  std::ifstream in("/proc/self/status");
+  std::string line, rss, hwm;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) rss = line.substr(6);
+    if (line.rfind("VmHWM:", 0) == 0) hwm = line.substr(6);
+  }
+  std::fprintf(stderr, "measure_frames: %-12s rss %s peak %s\n", what, rss.c_str(), hwm.c_str());
+}
+
 bool Fail(const char* what) {
   std::fprintf(stderr, "measure_frames: %s\n", what);
   ShutdownApplication();
@@ -195,6 +206,7 @@ int main(int argc, char** argv) {
   SetLastTick(GetTicks());
   Frame();
   const double first = MsSince(gStart) / 1000.0;
+  Step("first frame");
 
   // The logos, skipped with a click, then the main menu.
   FramesFor(0.3);
@@ -203,6 +215,7 @@ int main(int argc, char** argv) {
   if (!FramesUntil([&menu] { return (menu = TopScreen<TMainMenu>()) != nullptr; }))
     return Fail("no main menu") ? 0 : 1;
   Rest();
+  Step("main menu");
   double mapStall = 0.0;
   if (screen == "level") {
     // "Play" without a player: the name dialog, its default name taken.
@@ -218,6 +231,7 @@ int main(int argc, char** argv) {
       return Fail("no map") ? 0 : 1;
     FramesFor(1.0);
     mapStall = gWorstMs;
+    Step("map");
     // Every tip seen, so that nothing covers the level.
     for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
       if (dynamic_cast<TUITutorial*>(box)) GetUserInfo()->AddFlag("IHelpShown", box->mName);
@@ -261,6 +275,7 @@ int main(int argc, char** argv) {
   }
 
   FramesFor(1.0);
+  Step(screen.c_str());
   gWorstMs = 0.0;
   const long framesBefore = gFrames;
   const double cpuBefore = CpuSeconds();

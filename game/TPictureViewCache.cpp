@@ -141,6 +141,7 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
     return false;
   }
   SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
+  if (SDL_GetTextureScaleMode(mTarget, &mMadeScaleMode) != 0) mMadeScaleMode = SDL_ScaleModeLinear;
   return true;
 }
 
@@ -186,6 +187,14 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       static_cast<int>(std::lround(view.x * scaleX)), static_cast<int>(std::lround(view.y * scaleY)),
       static_cast<int>(std::lround(view.w * scaleX)), static_cast<int>(std::lround(view.h * scaleY))};
   SDL_Rect destination = {view.x, view.y, view.w, view.h};
+  // Without a screen scale the copy is pixel for pixel, where the nearest filter gives the same
+  // pixels for far less work on a software rasteriser.
+  const SDL_ScaleMode mode = scaleX == 1.0f && scaleY == 1.0f ? SDL_ScaleModeNearest : mMadeScaleMode;
+  SDL_ScaleMode current = mode;
+  if (SDL_GetTextureScaleMode(mTarget, &current) == 0 && current != mode) {
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(mTarget, mode);
+  }
   SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 

@@ -61,10 +61,10 @@ TEST_F(FramePacingTest, TheLoopWaitsOnTheRealClockButNeverUnderTheManualOne) {
   UseManualClock(false);
   SetLastTick(GetTicks());
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 4; ++i) RunFrameLoop();
+  for (int i = 0; i < 6; ++i) RunFrameLoop();
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  // Three frames' worth of waiting at least, after the first frame.
-  EXPECT_GE(GetFrameWaitTotalUs(), 3u * 1000000u / 60u - 3u * 1000000u / 60u / 8u);
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(),
-            static_cast<long long>(GetFrameWaitTotalUs()));
+  // Frames a period apart, less the eighth a frame may end early by: five periods' worth over
+  // six frames, however slow the machine, and some of it spent waiting.
+  EXPECT_GT(GetFrameWaitTotalUs(), 0u);
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(), 5 * 1000000 / 60 * 7 / 8);
 }

@@ -208,16 +208,36 @@ void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
   // A target starts at scale 1; the picture draws in design units as on the screen.
   SDL_RenderSetScale(renderer, scaleX, scaleY);
   FillView(picture, background);
-  // Band after band, each in the order of a single draw: the same draws in the same order.
+  // Band after band of the rows that can show, each in the order of a single draw: the same
+  // draws in the same order. The first band also takes the rows above the view, the last those
+  // below it; they draw nothing.
+  const TPaintRect& view = picture.mViewRect;
   const int rows = picture.GetRowCount();
-  const int bandRows = std::max(1, kCellsPerBand / std::max(1, picture.GetColumnCount()));
+  const int columns = picture.GetColumnCount();
+  const float reachY = picture.CellReachY() * picture.mZoom + 1.0f;
+  const float reachX = picture.CellReachX() * picture.mZoom + 1.0f;
+  int firstRow = 0;
+  int lastRow = rows - 1;
+  while (firstRow < lastRow && picture.RowEdgeOnScreen(firstRow + 1) + reachY < static_cast<float>(view.y))
+    ++firstRow;
+  while (lastRow > firstRow &&
+         picture.RowEdgeOnScreen(lastRow) - reachY > static_cast<float>(view.y + view.h))
+    --lastRow;
+  int shownColumns = 0;
+  for (int column = 0; column < columns; ++column)
+    if (picture.ColumnEdgeOnScreen(column + 1) + reachX >= static_cast<float>(view.x) &&
+        picture.ColumnEdgeOnScreen(column) - reachX <= static_cast<float>(view.x + view.w))
+      ++shownColumns;
+  const int bandRows = std::max(1, kCellsPerBand / std::max(1, shownColumns));
   const int all = std::numeric_limits<int>::max();
-  for (int first = 0; first < rows; first += bandRows) {
-    const bool lastBand = first + bandRows >= rows;
-    picture.DrawCells(fade, first, lastBand ? all : first + bandRows - 1, 0, all);
+  for (int from = 0, first = firstRow;; from = first) {
+    const int last = first + bandRows - 1;
+    const bool lastBand = last >= lastRow;
+    picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
     if (lastBand) break;
     WaitForRenderer(renderer);
     ++mBandWaits;
+    first = last + 1;
   }
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetScale(renderer, scaleX, scaleY);

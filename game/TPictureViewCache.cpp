@@ -81,8 +81,12 @@ void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::
 // cells at a time keeps the queue to one band.
 const int kCellsPerBand = 64;
 
-// Returns once the renderer has carried out everything asked of it so far.
+// Returns once the renderer has carried out everything asked of it so far. The software
+// renderer draws as it is asked: it has nothing to wait for.
 void WaitForRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+    return;
   SDL_Rect one = {0, 0, 1, 1};
   uint32_t pixel = 0;
   SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -236,7 +240,7 @@ void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
     picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
     if (lastBand) break;
     WaitForRenderer(renderer);
-    ++mBandWaits;
+    ++mBands;
     first = last + 1;
   }
   SDL_SetRenderTarget(renderer, nullptr);

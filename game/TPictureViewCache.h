@@ -45,8 +45,9 @@ class TPictureViewCache {
   int mRedraws = 0;
   // How many of those drew only a band of rows.
   int mPartialRedraws = 0;
-  // How many times a whole redraw waited for the renderer between two bands of cells.
-  int mBandWaits = 0;
+  // How many bands of cells whole redraws drew after their first, each once the renderer had
+  // carried out the band before.
+  int mBands = 0;
 
   // What one cell shows; the cache compares them to find the rows that changed.
   struct CellState {

@@ -206,7 +206,7 @@ TEST_F(PictureViewCacheTest, TheLargestShippedPictureIsRedrawnInBandsExactly) {
     const std::string at = "zoom " + std::to_string(view.zoom);
     ExpectSameAsDirect(at.c_str());
     EXPECT_EQ(mCache->mRedraws, 1) << at;
-    EXPECT_EQ(mCache->mBandWaits > 0, view.bands) << at;
+    EXPECT_EQ(mCache->mBands > 0, view.bands) << at;
   }
 }
 

@@ -2,19 +2,25 @@
 // and measures what its frames cost there. Meant to run under a virtual display
 // (tools/measure_frames.sh starts one and runs it once per screen and renderer):
 //
-//   measure_frames <repository folder> menu|level <level> <seconds>
+//   measure_frames <repository folder> menu|level <level> <seconds> [screenshot.png]
 //
 // "menu" stays on the main menu; "level" goes on through "Play", the name dialog and the map to the
 // level (1-based, in the order of "stages.xml": the map's first page, then its second). After a
 // second for the screen to settle it measures for the given seconds and prints one line:
 //
 //   cpu=<% of a core, every thread of the process> fps=<frames a second> worst=<longest frame, ms>
-//   first=<s from start to the first frame> mapstall=<longest frame while the map opened, ms>
+//   first=<s from start to the first frame> mapstall=<longest frame while the map opened, ms>/<the
+//   main thread's CPU time in that frame, ms: the rest is waiting, for the disk or the machine>
 //   peak=<peak resident memory, MiB>
+//
+// With a screenshot name it also saves what the window shows at the end, to compare renderers or
+// builds pixel by pixel.
 //
 // The player, her settings and progress live in the per-user folder ($XDG_DATA_HOME), which the
 // script points at a fresh temporary folder.
 #include <SDL.h>
+#include <SDL_image.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +36,7 @@
 
 #include "app/DisplayState.h"
 #include "app/FrameLoop.h"
+#include "app/TRenderer.h"
 #include "app/Startup.h"
 #include "app/TSettings.h"
 #include "app/platform/Clock.h"
@@ -53,6 +60,7 @@ using Clock = std::chrono::steady_clock;
 
 const Clock::time_point gStart = Clock::now();
 double gWorstMs = 0.0;
+double gWorstCpuMs = 0.0;  // the main thread's CPU time in the longest frame
 Clock::time_point gLastFrame = gStart;
 long gFrames = 0;
 
@@ -60,11 +68,23 @@ double MsSince(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // One frame of the game's own loop, timed.
 void Frame() {
+  const double cpuBefore = ThreadCpuMs();
   RunFrameLoop();
+  const double cpu = ThreadCpuMs() - cpuBefore;
   const Clock::time_point now = Clock::now();
-  gWorstMs = std::max(gWorstMs, std::chrono::duration<double, std::milli>(now - gLastFrame).count());
+  const double wall = std::chrono::duration<double, std::milli>(now - gLastFrame).count();
+  if (wall > gWorstMs) {
+    gWorstMs = wall;
+    gWorstCpuMs = cpu;
+  }
   gLastFrame = now;
   ++gFrames;
 }
@@ -175,6 +195,23 @@ void Step(const char* what) {
   std::fprintf(stderr, "measure_frames: %-12s rss %s peak %s\n", what, rss.c_str(), hwm.c_str());
 }
 
+// Draws a frame and saves what the window shows.
+bool Capture(const std::string& path) {
+  TRenderer* renderer = GetRenderer();
+  if (!renderer) return false;
+  SDL_RenderClear(renderer->mRenderer);
+  DrawApplication();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer->mRenderer, &w, &h);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = shot && SDL_RenderReadPixels(renderer->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                         shot->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  SDL_RenderPresent(renderer->mRenderer);
+  return ok;
+}
+
 bool Fail(const char* what) {
   std::fprintf(stderr, "measure_frames: %s\n", what);
   ShutdownApplication();
@@ -184,13 +221,15 @@ bool Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: measure_frames <repository folder> menu|level <level> <seconds>\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr,
+                 "usage: measure_frames <repository folder> menu|level <level> <seconds> [screenshot.png]\n");
     return 2;
   }
   const std::string screen = argv[2];
   const int level = std::atoi(argv[3]);
   const double seconds = std::atof(argv[4]);
+  const std::string screenshot = argc == 6 ? std::filesystem::absolute(argv[5]).string() : std::string();
   std::filesystem::current_path(argv[1]);
 
   RegisterGameServices();
@@ -217,6 +256,7 @@ int main(int argc, char** argv) {
   Rest();
   Step("main menu");
   double mapStall = 0.0;
+  double mapStallCpu = 0.0;
   if (screen == "level") {
     // "Play" without a player: the name dialog, its default name taken.
     Click(menu->mPlay);
@@ -225,12 +265,13 @@ int main(int argc, char** argv) {
       return Fail("no name dialog") ? 0 : 1;
     FramesFor(1.0);
     Click(names->FindChildById(1));
-    gWorstMs = 0.0;
+    gWorstMs = gWorstCpuMs = 0.0;
     TMapWindow* map = nullptr;
     if (!FramesUntil([&map] { return (map = TopScreen<TMapWindow>()) != nullptr; }))
       return Fail("no map") ? 0 : 1;
     FramesFor(1.0);
     mapStall = gWorstMs;
+    mapStallCpu = gWorstCpuMs;
     Step("map");
     // Every tip seen, so that nothing covers the level.
     for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
@@ -284,8 +325,9 @@ int main(int argc, char** argv) {
   const double elapsed = MsSince(from) / 1000.0;
   const double cpu = (CpuSeconds() - cpuBefore) / elapsed * 100.0;
   const double fps = static_cast<double>(gFrames - framesBefore) / elapsed;
-  std::printf("cpu=%.0f fps=%.1f worst=%.1f first=%.2f mapstall=%.1f peak=%.0f\n", cpu, fps, gWorstMs, first,
-              mapStall, PeakMiB());
+  std::printf("cpu=%.0f fps=%.1f worst=%.1f first=%.2f mapstall=%.1f/%.1f peak=%.0f\n", cpu, fps, gWorstMs,
+              first, mapStall, mapStallCpu, PeakMiB());
+  if (!screenshot.empty() && !Capture(screenshot)) std::fprintf(stderr, "measure_frames: no screenshot\n");
   ShutdownApplication();
   return 0;
 }

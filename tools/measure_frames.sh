@@ -2,9 +2,11 @@
 # Measures what the game's frames cost on a virtual display (Xvfb, 1366x768, its OpenGL Mesa's
 # software rasteriser): CPU of the whole process over a window of seconds, frames a second, the
 # longest frame, the first frame after start, the longest frame while the map first opens (after
-# the name dialog) and the peak resident memory. On the main menu and in levels, for the default
-# renderer and for the software renderer. Run by hand, never by CI; needs xvfb and Mesa's
-# software OpenGL (xvfb, libgl1-mesa-dri). Every run starts the game afresh with a new player.
+# the name dialog, with the main thread's CPU time in it) and the peak resident memory. On the
+# main menu and in levels, for the default renderer, the software renderer, and a display without
+# OpenGL ("nogl": the game falls back to the software renderer and nothing waits for the
+# display). Run by hand, never by CI; needs xvfb and Mesa's software OpenGL (xvfb,
+# libgl1-mesa-dri). Every run starts the game afresh with a new player.
 #
 #   tools/measure_frames.sh [build folder] [seconds]
 #

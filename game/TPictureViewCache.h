@@ -40,6 +40,7 @@ class TPictureViewCache {
   void Draw(TPaintByNumber& picture, const TFloatColor& background, float fade);
   // Frees the target; the next Draw makes a new one.
   void Release();
+  bool HoldsTarget() const { return mTarget != nullptr; }
 
   // How many times the view was drawn into the cache, whole or in part.
   int mRedraws = 0;

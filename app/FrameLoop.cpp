@@ -2,6 +2,7 @@
 
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
+#include "app/FramePacer.h"
 #include "app/TGameApp.h"
 #include "app/TLog.h"
 #include "app/TMyMessage.h"
@@ -26,6 +27,8 @@ bool gMinimized = false;
 int gCorrectedFromW = -1;
 int gCorrectedFromH = -1;
 SDL_Window* gWindow = nullptr;
+TFramePacer gPacer;
+uint64_t gFrameWaitTotalUs = 0;
 
 bool SettingsFullscreen() {
   TSettings* settings = GetSettings();
@@ -87,6 +90,24 @@ bool IsUndoKey(const SDL_Keysym& key) {
   return key.sym == SDLK_z && (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0;
 }
 
+int DisplayRefreshRate() {
+  SDL_DisplayMode mode;
+  const int display = gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return TFramePacer::kDefaultRefreshHz;
+}
+
+// Waits out the rest of a frame whose present returned early. Under the manual clock, time is
+// the test's: it never waits.
+void PaceFrame() {
+  if (IsManualClock()) return;
+  const uint64_t wait = gPacer.WaitAfterFrame(GetMicroTicks(), DisplayRefreshRate());
+  if (wait == 0) return;
+  SleepMicroseconds(wait);
+  gFrameWaitTotalUs += wait;
+}
+
 }  // namespace
 
 bool IsQuitRequested() { return gQuit; }
@@ -113,7 +134,11 @@ void ResetFrameLoopState() {
   gRememberedMod = 0;
   gMinimized = false;
   gCorrectedFromW = gCorrectedFromH = -1;
+  gPacer.Reset();
+  gFrameWaitTotalUs = 0;
 }
+
+uint64_t GetFrameWaitTotalUs() { return gFrameWaitTotalUs; }
 
 bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record) {
   switch (event.type) {
@@ -326,4 +351,5 @@ void RunFrameLoop() {
   SDL_RenderClear(renderer->mRenderer);
   DrawApplication();
   SDL_RenderPresent(renderer->mRenderer);
+  PaceFrame();
 }

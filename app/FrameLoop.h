@@ -1,7 +1,9 @@
 // One turn of the main loop: drain SDL's events (each translated into a TInputEvent, moved to
 // design coordinates and routed), update everything with the elapsed time, draw everything.
-// There is no sleep: v-sync paces the loop, and the application task throttles the windows'
-// update to 16 ms. Main thread only.
+// A present that returns sooner than the display's refresh (no v-sync) is followed by a wait
+// for the rest of the frame at the display's refresh rate (60 Hz when unknown); the manual
+// clock turns the wait off. The application task throttles the windows' update to 16 ms.
+// Main thread only.
 #pragma once
 
 #include <SDL.h>
@@ -29,8 +31,11 @@ void SetQuitRequested(bool quit);
 // The clock value of the last update.
 void SetLastTick(uint32_t tick);
 
-// Quit flag, remembered modifiers and window flags back to their start values (tests).
+// Quit flag, remembered modifiers, window flags and frame pacing back to their start values
+// (tests).
 void ResetFrameLoopState();
+// Microseconds the loop has waited to pace frames since the last reset (tests).
+uint64_t GetFrameWaitTotalUs();
 
 // The program's window (null before start-up and after shutdown).
 SDL_Window* GetMainWindow();

@@ -122,6 +122,8 @@ void TBoardMahjong::OnHide() {
   mFitButton = mColourUpButton = mColourDownButton = mMenuButton = nullptr;
   mFillButton = nullptr;
   mGameTypeLabel = mTimerLabel = nullptr;
+  // The board outlives its screen; the screen-sized cache of its picture need not.
+  mViewCache.Release();
   mBackImage = nullptr;
   mErrorImages.clear();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/DisplayState.h"
 #include "app/TLog.h"
@@ -73,6 +74,24 @@ void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::
                         (cell->mHighlighted ? 1 : 0) | (cell->mVisible ? 2 : 0)});
 }
 
+// Cells a whole redraw draws before it waits for the renderer to catch up. A renderer that
+// queues its work (OpenGL on a software rasteriser) keeps a copy of the drawing state with
+// every queued draw, and a large picture is thousands of draws: queued in one go they hold tens
+// of megabytes until the frame is shown, and the memory stays with the process. A band of
+// cells at a time keeps the queue to one band.
+const int kCellsPerBand = 64;
+
+// Returns once the renderer has carried out everything asked of it so far. The software
+// renderer draws as it is asked: it has nothing to wait for.
+void WaitForRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+    return;
+  SDL_Rect one = {0, 0, 1, 1};
+  uint32_t pixel = 0;
+  SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
 void FillView(const TPaintByNumber& picture, const TFloatColor& background) {
   const TPaintRect& view = picture.mViewRect;
   if (TRenderer* renderer = GetRenderer())
@@ -126,6 +145,7 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
     return false;
   }
   SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
+  if (SDL_GetTextureScaleMode(mTarget, &mMadeScaleMode) != 0) mMadeScaleMode = SDL_ScaleModeLinear;
   return true;
 }
 
@@ -171,6 +191,14 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       static_cast<int>(std::lround(view.x * scaleX)), static_cast<int>(std::lround(view.y * scaleY)),
       static_cast<int>(std::lround(view.w * scaleX)), static_cast<int>(std::lround(view.h * scaleY))};
   SDL_Rect destination = {view.x, view.y, view.w, view.h};
+  // Without a screen scale the copy is pixel for pixel, where the nearest filter gives the same
+  // pixels for far less work on a software rasteriser.
+  const SDL_ScaleMode mode = scaleX == 1.0f && scaleY == 1.0f ? SDL_ScaleModeNearest : mMadeScaleMode;
+  SDL_ScaleMode current = mode;
+  if (SDL_GetTextureScaleMode(mTarget, &current) == 0 && current != mode) {
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(mTarget, mode);
+  }
   SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 
@@ -184,7 +212,37 @@ void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
   // A target starts at scale 1; the picture draws in design units as on the screen.
   SDL_RenderSetScale(renderer, scaleX, scaleY);
   FillView(picture, background);
-  picture.Draw(fade);
+  // Band after band of the rows that can show, each in the order of a single draw: the same
+  // draws in the same order. The first band also takes the rows above the view, the last those
+  // below it; they draw nothing.
+  const TPaintRect& view = picture.mViewRect;
+  const int rows = picture.GetRowCount();
+  const int columns = picture.GetColumnCount();
+  const float reachY = picture.CellReachY() * picture.mZoom + 1.0f;
+  const float reachX = picture.CellReachX() * picture.mZoom + 1.0f;
+  int firstRow = 0;
+  int lastRow = rows - 1;
+  while (firstRow < lastRow && picture.RowEdgeOnScreen(firstRow + 1) + reachY < static_cast<float>(view.y))
+    ++firstRow;
+  while (lastRow > firstRow &&
+         picture.RowEdgeOnScreen(lastRow) - reachY > static_cast<float>(view.y + view.h))
+    --lastRow;
+  int shownColumns = 0;
+  for (int column = 0; column < columns; ++column)
+    if (picture.ColumnEdgeOnScreen(column + 1) + reachX >= static_cast<float>(view.x) &&
+        picture.ColumnEdgeOnScreen(column) - reachX <= static_cast<float>(view.x + view.w))
+      ++shownColumns;
+  const int bandRows = std::max(1, kCellsPerBand / std::max(1, shownColumns));
+  const int all = std::numeric_limits<int>::max();
+  for (int from = 0, first = firstRow;; from = first) {
+    const int last = first + bandRows - 1;
+    const bool lastBand = last >= lastRow;
+    picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
+    if (lastBand) break;
+    WaitForRenderer(renderer);
+    ++mBands;
+    first = last + 1;
+  }
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetScale(renderer, scaleX, scaleY);
   mSignature = SignatureOf(picture, background, fade, mWidth, mHeight);

@@ -12,11 +12,16 @@
 // the result is the same to the bit (a part drawn under a clip would sample scaled images
 // differently at its edges). Any other change draws the whole view.
 //
+// A whole redraw of a large picture goes in bands of rows, waiting for the renderer after each,
+// so that a renderer which queues its draws never holds a whole picture's worth of them.
+//
 // Without render targets (or while another target is set) it draws straight to the screen.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include <SDL.h>
 
 #include "app/TFloatColor.h"
 
@@ -35,11 +40,15 @@ class TPictureViewCache {
   void Draw(TPaintByNumber& picture, const TFloatColor& background, float fade);
   // Frees the target; the next Draw makes a new one.
   void Release();
+  bool HoldsTarget() const { return mTarget != nullptr; }
 
   // How many times the view was drawn into the cache, whole or in part.
   int mRedraws = 0;
   // How many of those drew only a band of rows.
   int mPartialRedraws = 0;
+  // How many bands of cells whole redraws drew after their first, each once the renderer had
+  // carried out the band before.
+  int mBands = 0;
 
   // What one cell shows; the cache compares them to find the rows that changed.
   struct CellState {
@@ -68,6 +77,7 @@ class TPictureViewCache {
   int mWidth = 0;
   int mHeight = 0;
   bool mTargetFailed = false;
+  SDL_ScaleMode mMadeScaleMode = SDL_ScaleModeLinear;  // the filter mTarget was made with
   bool mValid = false;
   uint64_t mSignature = 0;            // of what the target shows, but for the cells
   std::vector<CellState> mCells;      // what the target shows of each cell

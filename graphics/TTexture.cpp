@@ -127,6 +127,7 @@ TTexture::~TTexture() {
 void TTexture::Adopt(SDL_Texture* texture) {
   if (mTexture && mTexture != texture) SDL_DestroyTexture(mTexture);
   mTexture = texture;
+  mMadeScaleMode = -1;
   QuerySize();
 }
 
@@ -184,6 +185,12 @@ void TTexture::Draw(const TRenderParams& params) {
   SDL_Renderer* renderer = GetSdlRenderer();
   if (params.mAngle == 0.0f && flip == SDL_FLIP_NONE) {
     // Much cheaper on the software renderer than the rotating path.
+    // Pixel for pixel: the source's size, at a whole pixel, under no renderer scale.
+    float rendererScaleX = 1.0f, rendererScaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &rendererScaleX, &rendererScaleY);
+    UseScaleMode(renderer, rendererScaleX == 1.0f && rendererScaleY == 1.0f &&
+                               dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h) &&
+                               dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y));
     SDL_RenderCopyF(renderer, mTexture, &src, &dst);
     return;
   }
@@ -193,8 +200,24 @@ void TTexture::Draw(const TRenderParams& params) {
   SDL_FPoint centre = {0.0f, 0.0f};
   if (params.mFlags & kRenderCentreGiven)
     centre = {(params.mCentreX - srcX) * scaleX, (params.mCentreY - srcY) * scaleY};
+  UseScaleMode(renderer, false);
   SDL_RenderCopyExF(renderer, mTexture, &src, &dst, static_cast<double>(params.mAngle) * kDegreesPerRadian,
                     &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+// A copy pixel for pixel samples every pixel at its texel's centre, where both filters give the
+// texel itself; the nearest filter costs a software rasteriser far less.
+void TTexture::UseScaleMode(SDL_Renderer* renderer, bool pixelForPixel) {
+  SDL_ScaleMode current = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(mTexture, &current) != 0) return;
+  if (mMadeScaleMode < 0) mMadeScaleMode = static_cast<int>(current);
+  const SDL_ScaleMode mode =
+      pixelForPixel ? SDL_ScaleModeNearest : static_cast<SDL_ScaleMode>(mMadeScaleMode);
+  if (mode == current) return;
+  // The filter belongs to the texture, not to one copy: copies the renderer still holds
+  // queued go out under the old one first.
+  SDL_RenderFlush(renderer);
+  SDL_SetTextureScaleMode(mTexture, mode);
 }
 
 void TTexture::CopyFrom(int x, int y, const SDL_Rect* rect, RefPtr<TTexture> source) {

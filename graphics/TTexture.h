@@ -14,6 +14,7 @@
 
 #include "common/RefPtr.h"
 
+struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
@@ -89,6 +90,8 @@ class TTexture {
   static bool IndicesFromPngPalette(SDL_Surface* surface, const std::string& path, const std::string& bytes,
                                     std::vector<SDL_Color>& palette, std::vector<uint8_t>& indices);
   void QuerySize();
+  // The nearest filter for a copy pixel for pixel, else the one the texture was made with.
+  void UseScaleMode(SDL_Renderer* renderer, bool pixelForPixel);
 
   std::vector<TRgb> mColorPixels;
   std::vector<uint8_t> mPixelBytes;
@@ -100,6 +103,8 @@ class TTexture {
   void* mLockedPixels = nullptr;
   uint32_t mWidth = 0;
   uint32_t mHeight = 0;
+  // The SDL scale mode the texture was made with; -1 until first drawn.
+  int mMadeScaleMode = -1;
 };
 
 // A blank texture outside the cache. Access 0 static, 1 streaming, 2 render target, anything

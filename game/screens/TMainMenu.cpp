@@ -16,11 +16,14 @@
 #include "game/screens/TOptionsWindow.h"
 #include "game/screens/TSelectUserWindow.h"
 #include "game/screens/TUserNameWindow.h"
+#include "graphics/TTexture.h"
 #include "widgets/TMessageBox.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TShadow.h"
 #include "widgets/TSimpleTextImage.h"
+#include "widgets/TUIInfoHolder.h"
+#include "widgets/TUIWindowBoxes.h"
 
 bool gMainMenuFirstShow = true;
 
@@ -115,7 +118,27 @@ bool TMainMenu::Update(float seconds) {
   }
   mLeftMosaic.Update(seconds);
   mRightMosaic.Update(seconds);
+  if (mMapBackgroundWanted) {
+    mMapBackgroundWanted = false;
+    LoadMapBackgroundAhead();
+  }
+  if (mMapDue) {
+    mMapDue = false;
+    ReplaceScreen(new TMapWindow());
+  }
   return false;
+}
+
+void TMainMenu::LoadMapBackgroundAhead() {
+  TUIInfoHolder map;
+  if (!map.LoadFile("ui/map.xml")) return;
+  TUIClassicWindow* window = FindBoxAs<TUIClassicWindow>(map, "window", "window");
+  if (!window || window->mImage.empty()) return;
+  // Backgrounds carry no alpha mask; the texture cache hands the map this very texture.
+  const bool masks = gTextureAlphaMasks;
+  gTextureAlphaMasks = false;
+  mMapBackground.Load(window->mImage);
+  gTextureAlphaMasks = masks;
 }
 
 void TMainMenu::DrawContent() {
@@ -133,7 +156,7 @@ void TMainMenu::OnButtonClick(int parentId, TMyWindowContainer* parent, int butt
   (void)parentId, (void)parent, (void)buttonId;
   TMyWindowManager* windows = TMyWindowManager::Instance();
   if (!windows || !button) return;
-  if (windows->GetRunningFader() || !windows->GetModalList().empty()) return;
+  if (windows->GetRunningFader() || !windows->GetModalList().empty() || mMapDue) return;
   if (button == mPlay) {
     StartPlaying();
   } else if (button == mOptions) {
@@ -153,6 +176,7 @@ void TMainMenu::StartPlaying() {
   TSettings* settings = GetSettings();
   if (!settings || settings->GetUserCount() == 0) {
     OpenUserNameWindow(this);
+    mMapBackgroundWanted = true;
     return;
   }
   TUserInfo* profile = GetUserInfo();
@@ -176,7 +200,8 @@ void TMainMenu::StartFreshGame(int freshMode) {
     *profile->mDifficulty = GetDifficultySettings()->GetPreset(0);
   }
   if (TSettings* settings = GetSettings()) settings->SaveCurrentUserInfo();
-  ReplaceScreen(new TMapWindow());
+  // The saves above wait for the disk; the map opens on the next update, not in the same frame.
+  mMapDue = true;
 }
 
 void TMainMenu::OpenSelectUser() { ShowModal(new TSelectUserWindow(this)); }

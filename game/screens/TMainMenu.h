@@ -49,9 +49,9 @@ class TMainMenu : public TClassicWindow,
 
   void FindWidgets();
   void LoadScene();
-  // Starts the current player's game afresh in the first mode and opens the level map. Only the
-  // progress of the mode that was never started (freshMode) goes back to its start; the other
-  // mode, the volumes and the recorded tips stay.
+  // Starts the current player's game afresh in the first mode and opens the level map on the
+  // next update. Only the progress of the mode that was never started (freshMode) goes back to
+  // its start; the other mode, the volumes and the recorded tips stay.
   void StartFreshGame(int freshMode);
 
   TRoom mRoom;
@@ -70,6 +70,15 @@ class TMainMenu : public TClassicWindow,
  private:
   void StartPlaying();
   void OpenSelectUser();
+  // Loads the background of the map that a first player's name leads to, as the map loads it.
+  void LoadMapBackgroundAhead();
+
+  // Set when the name dialog opens; the next update loads the map's background, so that the
+  // map opens without decoding a screen-sized picture in the frame it appears in.
+  bool mMapBackgroundWanted = false;
+  StaticImage mMapBackground;
+  // Set by StartFreshGame: the next update opens the map.
+  bool mMapDue = false;
 };
 
 // True until the first main menu of the run has been shown (tests reset it).

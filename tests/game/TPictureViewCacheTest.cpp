@@ -184,6 +184,32 @@ TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheCellsAroundThemExactly) 
   EXPECT_GT(partial, 40);
 }
 
+// A whole redraw of the largest shipped picture waits for the renderer between bands of the
+// cells that show, and shows exactly what one straight drawing of the picture shows. Zoomed in
+// far enough that few cells show, it draws them in one go.
+TEST_F(PictureViewCacheTest, TheLargestShippedPictureIsRedrawnInBandsExactly) {
+  ASSERT_TRUE(CopySampleAssets());
+  mPicture = std::make_unique<TPaintByNumber>();
+  mPicture->mViewRect = TPaintRect{13, 11, 200, 150};
+  mPicture->Build(26, "textures/pics/lighthouse.png", "1");
+  mPicture->UpdateCompleteMarks();
+  ASSERT_EQ(mPicture->GetRowCount() * mPicture->GetColumnCount(), 40 * 40);
+  const struct {
+    float zoom;
+    bool bands;
+  } views[] = {{0.12f, true}, {0.45f, true}, {2.5f, false}};
+  for (const auto& view : views) {
+    mCache = std::make_unique<TPictureViewCache>();
+    mPicture->mZoom = view.zoom;
+    mPicture->SelectColour(1);
+    mPicture->GetCell(20, 7)->mShownColour = mPicture->GetCell(20, 7)->mRightColour;
+    const std::string at = "zoom " + std::to_string(view.zoom);
+    ExpectSameAsDirect(at.c_str());
+    EXPECT_EQ(mCache->mRedraws, 1) << at;
+    EXPECT_EQ(mCache->mBands > 0, view.bands) << at;
+  }
+}
+
 TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {
   SDL_Texture* other =
       SDL_CreateTexture(mScreen->Get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 50, 50);

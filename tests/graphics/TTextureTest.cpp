@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "graphics/TRenderParams.h"
 #include "graphics/TTextureCache.h"
@@ -452,6 +454,74 @@ TEST_F(TTextureTest, TextureByNameSendsUnderscoreNamesToThePairLoader) {
   // A '_' name that also has a '.' forms equal paths and fails.
   WriteSolidImage("a_b.png", 2, 2, kRed);
   EXPECT_FALSE(GetTextureByName("a_b.png", false));
+}
+
+// A copy pixel for pixel takes the nearest filter, which a software rasteriser runs far cheaper,
+// and shows what the texture's own filter shows; any other copy keeps the texture's filter.
+TEST_F(TTextureTest, PixelForPixelCopiesTakeTheNearestFilterAndShowTheSame) {
+  SDL_Surface* s = MakeRgbaSurface(6, 4, kRed);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      PutRgba(s, x, y,
+              TestRgba{static_cast<uint8_t>(40 * x), static_cast<uint8_t>(60 * y),
+                       static_cast<uint8_t>(90 + 20 * x), static_cast<uint8_t>(255 - 30 * ((x + y) % 3))});
+  WriteImage("pattern.png", s);
+  SDL_FreeSurface(s);
+  // The game's textures are made with the smooth filter.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "2");
+  RefPtr<TTexture> t = GetTexture("pattern");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  ASSERT_TRUE(t);
+  SDL_Texture* sdl = t->GetSdlTexture();
+  SDL_ScaleMode made = SDL_ScaleModeNearest;
+  ASSERT_EQ(SDL_GetTextureScaleMode(sdl, &made), 0);
+  ASSERT_NE(made, SDL_ScaleModeNearest);
+
+  struct Case {
+    const char* name;
+    float x, y, scale, rendererScale;
+    bool pixelForPixel;
+  };
+  const std::vector<Case> cases = {
+      {"at a whole pixel", 10, 12, 1.0f, 1.0f, true},
+      {"between pixels", 10.5f, 12.25f, 1.0f, 1.0f, false},
+      {"scaled", 10, 12, 2.5f, 1.0f, false},
+      {"under a renderer scale", 10, 12, 1.0f, 1.7f, false},
+      {"again at a whole pixel", 3, 4, 1.0f, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_RenderSetScale(mTarget->Get(), c.rendererScale, c.rendererScale);
+    mTarget->Clear(0, 0, 0, 255);
+    t->Draw(TRenderParams(c.x, c.y, 1.0f, c.scale, 0));
+    SDL_ScaleMode used = made;
+    SDL_GetTextureScaleMode(sdl, &used);
+    EXPECT_EQ(used, c.pixelForPixel ? SDL_ScaleModeNearest : made);
+    std::vector<TestRgba> drawn;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) drawn.push_back(Pixel(x, y));
+    // The same copy under the texture's own filter.
+    mTarget->Clear(0, 0, 0, 255);
+    SDL_SetTextureScaleMode(sdl, made);
+    SDL_Rect source = {0, 0, 6, 4};
+    SDL_FRect destination = {c.x, c.y, 6 * c.scale, 4 * c.scale};
+    SDL_RenderCopyF(mTarget->Get(), sdl, &source, &destination);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        differing += Pixel(x, y) == drawn[static_cast<size_t>(y * kWidth + x)] ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+  }
+  SDL_RenderSetScale(mTarget->Get(), 1.0f, 1.0f);
+
+  // A turned copy keeps the texture's filter after a copy pixel for pixel.
+  t->Draw(TRenderParams(10, 12, 1.0f, 1.0f, 0));
+  TRenderParams turned(10, 12, 1.0f, 1.0f, 0);
+  turned.mAngle = 0.3f;
+  t->Draw(turned);
+  SDL_ScaleMode used = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(sdl, &used);
+  EXPECT_EQ(used, made);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/screens/TMapWindow.h"
 #include "game/screens/TOptionsWindow.h"
 #include "game/screens/TUserNameWindow.h"
+#include "graphics/TTextureCache.h"
 #include "widgets/TMessageBox.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyEditWindow.h"
@@ -68,6 +69,37 @@ TEST_F(TMainMenuTest, FirstPlayAsksForANameAndOkStartsAFreshCasualGame) {
   EXPECT_EQ(profile->mPlayMode, 0);
   EXPECT_NE(dynamic_cast<TMapWindow*>(TopScreen()), nullptr);
   EXPECT_FALSE(ReadText(UserFolder() + "/user1").empty());
+}
+
+// While the first player types a name, the menu loads the map's background, so that the map
+// opens on it instead of decoding a screen-sized picture in the frame it appears in.
+TEST_F(TMainMenuTest, TheNameDialogHasTheMapBackgroundLoadedAhead) {
+  TMainMenu* menu = OpenMenu();
+  EXPECT_FALSE(GetTextureCache()->Find("textures/map/back"));
+  Press(menu->mPlay);
+  auto* names = dynamic_cast<TUserNameWindow*>(TopModal());
+  ASSERT_NE(names, nullptr);
+  RefPtr<TTexture> ahead = GetTextureCache()->Find("textures/map/back");
+  ASSERT_TRUE(ahead);
+  // Loaded as the map's window loads its background: without an alpha mask.
+  EXPECT_TRUE(ahead->GetPixelBytes().empty());
+  ahead.Reset();
+  Press(names->FindChildByName("ok"));
+  Settle();
+  EXPECT_NE(dynamic_cast<TMapWindow*>(TopScreen()), nullptr);
+}
+
+// A fresh game's saves wait for the disk: the map they lead to opens on the next update rather
+// than in the same frame.
+TEST_F(TMainMenuTest, AFreshGameSavesFirstAndOpensTheMapOnTheNextUpdate) {
+  Settings()->AddUser("Ann");
+  TMainMenu* menu = OpenMenu();
+  menu->StartFreshGame(0);
+  EXPECT_EQ(TopScreen(), menu);
+  EXPECT_EQ(Windows()->GetRunningFader(), nullptr);
+  Windows()->Update(1.0f / 60.0f);
+  Settle();
+  EXPECT_NE(dynamic_cast<TMapWindow*>(TopScreen()), nullptr);
 }
 
 TEST_F(TMainMenuTest, CancellingTheNameChangesNothing) {

@@ -52,6 +52,16 @@ TEST_F(RoomWindowTest, NextGameScreenReusesTheBoardShowsItAgainAndTakesItsWidget
   EXPECT_EQ(board->mMenuButton->mParent, second);
 }
 
+// The board outlives the game screen; the screen-sized cache of its picture goes with the screen.
+TEST_F(RoomWindowTest, HidingFreesThePicturesViewCache) {
+  TRoomWindow* room = OpenRoom();
+  TBoardMahjong* board = PeekBoard();
+  TMyWindowManager::Instance()->Draw();
+  ASSERT_TRUE(board->mViewCache.HoldsTarget());
+  room->Hide();
+  EXPECT_FALSE(board->mViewCache.HoldsTarget());
+}
+
 TEST_F(RoomWindowTest, NextLevelAdvancesTheProfileAndRebuildsWithoutHiding) {
   struct Case {
     int stage, level, nextStage, nextLevel;

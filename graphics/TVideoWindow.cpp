@@ -74,6 +74,7 @@ void TVideoWindow::Close() {
   std::string().swap(mFileData);
   mReadPos = 0;
   mHasFrame = false;
+  mUploaded = false;
 }
 
 float TVideoWindow::Open(const std::string& name) {
@@ -218,7 +219,7 @@ bool TVideoWindow::NextPacket() {
     return false;
   }
   ++mLoopsDone;
-  if (mListener) mListener->OnVideoLoop(mLoopsDone);
+  if (mListener) mListener->OnPassEnd(mLoopsDone);
   if (mLoopLimit != -1 && mLoopsDone >= mLoopLimit) {
     mHasData = false;
     return false;
@@ -328,6 +329,11 @@ bool TVideoWindow::CopyFrame(uint32_t* pixels, int pitchPixels, int width, int h
       if (withAlpha) {
         int acx = std::min(((px + x) >> xdec) + (w >> xdec), chromaW - 1);
         int alpha = AlphaFromYCr(yRow[px + x + w], crRow[acx]);
+        if (mCatchImage) {
+          int shape = mCatchImage->GetMaskAt(mCatchX + x, mCatchY + y);
+          alpha = alpha * shape / 255;
+          if (alpha > 0) mCatchVisible = true;
+        }
         argb = (argb & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
         if (buildMask) mMask[static_cast<size_t>(y)][static_cast<size_t>(x)] = alpha;
       }
@@ -345,6 +351,7 @@ bool TVideoWindow::UploadFrame(TTexture& texture, bool buildMask) {
   bool ok = CopyFrame(static_cast<uint32_t*>(pixels), pitch, static_cast<int>(texture.GetWidth()),
                       static_cast<int>(texture.GetHeight()), false, buildMask);
   texture.Unlock();
+  if (ok) mUploaded = true;
   return ok;
 }
 
@@ -353,9 +360,11 @@ bool TVideoWindow::UploadFrameWithAlpha(TTexture& texture, bool buildMask) {
   void* pixels = nullptr;
   int pitch = 0;
   if (!texture.Lock(&pixels, &pitch, 0)) return false;
+  mCatchVisible = false;
   bool ok = CopyFrame(static_cast<uint32_t*>(pixels), pitch, static_cast<int>(texture.GetWidth()),
                       static_cast<int>(texture.GetHeight()), true, buildMask);
   texture.Unlock();
+  if (ok) mUploaded = true;
   return ok;
 }
 
@@ -364,4 +373,23 @@ int TVideoWindow::MaskAt(int x, int y) const {
   const std::vector<int32_t>& row = mMask[static_cast<size_t>(y)];
   if (x < 0 || static_cast<size_t>(x) >= row.size()) return 0;
   return row[static_cast<size_t>(x)];
+}
+
+bool TVideoWindow::IsPlaying() const { return mHasData && mDec && mDec->dec; }
+
+uint32_t TVideoWindow::GetFrameWidth() const { return mDec && mDec->dec ? mDec->info.frame_width : 0u; }
+
+uint32_t TVideoWindow::GetFrameHeight() const { return mDec && mDec->dec ? mDec->info.frame_height : 0u; }
+
+void TVideoWindow::SetCatchImage(int x, int y, RefPtr<TTexture> image) {
+  mCatchX = x;
+  mCatchY = y;
+  mCatchImage = image;
+}
+
+void TVideoWindow::ClearCatchImage() {
+  mCatchX = 0;
+  mCatchY = 0;
+  mCatchImage = RefPtr<TTexture>();
+  mCatchVisible = false;
 }

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "common/RefPtr.h"
+
 class TTexture;
 
 class TVideoWindowDataListener {
  public:
   virtual ~TVideoWindowDataListener() = default;
-  // Told at each end of the file, with the number of passes played so far.
-  virtual void OnVideoLoop(int loopsDone) { (void)loopsDone; }
+  // Told at each end of a pass (the last one included), with the number of passes played so far.
+  virtual void OnPassEnd(int passes) { (void)passes; }
 };
 
 class TVideoWindow {
@@ -59,6 +61,23 @@ class TVideoWindow {
   int MaskAt(int x, int y) const;
 
   bool HasData() const { return mHasData; }
+  // A movie is open and its last pass is not over.
+  bool IsPlaying() const;
+  // The coded frame size of the stream (0 while nothing is open).
+  uint32_t GetFrameWidth() const;
+  uint32_t GetFrameHeight() const;
+  // Set by every successful upload.
+  bool HasUploadedFrame() const { return mUploaded; }
+
+  // The catch image: a split-alpha upload multiplies each pixel's alpha by the image's alpha
+  // at (catch point + pixel), 0 outside the image, and notes whether any pixel shows.
+  void SetCatchImage(int x, int y, RefPtr<TTexture> image);
+  void ClearCatchImage();
+  bool IsCatchVisible() const { return mCatchVisible; }
+  void ClearCatchVisible() { mCatchVisible = false; }
+  int GetCatchX() const { return mCatchX; }
+  int GetCatchY() const { return mCatchY; }
+
   bool HasFrame() const { return mHasFrame; }
   bool IsLooped() const { return mLooped; }
   void ClearLooped() { mLooped = false; }
@@ -105,4 +124,9 @@ class TVideoWindow {
   TVideoWindowDataListener* mListener = nullptr;
   int mEndsThisAdvance = 0;
   std::vector<std::vector<int32_t>> mMask;
+  bool mUploaded = false;
+  bool mCatchVisible = false;
+  int mCatchX = 0;
+  int mCatchY = 0;
+  RefPtr<TTexture> mCatchImage;
 };

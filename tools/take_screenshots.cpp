@@ -13,8 +13,10 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/FrameLoop.h"
 #include "app/Startup.h"
@@ -106,6 +108,50 @@ void Click(TMyWindow* widget) {
   ClickAt(x + widget->GetWidth() / 2, y + widget->GetHeight() / 2);
 }
 
+// What the window shows, as RGBA rows (empty when it cannot be read).
+std::vector<uint8_t> ReadWindow(int* width, int* height) {
+  TRenderer* renderer = GetRenderer();
+  std::vector<uint8_t> pixels;
+  if (!renderer) return pixels;
+  SDL_RenderClear(renderer->mRenderer);
+  DrawApplication();
+  SDL_GetRendererOutputSize(renderer->mRenderer, width, height);
+  SDL_RenderSetScale(renderer->mRenderer, 1.0f, 1.0f);
+  pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
+  if (SDL_RenderReadPixels(renderer->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), *width * 4) !=
+      0)
+    pixels.clear();
+  SDL_RenderPresent(renderer->mRenderer);
+  return pixels;
+}
+
+// The menu's room must visibly move behind it: two frames one second apart differ in the
+// room's own areas (the strip under the easels and the gap left of the buttons).
+bool RoomMoves() {
+  int w = 0, h = 0, w2 = 0, h2 = 0;
+  std::vector<uint8_t> first = ReadWindow(&w, &h);
+  Frames(63);  // 63 x 16 ms: just over a second
+  std::vector<uint8_t> second = ReadWindow(&w2, &h2);
+  if (first.empty() || first.size() != second.size()) return false;
+  const TDisplayState& d = GetDisplayState();
+  const SDL_Rect areas[] = {{0, 700, 1366, 68}, {460, 400, 125, 300}};
+  for (const SDL_Rect& area : areas) {
+    int changed = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+      for (int x = area.x; x < area.x + area.w; ++x) {
+        int px = static_cast<int>((static_cast<float>(x + d.mDrawOffsetX) + 0.5f) * d.mScaleX);
+        int py = static_cast<int>((static_cast<float>(y + d.mDrawOffsetY) + 0.5f) * d.mScaleY);
+        if (px < 0 || py < 0 || px >= w || py >= h) continue;
+        size_t at = (static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4;
+        if (std::memcmp(&first[at], &second[at], 4) != 0) ++changed;
+      }
+    std::printf("room area %d,%d %dx%d: %d pixels changed in a second\n", area.x, area.y, area.w, area.h,
+                changed);
+    if (changed == 0) return false;
+  }
+  return true;
+}
+
 // Draws a frame and saves what the window shows.
 bool Capture(const std::string& path) {
   TRenderer* renderer = GetRenderer();
@@ -180,6 +226,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 1000 && !(menu->mLeftMosaic.AllCellsShown() && menu->mRightMosaic.AllCellsShown()); ++i)
     Frames(1);
   bool ok = Capture(out + "/mainmenu.png");
+  if (!RoomMoves()) {
+    std::fprintf(stderr, "the main menu's room does not move\n");
+    ok = false;
+  }
 
   // "Play": the map, with the first picture half painted.
   PaintTopHalf("textures/pics/heart.png");

@@ -21,17 +21,21 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_SANITIZE=ON -DVENDIR
 cmake --build build-asan -j"$JOBS"
 ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
 
-echo "== fuzz: the XML, INI and term-table readers under libFuzzer for a few seconds each =="
+echo "== fuzz: the XML, INI, term-table and room-description readers under libFuzzer for a few seconds each =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$JOBS" --target fuzz_xml fuzz_ini fuzz_terms
-for target in xml ini terms; do
+cmake --build build-fuzz -j"$JOBS" --target fuzz_xml fuzz_ini fuzz_terms fuzz_roomdescription
+for target in xml ini terms roomdescription; do
   # libFuzzer adds inputs to its corpus folder, so it works on a copy of the seeds.
   corpus="$PWD/build-fuzz/corpus/$target"
   mkdir -p "$corpus"
-  cp tests/fuzz/corpus/"$target"/* "$corpus"/
+  seeds="$target"
+  [[ $target == roomdescription ]] && seeds=room
+  cp tests/fuzz/corpus/"$seeds"/* "$corpus"/
   [[ $target == terms ]] && cp assets/termins.xml "$corpus"/
+  [[ $target == roomdescription ]] && cp assets/mainmenu.xml "$corpus"/
   dict=xml.dict
   [[ $target == ini ]] && dict=ini.dict
+  [[ $target == roomdescription ]] && dict=room.dict
   if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
       -dict="$PWD/tests/fuzz/$dict" -artifact_prefix="$PWD/build-fuzz/" "$corpus" \
       >"build-fuzz/fuzz_$target.log" 2>&1; then

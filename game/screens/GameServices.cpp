@@ -14,6 +14,7 @@
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
+#include "game/TUserInfo.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/GameTutorialProfile.h"
 #include "game/screens/TLogosWindow.h"
@@ -25,6 +26,15 @@
 #include "graphics/TResourceRegistry.h"
 #include "graphics/TTrajectory.h"
 #include "graphics/fonts/TFontRegistry.h"
+#include "scene/SceneServices.h"
+#include "scene/TActionLists.h"
+#include "scene/TEffector.h"
+#include "scene/TExecuter.h"
+#include "scene/TGameEvent.h"
+#include "scene/TObjectFactory.h"
+#include "scene/TRoom.h"
+#include "scene/TTool.h"
+#include "scene/kinds/SceneKinds.h"
 #include "widgets/TFaderShadow.h"
 #include "widgets/TMyWindow.h"
 #include "widgets/TMyTutorialWindow.h"
@@ -33,6 +43,23 @@
 
 namespace {
 TSettings* MakeGameSettings(const std::string& name) { return CreateGameSettings(name); }
+
+// The current player's profile as the scene layer sees it: its flags and its collected points.
+class TGameSceneProfile : public TSceneProfile {
+ public:
+  // The profile is made at start-up; the scene never makes one.
+  void AddFlag(const std::string& category, const std::string& name) override {
+    if (TUserInfo* profile = PeekUserInfo()) profile->AddFlag(category, name);
+  }
+  bool HasFlag(const std::string& category, const std::string& name) override {
+    TUserInfo* profile = PeekUserInfo();
+    return profile && profile->HasFlagValue(category, name);
+  }
+  void AddScore(int points) override {
+    if (TUserInfo* profile = PeekUserInfo()) profile->AddCollected(points);
+  }
+};
+TGameSceneProfile gSceneProfile;
 }  // namespace
 
 // ---- start-up ----
@@ -53,7 +80,14 @@ void TGameServices::LoadStages() {
 }
 void TGameServices::LoadFonts() { LoadFontRegistry("fonts.xml"); }
 void TGameServices::LoadTrajectories() { GetTrajectoryStore().Load("trajectories.dat"); }
-void TGameServices::CreateSceneFactories() {}
+void TGameServices::CreateSceneFactories() {
+  // Each only when it does not exist yet: a Create before start-up made its own.
+  CreateObjectFactory();
+  RegisterSceneKinds();
+  CreateRoomFactory();
+  CreateEffectorsFactory();
+  SetSceneProfile(&gSceneProfile);
+}
 void TGameServices::LoadSounds() {
   // Making the manager starts the audio thread.
   if (TSoundManager* sound = GetSoundManager()) sound->LoadFromXml("sounds.xml");
@@ -149,7 +183,17 @@ void TGameServices::DeleteResources() { DeleteResourceRegistry(); }
 void TGameServices::DeleteCursors() { DeleteGameCursors(); }
 void TGameServices::ClearRewards() { ::ClearRewards(); }
 void TGameServices::DeleteBoard() { ::DeleteBoard(); }
-void TGameServices::DeleteSceneFactories() {}
+void TGameServices::DeleteSceneFactories() {
+  DeleteEffectorsFactory();
+  DeleteObjectFactory();
+  DeleteExecuters();
+  DeleteRoomFactory();
+  SetSceneProfile(nullptr);
+  // The scene layer's process-wide lists go with it.
+  ClearGlobalTools();
+  ClearGameEvents();
+  ClearUsedToolsEntries();
+}
 void TGameServices::DeleteGameStores() {
   DeleteDifficultySettings();
   DeleteColorSets();

@@ -73,8 +73,8 @@ void TMainMenu::FindWidgets() {
 }
 
 void TMainMenu::LoadScene() {
-  // The menu's animated room comes with the scene layer; until then the menu runs without it,
-  // as it does when "mainmenu.xml" is missing.
+  mRoom.LoadFile("mainmenu.xml");
+  mRoom.LoadObjectsResources(0);
   struct {
     const char* file;
     EffectVendiraPaint* mosaic;
@@ -96,6 +96,8 @@ void TMainMenu::OnShow() {
     gMainMenuFirstShow = false;
   }
   if (sound && !sound->IsMusicPlaying("mainmenu")) sound->PlayMusic("mainmenu");
+  mRoom.mOpen = true;
+  mRoom.Show();
   mLeftMosaic.Restart(EffectVendiraPaint::kBackwards);
   mRightMosaic.Restart(EffectVendiraPaint::kBackwards);
 }
@@ -103,6 +105,7 @@ void TMainMenu::OnShow() {
 bool TMainMenu::Update(float seconds) {
   TClassicWindow::Update(seconds);
   if (mShadow && mShadow->Update(seconds)) mShadow.reset();
+  mRoom.Update(seconds);
   if (mNameLabel) {
     TSettings* settings = GetSettings();
     if (settings && settings->GetUserCount() > 0)
@@ -140,6 +143,7 @@ void TMainMenu::LoadMapBackgroundAhead() {
 
 void TMainMenu::DrawContent() {
   TClassicWindow::DrawContent();
+  mRoom.DrawBackLayer();
   mLeftMosaic.Draw(1.0f);
   mRightMosaic.Draw(1.0f);
 }

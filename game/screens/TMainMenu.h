@@ -6,6 +6,10 @@
 // otherwise opens the level map. While a dialog that reports to the menu is up, the menu is
 // darkened by a shadow.
 //
+// Under the buttons and the mosaics runs the menu's room ("mainmenu.xml", scene/TRoom.h): loaded
+// and prepared with the menu, shown at each opening, updated and drawn every frame. The menu sends
+// it no input. A missing or damaged file leaves the room empty and the menu as it is without it.
+//
 // Every opener makes a new menu and shows it with ShowWindow(menu, true, 1); it is deleted when
 // another screen replaces it.
 #pragma once
@@ -13,6 +17,8 @@
 #include <memory>
 
 #include "game/screens/EffectVendiraPaint.h"
+#include "scene/TEffector.h"
+#include "scene/TRoom.h"
 #include "widgets/Listeners.h"
 #include "widgets/TClassicWindow.h"
 
@@ -20,7 +26,10 @@ class TMyButton;
 class TShadow;
 class TSimpleTextImage;
 
-class TMainMenu : public TClassicWindow, public TFlyWindowListener, public TMyWindowListener {
+class TMainMenu : public TClassicWindow,
+                  public TFlyWindowListener,
+                  public TMyWindowListener,
+                  public TEffectorListener {
  public:
   static constexpr int kId = 5;
   static constexpr int kExitConfirmId = 20;
@@ -45,6 +54,7 @@ class TMainMenu : public TClassicWindow, public TFlyWindowListener, public TMyWi
   // its start; the other mode, the volumes and the recorded tips stay.
   void StartFreshGame(int freshMode);
 
+  TRoom mRoom;
   TMyButton* mPlay = nullptr;
   TMyButton* mOptions = nullptr;
   TMyButton* mHelp = nullptr;

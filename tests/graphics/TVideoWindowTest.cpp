@@ -22,7 +22,7 @@ std::string Fixture(const std::string& name) {
 
 struct LoopRecorder : TVideoWindowDataListener {
   std::vector<int> calls;
-  void OnVideoLoop(int loopsDone) override { calls.push_back(loopsDone); }
+  void OnPassEnd(int passes) override { calls.push_back(passes); }
 };
 
 int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
@@ -398,4 +398,65 @@ TEST_F(VideoUploadTest, SplitAlphaFrameBlendsOverTheBackground) {
   EXPECT_LE(bottom.r, 4);
   EXPECT_GE(bottom.b, 250);
   frame.Reset();
+}
+
+namespace {
+
+// A catch image whose mask is opaque over its left `opaque` columns and clear elsewhere.
+class HalfOpaqueShape : public TTexture {
+ public:
+  HalfOpaqueShape(int w, int h, int opaque) : mW(w), mH(h), mOpaque(opaque) {}
+  uint32_t GetWidth() const override { return static_cast<uint32_t>(mW); }
+  uint32_t GetHeight() const override { return static_cast<uint32_t>(mH); }
+  uint8_t GetMaskAt(int x, int y) const override {
+    return x >= 0 && y >= 0 && x < mOpaque && y < mH ? 255 : 0;
+  }
+
+ private:
+  int mW, mH, mOpaque;
+};
+
+}  // namespace
+
+TEST_F(VideoWindowTest, TellsPlayingStateFrameSizeAndEachPassEnd) {
+  TVideoWindow v;
+  EXPECT_FALSE(v.IsPlaying());
+  EXPECT_EQ(v.GetFrameWidth(), 0u);
+  LoopRecorder passes;
+  v.SetListener(&passes);
+  v.SetLoopLimit(2);
+  ASSERT_GT(v.OpenFromBytes(Fixture("cropped.ogv"), "cropped.ogv"), 0.0f);
+  EXPECT_TRUE(v.IsPlaying());
+  // The coded frame is a whole number of 16-pixel blocks around the picture.
+  EXPECT_EQ(v.GetFrameWidth() % 16, 0u);
+  EXPECT_GE(v.GetFrameWidth(), static_cast<uint32_t>(v.GetImageWidth()));
+  EXPECT_GE(v.GetFrameHeight(), static_cast<uint32_t>(v.GetImageHeight()));
+  for (int i = 0; i < 400 && v.IsPlaying(); ++i) {
+    v.Advance(static_cast<float>(i % 100) * 0.05f);
+    if (v.IsLooped()) v.ClearLooped();
+  }
+  EXPECT_FALSE(v.IsPlaying());
+  EXPECT_EQ(passes.calls, (std::vector<int>{1, 2}));
+}
+
+TEST_F(VideoWindowTest, CatchImageMasksTheSplitAlphaAndTellsWhetherAnyPixelShows) {
+  TVideoWindow v;
+  v.SetSplitAlpha(true);
+  ASSERT_GT(v.OpenFromBytes(Fixture("splitalpha.ogv"), "splitalpha.ogv"), 0.0f);
+  ASSERT_TRUE(v.Advance(0.0f));
+  // Through the left 8 columns of the shape only: the top half (opaque) shows there alone.
+  v.SetCatchImage(0, 0, RefPtr<TTexture>(new HalfOpaqueShape(32, 32, 8)));
+  Picture p = Copy(v, true);
+  EXPECT_TRUE(v.IsCatchVisible());
+  EXPECT_GT(Channel(p.At(4, 4), 24), 200);
+  EXPECT_EQ(Channel(p.At(20, 4), 24), 0);
+  // The shape moved away from the picture: nothing shows.
+  v.ClearCatchVisible();
+  v.SetCatchImage(100, 100, RefPtr<TTexture>(new HalfOpaqueShape(32, 32, 8)));
+  p = Copy(v, true);
+  EXPECT_FALSE(v.IsCatchVisible());
+  EXPECT_EQ(Channel(p.At(4, 4), 24), 0);
+  v.ClearCatchImage();
+  p = Copy(v, true);
+  EXPECT_GT(Channel(p.At(20, 4), 24), 200);
 }

@@ -1,0 +1,140 @@
+#include "scene/SceneServices.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/TBaseBuffer.h"
+#include "app/sound/TSoundManager.h"
+
+namespace {
+std::function<void(const std::string&)> gLogHook;
+std::function<void(const std::string&, const std::string&)> gSoundHook;
+TSceneProfile* gProfile = nullptr;
+std::function<TGameSpace*(const std::string&)> gRoomLookup;
+bool gLogPriorityChecked = false;
+
+void CheckLogSwitch() {
+  if (gLogPriorityChecked) return;
+  gLogPriorityChecked = true;
+  const char* value = SDL_getenv("VENDIRA_SCENE_LOG");
+  if (value && value[0] && std::strcmp(value, "0") != 0)
+    SDL_LogSetPriority(kSceneLogCategory, SDL_LOG_PRIORITY_DEBUG);
+}
+
+bool SoundHooked(const char* kind, const std::string& name) {
+  if (!gSoundHook) return false;
+  gSoundHook(kind, name);
+  return true;
+}
+}  // namespace
+
+void SceneDebugLog(const char* format, ...) {
+  CheckLogSwitch();
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  SDL_LogDebug(kSceneLogCategory, "%s", line);
+  if (gLogHook) gLogHook(line);
+}
+
+void EnableSceneDebugLog(bool on) {
+  gLogPriorityChecked = true;
+  SDL_LogSetPriority(kSceneLogCategory, on ? SDL_LOG_PRIORITY_DEBUG : SDL_LOG_PRIORITY_INFO);
+}
+
+void SetSceneLogHook(std::function<void(const std::string&)> hook) { gLogHook = std::move(hook); }
+
+void ScenePlaySound(const std::string& name) {
+  if (name.empty() || SoundHooked("sound", name)) return;
+  if (TSoundManager* sound = GetSoundManager()) sound->PlaySound(name);
+}
+
+void SceneStopSound(const std::string& name) {
+  if (name.empty() || SoundHooked("stopsound", name)) return;
+  if (TSoundManager* sound = GetSoundManager()) sound->StopSound(name);
+}
+
+bool SceneIsSoundPlaying(const std::string& name) {
+  if (name.empty() || gSoundHook) return false;
+  TSoundManager* sound = GetSoundManager();
+  return sound && sound->IsSoundPlaying(name);
+}
+
+void ScenePlayMusic(const std::string& name) {
+  if (name.empty() || SoundHooked("music", name)) return;
+  if (TSoundManager* sound = GetSoundManager()) sound->PlayMusic(name);
+}
+
+void SceneStopAllMusic() {
+  if (SoundHooked("stopallmusic", "")) return;
+  if (TSoundManager* sound = GetSoundManager()) sound->StopAllMusic();
+}
+
+void SetSceneSoundHook(std::function<void(const std::string&, const std::string&)> hook) {
+  gSoundHook = std::move(hook);
+}
+
+void SceneAddSoundList(const std::string& listName, const TiXmlElement* element) {
+  if (listName.empty() || !element || SoundHooked("soundlist", listName)) return;
+  if (TSoundManager* sound = GetSoundManager()) sound->AddSoundPlayList(listName, element, "sound", false, 0);
+}
+
+void SceneLoadSoundList(const std::string& listName) {
+  if (listName.empty() || SoundHooked("loadsoundlist", listName)) return;
+  TSoundManager* sound = GetSoundManager();
+  if (!sound) return;
+  SharedPtr<TSoundPlayList> list = sound->GetSoundPlayList(listName);
+  if (list) list->LoadSounds();
+}
+
+void SceneUnloadSoundList(const std::string& listName) {
+  if (listName.empty() || SoundHooked("unloadsoundlist", listName)) return;
+  TSoundManager* sound = GetSoundManager();
+  if (!sound) return;
+  SharedPtr<TSoundPlayList> list = sound->GetSoundPlayList(listName);
+  if (list) list->UnloadSounds();
+}
+
+void SetSceneRoomLookup(std::function<TGameSpace*(const std::string&)> lookup) {
+  gRoomLookup = std::move(lookup);
+}
+
+TGameSpace* SceneFindRoom(const std::string& name) { return gRoomLookup ? gRoomLookup(name) : nullptr; }
+
+void SetSceneProfile(TSceneProfile* profile) { gProfile = profile; }
+TSceneProfile* GetSceneProfile() { return gProfile; }
+
+void SceneAddFlag(const std::string& category, const std::string& name) {
+  if (gProfile) gProfile->AddFlag(category, name);
+}
+
+bool SceneHasFlag(const std::string& category, const std::string& name) {
+  return gProfile && gProfile->HasFlag(category, name);
+}
+
+void SceneAddScore(int points) {
+  if (gProfile) gProfile->AddScore(points);
+}
+
+bool SceneReadNested(TBaseBuffer& in, TBufferBin& out) {
+  out.Clear();
+  const size_t left = in.Remaining();
+  if (left == 0) return true;  // missing at the end: empty
+  if (left < 8) return false;  // not even a count and a check value
+  uint32_t count = static_cast<uint32_t>(in.ReadInt32());
+  if (count > left - 8) return false;
+  std::vector<uint8_t> bytes(count);
+  for (uint32_t i = 0; i < count; ++i) bytes[i] = in.ReadByte();
+  uint32_t stored = static_cast<uint32_t>(in.ReadInt32());
+  uint32_t actual = count ? Crc32Update(0, bytes.data(), bytes.size()) : 0;
+  if (stored != actual) return false;
+  for (uint8_t b : bytes) out.WriteByte(b);
+  return true;
+}

@@ -1,0 +1,102 @@
+#include "scene/TArcMotion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/TBaseBuffer.h"
+
+namespace {
+const float kRadiansPerDegree = 0.017453292f;
+
+int32_t TruncToInt(float v) {
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+  return static_cast<int32_t>(v);
+}
+}  // namespace
+
+void TArcMotion::Init(int32_t x, int32_t y, int32_t width, int32_t height, float time, bool forward,
+                      bool startNow, int32_t repeat, float startAngle, float endAngle) {
+  mX = x;
+  mY = y;
+  mWidth = width;
+  mHeight = height;
+  mAngle = startAngle;
+  mCentreX = static_cast<int32_t>(static_cast<int64_t>(x) + width / 2);
+  mCentreY = static_cast<int32_t>(static_cast<int64_t>(y) + height / 2);
+  mElapsed = 0.0f;
+  mTime = time;
+  mForward = forward;
+  mRepeat = repeat;
+  mStartAngle = startAngle;
+  mEndAngle = endAngle;
+  mRunning = false;
+  mFinished = false;
+  mPasses = 0;
+  if (startNow) mRunning = true;
+}
+
+float TArcMotion::RadiusAt(float degrees) const {
+  float a = std::max(std::fabs(static_cast<float>(mWidth)), std::fabs(static_cast<float>(mHeight))) * 0.5f;
+  float b = std::min(std::fabs(static_cast<float>(mWidth)), std::fabs(static_cast<float>(mHeight))) * 0.5f;
+  // A flat rectangle has no ellipse to follow.
+  if (a == 0.0f) return 0.0f;
+  float e2 = 1.0f - (b * b) / (a * a);
+  float c = std::cos(degrees * kRadiansPerDegree);
+  float denominator = 1.0f - e2 * c * c;
+  // Only a rectangle of height 0 reaches 0 here, at the ends of its long side.
+  if (!(denominator > 0.0f)) return a;
+  return b / std::sqrt(denominator);
+}
+
+bool TArcMotion::Update(float dt) {
+  if (mElapsed >= mTime || !mRunning) {
+    mFinished = true;
+    mRunning = false;
+    return true;
+  }
+  float sweep;
+  if (mForward) {
+    sweep = mEndAngle - mStartAngle;
+    if (sweep < 0.0f) sweep += 360.0f;
+    mAngle += sweep * dt / mTime;
+  } else {
+    sweep = mStartAngle - mEndAngle;
+    if (sweep < 0.0f) sweep += 360.0f;
+    mAngle -= sweep * dt / mTime;
+  }
+  if (mAngle >= 360.0f) mAngle -= 360.0f;
+  if (mAngle < 0.0f) mAngle += 360.0f;
+  if (!(mAngle >= 0.0f && mAngle < 360.0f)) mAngle = std::fmod(std::fabs(mAngle), 360.0f);
+  float r = RadiusAt(mAngle);
+  float radians = mAngle * kRadiansPerDegree;
+  mPointX = TruncToInt(static_cast<float>(mCentreX) - std::cos(radians) * r);
+  mPointY = TruncToInt(static_cast<float>(mCentreY) - std::sin(radians) * r);
+  mElapsed += dt;
+  if (mElapsed < mTime) return false;
+  ++mPasses;
+  // Passes are counted over the whole motion: repeat is the number of runs in all.
+  if (mRepeat == -1 || mPasses < std::max(mRepeat, 1)) {
+    mRunning = true;
+    mElapsed = 0.0f;
+    return true;
+  }
+  mRunning = false;
+  mFinished = true;
+  return true;
+}
+
+void TArcMotion::SaveState(TBaseBuffer& buffer) const {
+  buffer.WriteFloat(mAngle);
+  buffer.WriteFloat(mElapsed);
+  buffer.WriteBool(mRunning);
+  buffer.WriteBool(mFinished);
+}
+
+bool TArcMotion::RestoreState(TBaseBuffer& buffer) {
+  if (buffer.Remaining() < 10) return false;
+  mAngle = buffer.ReadFloat();
+  mElapsed = buffer.ReadFloat();
+  mRunning = buffer.ReadBool();
+  mFinished = buffer.ReadBool();
+  return true;
+}

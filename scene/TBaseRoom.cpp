@@ -1,0 +1,171 @@
+#include "scene/TBaseRoom.h"
+
+#include <SDL.h>
+
+#include "app/TBaseBuffer.h"
+#include "app/TLog.h"
+#include "graphics/RenderContext.h"
+#include "scene/SceneServices.h"
+#include "scene/TGameEvent.h"
+#include "scene/TObject.h"
+#include "scene/TTool.h"
+#include "widgets/WidgetServices.h"
+
+namespace {
+// Kinds that only a ghost-catcher tool (tool type 3) shows and drives.
+const int32_t kGhostKind = 22;
+const int32_t kInfraredKind = 23;
+const int kGhostCatcherToolType = 3;
+}  // namespace
+
+TBaseRoom::TBaseRoom() {
+  // The room updates its objects itself, after the space's own update.
+  mUpdateObjects = false;
+}
+
+TBaseRoom::~TBaseRoom() {
+  TGameSpace::Clear(true);
+  ReleaseObjects(true);
+  mEffects.Clear();
+}
+
+void TBaseRoom::Clear(bool deleteAll) {
+  TGameSpace::Clear(deleteAll);
+  if (deleteAll) mEffects.Clear();
+}
+
+bool TBaseRoom::RestoreObjectsState(TBaseBuffer& buffer) {
+  if (!TGameSpace::RestoreObjectsState(buffer)) return false;
+  std::string hint = buffer.ReadString();
+  if (buffer.ReadPastEnd()) return false;
+  mHintOnShow = hint;
+  return true;
+}
+
+void TBaseRoom::SaveObjectsState(TBaseBuffer& buffer) {
+  TGameSpace::SaveObjectsState(buffer);
+  buffer.WriteString(mHintOnShow);
+}
+
+void TBaseRoom::Show() {
+  TGameSpace::Show();
+  mCaptureTool = nullptr;
+  SelectWidgetCursor("");
+  if (DrawObject* reserved = mEffects.FindByReservedName()) {
+    mEffects.Remove(reserved);
+    delete reserved;
+  }
+}
+
+void TBaseRoom::Hide() {
+  // The play time comes from a profile kind the game does not have: the text stays empty.
+  if (mShowCount == 1)
+    GetLog()->Print("==============  %s First Hide : %s =======================", GetName().c_str(), "");
+  mNote.clear();
+  TGameSpace::Hide();
+}
+
+void TBaseRoom::ResetPlacement() { TGameSpace::ResetPlacement(); }
+
+static bool GhostCatcherHeld(TTool* tool) { return tool && tool->GetType() == kGhostCatcherToolType; }
+
+bool TBaseRoom::Update(float dt) {
+  TGameSpace::Update(dt);
+  if (mHost) mHost->OnRoomUpdate(this);
+  for (TObject* object : mObjects) {
+    const int32_t kind = object->GetType();
+    // Ghost and infrared objects live only under the ghost catcher's lens.
+    if ((kind == kGhostKind || kind == kInfraredKind) && !GhostCatcherHeld(mCaptureTool)) continue;
+    object->Update(dt);
+  }
+  mEffects.Update(dt);
+  return false;
+}
+
+void TBaseRoom::DrawBackLayer() {
+  SDL_Renderer* renderer = GetSdlRenderer();
+  const bool clip = mClipRect[2] > 0;
+  if (clip && renderer) {
+    SDL_Rect rect = {mClipRect[0], mClipRect[1], mClipRect[2], mClipRect[3]};
+    SDL_RenderSetClipRect(renderer, &rect);
+  }
+  for (TObject* object : mObjects) {
+    if (object->mDrawZ != 0) continue;
+    if (object->GetType() == kGhostKind && !GhostCatcherHeld(mCaptureTool)) continue;
+    object->Draw(1.0f);
+  }
+  if (clip && renderer) SDL_RenderSetClipRect(renderer, nullptr);
+  if (mEffectA) mEffectA->Draw(1.0f);
+  if (mEffectB) mEffectB->Draw(1.0f);
+  mEffects.Draw();
+}
+
+bool TBaseRoom::OnMouseDown(const TObjectMouseEvent& event) { return TGameSpace::OnMouseDown(event); }
+
+bool TBaseRoom::OnMouseMove(const TObjectMouseEvent& event) { return TGameSpace::OnMouseMove(event); }
+
+bool TBaseRoom::OnMouseUp(const TObjectMouseEvent& event) { return TGameSpace::OnMouseUp(event); }
+
+bool TBaseRoom::OnMouseDrag(const TObjectMouseEvent& event) {
+  for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
+    if ((*it)->OnMouseDrag(event)) return true;
+  }
+  return false;
+}
+
+void TBaseRoom::ReportToHost(int32_t arg) {
+  if (mHost) mHost->Report(arg);
+}
+
+void TBaseRoom::OnSpaceMessage(int32_t a, int32_t b) {
+  for (TObject* object : mObjects) object->MoveBy(a, b);
+}
+
+void TBaseRoom::HighlightObjects(bool on) {
+  // The objects of the engine keep no highlight mark of their own: nothing to clear.
+  (void)on;
+}
+
+ItemsList* TBaseRoom::GetCurrentItemsList() {
+  if (mCurrentListIndex < 0 || static_cast<size_t>(mCurrentListIndex) >= mItemsLists.size()) return nullptr;
+  return mItemsLists[static_cast<size_t>(mCurrentListIndex)];
+}
+
+bool TBaseRoom::OnObjectTool(TObject* object, TTool* tool, int32_t flag) {
+  (void)object, (void)tool, (void)flag;
+  return false;
+}
+
+bool TBaseRoom::OnObjectClick(TObject* object) {
+  (void)object;
+  return false;
+}
+
+bool TBaseRoom::OnTask(const TFlagEntry& flag, TObject* object) {
+  (void)object;
+  uint32_t delay = flag.mValue > 0 ? static_cast<uint32_t>(flag.mValue) : 0u;
+  PostGameEvent(MakeGameEvent(flag.mName, delay, flag.mText), false);
+  return true;
+}
+
+bool TBaseRoom::OnObjectNotice(std::string name, int32_t value) {
+  uint32_t delay = value > 0 ? static_cast<uint32_t>(value) : 0u;
+  PostGameEvent(MakeGameEvent(name, delay, ""), false);
+  return true;
+}
+
+void TBaseRoom::OnMouseEnterObject(TObject* object, const TObjectMouseEvent& event) {
+  if (mHost) mHost->OnObjectMouseEnter(object, event);
+}
+void TBaseRoom::OnMouseLeaveObject(TObject* object, const TObjectMouseEvent& event) {
+  if (mHost) mHost->OnObjectMouseLeave(object, event);
+}
+void TBaseRoom::OnMouseOverObject(TObject* object, const TObjectMouseEvent& event) {
+  if (mHost) mHost->OnObjectMouseOver(object, event);
+}
+void TBaseRoom::OnObjectPressed(TObject* object, const TObjectMouseEvent& event) {
+  if (mHost) mHost->OnObjectMouseDown(object, event);
+}
+void TBaseRoom::OnObjectReleased(TObject* object, const TObjectMouseEvent& event) {
+  if (mHost) mHost->OnObjectMouseUp(object, event);
+}

@@ -1,0 +1,200 @@
+#include "scene/TRandomEffector.h"
+
+#include "app/Random.h"
+#include "app/XmlHelpers.h"
+#include "graphics/DrawObject.h"
+#include "scene/SceneServices.h"
+
+namespace {
+
+// Moves in one sequence; each adds two keys to every listed track.
+const int32_t kMaxChanges = 1000;
+
+// A fraction in [0, 1) from the engine's generator.
+float RandomUnit() { return static_cast<float>((Rand() % 32767) / 32767.0); }
+
+// Pair i, or (0, 0) where the description gives fewer pairs than tracks.
+std::pair<float, float> PairAt(const std::vector<std::pair<float, float>>& pairs, size_t i) {
+  return i < pairs.size() ? pairs[i] : std::pair<float, float>(0.0f, 0.0f);
+}
+
+void ReadTrackList(const TiXmlElement* element, const std::string& name, std::vector<int>& tracks) {
+  std::vector<std::string> ids;
+  XmlGetStringList(element, "tracks", ',', ids);
+  tracks.clear();
+  for (const std::string& id : ids) {
+    const int index = EffectorTrackIndex(id);
+    if (index >= 0) {
+      tracks.push_back(index);
+    } else {
+      SceneDebugLog("effector %s: track \"%s\" unknown, skipped", name.c_str(), id.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
+  TEffector::LoadFromXml(element);
+  if (!element) return;
+  ReadTrackList(element, mName, mTracksList);
+  mRanges.clear();
+  XmlGetFloatPairList(element, "minmax", mRanges);
+  mChanges = XmlGetInt(element, "changes", mChanges);
+  if (mChanges < 0) mChanges = 0;
+  if (mChanges > kMaxChanges) {
+    SceneDebugLog("random effector %s: %d changes cut to %d", mName.c_str(), mChanges, kMaxChanges);
+    mChanges = kMaxChanges;
+  }
+  mRegen = XmlGetBool(element, "regen", true);
+  mRts = XmlGetBool(element, "rts", false);
+  mRelative = XmlGetBool(element, "relative", false);
+  mRst = XmlGetBool(element, "rst", false);
+  mDt = XmlGetFloat(element, "dt", 0.0f);
+  mDtd = XmlGetFloat(element, "dtd", 0.0f);
+  mTbc = XmlGetFloat(element, "tbc", 0.0f);
+  mTbcd = XmlGetFloat(element, "tbcd", 0.0f);
+  mTbr = XmlGetFloat(element, "tbr", mTbc);
+  mTbrd = XmlGetFloat(element, "tbrd", mTbcd);
+}
+
+float TRandomEffector::ReadTargetValue(int track) {
+  DrawObject* target = mTarget;
+  if (!target) return 0.0f;
+  switch (track) {
+    case kEffTrackX:
+      return EffectorStoredX(target);
+    case kEffTrackY:
+      return EffectorStoredY(target);
+    case kEffTrackAngle:
+      return target->GetAngle();
+    case kEffTrackAlpha:
+      return target->mAlpha;
+    case kEffTrackScale:
+    case kEffTrackScaleX:
+      return target->GetScaleX();
+    case kEffTrackScaleY:
+      return target->GetScaleY();
+    default:
+      return 0.0f;
+  }
+}
+
+void TRandomEffector::SetTarget(DrawObject* target) {
+  mTarget = target;
+  if (!target) return;
+  CaptureStartValues();
+  Generate();
+  if (mPlay) Start();
+}
+
+void TRandomEffector::CaptureStartValues() {
+  for (int track : mTracksList) mStartValues.push_back(ReadTargetValue(track));
+}
+
+void TRandomEffector::Generate() {
+  const float hold = mTbc + RandomUnit() * mTbcd;
+  const float holdLast = mTbr + RandomUnit() * mTbrd;
+  auto startValue = [this](size_t i) { return i < mStartValues.size() ? mStartValues[i] : 0.0f; };
+  float total = 0.0f;
+  if (mRst) total = holdLast;
+  for (size_t i = 0; i < mTracksList.size(); ++i) AddKey(mTracksList[i], total, startValue(i));
+  for (int32_t c = 0; c < mChanges; ++c) {
+    const bool last = c == mChanges - 1;
+    total += mDt + RandomUnit() * mDtd;
+    const float pause = last ? holdLast : hold;
+    for (size_t i = 0; i < mTracksList.size(); ++i) {
+      const std::pair<float, float> range = PairAt(mRanges, i);
+      float v;
+      if (last && mRts) {
+        v = startValue(i);
+      } else if (!mRelative) {
+        v = range.first + RandomUnit() * (range.second - range.first);
+      } else {
+        // Offsets from the value the sequence starts from: read from the target at the end of
+        // a sequence, the base would follow the object wherever the last move left it, and
+        // the object would wander off one sequence after another.
+        const float base = startValue(i);
+        const float low = base + range.first;
+        const float high = base + range.second;
+        v = low + RandomUnit() * (high - low);
+      }
+      AddKey(mTracksList[i], total, v);
+      AddKey(mTracksList[i], total + pause, v);
+    }
+    total += pause;
+  }
+  mTotalTime = total;
+}
+
+void TRandomEffector::Start() {
+  TEffector::Start();
+  if (mRegen && mTotalTime > 0.0f) mRegenTimer.Start(mTotalTime);
+}
+
+void TRandomEffector::Update(float dt) {
+  TEffector::Update(dt);
+  // A stopped effector holds still: its sequence is not redrawn (and restarted) under it.
+  if (!mPlay || !mTarget || !mRegenTimer.mRunning) return;
+  mRegenTimer.mElapsed += dt;
+  if (mRegenTimer.mElapsed < mRegenTimer.mDuration) return;
+  mRegenTimer.mRunning = false;
+  BeforeRegenerate();
+  TEffector::Stop();
+  ClearKeys();
+  Generate();
+  Start();
+}
+
+void TRandomEffector::CopyRandomFrom(const TRandomEffector& other) {
+  CopyFrom(other);
+  mTracksList = other.mTracksList;
+  mRanges = other.mRanges;
+  mStartValues = other.mStartValues;
+  mChanges = other.mChanges;
+  mRegen = other.mRegen;
+  mRts = other.mRts;
+  mRelative = other.mRelative;
+  mRst = other.mRst;
+  mTbc = other.mTbc;
+  mTbcd = other.mTbcd;
+  mTbr = other.mTbr;
+  mTbrd = other.mTbrd;
+  mDt = other.mDt;
+  mDtd = other.mDtd;
+  mRegenTimer.mDuration = other.mRegenTimer.mDuration;
+  mRegenTimer.mElapsed = other.mRegenTimer.mElapsed;
+  mRegenTimer.mRunning = other.mRegenTimer.mRunning;
+  mTotalTime = other.mTotalTime;
+}
+
+TEffector* TRandomEffector::Clone() {
+  auto* copy = new TRandomEffector();
+  copy->CopyRandomFrom(*this);
+  return copy;
+}
+
+TRandomEffectorOwnSV::TRandomEffectorOwnSV() { mChanges = 1; }
+
+void TRandomEffectorOwnSV::LoadFromXml(const TiXmlElement* element) {
+  TRandomEffector::LoadFromXml(element);
+  mStartRanges.clear();
+  XmlGetFloatPairList(element, "sminmax", mStartRanges);
+}
+
+void TRandomEffectorOwnSV::CaptureStartValues() {
+  mStartValues.clear();
+  for (size_t i = 0; i < mTracksList.size(); ++i) {
+    const std::pair<float, float> range = PairAt(mStartRanges, i);
+    mStartValues.push_back(range.first + RandomUnit() * (range.second - range.first));
+  }
+}
+
+void TRandomEffectorOwnSV::BeforeRegenerate() { CaptureStartValues(); }
+
+TEffector* TRandomEffectorOwnSV::Clone() {
+  auto* copy = new TRandomEffectorOwnSV();
+  copy->CopyRandomFrom(*this);
+  copy->mStartRanges = mStartRanges;
+  return copy;
+}

@@ -1,0 +1,56 @@
+// "random" and "randomsv": idle motion (swaying, drifting, flickering, breathing). The effector
+// writes its own keys: each listed track starts at a start value and moves a number of times to
+// random values, holding each for a random time; after the sequence's length it throws the keys
+// away and draws a new sequence. "random" takes the start values from the target, "randomsv"
+// draws them from its own ranges. Random numbers come from the engine's generator.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "app/TTimer.h"
+#include "scene/TEffector.h"
+
+class TRandomEffector : public TEffector {
+ public:
+  void Update(float dt) override;
+  void SetTarget(DrawObject* target) override;
+  void LoadFromXml(const TiXmlElement* element) override;
+  void Start() override;
+  TEffector* Clone() override;
+  // Own operations, in slot order.
+  virtual void Generate();
+  virtual void CaptureStartValues();
+  virtual void BeforeRegenerate() {}
+
+  // The target's current value of a track's property (0 without a target); positions are
+  // stored positions, as the tracks write them.
+  float ReadTargetValue(int track);
+  void CopyRandomFrom(const TRandomEffector& other);
+
+  std::vector<int> mTracksList;                  // "tracks"
+  std::vector<std::pair<float, float>> mRanges;  // "minmax"; missing pairs read as (0, 0)
+  std::vector<float> mStartValues;
+  int32_t mChanges = 0;             // "changes"
+  bool mRegen = true;               // "regen"
+  bool mRts = false;                // "rts"
+  bool mRelative = false;           // "relative": ranges are offsets from the start values
+  bool mRst = false;                // "rst"
+  float mTbc = 0.0f, mTbcd = 0.0f;  // "tbc", "tbcd"
+  float mTbr = 0.0f, mTbrd = 0.0f;  // "tbr", "tbrd"
+  float mDt = 0.0f, mDtd = 0.0f;    // "dt", "dtd"
+  TTimer mRegenTimer;
+  float mTotalTime = 0.0f;
+};
+
+class TRandomEffectorOwnSV : public TRandomEffector {
+ public:
+  TRandomEffectorOwnSV();
+  void LoadFromXml(const TiXmlElement* element) override;
+  void CaptureStartValues() override;
+  void BeforeRegenerate() override;
+  TEffector* Clone() override;
+
+  std::vector<std::pair<float, float>> mStartRanges;  // "sminmax"
+};

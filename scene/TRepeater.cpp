@@ -1,0 +1,71 @@
+#include "scene/TRepeater.h"
+
+#include <cstddef>
+
+#include "app/Random.h"
+#include "app/TBaseBuffer.h"
+#include "app/XmlHelpers.h"
+#include "scene/TEffector.h"
+
+TVariousTimeRepeater::TVariousTimeRepeater(const TiXmlElement* element, TEffector* owner) {
+  AddOwner(owner);
+  mTime = XmlGetFloat(element, "time", 0.0f);
+  mOffset = XmlGetFloat(element, "offset", 0.0f);
+  mSTime = XmlGetFloat(element, "stime", 0.0f);
+  mSOffset = XmlGetFloat(element, "soffset", 0.0f);
+  StartPause(mSTime, mSOffset);
+}
+
+void TVariousTimeRepeater::StartPause(float middle, float half) {
+  const int r = Rand() % 32767;
+  const float low = middle - half;
+  const float high = middle + half;
+  const double pause = r / 32767.0 * (high - low) + low;
+  if (pause > 0.0) mTimer.Start(static_cast<float>(pause));
+}
+
+void TVariousTimeRepeater::Update(float dt) {
+  const bool wasRunning = mTimer.mRunning;
+  if (wasRunning) {
+    mTimer.Update(dt);
+    if (mTimer.mRunning) return;
+  }
+  // A start may make or drop copies: start the owners of this moment.
+  const std::vector<TEffector*> owners = mOwners;
+  for (TEffector* owner : owners) owner->Start();
+  StartPause(mTime, mOffset);
+}
+
+void TVariousTimeRepeater::AddOwner(TEffector* effector) {
+  if (!effector) return;
+  for (TEffector* owner : mOwners) {
+    if (owner == effector) return;
+  }
+  mOwners.push_back(effector);
+}
+
+void TVariousTimeRepeater::RemoveOwner(TEffector* effector) {
+  for (size_t i = 0; i < mOwners.size(); ++i) {
+    if (mOwners[i] == effector) {
+      mOwners.erase(mOwners.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void TVariousTimeRepeater::SaveState(TBaseBuffer& buffer) { mTimer.Save(buffer); }
+
+void TVariousTimeRepeater::LoadState(TBaseBuffer& buffer) {
+  // Read into a copy so that a record cut short changes nothing.
+  TTimer loaded = mTimer;
+  loaded.Load(buffer);
+  if (buffer.ReadPastEnd()) return;
+  mTimer.mDuration = loaded.mDuration;
+  mTimer.mRunning = loaded.mRunning;
+}
+
+TRepeater* CreateRepeater(const TiXmlElement* element, TEffector* owner) {
+  if (!element) return nullptr;
+  if (XmlGetString(element, "type", "vartime") != "vartime") return nullptr;
+  return new TVariousTimeRepeater(element, owner);
+}

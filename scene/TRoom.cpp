@@ -1,0 +1,598 @@
+#include "scene/TRoom.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/TBaseBuffer.h"
+#include "app/TFile.h"
+#include "app/XmlHelpers.h"
+#include "scene/SceneServices.h"
+#include "scene/TEffector.h"
+#include "scene/TGameEvent.h"
+#include "scene/TObject.h"
+#include "scene/TTool.h"
+#include "widgets/TFaderShadow.h"
+
+namespace {
+// The kind of the objects that take the objects of an extra animation file as children.
+const int32_t kAnimFileKind = 39;
+
+// Every target list of an object, for naming the room (and pocket) of its records.
+std::vector<TActionTargetLists*> TargetListsOf(TObject* o) {
+  return {&o->mUnlockAfterEvent,     &o->mUnlockAfterTool,     &o->mUnlockAfterClick,
+          &o->mLockAfterEvent,       &o->mLockAfterTool,       &o->mLockAfterClick,
+          &o->mActivateAfterEvent,   &o->mActivateAfterTool,   &o->mActivateAfterClick,
+          &o->mDeactivateAfterEvent, &o->mDeactivateAfterTool, &o->mDeactivateAfterClick,
+          &o->mVisibleAfterEvent,    &o->mVisibleAfterTool,    &o->mVisibleAfterToolCf,
+          &o->mVisibleAfterClick,    &o->mVisibleAfterClickCf, &o->mHideAfterEvent,
+          &o->mHideAfterTool,        &o->mHideAfterToolCf,     &o->mHideAfterClick,
+          &o->mHideAfterClickCf,     &o->mEffAfterEvent,       &o->mEffAfterTool,
+          &o->mEffAfterClick,        &o->mEffsAfterEvent,      &o->mEffsAfterTool,
+          &o->mEffsAfterClick};
+}
+
+// Every key the room's "Common" element may carry (the space's, its state lists, its music
+// and the room's own) and every element its root may hold.
+const char* const kCommonKeys[] = {"name",
+                                   "folder",
+                                   "rules",
+                                   "helpfontname",
+                                   "resetbtnavalible",
+                                   "cliprect",
+                                   "virtualwidth",
+                                   "virtualheight",
+                                   "showsound",
+                                   "hidesound",
+                                   "x",
+                                   "y",
+                                   "w",
+                                   "h",
+                                   "canbeopened",
+                                   "canshowbackhint",
+                                   "unlock",
+                                   "activate",
+                                   "deactivate",
+                                   "visible",
+                                   "hide",
+                                   "lock",
+                                   "unlockshow",
+                                   "activateshow",
+                                   "deactivateshow",
+                                   "visibleshow",
+                                   "hideshow",
+                                   "lockshow",
+                                   "statesshow",
+                                   "unlockhide",
+                                   "activatehide",
+                                   "deactivatehide",
+                                   "visiblehide",
+                                   "hidehide",
+                                   "lockshide",
+                                   "taskshide",
+                                   "tasksshow",
+                                   "tasksr",
+                                   "tasksshowremove",
+                                   "flagsshow",
+                                   "flags",
+                                   "flagshide",
+                                   "states",
+                                   "stateshide",
+                                   "aobj",
+                                   "robj",
+                                   "cobj",
+                                   "aobjshow",
+                                   "robjshow",
+                                   "cobjshow",
+                                   "freeze",
+                                   "freezehide",
+                                   "StartMusicNow",
+                                   "AnywayStartMusicAfterShowCount",
+                                   "StopPrevMusic",
+                                   "music",
+                                   "settoolstoopenpocketauto",
+                                   "back_hint_x",
+                                   "back_hint_y",
+                                   "animfiles",
+                                   "closeflag",
+                                   "tool",
+                                   "subtool",
+                                   "duplicatedcursor",
+                                   "runsounds",
+                                   "hint_on_show",
+                                   "left",
+                                   "top",
+                                   "right",
+                                   "leftroom",
+                                   "toproom",
+                                   "rightroom",
+                                   "objneedlockedtoclose",
+                                   "connectedroomsformap",
+                                   "closeafteralltoolstaken",
+                                   "caatt",
+                                   "closeafteralltoolstakenupdate"};
+const char* const kRootElements[] = {"Common",      "Objects",  "pockets", "lists",     "tools",
+                                     "globaltools", "effector", "sound",   "itemtofind"};
+
+template <size_t N>
+bool Known(const char* const (&names)[N], const char* name) {
+  for (const char* known : names) {
+    if (std::strcmp(known, name) == 0) return true;
+  }
+  return false;
+}
+
+// Unknown keys and elements change nothing; they are told, since they are usually typing errors.
+void ReportUnknownKeys(const std::string& file, const TiXmlElement* root, const TiXmlElement* common) {
+  for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    if (!Known(kRootElements, child->Value()))
+      SceneDebugLog("room file %s: unknown element \"%s\" ignored", file.c_str(), child->Value());
+  }
+  if (!common) return;
+  for (const TiXmlAttribute* a = common->FirstAttribute(); a; a = a->Next()) {
+    if (!Known(kCommonKeys, a->Name()))
+      SceneDebugLog("room file %s: unknown key \"%s\" in Common ignored", file.c_str(), a->Name());
+  }
+}
+
+// Loads an extra XML file of the room; a name that leaves the data folder is refused.
+TiXmlElement* LoadExtraFile(const std::string& name, std::unique_ptr<TiXmlDocument>& owner) {
+  if (!IsSafeDataName(name)) {
+    SceneDebugLog("room file \"%s\" refused: not a relative name inside the data folder", name.c_str());
+    return nullptr;
+  }
+  TiXmlDocument* document = nullptr;
+  TiXmlElement* root = LoadXmlFile(document, name);
+  owner.reset(document);
+  return root;
+}
+}  // namespace
+
+TRoom::TRoom() = default;
+
+TRoom::~TRoom() {
+  TRoom::Clear(true);
+  mShadow.reset();
+  mGlobalTools.reset();
+}
+
+void TRoom::Clear(bool deleteAll) {
+  TBaseRoom::Clear(deleteAll);
+  // Pockets come with later work: the list is always empty here.
+  if (deleteAll) mPockets.clear();
+  mOpenPocket = nullptr;
+}
+
+// ---- loading ----
+
+void TRoom::LoadFile(const std::string& fileName) {
+  mCurrentListIndex = 0;
+  mFileLoaded = true;
+  std::unique_ptr<TiXmlDocument> document;
+  TiXmlDocument* raw = nullptr;
+  TiXmlElement* root = LoadXmlFile(raw, fileName);
+  document.reset(raw);
+  if (!root) {
+    SceneDebugLog("room file \"%s\" could not be read: the room stays empty", fileName.c_str());
+    return;
+  }
+  mFileName = fileName;
+  LoadRoot(root);
+}
+
+void TRoom::LoadRoot(const TiXmlElement* root) {
+  if (!root) return;
+  const TiXmlElement* common = root->FirstChildElement("Common");
+  ReportUnknownKeys(mFileName, root, common);
+  mSetToolsToOpenPocketAuto = XmlGetBool(common, "settoolstoopenpocketauto", mSetToolsToOpenPocketAuto);
+  mBackHintY = XmlGetInt(common, "back_hint_y", 0);
+  mBackHintX = XmlGetInt(common, "back_hint_x", 0);
+  XmlGetStringList(common, "animfiles", ',', mAnimFiles);
+  std::vector<std::unique_ptr<TiXmlDocument>> animDocuments(mAnimFiles.size());
+  std::vector<TiXmlElement*> animRoots(mAnimFiles.size(), nullptr);
+  for (size_t i = 0; i < mAnimFiles.size(); ++i)
+    animRoots[i] = LoadExtraFile(mAnimFiles[i], animDocuments[i]);
+
+  LoadFromXml(common);
+
+  if (const TiXmlElement* objects = root->FirstChildElement("Objects")) LoadObjects(objects, nullptr);
+  if (!animRoots.empty()) {
+    size_t next = 0;
+    // Copy: loading below appends to the draw list.
+    std::vector<TObject*> drawList = mObjects;
+    for (TObject* object : drawList) {
+      if (next >= animRoots.size()) break;
+      if (object->GetType() != kAnimFileKind) continue;
+      LoadObjects(animRoots[next++], object);
+    }
+    for (; next < animRoots.size(); ++next) LoadObjects(animRoots[next], nullptr);
+  }
+  SetObjectsListener(this);
+
+  // Pockets ("pockets") and items lists ("lists") are read by later work.
+
+  if (!mObjects.empty()) mObjects.front()->mCheckOnlyBounds = true;
+
+  // Action records that name neither a room nor a pocket act in this room.
+  auto nameRoom = [this](TObject* object) {
+    for (TActionTargetLists* lists : TargetListsOf(object)) {
+      for (TActionGroup& group : *lists) {
+        for (TActionTarget& target : group) {
+          if (target.mFirst.empty() && target.mSecond.empty()) target.mFirst = mName;
+        }
+      }
+    }
+  };
+  for (TObject* object : mObjects) {
+    nameRoom(object);
+    for (TObject* child : object->mChildren) nameRoom(child);
+  }
+
+  const std::string roomName = GetRootTag();
+  LoadTools(GlobalTools(), root, true, roomName);
+  if (const TiXmlElement* global = root->FirstChildElement("globaltools")) {
+    mGlobalTools = std::make_unique<TToolList>();
+    LoadTools(*mGlobalTools, global, false, roomName);
+    if (mGlobalTools->Empty()) {
+      mGlobalTools.reset();
+    } else {
+      for (TTool* tool : *mGlobalTools) tool->AddPart("");
+    }
+  }
+
+  LoadBackImage(root);
+  RegisterSounds(root);
+  LoadEffectors(root);
+  LoadItemsToFind(root);
+  for (TiXmlElement* animRoot : animRoots) LoadEffectors(animRoot);
+  BindEffectors();
+  if (mSetToolsToOpenPocketAuto) CollectToolsToOpenPockets();
+  OnLoaded();
+  mOpenPocket = nullptr;
+}
+
+void TRoom::LoadFromXml(const TiXmlElement* element) {
+  TGameSpace::LoadFromXml(element);
+  mSetToolsToOpenPocketAuto = XmlGetBool(element, "settoolstoopenpocketauto", mSetToolsToOpenPocketAuto);
+  mBackHintX = XmlGetInt(element, "back_hint_x", 0);
+  mBackHintY = XmlGetInt(element, "back_hint_y", 0);
+  XmlGetStringList(element, "animfiles", ',', mAnimFiles);
+  mCloseFlag = XmlGetString(element, "closeflag", "");
+  mToolName = XmlGetString(element, "tool", "");
+  mSubtoolName = XmlGetString(element, "subtool", "");
+  mDuplicatedCursor = XmlGetBool(element, "duplicatedcursor", false);
+  XmlGetStringList(element, "runsounds", ',', mRunSounds);
+  mHintOnShow = XmlGetString(element, "hint_on_show", "");
+  mNavigation[0] = XmlGetBool(element, "left", false);
+  mNavigation[1] = XmlGetBool(element, "top", false);
+  mNavigation[2] = XmlGetBool(element, "right", false);
+  mNeighbourNames[0] = XmlGetString(element, "leftroom", "");
+  mNeighbourNames[1] = XmlGetString(element, "toproom", "");
+  mNeighbourNames[2] = XmlGetString(element, "rightroom", "");
+  XmlGetStringList(element, "objneedlockedtoclose", ',', mObjNeedLockedToClose);
+  XmlGetStringList(element, "connectedroomsformap", ',', mConnectedRoomNames);
+  mCloseAfterAllToolsTaken = XmlGetBool(element, "closeafteralltoolstaken", false, "caatt");
+  mCloseAfterAllToolsTakenUpdate = XmlGetBool(element, "closeafteralltoolstakenupdate", false);
+}
+
+void TRoom::LoadObjectsResources(int arg) {
+  if (mPrepared) return;
+  TGameSpace::LoadObjectsResources(arg);
+  LoadToolsResources(GlobalTools(), true, GetRootTag());
+  if (mGlobalTools) {
+    for (TTool* tool : *mGlobalTools) tool->LoadResources();
+  }
+  mLockObjects.clear();
+  for (const std::string& name : mObjNeedLockedToClose) {
+    if (TObject* object = FindObject(name)) mLockObjects.push_back(object);
+  }
+  mPrepared = true;
+}
+
+void TRoom::FreeObjectsResources() {
+  if (!mPrepared) return;
+  TGameSpace::FreeObjectsResources();
+  ReleasePockets();
+  FreeToolsResources(GlobalTools(), true, GetName());
+  if (mGlobalTools) {
+    for (TTool* tool : *mGlobalTools) tool->FreeResources();
+  }
+  mPrepared = false;
+}
+
+void TRoom::ReleasePockets() {}
+
+// ---- show, hide, frame ----
+
+void TRoom::Show() {
+  TBaseRoom::Show();
+  if (mHost) {
+    const int index = mFreeze ? 0 : mShowCount - 1;
+    if (index >= 0 && static_cast<size_t>(index) < mTasksShow.size()) AddTasks(mTasksShow[index], nullptr);
+    if (index >= 0 && static_cast<size_t>(index) < mTasksShowRemove.size())
+      RemoveTasks(mTasksShowRemove[index], nullptr);
+  }
+  const int kind = GetSpaceKind();
+  if (kind == 1 || kind == 16) {
+    const bool start = mStartMusicNow || (mMusicAfterShowCount > 0 && mShowCount >= mMusicAfterShowCount);
+    if (start && !mMusic.empty()) {
+      ScenePlayMusic(mMusic.front());
+    } else if (!start && mStopPrevMusic) {
+      SceneStopAllMusic();
+    }
+  } else if (kind != 8) {
+    SceneStopAllMusic();
+  }
+  mNote.clear();
+  HighlightObjects(false);
+}
+
+void TRoom::ResetPlacement() {
+  TBaseRoom::ResetPlacement();
+  CollectToolsToOpenMinigame();
+  mFirstShowPending = false;
+}
+
+void TRoom::Hide() {
+  mOpenPocket = nullptr;
+  mShadow.reset();
+  TBaseRoom::Hide();
+}
+
+void TRoom::ApplyStateLists() {
+  // Completing a room acts only through a host.
+  if (!mHost) return;
+  if (!mUnlock.empty()) UnlockObjects(mUnlock.front());
+  if (!mLock.empty()) LockObjects(mLock.front());
+  if (!mVisible.empty()) ShowObjects(mVisible.front());
+  if (!mHide.empty()) HideObjects(mHide.front());
+  if (!mActivate.empty()) ActivateObjects(mActivate.front());
+  if (!mDeactivate.empty()) DeactivateObjects(mDeactivate.front());
+  ApplyFlagsList(0, mFlags);
+  ApplyStatesList(0, mStates);
+  mHost->OnSpaceCompleted(this);
+}
+
+bool TRoom::IsReadyToClose() {
+  for (TObject* object : mObjects) {
+    if (!object->AreToolEntriesDone()) return false;
+  }
+  for (TObject* object : mLockObjects) {
+    if (!object->IsLocked()) return false;
+  }
+  return true;
+}
+
+bool TRoom::Update(float dt) {
+  TBaseRoom::Update(dt);
+  if (mShadow) mShadow->Update(dt);
+  if (mCloseAfterAllToolsTakenUpdate && IsReadyToClose()) {
+    mCloseAfterAllToolsTakenUpdate = false;
+    if (GetSpaceKind() == 8)
+      PostGameEvent(MakeGameEvent("closepocket", 500, ""), false);
+    else
+      PostGameEvent(MakeGameEvent("goback", 100, ""), false);
+  }
+  return false;
+}
+
+void TRoom::DrawBackLayer() {
+  TBaseRoom::DrawBackLayer();
+  if (mShadow) mShadow->Draw();
+}
+
+void TRoom::DrawMiddleLayer() { DrawLayer(1); }
+
+// ---- pointer ----
+
+bool TRoom::PointerOutsideClip(const TObjectMouseEvent& event) const {
+  if (mClipRect[2] <= 0) return false;
+  return event.mX < mClipRect[0] || event.mX >= mClipRect[0] + mClipRect[2] || event.mY < mClipRect[1] ||
+         event.mY >= mClipRect[1] + mClipRect[3];
+}
+
+bool TRoom::OnMouseDown(const TObjectMouseEvent& event) {
+  if (mInputBlocked || PointerOutsideClip(event)) return false;
+  mNote.clear();
+  TObject* under = HitTestObjects(event.mX, event.mY);
+  bool taken = TBaseRoom::OnMouseDown(event);
+  if (under) mNote = under->GetHintText(event);
+  return taken;
+}
+
+bool TRoom::OnMouseMove(const TObjectMouseEvent& event) {
+  if (mInputBlocked) return false;
+  return TBaseRoom::OnMouseMove(event);
+}
+
+bool TRoom::OnMouseUp(const TObjectMouseEvent& event) {
+  if (mInputBlocked) return false;
+  bool taken = TGameSpace::OnMouseUp(event);
+  TObject* under = HitTestObjects(event.mX, event.mY);
+  mNote = under ? under->GetHintText(event) : std::string();
+  return taken;
+}
+
+bool TRoom::OnMouseDrag(const TObjectMouseEvent& event) { return TBaseRoom::OnMouseDrag(event); }
+
+bool TRoom::GetCursorName(int32_t x, int32_t y, std::string& out) {
+  if (mInputBlocked) {
+    out.clear();
+    return false;
+  }
+  return TGameSpace::GetCursorName(x, y, out);
+}
+
+TObject* TRoom::FindHoveredObject() { return TGameSpace::FindHoveredObject(); }
+
+TObject* TRoom::HitTestObjects(int32_t x, int32_t y) { return TGameSpace::HitTestObjects(x, y); }
+
+TObject* TRoom::HitTestObjectsB(int32_t x, int32_t y) { return TGameSpace::HitTestObjectsB(x, y); }
+
+// ---- the room's objects ----
+
+void TRoom::NotifyObjectsA() {
+  for (TObject* object : mObjects) object->OnRoomNotice(0);
+}
+
+void TRoom::NotifyObjectsD() {
+  for (TObject* object : mObjects) object->StopHintEffect();
+}
+
+bool TRoom::ShowHint() {
+  // Hints (and the back-arrow hint) come with the room's actions: only the mark is kept.
+  mHintUsed = true;
+  return false;
+}
+
+void TRoom::OnSpaceMessage(int32_t a, int32_t b) {
+  if (a != 0 || b != 0) TBaseRoom::OnSpaceMessage(a, b);
+}
+
+void TRoom::HighlightObjects(bool on) { TBaseRoom::HighlightObjects(on); }
+
+TObject* TRoom::FindObject(const std::string& id) { return TGameSpace::FindObject(id); }
+
+void TRoom::BindEffectors() { TGameSpace::BindEffectors(); }
+
+TObject* TRoom::ResolveTarget(const TActionTarget& target) {
+  // A pocket part names a pocket of this room; pockets come with later work.
+  if (!target.mSecond.empty()) return nullptr;
+  if (!target.mFirst.empty() && target.mFirst != mName) return nullptr;
+  return FindObject(target.mName);
+}
+
+void TRoom::UnlockObjects(const TActionGroup& names) {
+  for (const TActionTarget& target : names) {
+    if (TObject* object = ResolveTarget(target)) object->Unlock();
+  }
+  TGameSpace::UnlockObjects(names);
+  if (mSetToolsToOpenPocketAuto) CollectToolsToOpenPockets();
+}
+
+void TRoom::LockObjects(const TActionGroup& names) {
+  for (const TActionTarget& target : names) {
+    if (TObject* object = ResolveTarget(target)) object->Lock();
+  }
+  TGameSpace::LockObjects(names);
+  if (mSetToolsToOpenPocketAuto) CollectToolsToOpenPockets();
+}
+
+void TRoom::SetController(TGameSpaceHost* host) { mHost = host; }
+
+TPocket* TRoom::FindPocket(const std::string& name) {
+  (void)name;
+  return nullptr;
+}
+
+TPocket* TRoom::CreatePocket(const std::string& name, const std::string& type) {
+  (void)name, (void)type;
+  return nullptr;
+}
+
+bool TRoom::HasHintTargets() {
+  if (mCollectingHintTargets) return false;
+  mCollectingHintTargets = true;
+  std::vector<TObject*> targets;
+  CollectHintTargets(targets);
+  mCollectingHintTargets = false;
+  return !targets.empty();
+}
+
+bool TRoom::ResolveConnectedRooms() {
+  // Two rooms that name each other would ask each other for ever: a room already being asked
+  // answers false.
+  if (mAskingWorkLeft) return false;
+  mAskingWorkLeft = true;
+  mConnectedRooms.clear();
+  for (const std::string& name : mConnectedRoomNames) {
+    if (TGameSpace* room = SceneFindRoom(name)) mConnectedRooms.push_back(room);
+  }
+  bool result = false;
+  std::vector<TObject*> targets;
+  CollectHintTargets(targets);
+  if (!targets.empty()) {
+    for (TObject* target : targets) {
+      if (target->mRoomLink.empty()) {
+        result = true;
+        break;
+      }
+      TRoom* linked = dynamic_cast<TRoom*>(SceneFindRoom(target->mRoomLink));
+      if (!linked || !linked->HasHintTargets()) {
+        result = true;
+        break;
+      }
+    }
+    if (!result) {
+      for (TGameSpace* room : mConnectedRooms) {
+        if (room->ResolveConnectedRooms()) {
+          result = true;
+          break;
+        }
+      }
+    }
+  }
+  mAskingWorkLeft = false;
+  return result;
+}
+
+// ---- saved state ----
+
+void TRoom::SaveState(TBaseBuffer& buffer) {
+  // The space block ends with the objects and the "hint_on_show" text (written once).
+  TGameSpace::SaveState(buffer);
+  buffer.WriteBool(mMapFlag);
+  buffer.WriteBool(mFirstShowPending);
+  buffer.WriteInt32(mShowCount);
+  buffer.WriteInt32(mCurrentListIndex);
+  // One nested buffer per pocket would follow; the room has none yet.
+}
+
+bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
+  if (!ReadSpaceBlock(buffer)) return false;
+  if (buffer.Remaining() < 10) return false;
+  bool mapFlag = buffer.ReadBool();
+  bool firstShowPending = buffer.ReadBool();
+  int32_t showCount = buffer.ReadInt32();
+  int32_t listIndex = buffer.ReadInt32();
+  if (showCount < 0) return false;
+  // The index names one of the room's items lists, or none (-1); 0 is the index of a room
+  // without lists.
+  if (listIndex < -1 || (listIndex > 0 && static_cast<size_t>(listIndex) >= mItemsLists.size())) return false;
+  mMapFlag = mapFlag;
+  mFirstShowPending = firstShowPending;
+  mShowCount = showCount;
+  mCurrentListIndex = listIndex;
+  return true;
+}
+
+bool TRoom::LoadState(TBaseBuffer& buffer) {
+  return LoadStateAtomically(
+      buffer, [this](TBaseBuffer& in) { return ReadRoomBlock(in); },
+      [this](TBaseBuffer& out) { TRoom::SaveState(out); });
+}
+
+// ---- factory ----
+
+TRoom* TRoomFactory::Create(int32_t a, int32_t b) {
+  (void)a, (void)b;
+  GetRoomFactory();
+  return new TRoom();
+}
+
+namespace {
+TRoomFactory* gRoomFactory = nullptr;
+}
+
+TRoomFactory* GetRoomFactory() {
+  if (!gRoomFactory) gRoomFactory = new TRoomFactory();
+  return gRoomFactory;
+}
+
+void CreateRoomFactory() { GetRoomFactory(); }
+
+void DeleteRoomFactory() {
+  delete gRoomFactory;
+  gRoomFactory = nullptr;
+}

@@ -1,0 +1,143 @@
+// TRoom: a scene loaded from a room description file. It reads the file's "Common" keys, its
+// objects (and the objects of its extra "animfiles"), its tools and effectors, binds them, and
+// runs the room: show (with its music rule), hide, update, draw, pointer routing and its saved
+// state. The main menu holds one and calls, in this order: LoadFile("mainmenu.xml"),
+// LoadObjectsResources(0) once; on each opening mOpen = true and Show(); every frame
+// Update(dt) and DrawBackLayer(). It sends the room no pointer input.
+//
+// Room file: the root element (any name) with optional children "Common", "Objects",
+// "pockets", "lists", "tools", "globaltools", "effector", "sound", "itemtofind". A missing or
+// malformed file leaves the room empty. Names the file gives (textures, extra files) go through
+// the file layer and must be relative without "..".
+//
+// Saved state (SaveState / LoadState), after the space's block (whose object part ends with
+// the "hint_on_show" text): map flag u8 | first show pending u8 | show count i32 | items-list
+// index i32 | one nested buffer per pocket. A damaged buffer is logged and changes nothing.
+//
+// Pockets and items lists are later work: the room keeps their places (the pockets vector stays
+// empty; "pockets" and "lists" elements are not read yet).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/TBaseRoom.h"
+
+class TFaderShadow;
+class TPocket;
+class TTool;
+class TToolList;
+
+class TRoom : public TBaseRoom {
+ public:
+  TRoom();
+  ~TRoom() override;
+
+  // ---- game-space slots that the room overrides ----
+  void Clear(bool deleteAll) override;  // also clears (and with true deletes) the pockets
+  bool LoadState(TBaseBuffer& buffer) override;
+  void LoadFile(const std::string& fileName) override;
+  void LoadFromXml(const TiXmlElement* element) override;
+  void Show() override;
+  void Hide() override;
+  void ApplyStateLists() override;  // the room's completion ("Complete")
+  void ResetPlacement() override;   // first show ("OnFirstShow")
+  void DrawBackLayer() override;
+  void DrawMiddleLayer() override;
+  void SaveState(TBaseBuffer& buffer) override;
+  bool OnMouseDown(const TObjectMouseEvent& event) override;
+  bool OnMouseMove(const TObjectMouseEvent& event) override;
+  bool OnMouseUp(const TObjectMouseEvent& event) override;
+  bool OnMouseDrag(const TObjectMouseEvent& event) override;
+  // Textures once until FreeObjectsResources ("Prepare"); the argument is not used.
+  void LoadObjectsResources(int arg) override;
+  void FreeObjectsResources() override;  // "Release"
+  void NotifyObjectsA() override;
+  bool ShowHint() override;
+  void OnSpaceMessage(int32_t a, int32_t b) override;
+  TObject* FindHoveredObject() override;
+  TObject* HitTestObjects(int32_t x, int32_t y) override;
+  TObject* HitTestObjectsB(int32_t x, int32_t y) override;
+  bool GetCursorName(int32_t x, int32_t y, std::string& out) override;
+  void HighlightObjects(bool on) override;
+  void NotifyObjectsD() override;
+  TObject* FindObject(const std::string& id) override;
+  void BindEffectors() override;
+  // The rooms named by "connectedroomsformap" need a rooms list, which the engine never has.
+  bool ResolveConnectedRooms() override;
+
+  // ---- drawable ----
+  bool Update(float dt) override;
+
+  // ---- object listener: the room resolves unlock and lock itself ----
+  void UnlockObjects(const TActionGroup& names) override;
+  void LockObjects(const TActionGroup& names) override;
+
+  // ---- the room's own operations ----
+  virtual void ReleasePockets();
+  virtual void LoadBackImage(const TiXmlElement* element) { (void)element; }
+  // Attaches the host to the room and to every pocket (null detaches).
+  virtual void SetController(TGameSpaceHost* host);
+  virtual TPocket* FindPocket(const std::string& name);
+  virtual bool CloseInnermostIfDone(bool value) { return value; }
+  virtual bool HasHintTargets();
+  virtual void ShowBackHint() {}
+  virtual TPocket* CreatePocket(const std::string& name, const std::string& type);
+  virtual void CollectToolsToOpenPockets() {}
+  virtual void CollectToolsToOpenMinigame() {}
+
+  // Reads a room description that is already parsed (LoadFile's steps after opening the file).
+  void LoadRoot(const TiXmlElement* root);
+  // Every object's tools entries done and every "objneedlockedtoclose" object locked.
+  bool IsReadyToClose();
+  // The resolved object of an action target of this room ("id", "room.id"), or null.
+  TObject* ResolveTarget(const TActionTarget& target);
+  bool IsPrepared() const { return mPrepared; }
+
+  std::vector<TPocket*> mPockets;  // owned; read by the pocket loader (later work)
+  TPocket* mOpenPocket = nullptr;  // not owned
+  std::unique_ptr<TFaderShadow> mShadow;
+  std::vector<std::string> mToolsToClosePocket;
+  bool mCloseAfterAllToolsTaken = false;
+  bool mCloseAfterAllToolsTakenUpdate = false;
+  bool mMapFlag = false;
+  bool mFirstShowPending = true;
+  bool mCollectingHintTargets = false;
+  int32_t mBackHintX = 0;
+  int32_t mBackHintY = 0;
+  std::unique_ptr<TToolList> mGlobalTools;  // the room's own "globaltools", when any
+  std::vector<std::string> mObjNeedLockedToClose;
+  std::vector<TObject*> mLockObjects;  // resolved by LoadObjectsResources; not owned
+
+  // Game-space fields the room file sets.
+  bool mSetToolsToOpenPocketAuto = false;
+  bool mFileLoaded = false;
+  bool mPrepared = false;
+  bool mNavigation[3] = {false, false, false};  // "left", "top", "right"
+  std::vector<std::string> mAnimFiles;
+
+ protected:
+  bool ReadRoomBlock(TBaseBuffer& buffer);
+  bool PointerOutsideClip(const TObjectMouseEvent& event) const;
+  bool mAskingWorkLeft = false;
+};
+
+// The room factory: one process-wide instance made at start-up and deleted at shutdown.
+class TBaseRoomFactory {
+ public:
+  virtual ~TBaseRoomFactory() = default;
+  virtual TRoom* Create(int32_t a, int32_t b) = 0;
+};
+
+class TRoomFactory : public TBaseRoomFactory {
+ public:
+  // A fresh room on every call; both arguments are ignored.
+  TRoom* Create(int32_t a, int32_t b) override;
+};
+
+// Made on first use (or by CreateRoomFactory at start-up, which leaves an existing one in
+// place); DeleteRoomFactory deletes it and clears the pointer.
+TRoomFactory* GetRoomFactory();
+void CreateRoomFactory();
+void DeleteRoomFactory();

@@ -1,0 +1,124 @@
+#include "scene/TRoomActions.h"
+
+#include "scene/SceneServices.h"
+#include "scene/TGameEvent.h"
+#include "scene/TObject.h"
+#include "scene/TPocket.h"
+#include "scene/TRoom.h"
+#include "scene/TTool.h"
+
+namespace {
+struct TLinks {
+  const std::string& mPocket;
+  const std::string& mRoom;
+  const std::string& mRoomXo;
+  const std::string& mMinigame;
+  const std::string& mDialog;
+  const std::string& mDialog2;
+};
+
+bool FollowLinks(TRoom& room, TObject* object, const TLinks& links, bool afterTool) {
+  if (!links.mPocket.empty()) return OpenLinkedPocket(room, object, afterTool);
+  if (!links.mRoom.empty() || !links.mRoomXo.empty()) {
+    // Entering a room is the controller's; the game has none. The help flag is still raised.
+    SceneAddFlag("IHelpShown", "WAS_ENTER_ROOM");
+    return true;
+  }
+  if (!links.mMinigame.empty()) {
+    PostGameEvent(MakeGameEvent("runminigame", 0, links.mMinigame), false);
+    return true;
+  }
+  if (!links.mDialog.empty()) {
+    PostGameEvent(MakeGameEvent("dialog", 300, links.mDialog), false);
+    return true;
+  }
+  if (!links.mDialog2.empty()) {
+    PostGameEvent(MakeGameEvent("dialog2", 300, "personages/" + links.mDialog2), false);
+    return true;
+  }
+  return false;
+}
+
+void CollectTools(TObject* object, std::vector<std::string>& out) {
+  if (object->IsLocked()) return;
+  out.insert(out.end(), object->mTools.begin(), object->mTools.end());
+  for (TObject* child : object->mChildren) CollectTools(child, out);
+}
+
+bool HasDoneEntry(TObject* object, const std::string& toolName) {
+  for (const TToolsEntry& entry : object->mToolsEntries) {
+    if (entry.mDone && entry.mToolName == toolName) return true;
+  }
+  for (TObject* child : object->mChildren) {
+    if (HasDoneEntry(child, toolName)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool RoomObjectClick(TRoom& room, TObject* object) {
+  if (!object) return false;
+  return FollowLinks(room, object,
+                     {object->mPocketLink, object->mRoomLink, object->mRoomXoLink, object->mMinigameLink,
+                      object->mDialogLink, object->mDialog2Link},
+                     false);
+}
+
+bool RoomObjectTool(TRoom& room, TObject* object, TTool* tool) {
+  (void)tool;
+  if (!object) return false;
+  return FollowLinks(room, object,
+                     {object->mPocketAfterTool, object->mRoomAfterTool, object->mRoomXoAfterTool,
+                      object->mMinigameAfterTool, object->mDialogAfterTool, object->mDialog2AfterTool},
+                     true);
+}
+
+bool IsToolTaken(TRoom& room, const std::string& toolName) {
+  const std::vector<TObject*>& objects = room.GetObjects();
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    if (HasDoneEntry(*it, toolName)) return true;
+  }
+  return false;
+}
+
+bool IsRoomReadyToClose(TRoom& room) {
+  if (!room.IsReadyToClose()) return false;
+  for (TPocket* pocket : room.mPockets) {
+    if (!IsRoomReadyToClose(*pocket)) return false;
+  }
+  return true;
+}
+
+void RoomToolsEntriesDone(TRoom& room, const TToolsEntries& entries, TObject* object) {
+  (void)object;
+  for (const TToolsEntry& entry : entries) {
+    if (FindToolByName(GlobalTools(), entry.mToolName)) SceneAddFlag("T", entry.mToolName);
+  }
+  bool close = false;
+  if (room.mCloseAfterAllToolsTaken) {
+    close = IsRoomReadyToClose(room);
+  } else if (!room.mToolsToClosePocket.empty()) {
+    close = true;
+    for (const std::string& name : room.mToolsToClosePocket) {
+      if (!IsToolTaken(room, name)) close = false;
+    }
+  }
+  if (!close) return;
+  if (room.GetSpaceKind() == 8) {
+    const bool animated = room.mOpenPocket && room.mOpenPocket->mOwnEffector;
+    PostGameEvent(MakeGameEvent("closepocket", animated ? 350 : 150, ""), false);
+  } else {
+    PostGameEvent(MakeGameEvent("goback", 800, ""), false);
+  }
+}
+
+void CollectToolsToOpenPocketsIn(TRoom& room) {
+  for (TObject* object : room.GetObjects()) {
+    object->mToolToOpenPocket.clear();
+    if (object->mPocketLink.empty()) continue;
+    TPocket* pocket = FindPocketIn(room, object->mPocketLink);
+    if (!pocket || pocket == &room) continue;
+    for (TObject* inside : pocket->GetObjects()) CollectTools(inside, object->mToolToOpenPocket);
+    CollectToolsToOpenPocketsIn(*pocket);
+  }
+}

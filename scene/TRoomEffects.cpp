@@ -1,0 +1,153 @@
+#include "scene/TRoomEffects.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "scene/HopaServices.h"
+
+namespace {
+const float kDegreesToRadians = 0.017453292f;
+const float kHalfTurn = 3.1415927f;
+
+// r in [0, 1): (rand() mod 32767) / 32767.
+float RandomUnit() { return static_cast<float>(std::rand() % 32767) / 32767.0f; }
+}  // namespace
+
+// ---- back arrow ----
+
+TEffectBackHint::TEffectBackHint(int32_t x, int32_t y, const std::string& imageName, float lifetime) {
+  mImage.Load(imageName);
+  mImage.SetPosition(static_cast<float>(x), static_cast<float>(y), true);
+  mPulse.Start(1.0f, 0.95f, 0.9f, 1.0f);
+  mLife.Start(0.0f, 1.0f, std::fabs(lifetime), true);
+}
+
+bool TEffectBackHint::Update(float dt) {
+  mLife.Update(dt);
+  mPulse.Update(dt);
+  mImage.SetScale(mPulse.GetValue());
+  mFinished = mLife.IsFinished();
+  return mFinished;
+}
+
+void TEffectBackHint::Draw(float parentAlpha) {
+  (void)parentAlpha;
+  mImage.Draw(1.0f);
+}
+
+// ---- blink ----
+
+EffectBlink::EffectBlink(int32_t x, int32_t y, float time, const std::string& imageName, float longestDelay)
+    : mDelay(RandomUnit() * longestDelay), mTime(time) {
+  mImage.Load(imageName);
+  mImage.SetPosition(static_cast<float>(x), static_cast<float>(y), true);
+  if (mDelay == 0.0f) StartBlink();
+}
+
+void EffectBlink::StartBlink() {
+  const float a = RandomUnit() * 179.0f * kDegreesToRadians;
+  mTurn.Start(a, a + kHalfTurn, std::fabs(mTime), true);
+  mScalePulse.mHalf = true;
+  mScalePulse.Start(0.0f, 1.0f, 0.0f, mTime);
+  mAlphaPulse.mHalf = true;
+  mAlphaPulse.Start(0.0f, 1.0f, 0.0f, mTime);
+}
+
+bool EffectBlink::Update(float dt) {
+  if (mDelay > 0.0f) {
+    mDelay -= dt;
+    if (mDelay <= 0.0f) StartBlink();
+    return false;
+  }
+  mTurn.Update(dt);
+  mScalePulse.Update(dt);
+  mAlphaPulse.Update(dt);
+  mFinished = mAlphaPulse.mFinished;
+  return mFinished;
+}
+
+bool EffectBlink::IsFinished() { return mDelay <= 0.0f && mAlphaPulse.mFinished; }
+
+void EffectBlink::Draw(float parentAlpha) {
+  (void)parentAlpha;
+  mImage.mAlpha = mAlphaPulse.GetValue();
+  mImage.SetAngle(mTurn.GetValue());
+  mImage.SetScale(mScalePulse.GetValue());
+  mImage.Draw(1.0f);
+}
+
+// ---- sparkle field ----
+
+TEffectRoomXoItemHint::TEffectRoomXoItemHint(int32_t x, int32_t y) : mX(x), mY(y) {
+  mImage.Load("textures/effect/particles");
+  mImage.SetSourceRect(32.0f, 64.0f, 32.0f, 32.0f);
+  mImage.SetPosition(static_cast<float>(x), static_cast<float>(y), true);
+  mScalePulse.mHalf = true;
+  mScalePulse.Start(0.2f, 1.0f, 0.2f, 1.0f);
+  mAlphaPulse.mHalf = true;
+  mAlphaPulse.Start(1.0f, 0.5f, 1.0f, 1.0f);
+  mDelay = RandomUnit();
+  mRise.mCurrentX = static_cast<float>(x);
+  mRise.mCurrentY = static_cast<float>(y);
+}
+
+bool TEffectRoomXoItemHint::Update(float dt) {
+  mElapsed += dt;
+  if (mElapsed < mDelay) return false;
+  if (!mRising) {
+    mRising = true;
+    const float rise = static_cast<float>(50 + std::rand() % 50);
+    mRise.Start(static_cast<float>(mX), static_cast<float>(mY), static_cast<float>(mX),
+                static_cast<float>(mY) - rise, 2.5f, 0.0f, 0, false);
+  }
+  mScalePulse.Update(dt);
+  mRise.Update(dt);
+  mAlphaPulse.Update(dt);
+  mFinished = mAlphaPulse.mFinished;
+  return mFinished;
+}
+
+void TEffectRoomXoItemHint::Draw(float parentAlpha) {
+  (void)parentAlpha;
+  mImage.SetPosition(mRise.mCurrentX, mRise.mCurrentY, true);
+  mImage.mAlpha = mAlphaPulse.GetValue();
+  mImage.SetScale(mScalePulse.GetValue());
+  mImage.Draw(1.0f);
+}
+
+TEffectRoomXoHint::TEffectRoomXoHint(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    : mRect{left, top, right, bottom} {
+  // 64-bit: a large rectangle's area times 100 does not fit 32 bits.
+  const int64_t width = static_cast<int64_t>(right) - left;
+  const int64_t height = static_cast<int64_t>(bottom) - top;
+  if (width > 0 && height > 0) {
+    const double items = static_cast<double>(width * height * 100) / 10000.0 * 15.0 / 100.0;
+    mMaxItems = items >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(items);
+  }
+}
+
+bool TEffectRoomXoHint::Update(float dt) {
+  if (static_cast<int64_t>(mItems.GetCount()) < mMaxItems) {
+    // mMaxItems > 0 only for a rectangle of positive width and height.
+    const int64_t width = static_cast<int64_t>(mRect[2]) - mRect[0];
+    const int64_t height = static_cast<int64_t>(mRect[3]) - mRect[1];
+    const int32_t x = static_cast<int32_t>(mRect[0] + std::rand() % width);
+    const int32_t y = static_cast<int32_t>(mRect[1] + std::rand() % height);
+    mItems.Add(new TEffectRoomXoItemHint(x, y), 0.0f);
+  }
+  mItems.Update(dt);
+  return false;
+}
+
+void TEffectRoomXoHint::Draw(float parentAlpha) {
+  (void)parentAlpha;
+  mItems.Draw();
+}
+
+// ---- tips ----
+
+void ShowTip(const std::string& key, float delay) {
+  (void)key, (void)delay;
+  // The tip panel belongs to the hidden-object profile, which this game never has.
+  if (!GetHopaUserInfo()) return;
+}

@@ -1,0 +1,85 @@
+// Small self-running effects that point the player at something in a room: the pulsing back
+// arrow (TEffectBackHint), the blinking sparkle of an object's hint (EffectBlink) and a field of
+// rising sparkles over an object's rectangle (TEffectRoomXoHint with its TEffectRoomXoItemHint
+// sparkles). Owners update them every frame, draw them and delete them once Update answers
+// true (the sparkle field never finishes: its owner deletes it). Effects always draw at full
+// alpha and are never saved. Random numbers come from the C library's rand().
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "graphics/DrawObject.h"
+#include "graphics/ObjectsManager.h"
+#include "graphics/StaticImage.h"
+#include "graphics/TLineMover.h"
+#include "graphics/TPulseAnimator.h"
+#include "graphics/TValueAnimator.h"
+
+class TEffectBackHint : public DrawObject {
+ public:
+  // (x, y) is the image's centre; the lifetime's absolute value is used.
+  TEffectBackHint(int32_t x, int32_t y, const std::string& imageName, float lifetime);
+  void Draw(float parentAlpha) override;
+  bool Update(float dt) override;
+  bool IsFinished() override { return mFinished; }
+
+  StaticImage mImage;
+  TPulseAnimator mPulse;  // the scale: 1.0 -> 0.95 -> 0.9 -> 0.95 -> 1.0, a second a phase
+  TValueAnimator mLife;   // 0 -> 1 over the lifetime
+};
+
+class EffectBlink : public DrawObject {
+ public:
+  // Shows up after a random delay of at most `longestDelay` seconds, then turns half a turn,
+  // grows and fades in and out, each over `time` seconds.
+  EffectBlink(int32_t x, int32_t y, float time, const std::string& imageName, float longestDelay);
+  void Draw(float parentAlpha) override;
+  bool Update(float dt) override;
+  bool IsFinished() override;
+
+  StaticImage mImage;
+  TValueAnimator mTurn;  // radians
+  TPulseAnimator mScalePulse;
+  TPulseAnimator mAlphaPulse;
+  float mDelay = 0.0f;
+  float mTime = 0.0f;
+
+ private:
+  void StartBlink();
+};
+
+class TEffectRoomXoItemHint : public DrawObject {
+ public:
+  TEffectRoomXoItemHint(int32_t x, int32_t y);
+  void Draw(float parentAlpha) override;
+  bool Update(float dt) override;
+  bool IsFinished() override { return mFinished; }
+
+  StaticImage mImage;
+  TPulseAnimator mScalePulse;
+  TPulseAnimator mAlphaPulse;
+  TLineMover mRise;
+  int32_t mX = 0;
+  int32_t mY = 0;
+  float mDelay = 0.0f;
+  float mElapsed = 0.0f;
+  bool mRising = false;
+};
+
+class TEffectRoomXoHint : public DrawObject {
+ public:
+  // The rectangle as left, top, right, bottom.
+  TEffectRoomXoHint(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void Draw(float parentAlpha) override;
+  // Adds at most one sparkle a frame while there is room for more; never finishes.
+  bool Update(float dt) override;
+
+  ObjectsManager mItems;  // owns the sparkles
+  int32_t mRect[4] = {0, 0, 0, 0};
+  int32_t mMaxItems = 0;  // 0.15 sparkles per 100 square units
+};
+
+// Asks the hidden-object tip panel to show the text of `key`. There is never a hidden-object
+// profile (nor its tip panel) in this game, so nothing happens.
+void ShowTip(const std::string& key, float delay);

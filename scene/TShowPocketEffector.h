@@ -1,0 +1,44 @@
+// "showpocket": grows (mode 0) or shrinks (mode 1) a pocket between two scales while a point of
+// its content travels from a start point to an end point. The pocket sets mode, points, scales,
+// duration, target and done-listener before it starts the effector; the keyframe tracks are
+// not used.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/TLineMover.h"
+#include "graphics/TValueAnimator.h"
+#include "scene/TEffector.h"
+
+class TShowPocketEffector;
+
+// Told at every update once the scaling has ended, until the effector is stopped or started.
+class TShowPocketEffectorListener {
+ public:
+  virtual ~TShowPocketEffectorListener() = default;
+  virtual void OnShowPocketEffectorListenerDone(TShowPocketEffector* effector) { (void)effector; }
+};
+
+class TShowPocketEffector : public TEffector {
+ public:
+  TShowPocketEffector();
+
+  void Update(float dt) override;
+  void Start() override;
+  void Stop() override;
+  void ClearKeys() override {}
+  TEffector* Clone() override;
+
+  int32_t mMode = 0;  // 0 opening, 1 closing
+  TLineMover mMover;  // the point of the content that stays in place
+  TValueAnimator mScaleX;
+  TValueAnimator mScaleY;
+  float mStartX = 0.0f, mStartY = 0.0f;
+  float mEndX = 0.0f, mEndY = 0.0f;
+  float mStartScaleX = 0.2f, mStartScaleY = 0.2f;
+  float mEndScaleX = 1.0f, mEndScaleY = 1.0f;
+  float mDuration = 0.3f;
+  bool mDone = false;
+  bool mStopped = false;  // stopped since the last start: the listener is told no more
+  TShowPocketEffectorListener* mDoneListener = nullptr;  // not owned
+};

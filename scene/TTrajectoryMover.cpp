@@ -1,0 +1,93 @@
+#include "scene/TTrajectoryMover.h"
+
+#include <utility>
+
+#include "app/TFile.h"
+#include "app/XmlHelpers.h"
+#include "scene/SceneServices.h"
+
+void TTrajectoryMover::LoadFromXml(const TiXmlElement* element) {
+  if (!element) return;
+  mTrajFile = XmlGetString(element, "trajfile");
+  mCalcAngle = XmlGetBool(element, "calc_angle", true);
+  mTrajIndex = XmlGetInt(element, "trajindex", 0);
+  if (mTrajFile == "ellipse") {
+    const int x1 = XmlGetInt(element, "elipsex1", 0);
+    const int y1 = XmlGetInt(element, "elipsey1", 0);
+    const int w = XmlGetInt(element, "elipsew", 0);
+    const int h = XmlGetInt(element, "elipseh", 0);
+    const int bend = XmlGetInt(element, "amplituda", 0);
+    MakeArcTrajectory(mStore, x1, y1, w, h, static_cast<float>(bend));
+  } else if (!mTrajFile.empty()) {
+    if (!IsSafeDataName(mTrajFile)) {
+      SceneDebugLog("trajectory file %s refused: not a name inside the data folder", mTrajFile.c_str());
+    } else if (!mStore.Load(mTrajFile)) {
+      SceneDebugLog("trajectory file %s gave no trajectories", mTrajFile.c_str());
+    }
+  }
+  if (XmlGetBool(element, "normalize", false)) {
+    const int x = XmlGetInt(element, "x", 0);
+    const int y = XmlGetInt(element, "y", 0);
+    for (uint32_t i = 0; i < mStore.GetCount(); ++i) mStore.Get(i)->PlaceAt(x, y);
+  }
+  std::vector<float> texts;
+  XmlGetFloatList(element, "time", texts);
+  mTimes.assign(mStore.GetCount(), 0.0f);
+  for (size_t i = 0; i < mTimes.size() && i < texts.size(); ++i) mTimes[i] = texts[i];
+  for (size_t i = 1; i < mTimes.size(); ++i) {
+    if (mTimes[i] == 0.0f) mTimes[i] = mTimes[0];
+  }
+}
+
+void TTrajectoryMover::Update(float dt) {
+  if (!mRunning || !mMove) return;
+  mMove->Update(dt);
+  if (!mMove->IsFinished()) return;
+  mRunning = false;
+  // The walker measures its way in float steps and may stop a rounding error short of the
+  // last point without placing itself there: a finished run rests on the path's end.
+  const TTrajectory* trajectory = mMove->mTrajectory;
+  if (trajectory && !trajectory->mPoints.empty()) {
+    mMove->mX = static_cast<float>(trajectory->mPoints.back().x);
+    mMove->mY = static_cast<float>(trajectory->mPoints.back().y);
+  }
+}
+
+void TTrajectoryMover::Start() {
+  if (mRunning) return;
+  // An index outside the store, or a path without a positive time, has no finite speed: the
+  // mover stays idle.
+  if (mTrajIndex < 0 || static_cast<uint32_t>(mTrajIndex) >= mStore.GetCount()) return;
+  const size_t index = static_cast<size_t>(mTrajIndex);
+  if (index >= mTimes.size() || !(mTimes[index] > 0.0f)) return;
+  TTrajectory* trajectory = mStore.Get(static_cast<uint32_t>(mTrajIndex));
+  if (!trajectory) return;
+  mRunning = true;
+  mMove.reset(new MoveObj_t(trajectory, trajectory->mLength));
+  mMove->mSpeed = trajectory->mLength / mTimes[index];
+  mMove->mKeepAngle = !mCalcAngle;
+  mMove->Restart();
+}
+
+float TTrajectoryMover::GetX() { return mMove ? mMove->GetX() : 0.0f; }
+float TTrajectoryMover::GetY() { return mMove ? mMove->GetY() : 0.0f; }
+float TTrajectoryMover::GetAngle() { return mMove ? -mMove->GetAngle() : 0.0f; }
+
+void TTrajectoryMover::Stop() {
+  mMove.reset();
+  mRunning = false;
+}
+
+void TTrajectoryMover::Clear() {
+  Stop();
+  mStore.Clear();
+}
+
+void TTrajectoryMover::CopyFrom(const TTrajectoryMover& other) {
+  Clear();
+  for (uint32_t i = 0; i < other.mStore.GetCount(); ++i) mStore.Add(*other.mStore.Get(i));
+  mTrajIndex = other.mTrajIndex;
+  mTrajFile = other.mTrajFile;
+  mTimes = other.mTimes;
+  mCalcAngle = other.mCalcAngle;
+}

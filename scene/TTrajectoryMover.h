@@ -1,0 +1,52 @@
+// TTrajectoryMover: moves a point along one trajectory at the speed that makes the whole path
+// take a given time, and reports the point and its heading. The trajectory effector holds one
+// by value. Its paths come from a trajectories file (the "trajectories.dat" layout) or from one
+// arc built between two points; a mover owns its own store of them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/MoveObj_t.h"
+#include "graphics/TTrajectory.h"
+
+class TiXmlElement;
+
+class TTrajectoryMover {
+ public:
+  TTrajectoryMover() = default;
+  TTrajectoryMover(const TTrajectoryMover&) = delete;
+  TTrajectoryMover& operator=(const TTrajectoryMover&) = delete;
+  virtual ~TTrajectoryMover() = default;
+
+  // Virtual operations, in slot order.
+  virtual void LoadFromXml(const TiXmlElement* element);
+  virtual void Update(float dt);
+  // Starts a run unless one is running. Nothing happens (the mover stays idle) when the index
+  // names no trajectory of the store or its time is not positive.
+  virtual void Start();
+  virtual bool IsRunning() { return mRunning; }
+  // The walker's point and angle (negated); 0 without a walker.
+  virtual float GetX();
+  virtual float GetY();
+  virtual float GetAngle();
+  // Ends the run and deletes the walker.
+  virtual void Stop();
+  // Stop, and the store emptied.
+  virtual void Clear();
+  virtual void Restart() { Start(); }
+
+  // Takes the other mover's trajectories, index, file name, times and angle flag (not its run).
+  void CopyFrom(const TTrajectoryMover& other);
+  bool HasWalker() const { return mMove != nullptr; }
+
+  TTrajectoryStore mStore;
+  std::unique_ptr<MoveObj_t> mMove;
+  int32_t mTrajIndex = 0;
+  std::string mTrajFile;
+  std::vector<float> mTimes;
+  bool mRunning = false;
+  bool mCalcAngle = true;
+};

@@ -1,0 +1,79 @@
+#include "scene/kinds/PuzzleSupport.h"
+
+#include <cmath>
+
+#include "graphics/StaticImage.h"
+
+namespace puzzle {
+
+int32_t ParseInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 2147483648LL) value = 2147483648LL;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+std::vector<int32_t> ParseIntList(const std::string& text) {
+  std::vector<int32_t> values;
+  for (const std::string& piece : Split(text, ',')) values.push_back(ParseInt(piece));
+  return values;
+}
+
+int32_t Trunc(float value) {
+  if (!std::isfinite(value)) return 0;
+  if (value >= 2147483520.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+namespace {
+
+// The top-left corner of the image as drawn (an image placed by its centre is drawn around it).
+void ImageCorner(StaticImage& image, float& left, float& top) {
+  left = image.GetX();
+  top = image.GetY();
+  if (image.mPosIsCenter) {
+    left = image.mX - static_cast<float>(image.GetWidth()) * image.mScaleX * 0.5f;
+    top = image.mY - static_cast<float>(image.GetHeight()) * image.mScaleY * 0.5f;
+  }
+}
+
+}  // namespace
+
+bool ImageHit(StaticImage& image, int32_t x, int32_t y) {
+  if (!image.GetTexture()) return false;
+  if (image.mExplicitCentre) return image.HitTest(x, y);
+  float left = 0.0f, top = 0.0f;
+  ImageCorner(image, left, top);
+  return image.HitTest(x - Trunc(left), y - Trunc(top));
+}
+
+bool ImageRectHit(StaticImage& image, int32_t x, int32_t y) {
+  float left = 0.0f, top = 0.0f;
+  ImageCorner(image, left, top);
+  float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  return left <= fx && fx < left + static_cast<float>(image.GetWidth()) && top <= fy &&
+         fy < top + static_cast<float>(image.GetHeight());
+}
+
+}  // namespace puzzle

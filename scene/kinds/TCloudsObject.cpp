@@ -1,0 +1,115 @@
+#include "scene/kinds/TCloudsObject.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "app/TFile.h"
+#include "app/XmlHelpers.h"
+#include "graphics/RenderContext.h"
+#include "scene/SceneServices.h"
+
+namespace {
+// Copies of one layer never exceed this many per frame, whatever the offset and the rectangle.
+const int kMaxCopies = 256;
+
+bool HasPicture(StaticImage& image) { return image.GetTexture() && image.GetWidth() != 0; }
+
+std::string SafeName(const std::string& name) {
+  if (name.empty() || IsSafeDataName(name)) return name;
+  SceneDebugLog("cloud picture name refused %s", name.c_str());
+  return std::string();
+}
+}  // namespace
+
+void TCloudsObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
+  TObject::LoadFromXml(element, folder);
+  int x = 0, y = 0, w = 0, h = 0;
+  if (XmlGetRect(element, "rect", x, y, w, h, ",")) {
+    mRect[0] = x;
+    mRect[1] = y;
+    mRect[2] = w;
+    mRect[3] = h;
+  } else {
+    SceneDebugLog("cloud %s: no \"rect\" of four numbers; the area stays empty", mName.c_str());
+  }
+  std::string back = XmlGetString(element, "imgback", "");
+  bool useFolder = XmlGetBool(element, "udf", true);
+  std::string layer1 = XmlGetString(element, "imgclouds", "");
+  mSpeed[0] = XmlGetFloat(element, "speed", 0.0f);
+  std::string layer2 = XmlGetString(element, "imgclouds2", "");
+  mSpeed[1] = XmlGetFloat(element, "speed2", 0.0f);
+  mVertical = XmlGetBool(element, "up", false);
+  mClip = XmlGetBool(element, "setcliprect", true);
+
+  if (!back.empty()) mBackName = SafeName(folder.empty() ? "textures/" + back : folder + back);
+  const std::string* layers[2] = {&layer1, &layer2};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& name = *layers[i];
+    if (name.empty()) continue;
+    mLayerNames[i] = SafeName(!folder.empty() && useFolder ? folder + name : "textures/" + name);
+  }
+}
+
+void TCloudsObject::LoadResources() {
+  mBack.Load(mBackName);
+  mBack.SetPosition(static_cast<float>(mRect[0]), static_cast<float>(mRect[1]), false);
+  for (int i = 0; i < 2; ++i) mLayers[i].Load(mLayerNames[i]);
+}
+
+void TCloudsObject::FreeResources() {
+  mBack.Unload();
+  for (StaticImage& layer : mLayers) layer.Unload();
+}
+
+bool TCloudsObject::Update(float seconds) {
+  if (!mVisible) return false;
+  for (int i = 0; i < 2; ++i) {
+    StaticImage& layer = mLayers[i];
+    if (!HasPicture(layer)) continue;
+    float size = static_cast<float>(mVertical ? layer.GetHeight() : layer.GetWidth());
+    float step = mSpeed[i] * seconds;
+    // A step of more than one picture wraps the same as its remainder: the offset then stays
+    // within one picture of the area, whatever the speed.
+    if (size > 0.0f) step = std::fmod(step, size);
+    float& offset = mOffset[i];
+    offset += step;
+    if (size <= 0.0f) continue;
+    if (!mVertical) {
+      if (mSpeed[i] > 0.0f && offset > static_cast<float>(mRect[2])) offset -= size;
+      if (mSpeed[i] <= 0.0f && offset < 0.0f) offset += size;
+    } else {
+      if (mSpeed[i] > 0.0f && offset > size) offset -= size;
+      if (mSpeed[i] <= 0.0f && offset < size) offset += size;
+    }
+  }
+  return false;
+}
+
+void TCloudsObject::Draw(float parentAlpha) {
+  if (!mVisible) return;
+  SDL_Renderer* renderer = GetSdlRenderer();
+  if (mClip && renderer) {
+    SDL_Rect clip = {mRect[0], mRect[1], mRect[2], mRect[3]};
+    SDL_RenderSetClipRect(renderer, &clip);
+  }
+  if (HasPicture(mBack)) mBack.Draw(1.0f);
+  for (int i = 0; i < 2; ++i) {
+    StaticImage& layer = mLayers[i];
+    if (!HasPicture(layer)) continue;
+    float size =
+        static_cast<float>(mVertical ? layer.GetTexture()->GetHeight() : layer.GetTexture()->GetWidth());
+    if (size <= 0.0f) continue;
+    layer.mAlpha = mAlpha;
+    layer.mRenderParams.mBlendMode = mBlendMode;
+    float p = static_cast<float>(mVertical ? mRect[1] : mRect[0]) + mOffset[i];
+    for (int copies = 0; p > -size && copies < kMaxCopies; ++copies, p -= size) {
+      if (mVertical)
+        layer.SetPosition(static_cast<float>(mRect[0]), p, false);
+      else
+        layer.SetPosition(p, static_cast<float>(mRect[1]), false);
+      layer.Draw(parentAlpha);
+    }
+  }
+  if (mClip && renderer) SDL_RenderSetClipRect(renderer, nullptr);
+}

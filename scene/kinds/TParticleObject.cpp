@@ -1,0 +1,155 @@
+#include "scene/kinds/TParticleObject.h"
+
+#include <algorithm>
+
+#include "app/TBaseBuffer.h"
+#include "app/TFile.h"
+#include "app/TextUtils.h"
+#include "app/XmlHelpers.h"
+#include "graphics/StaticImage.h"
+#include "graphics/TParticleSystem.h"
+#include "scene/SceneServices.h"
+
+namespace {
+const size_t kMaxPoints = 1024;
+
+bool ReadWhole(const std::string& text, int32_t& value) {
+  if (text.empty()) return false;
+  size_t i = 0;
+  if (text[0] == '-' || text[0] == '+') i = 1;
+  if (i >= text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > 100000000) return false;
+  }
+  value = static_cast<int32_t>(text[0] == '-' ? -v : v);
+  return true;
+}
+}  // namespace
+
+TParticleObject::TParticleObject() = default;
+TParticleObject::~TParticleObject() = default;
+
+std::vector<std::pair<int32_t, int32_t>> TParticleObject::ParsePoints(const std::string& text) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  std::vector<std::string> entries;
+  SplitString(text.c_str(), ';', entries);
+  for (const std::string& entry : entries) {
+    std::vector<std::string> parts;
+    SplitString(entry.c_str(), '.', parts);
+    int32_t x = 0, y = 0;
+    if (parts.size() != 2 || !ReadWhole(parts[0], x) || !ReadWhole(parts[1], y)) continue;
+    if (points.size() >= kMaxPoints) break;
+    points.emplace_back(x, y);
+  }
+  return points;
+}
+
+void TParticleObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
+  TObject::LoadFromXml(element, folder);
+  mParticleName = XmlGetString(element, "particle", "");
+  if (!mParticleName.empty() && !IsSafeDataName(mParticleName)) {
+    SceneDebugLog("particle description name refused %s", mParticleName.c_str());
+    mParticleName.clear();
+  }
+  mAreaType = XmlGetInt(element, "particletype", 3);
+  mPoints = ParsePoints(XmlGetString(element, "points", ""));
+  if (mPoints.size() > 1) {
+    int32_t minX = 10000, minY = 10000, maxX = -10000, maxY = -10000;
+    for (const auto& p : mPoints) {
+      minX = std::min(minX, p.first);
+      minY = std::min(minY, p.second);
+      maxX = std::max(maxX, p.first);
+      maxY = std::max(maxY, p.second);
+    }
+    mX = static_cast<float>(minX);
+    mY = static_cast<float>(minY);
+    mWidth = static_cast<float>(maxX - minX + 1);
+    mHeight = static_cast<float>(maxY - minY + 1);
+  }
+  if (mPoints.size() >= 2 && mPoints.back().first != mPoints.front().first &&
+      mPoints.back().second != mPoints.front().second)
+    mPoints.push_back(mPoints.front());
+  if (!mPoints.empty())
+    mAreaType = 4;
+  else if (mWidth > 0.0f && mHeight > 0.0f)
+    mAreaType = 1;
+}
+
+void TParticleObject::Activate(int32_t number, int32_t x, int32_t y) {
+  (void)number;
+  (void)x;
+  (void)y;
+  mSystem.reset();
+  mActive = true;
+}
+
+void TParticleObject::Fire() {
+  mSystem.reset(new TParticleSystem(mParticleName, RefPtr<TTexture>()));
+  // The object's picture, when it has one, is the sprite the particles are cut from; the
+  // description's rectangles that do not lie on it are dropped (a particle then takes the
+  // whole picture when none is left).
+  if (mImage && mImage->GetTexture()) {
+    TParticleInfo& info = mSystem->mInfo;
+    info.mSprite = mImage->GetTexture();
+    const int64_t w = info.mSprite->GetWidth();
+    const int64_t h = info.mSprite->GetHeight();
+    std::vector<TParticleRect> kept;
+    for (const TParticleRect& r : info.mRects)
+      if (r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + int64_t{r.w} <= w && r.y + int64_t{r.h} <= h)
+        kept.push_back(r);
+    info.mRects = kept;
+  }
+  if (mAreaType == 1) {
+    mSystem->SetSourceRect(mWidth, mHeight);
+    mSystem->mSourceType = 1;
+  } else if (mAreaType == 4) {
+    mSystem->SetSourcePoints(mPoints);
+    mSystem->mSourceType = 4;
+  }
+  mSystem->Fire();
+  mSystem->SetLocation(GetX(), GetY());
+}
+
+bool TParticleObject::IsSystemFinished() const {
+  return mSystem && mSystem->IsStopped() && mSystem->GetLiveCount() == 0;
+}
+
+bool TParticleObject::Update(float seconds) {
+  if (mActive && !mSystem) Fire();
+  if (mSystem && seconds != 0.0f) {
+    mSystem->Update(seconds);
+    mSystem->StepParticles(seconds);
+    if (IsSystemFinished()) {
+      mSystem.reset();
+      mActive = false;
+    }
+  }
+  if (mSystem) {
+    mSystem->Update(seconds);
+    if (IsSystemFinished()) mSystem.reset();
+  }
+  return false;
+}
+
+void TParticleObject::Draw(float parentAlpha) {
+  if (mVisible && mSystem) mSystem->Render(0.0f, 0.0f, parentAlpha);
+}
+
+void TParticleObject::SaveState(TBaseBuffer& buffer) {
+  TObject::SaveState(buffer);
+  buffer.WriteBool(mActive);
+}
+
+bool TParticleObject::RestoreState(TBaseBuffer& buffer) {
+  if (!TObject::RestoreState(buffer)) return false;
+  bool active = buffer.ReadBool();
+  if (buffer.ReadPastEnd()) {
+    SceneDebugLog("object %s: emitter state cut short", mName.c_str());
+    return false;
+  }
+  mActive = active;
+  return true;
+}

@@ -1,0 +1,125 @@
+// The main menu's room: loaded, prepared, shown, updated and drawn with the menu, behind its
+// buttons and mosaics; a missing or damaged "mainmenu.xml" leaves the menu as it is without it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/EngineServices.h"
+#include "game/screens/GameServices.h"
+#include "game/screens/ScreenUnitKit.h"
+#include "game/screens/TMainMenu.h"
+#include "scene/SceneServices.h"
+#include "scene/TEffector.h"
+#include "scene/TObject.h"
+#include "widgets/TMyButton.h"
+#include "game/screens/TOptionsWindow.h"
+
+namespace {
+
+class TMainMenuRoomTest : public ScreenUnitTest {
+ protected:
+  void SetUp() override {
+    ScreenUnitTest::SetUp();
+    gMainMenuFirstShow = true;
+    SetEngineServices(&mServices);
+    SetSceneSoundHook([this](const std::string& kind, const std::string& name) {
+      mSceneSounds.push_back(kind + " " + name);
+    });
+  }
+  void TearDown() override {
+    SetSceneSoundHook(nullptr);
+    SetEngineServices(nullptr);
+    ScreenUnitTest::TearDown();
+  }
+  // A design-size target for the drawing checks; the menu must be made after it, so that its
+  // textures belong to this renderer.
+  void UseDesignSizeTarget() {
+    mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
+    SetSdlRenderer(mTarget->Get());
+  }
+  TMainMenu* OpenMenu() {
+    auto* menu = new TMainMenu();
+    Show(menu);
+    return menu;
+  }
+  // What the menu draws under its children: background, room, mosaics.
+  std::vector<uint8_t> DrawMenu(TMainMenu* menu) {
+    mTarget->Clear(0, 0, 0, 255);
+    menu->DrawContent();
+    mTarget->PixelAt(0, 0);  // flushes
+    SDL_Surface* s = mTarget->Surface();
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels);
+    return std::vector<uint8_t>(p, p + s->pitch * s->h);
+  }
+  int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, SDL_Rect area) {
+    SDL_Surface* s = mTarget->Surface();
+    int count = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+      for (int x = area.x; x < area.x + area.w; ++x) {
+        size_t at = static_cast<size_t>(y * s->pitch + x * 4);
+        if (std::memcmp(&a[at], &b[at], 4) != 0) ++count;
+      }
+    return count;
+  }
+
+  TGameServices mServices;
+  std::vector<std::string> mSceneSounds;
+};
+
+TEST_F(TMainMenuRoomTest, ShippedRoomIsShownWithTheMenuAndKeepsItsMusic) {
+  TMainMenu* menu = OpenMenu();
+  TRoom& room = menu->mRoom;
+  EXPECT_EQ(room.mName, "mainmenu");
+  EXPECT_TRUE(room.IsPrepared());
+  EXPECT_TRUE(room.mOpen);
+  EXPECT_EQ(room.mShowCount, 1);
+  // The room has plain objects, a pulsing "hidden" object, keyed, random and shake effectors.
+  ASSERT_NE(room.FindObject("star"), nullptr);
+  EXPECT_NE(room.FindObject("brush"), nullptr);
+  ASSERT_NE(room.FindObject("brush")->GetEffector(), nullptr);
+  EXPECT_NE(room.FindObject("bucket")->GetEffector(), nullptr);
+  EXPECT_NE(room.FindObject("pot")->GetEffector(), nullptr);
+  // "StopPrevMusic" is off: showing the room leaves the menu's music alone.
+  for (const std::string& s : mSceneSounds) EXPECT_NE(s, "stopallmusic ");
+  Run(2.0f);
+  EXPECT_EQ(room.mShowCount, 1);
+}
+
+TEST_F(TMainMenuRoomTest, TwoFramesOneSecondApartDifferInTheRoomsArea) {
+  UseDesignSizeTarget();
+  TMainMenu* menu = OpenMenu();
+  Run(0.5f);
+  std::vector<uint8_t> first = DrawMenu(menu);
+  Run(1.0f);
+  std::vector<uint8_t> second = DrawMenu(menu);
+  // The strip under the easels, where the brush drifts, and the gap left of the buttons.
+  EXPECT_GT(DifferingPixels(first, second, SDL_Rect{0, 700, 1366, 68}), 200);
+  EXPECT_GT(DifferingPixels(first, second, SDL_Rect{460, 400, 125, 300}), 20);
+  // The buttons' column and the mosaics are the menu's own: the room never draws over them.
+  EXPECT_EQ(DifferingPixels(first, second, SDL_Rect{600, 300, 160, 40}), 0);
+}
+
+TEST_F(TMainMenuRoomTest, MissingOrDamagedRoomFileLeavesAnEmptyRoomAndAWorkingMenu) {
+  const char* damaged[] = {nullptr, "<room><Common name=\"mainmenu\"><Objects>", "\x01\x02 not xml"};
+  for (const char* contents : damaged) {
+    std::filesystem::remove(mWork / "assets" / "mainmenu.xml");
+    if (contents) WriteText("assets/mainmenu.xml", contents);
+    TMainMenu* menu = OpenMenu();
+    EXPECT_TRUE(menu->mRoom.GetObjects().empty());
+    EXPECT_EQ(menu->mRoom.mShowCount, 1);
+    Run(0.5f);
+    menu->DrawContent();
+    ClickWindow(menu->mOptions);
+    Run(1.0f);
+    EXPECT_NE(dynamic_cast<TOptionsWindow*>(TopModal()), nullptr);
+    Windows()->DeleteModalWindows();
+    Windows()->ShowWindow(new TMainMenu(), true, 1);
+    Settle();
+  }
+}
+
+}  // namespace

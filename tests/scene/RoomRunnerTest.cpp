@@ -1,0 +1,125 @@
+#include <sstream>
+
+#include "RoomTestSupport.h"
+#include "app/TMyMessage.h"
+#include "scene/TObject.h"
+#include "scene/TRoom.h"
+
+namespace {
+const char* kRoom = R"(<room>
+  <Common name="hall" StopPrevMusic="0" unlockshow="door;;chest" showsound="whoosh"/>
+  <Objects>
+    <object id="door" x="100" y="50" texture="door" onclick="1"/>
+    <object id="chest" x="300" y="50"/>
+  </Objects>
+</room>)";
+}  // namespace
+
+class RoomRunnerTest : public RoomTest {};
+
+TEST_F(RoomRunnerTest, PrintsTimedLinesOfShowingAndState) {
+  ASSERT_EQ(Load(kRoom), TRoomRunner::kOk);
+  ASSERT_EQ(Run("wait 0.5\nhide\nshow\nshow\n"), TRoomRunner::kOk) << mError;
+  const std::vector<std::string>& lines = mRunner->GetLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "0.000 host reset hall");
+  // The list entries of the first and the third showing reach the room; the second is empty.
+  EXPECT_EQ(LinesStarting("notice unlock"),
+            (std::vector<std::string>{"notice unlock door", "notice unlock -", "notice unlock chest"}));
+  EXPECT_TRUE(HasLine("sound sound whoosh"));
+  EXPECT_EQ(mRunner->GetTime(), 0.5);
+}
+
+TEST_F(RoomRunnerTest, TwoRunsPrintTheSameLines) {
+  const char* script = "wait 1\nclick 105 55\nwait 0.25\n";
+  ASSERT_EQ(Load(kRoom), 0);
+  ASSERT_EQ(Run(script), 0);
+  std::string first = mRunner->GetOutput();
+  mRunner.reset();  // one runner at a time: it owns the process-wide hooks
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load(kRoom), 0);
+  ASSERT_EQ(Run(script), 0);
+  EXPECT_EQ(mRunner->GetOutput(), first);
+}
+
+TEST_F(RoomRunnerTest, BadScriptLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {
+  ASSERT_EQ(Load(kRoom), 0);
+  mRunner->ClearLines();
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"wait 1\n\n# fine\njump 1 2\n", "line 4: unknown command \"jump\""},
+      {"click 10\n", "line 1: \"click\" takes 2 argument(s)"},
+      {"wait soon\n", "line 1: not a number of seconds"},
+      {"move 1.5 2\n", "line 1: coordinates must be whole numbers"},
+      {"wait 1\ntool nosuchtool\n", "line 2: no tool \"nosuchtool\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.script), TRoomRunner::kBadUsage) << c.script;
+    EXPECT_EQ(mError, c.error);
+  }
+  // The checks come first: only the tool case (a run-time failure) advanced the clock.
+  EXPECT_EQ(mRunner->GetFrame(), 60 * 1);
+}
+
+TEST_F(RoomRunnerTest, EachLoadStartsAFreshRoomAndDelayedMessagesArrive) {
+  ASSERT_EQ(Load(kRoom), 0);
+  ASSERT_EQ(Run("wait 0.5\n"), 0);
+  ASSERT_EQ(Load("<room><Common name=\"cellar\"/></room>"), 0);
+  EXPECT_TRUE(HasLine("host reset cellar"));
+  EXPECT_EQ(mRunner->GetRoom()->FindObject("door"), nullptr);
+  EXPECT_EQ(mRunner->GetRoom()->mShowCount, 1);
+
+  struct Listener : TMyMessageListener {
+    void OnMessage(SharedPtr<TMyMessage> message) override {
+      (void)message;
+      ++count;
+    }
+    int count = 0;
+  } listener;
+  GetMessageManager()->AddListener(&listener, "ring");
+  PostMessage("ring", 1.0f);
+  ASSERT_EQ(Run("wait 0.4\n"), 0);
+  EXPECT_EQ(listener.count, 0);
+  ASSERT_EQ(Run("wait 0.2\n"), 0);  // counted down twice a frame, as in the game
+  EXPECT_EQ(listener.count, 1);
+  GetMessageManager()->RemoveListener(&listener);
+}
+
+TEST_F(RoomRunnerTest, UnreadableRoomGivesStatusOneAndAnEmptyRoomThatRuns) {
+  EXPECT_EQ(Load("<room><Common name=\"a\"></room>"), TRoomRunner::kBadRoom);
+  EXPECT_TRUE(mRunner->GetRoom()->GetObjects().empty());
+  EXPECT_EQ(Run("wait 0.1\nclick 5 5\n"), 0);
+}
+
+TEST_F(RoomRunnerTest, CommandLineStatuses) {
+  WriteText("room.xml", kRoom);
+  WriteText("bad.xml", "not xml");
+  WriteText("script.txt", "wait 0.1\nshot out.png\n");
+  WriteText("broken.txt", "wait 0.1\nfly\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* errorPart;
+  } cases[] = {
+      {{"room.xml"}, 0, ""},
+      {{"--script", "script.txt", "--seconds", "0.5", "room.xml"}, 0, ""},
+      {{"bad.xml"}, 1, "could not be read as a room"},
+      {{"missing.xml"}, 1, "could not be read as a room"},
+      {{}, 2, "usage"},
+      {{"--seconds", "x", "room.xml"}, 2, "--seconds"},
+      {{"--frobnicate", "room.xml"}, 2, "unknown option"},
+      {{"--script", "broken.txt", "room.xml"}, 2, "line 2: unknown command \"fly\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"room_play"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    std::ostringstream out, err;
+    EXPECT_EQ(RoomPlayMain(static_cast<int>(argv.size()), argv.data(), out, err), c.status) << words.back();
+    EXPECT_NE(err.str().find(c.errorPart), std::string::npos) << err.str();
+  }
+  EXPECT_TRUE(std::filesystem::exists(mWork / "out.png"));
+}

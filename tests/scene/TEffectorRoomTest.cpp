@@ -1,0 +1,196 @@
+// Effectors in rooms, run through the room runner as the main menu runs them: what the player
+// sees (pixels) and where the objects stand after some seconds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "RoomTestSupport.h"
+#include "scene/TEffector.h"
+#include "scene/TObject.h"
+#include "scene/TRandomEffector.h"
+#include "scene/TRoom.h"
+#include "scene/TShakeEffector.h"
+
+namespace {
+
+bool IsRed(const TestRgba& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+
+class TEffectorRoomTest : public RoomTest {
+ protected:
+  TObject* Object(const std::string& id) { return mRunner->GetRoom()->FindObject(id); }
+};
+
+}  // namespace
+
+TEST_F(TEffectorRoomTest, KeyedTrackSlidesTheObjectAcrossTheScreen) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="100" y="100" effector="slide"/></Objects>
+      <effector name="slide" loop="1"><key id="x" time="0" value="100"/><key id="x" time="2" value="300"/>
+      </effector></room>)"),
+            0);
+  EXPECT_TRUE(IsRed(Pixel(110, 110)));
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  // x shows the value it had one step before: 100 + 200 x 59/120.
+  EXPECT_NEAR(Object("box")->mX, 198.33f, 0.01f);
+  EXPECT_TRUE(IsRed(Pixel(210, 110)));
+  EXPECT_FALSE(IsRed(Pixel(150, 110)));
+  EXPECT_FLOAT_EQ(Object("box")->mY, 100.0f);
+  ASSERT_EQ(Run("wait 2"), 0);
+  EXPECT_TRUE(IsRed(Pixel(310, 110)));
+  EXPECT_FALSE(IsRed(Pixel(290, 110)));
+}
+
+TEST_F(TEffectorRoomTest, SavedStateCarriesTheAnimationOn) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  const char* room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="100" y="100" drawtype="1" effector="wave"/>
+      <object id="dot" name="box" x="600" y="400" drawtype="4" effector="float"/></Objects>
+      <effector name="wave" loop="-1"><key id="x" time="0" value="100"/><key id="x" time="2" value="300"/>
+      <key id="x" time="4" value="100"/><key id="o" time="0" value="1"/><key id="o" time="3" value="0.2"/></effector>
+      <effector type="random" name="float" tracks="y,a" relative="1" minmax="-14,14;-0.5,0.5" changes="3" dt="0.7"
+       tbc="0.3"/></room>)";
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("wait 1.5"), 0);
+  const float x = Object("box")->mX, alpha = Object("box")->mAlpha, y = Object("dot")->mY;
+  const float angle = Object("dot")->mAngle;
+
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("wait 1\nsave s.bin\nwait 2.25\nload s.bin\nwait 0.5"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  // Times are saved in whole thousandths: the restored run may lag by up to a millisecond.
+  EXPECT_NEAR(Object("box")->mX, x, 0.15f);
+  EXPECT_NEAR(Object("box")->mAlpha, alpha, 0.001f);
+  EXPECT_NEAR(Object("dot")->mY, y, 0.1f);
+  EXPECT_NEAR(Object("dot")->mAngle, angle, 0.005f);
+}
+
+TEST_F(TEffectorRoomTest, TrajectoryFromTheShippedPathsEndsHidden) {
+  ASSERT_TRUE(CopySampleAssets());
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="0" y="0" effector="hop"/></Objects>
+      <effector type="trajectory" name="hop" trajfile="trajectories.dat" trajindex="4" time="0;0;0;0;2"
+       normalize="1" x="400" y="300" loop="1" calc_angle="0"/></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 1"), 0);
+  // Halfway along "hop" the object is at the top of its arc, 80 above the path's ends.
+  EXPECT_NEAR(Object("box")->mX, 460.0f, 3.0f);
+  EXPECT_NEAR(Object("box")->mY, 300.0f, 3.0f);
+  EXPECT_TRUE(IsRed(Pixel(470, 310)));
+  ASSERT_EQ(Run("wait 1.5"), 0);
+  EXPECT_FALSE(Object("box")->IsVisible());
+  EXPECT_NEAR(Object("box")->mX, 520.0f, 0.01f);
+  EXPECT_NEAR(Object("box")->mY, 380.0f, 0.01f);
+  EXPECT_FALSE(IsRed(Pixel(530, 390)));
+}
+
+// Several objects that name one effector with a repeater each get a copy; the repeater starts
+// them all, so every object blinks, each time its pause has passed.
+TEST_F(TEffectorRoomTest, EveryObjectOfARepeatedEffectorPlays) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="a" name="box" x="100" y="100" effector="blink"/>
+      <object id="b" name="box" x="200" y="100" effector="blink"/>
+      <object id="c" name="box" x="300" y="100" effector="blink"/></Objects>
+      <effector name="blink" loop="1"><key id="o" time="0" value="1"/><key id="o" time="0.5" value="0"/>
+      <key id="o" time="1" value="1"/><repeater stime="1" time="2"/></effector></room>)"),
+            0);
+  ASSERT_EQ(mRunner->GetRoom()->GetEffectorCount(), 3);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    mRunner->RunSeconds(round == 0 ? 1.5f : 2.0f);  // half a blink after each start
+    for (const char* id : {"a", "b", "c"}) {
+      EXPECT_LT(Object(id)->mAlpha, 0.1f) << id;
+      EXPECT_FALSE(IsRed(Pixel(static_cast<int>(Object(id)->mX) + 10, 110))) << id;
+    }
+  }
+}
+
+// A repeater starts its shake again while it is still shaking: the shake must go on around the
+// same rest position, and a stop brings the object back to where it started.
+TEST_F(TEffectorRoomTest, RepeatedShakeKeepsItsRestPosition) {
+  WriteSolidImage("textures/box.png", 40, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="500" y="300" effector="jolt"/></Objects>
+      <effector type="shake" name="jolt"><repeater time="0.37" offset="0.2"/></effector></room>)"),
+            0);
+  TObject* box = Object("box");
+  for (int i = 0; i < 80; ++i) {
+    mRunner->RunFrames(7);
+    ASSERT_LE(std::fabs(box->mX - 500.0f), 16.0f) << i;
+    ASSERT_LE(std::fabs(box->mY - 300.0f), 16.0f) << i;
+  }
+  ASSERT_NE(box->GetEffector(), nullptr);
+  box->GetEffector()->SetRepeater(nullptr);
+  box->StopEffector();
+  mRunner->RunSeconds(0.5f);
+  EXPECT_FLOAT_EQ(box->mX, 500.0f);
+  EXPECT_FLOAT_EQ(box->mY, 300.0f);
+  EXPECT_TRUE(IsRed(Pixel(501, 301)));
+  EXPECT_FALSE(IsRed(Pixel(499, 301)));
+}
+
+// The shipped main menu room: its keyed, random and shaking effectors move it, and every
+// object stays where the room puts it. Expectations come from the room's own keys and ranges.
+TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
+  ASSERT_TRUE(CopySampleAssets());
+  ASSERT_EQ(mRunner->LoadRoomAsset("mainmenu.xml"), 0);
+  TObject* brush = Object("brush");
+  TObject* pinwheel = Object("pinwheel_left");
+  TObject* pot = Object("pot");
+  TObject* bubble = Object("bubble");
+  TObject* bucket = Object("bucket");
+  ASSERT_TRUE(brush && pinwheel && pot && bubble && bucket);
+  ASSERT_TRUE(brush->GetEffector() && pinwheel->GetEffector() && pot->GetEffector() && bubble->GetEffector());
+  auto* rock = dynamic_cast<TRandomEffector*>(pot->GetEffector());
+  auto* floating = dynamic_cast<TRandomEffector*>(bubble->GetEffector());
+  ASSERT_TRUE(rock && floating && dynamic_cast<TShakeEffector*>(bucket->GetEffector()));
+  ASSERT_TRUE(floating->mRelative);
+  // The rate of a keyed track over its first segment.
+  auto rate = [](TEffector* e, int track) {
+    const TKeyframeTrack& t = e->mTracks[track].mTrack;
+    return t.mValues.size() < 2 ? 0.0f : (t.mValues[1] - t.mValues[0]) / (t.mTimes[1] - t.mTimes[0]);
+  };
+  const float brushStart = brush->GetEffector()->mTracks[kEffTrackX].mTrack.mValues[0];
+  const float brushRate = rate(brush->GetEffector(), kEffTrackX);
+  const float spinRate = rate(pinwheel->GetEffector(), kEffTrackAngle);
+  ASSERT_NE(brushRate, 0.0f);
+  ASSERT_NE(spinRate, 0.0f);
+  const float brushY = brush->mY, bubbleX = bubble->mX, bubbleY = bubble->mY;
+  const float bucketX = bucket->mX, bucketY = bucket->mY;
+
+  ASSERT_EQ(Run("wait 1"), 0);
+  const float brushX = brush->mX;
+  EXPECT_NEAR(brushX, brushStart + brushRate * 59.0f / 60.0f, 0.5f);  // x shows the step before
+  EXPECT_NEAR(pinwheel->mAngle, spinRate, 0.01f);
+  SDL_Surface* before = mRunner->Capture();
+  ASSERT_EQ(Run("wait 1"), 0);
+  SDL_Surface* after = mRunner->Capture();
+  ASSERT_TRUE(before && after);
+  EXPECT_NE(std::memcmp(before->pixels, after->pixels, static_cast<size_t>(before->pitch) * before->h), 0);
+  SDL_FreeSurface(before);
+  SDL_FreeSurface(after);
+  EXPECT_NEAR(brush->mX - brushX, brushRate, 0.5f);
+  EXPECT_FLOAT_EQ(brush->mY, brushY);
+  const std::pair<float, float> sway = floating->mRanges.at(0);
+  const std::pair<float, float> tilt = rock->mRanges.at(0);
+  bool bucketMoved = false;
+  for (int i = 0; i < 40; ++i) {
+    mRunner->RunFrames(15);
+    EXPECT_GE(bubble->mY, bubbleY + sway.first - 0.01f);
+    EXPECT_LE(bubble->mY, bubbleY + sway.second + 0.01f);
+    EXPECT_FLOAT_EQ(bubble->mX, bubbleX);
+    EXPECT_GE(pot->mAngle, tilt.first - 1e-4f);
+    EXPECT_LE(pot->mAngle, tilt.second + 1e-4f);
+    EXPECT_LE(std::fabs(bucket->mX - bucketX), 16.0f);
+    EXPECT_LE(std::fabs(bucket->mY - bucketY), 16.0f);
+    if (bucket->mX != bucketX || bucket->mY != bucketY) bucketMoved = true;
+  }
+  EXPECT_TRUE(bucketMoved);
+}

@@ -1,0 +1,186 @@
+#include "scene/TExecuter.h"
+
+#include <gtest/gtest.h>
+
+#include "scene/TGameSpace.h"
+#include "scene/TTool.h"
+#include "TObjectTestSupport.h"
+
+using scenetest::At;
+using scenetest::LoadObject;
+using scenetest::RecordingListener;
+
+namespace {
+
+std::string Hint(TObject& o, TTool* tool = nullptr) { return o.GetHintText(At(0, 0, tool)); }
+
+TEST(TExecuterTest, RegistryNamesAreExact) {
+  for (const char* name :
+       {"xo", "xomiss", "xodouble", "tool", "toolaftertool", "tooltool", "hint", "iteraction"})
+    EXPECT_NE(FindExecuter(name), nullptr) << name;
+  scenetest::SceneRecorder rec;
+  EXPECT_EQ(FindExecuter("Hint"), nullptr);
+  EXPECT_EQ(FindExecuter("xo "), nullptr);
+  EXPECT_TRUE(rec.Logged("Wrong executer Hint"));
+  EXPECT_NE(dynamic_cast<THintExecuter*>(FindExecuter("hint")), nullptr);
+}
+
+TEST(TExecuterTest, HintsCycleSkippingTheFirst) {
+  auto three = LoadObject("<object hint='a,b,c'/>");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 7; ++i) seen.push_back(Hint(*three));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "b", "c", "b", "c"}));
+  auto one = LoadObject("<object hint='only'/>");
+  EXPECT_EQ(Hint(*one), "only");
+  EXPECT_EQ(Hint(*one), "only");
+  // A counter restored from a damaged save still picks a hint of the list.
+  three->mHintIndex = -32768;
+  EXPECT_FALSE(Hint(*three).empty());
+  three->mHintIndex = 32767;
+  EXPECT_FALSE(Hint(*three).empty());
+}
+
+TEST(TExecuterTest, HintByTheObjectsState) {
+  auto o = LoadObject(
+      "<object hint='h' hintlocked='l1,l2' hinttool='t'><wrongtoolhint tool='saw' hints='nosaw'/>"
+      "</object>");
+  TTool saw;
+  saw.mId = "saw";
+  TTool hammer;
+  hammer.mId = "hammer";
+  o->mWrongTool = true;
+  EXPECT_EQ(Hint(*o, &saw), "nosaw");
+  EXPECT_EQ(Hint(*o, &hammer), "WrongTool1");
+  EXPECT_FALSE(o->mWrongTool);
+  EXPECT_EQ(Hint(*o, &hammer), "");  // a tool is held
+  EXPECT_EQ(Hint(*o), "t");          // the tool hint until a tool was used
+  o->mToolUsed = true;
+  EXPECT_EQ(Hint(*o), "h");
+  o->Lock();
+  EXPECT_EQ(Hint(*o), "l1");
+  auto none = LoadObject("<object hintexe='nothing'/>");
+  EXPECT_EQ(Hint(*none), "");
+}
+
+TEST(TExecuterTest, LinkedHintsAndLinkCycles) {
+  auto a = LoadObject("<object id='a'/>");
+  auto b = LoadObject("<object id='b'/>");
+  auto c = LoadObject("<object id='c' hint='from c'/>");
+  a->mHintLink = b.get();
+  b->mHintLink = c.get();
+  EXPECT_EQ(Hint(*a), "from c");
+  a->mPHint = false;
+  EXPECT_EQ(Hint(*a), "");
+  a->mPHint = true;
+  // a -> b -> a: no hint, and no endless recursion.
+  b->mHintLink = a.get();
+  EXPECT_EQ(Hint(*a), "");
+  a->mHintLink = a.get();
+  EXPECT_EQ(Hint(*a), "");
+}
+
+TEST(TExecuterTest, GiveToolHidesOnTheClickThatReachesTheLimit) {
+  RecordingListener l;
+  auto o = LoadObject("<object id='o' x='0' y='0' w='9' h='9' cob='1' exe='tool' tools='a;b'/>");
+  o->SetListener(&l);
+  ClearUsedToolsEntries();
+  o->OnClick(At(1, 1));
+  EXPECT_TRUE(o->mVisible);
+  EXPECT_EQ(l.Text(), "entries a o 1 | click o | click o | pressed o");
+  o->OnClick(At(1, 1));
+  EXPECT_FALSE(o->mVisible);
+  EXPECT_TRUE(o->AreToolEntriesDone());
+  auto keep = LoadObject("<object exe='tool' tools='a' hideaftertaketool='0'/>");
+  keep->mClickCounter = 0;
+  keep->ApplyClick(At(0, 0));
+  EXPECT_TRUE(keep->mVisible);
+  ClearUsedToolsEntries();
+}
+
+TEST(TExecuterTest, GiveToolAfterToolUsesTheFrozenIndex) {
+  auto o = LoadObject("<object exe='toolaftertool' tool='key' maxclickstool='5' tools='a;b;c' ftc='1'/>");
+  TTool key;
+  key.mId = "key";
+  key.SetComplete();
+  ClearUsedToolsEntries();
+  for (int i = 0; i < 3; ++i) {
+    o->mVisible = true;
+    ASSERT_TRUE(TObject::IncrementIfBelowLimit(o->mToolClickCounter, o->mMaxClicksTool));
+    o->ApplyTool(At(0, 0, &key));
+    EXPECT_FALSE(o->mVisible);
+  }
+  EXPECT_TRUE(o->mToolsEntries[0].mDone);
+  EXPECT_FALSE(o->mToolsEntries[1].mDone);
+  EXPECT_EQ(GetUsedToolsEntries().size(), 3u);
+  ClearUsedToolsEntries();
+}
+
+TEST(TExecuterTest, ItemExecutersWithoutARoomDoNothing) {
+  for (const char* exe : {"xo", "xomiss", "xodouble", "iteraction"}) {
+    scenetest::SceneRecorder rec;
+    auto o = LoadObject(std::string("<object exe='") + exe + "'/>");
+    o->mClickCounter = 0;
+    o->ApplyClick(At(0, 0));
+    EXPECT_TRUE(o->mVisible) << exe;
+    EXPECT_EQ(o->mClickCounter, 0) << exe;
+    EXPECT_TRUE(rec.sounds.empty()) << exe;
+  }
+}
+
+// A room with a current items list, as far as the item executers see it.
+class FakeRoom : public TGameSpace, public TExecuterRoom, public TRoomGameListener {
+ public:
+  TItemEntryState GetItemEntryState(TObject*) override { return state; }
+  bool CurrentListContains(TObject*) override { return state != kNoCurrentList; }
+  TRoomGameListener* GetGameListener() override { return this; }
+  void DropHintEffectOf(TObject*) override { ++drops; }
+  void OnItemFound(TObject*, TGameSpace*) override { notes.push_back("found"); }
+  void OnItemMissed(TObject*, TGameSpace*) override { notes.push_back("missed"); }
+  TItemEntryState state = kNoCurrentList;
+  int drops = 0;
+  std::vector<std::string> notes;
+};
+
+TEST(TExecuterTest, ItemExecutersInARoomWithACurrentList) {
+  FakeRoom room;
+  struct Case {
+    const char* exe;
+    TExecuterRoom::TItemEntryState state;
+    bool locked;
+    bool visibleAfter;
+    const char* notes;
+    int sounds;
+  } cases[] = {
+      {"xo", TExecuterRoom::kNoCurrentList, false, true, "", 0},
+      {"xo", TExecuterRoom::kNoEntry, false, true, "missed", 0},
+      {"xo", TExecuterRoom::kInactiveEntry, false, true, "missed", 0},
+      {"xo", TExecuterRoom::kActiveEntry, false, false, "found", 1},
+      {"xo", TExecuterRoom::kActiveEntry, true, true, "", 0},
+      {"xomiss", TExecuterRoom::kActiveEntry, false, true, "missed", 0},
+      {"xodouble", TExecuterRoom::kNoCurrentList, false, false, "found", 0},
+      {"xodouble", TExecuterRoom::kActiveEntry, true, true, "", 0},
+      {"iteraction", TExecuterRoom::kNoCurrentList, false, true, "", 0},
+  };
+  for (const Case& c : cases) {
+    scenetest::SceneRecorder rec;
+    room.state = c.state;
+    room.notes.clear();
+    auto o = LoadObject(std::string("<object exe='") + c.exe + "' maxclicks='4'/>");
+    o->SetOwnerSpace(&room);
+    o->mLocked = c.locked;
+    o->mClickCounter = 0;
+    o->ApplyClick(At(0, 0));
+    std::string what = std::string(c.exe) + " state " + std::to_string(c.state);
+    EXPECT_EQ(o->mVisible, c.visibleAfter) << what;
+    EXPECT_EQ(scenetest::Join(room.notes), c.notes) << what;
+    EXPECT_EQ(static_cast<int>(rec.sounds.size()), c.sounds) << what;
+    if (c.sounds) {
+      EXPECT_EQ(rec.sounds[0], "sound ho_item_found");
+    }
+    if (!c.visibleAfter) {
+      EXPECT_TRUE(o->IsClickLimitReached()) << what;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The counting rules and the order of the lists, as a player's clicks and tools reach objects
+// through a room run by the room runner.
+#include <gtest/gtest.h>
+
+#include "RoomTestSupport.h"
+#include "scene/THiddenObject.h"
+#include "scene/TObject.h"
+#include "scene/TRoom.h"
+
+namespace {
+
+class TObjectRoomTest : public RoomTest {
+ protected:
+  // A room with the tools "key" and "saw" and one object "box" of 40 x 20 at (100, 50).
+  int LoadBox(const std::string& keys, const std::string& more = std::string()) {
+    WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
+    return Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <tools><tool id="key"/><tool id="saw"/></tools>
+      <Objects><object id="box" name="box" x="100" y="50" )" +
+                keys + "/>" + more + "</Objects></room>");
+  }
+  std::vector<std::string> Notices(const std::string& op) { return LinesStarting("notice " + op + " "); }
+};
+
+// The room names itself in the targets that name no room or pocket ("a" becomes "hall.a").
+TEST_F(TObjectRoomTest, ClicksCountUpToTheLimit) {
+  ASSERT_EQ(LoadBox(R"(maxclicks="2" uac="a;b;c")"), 0);
+  ASSERT_EQ(Run("click 110 55\nclick 110 55\nclick 110 55\n"), 0) << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.a", "notice unlock hall.b"}));
+  EXPECT_EQ(Notices("click").size(), 2u);
+  // The room no longer offers the press to an object at its limit.
+  EXPECT_EQ(Notices("pressed").size(), 2u);
+  TObject* box = mRunner->GetRoom()->FindObject("box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->mClickCounter, 1);
+}
+
+TEST_F(TObjectRoomTest, FrozenClicksRepeatTheirLastGroupForEver) {
+  ASSERT_EQ(LoadBox(R"(freezeclicks="2" uac="a;b;c")"), 0);
+  ASSERT_EQ(Run("click 110 55\nclick 110 55\nclick 110 55\nclick 110 55\n"), 0) << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.a", "notice unlock hall.b",
+                                                         "notice unlock hall.b", "notice unlock hall.b"}));
+}
+
+TEST_F(TObjectRoomTest, ToolsAreCountedWrongToolsAndPlainClicksAreNot) {
+  ASSERT_EQ(LoadBox(R"(tool="key" maxclickstool="2" uat="a;b" uac="c" soundtool="clank")"), 0);
+  ASSERT_EQ(Run("click 110 55\ntool saw\nclick 110 55\ntool key\nclick 110 55\nclick 110 55\nclick 110 55\n"),
+            0)
+      << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.a", "notice unlock hall.b"}));
+  EXPECT_EQ(Notices("tool"), (std::vector<std::string>{"notice tool box key", "notice tool box key"}));
+  EXPECT_TRUE(Notices("click").empty());
+  EXPECT_EQ(LinesStarting("sound sound clank").size(), 2u);
+  EXPECT_EQ(LinesStarting("sound sound need_tool").size(), 1u);  // the plain click before any tool
+}
+
+TEST_F(TObjectRoomTest, ListsReachTheRoomInTheirOrder) {
+  ASSERT_EQ(LoadBox(R"(lac="l" uac="u" vac="v" hac="h" vaccf="vc" haccf="hc" aac="ac" dac="dc" tasks="t"
+                       tasksr="tr" esac="es" eac="e" robjafterclick="r" cobjafterclick="c" aobjafterclick="ao")"),
+            0);
+  ASSERT_EQ(Run("click 110 55\n"), 0) << mError;
+  std::vector<std::string> order;
+  for (const std::string& line : LinesStarting("notice ")) {
+    std::string op = line.substr(7, line.find(' ', 7) - 7);
+    if (op != "enter" && op != "over" && op != "leave") order.push_back(op);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"lock", "unlock", "show", "hide", "show", "hide", "activate",
+                                             "deactivate", "tasks", "tasksr", "effs", "eff", "robj", "cobj",
+                                             "aobj", "click", "pressed", "released"}));
+}
+
+TEST_F(TObjectRoomTest, OnlyTheFrontObjectIsOverAndTheBackOneEntersAgain) {
+  ASSERT_EQ(LoadBox("", R"(<object id="front" name="box" x="100" y="50"/>)"), 0);
+  ASSERT_EQ(Run("move 110 55\nmove 111 56\n"), 0) << mError;
+  EXPECT_EQ(Notices("over"),
+            (std::vector<std::string>{"notice over front 110 55", "notice over front 111 56"}));
+  EXPECT_EQ(Notices("enter"),
+            (std::vector<std::string>{"notice enter front 110 55", "notice enter box 110 55",
+                                      "notice enter box 111 56"}));
+}
+
+TEST_F(TObjectRoomTest, HiddenObjectFadesOnItsClickAndThenRunsItsEvent) {
+  WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object type="hidden" id="ghost" name="box" x="100" y="50" alpha="0.2" maxalpha="1" speed="1"
+              uae="door" sound="boo"/></Objects></room>)"),
+            0);
+  ASSERT_EQ(Run("click 110 55\nwait 0.5\nhit 110 55\nwait 0.6\nclick 110 55\nwait 2\n"), 0) << mError;
+  // 0.2 -> 0.8 (maxalpha - alpha) over a second, then event 0; the second click fades nothing.
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.door"}));
+  EXPECT_TRUE(HasLine("hit 110 55 ghost"));
+  TObject* ghost = mRunner->GetRoom()->FindObject("ghost");
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_NEAR(ghost->mAlpha, 0.8f, 1e-4f);
+  EXPECT_FALSE(ghost->mActive);
+  // The click sound plays from the kind's click step and again from the counted click.
+  EXPECT_EQ(LinesStarting("sound sound boo").size(), 3u);
+}
+
+TEST_F(TObjectRoomTest, GiveToolEntriesReachTheRoom) {
+  ASSERT_EQ(LoadBox(R"(exe="tool" tools="rope;nail,false")"), 0);
+  ASSERT_EQ(Run("click 110 55\nclick 110 55\nclick 110 55\n"), 0) << mError;
+  EXPECT_EQ(Notices("toolsentries").size(), 1u);  // only the mode-0 entry is handed on
+  EXPECT_EQ(Notices("click").size(), 4u);         // two completed entries and two counted clicks
+  TObject* box = mRunner->GetRoom()->FindObject("box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->mVisible);  // hidden by the click that reached its limit
+  EXPECT_TRUE(box->AreToolEntriesDone());
+}
+
+TEST_F(TObjectRoomTest, ShippedMainMenuStarPulses) {
+  ASSERT_TRUE(CopySampleAssets());
+  ASSERT_EQ(mRunner->LoadRoomAsset("mainmenu.xml"), 0);
+  EXPECT_FALSE(HasDebugLine("unknown object type"));
+  THiddenObject* star = dynamic_cast<THiddenObject*>(mRunner->GetRoom()->FindObject("star"));
+  ASSERT_NE(star, nullptr);
+  float speed = star->mSpeed;
+  float low = star->mMinAlpha;
+  float high = star->mMaxAlpha;
+  ASSERT_GT(speed, 0.0f);
+  ASSERT_LT(low, high);
+  // Active from the description: the first showing starts its swings, down first.
+  std::vector<float> seen;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(Run("wait " + std::to_string(speed / 2)), 0) << mError;
+    seen.push_back(star->mAlpha);
+  }
+  float lowest = *std::min_element(seen.begin(), seen.end());
+  float highest = *std::max_element(seen.begin(), seen.end());
+  EXPECT_NEAR(lowest, low, 0.05f);
+  EXPECT_NEAR(highest, high, 0.1f);
+  EXPECT_LT(seen[0], high);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "scene/TRandomEffector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Random.h"
+#include "tests/scene/TEffectorTestSupport.h"
+
+namespace {
+
+const std::vector<float>& Times(TEffector& e, int track) { return e.mTracks[track].mTrack.mTimes; }
+const std::vector<float>& Values(TEffector& e, int track) { return e.mTracks[track].mTrack.mValues; }
+
+}  // namespace
+
+TEST(TRandomEffectorTest, SequenceHasAStartKeyAndTwoKeysPerChange) {
+  SeedRand(1);
+  SignalObject object;
+  object.SetPosition(300.0f, 40.0f, true);
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='random' tracks='x' minmax='-10,10' "
+                   "changes='2' dt='1' tbc='0.5' tbr='2'/>",
+                   &object));
+  auto* random = dynamic_cast<TRandomEffector*>(effector.get());
+  ASSERT_NE(random, nullptr);
+  EXPECT_EQ(Times(*effector, kEffTrackX), (std::vector<float>{0.0f, 1.0f, 1.5f, 2.5f, 4.5f}));
+  const std::vector<float>& v = Values(*effector, kEffTrackX);
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_FLOAT_EQ(v[0], 300.0f);
+  EXPECT_EQ(v[1], v[2]);
+  EXPECT_EQ(v[3], v[4]);
+  for (size_t i = 1; i < v.size(); ++i) {
+    EXPECT_GE(v[i], -10.0f);
+    EXPECT_LE(v[i], 10.0f);
+  }
+  EXPECT_FLOAT_EQ(random->mTotalTime, 4.5f);
+  EXPECT_TRUE(random->mRegenTimer.mRunning);
+
+  // The object follows the keys, and after 4.5 seconds a new sequence is drawn
+  // and started.
+  RecordingEffectorListener listener;
+  effector->SetListener(&listener);
+  for (int i = 0; i < 5; ++i) effector->Update(0.25f);  // x shows 1.0 s when the 5th update starts
+  EXPECT_FLOAT_EQ(object.mX, v[1]);
+  const std::vector<float> first = v;
+  for (int i = 5; i < 18; ++i) effector->Update(0.25f);
+  EXPECT_EQ(listener.mStops, 1);
+  EXPECT_EQ(listener.mStarts, 1);
+  EXPECT_EQ(Times(*effector, kEffTrackX).size(), 5u);
+  EXPECT_NE(Values(*effector, kEffTrackX), first);
+}
+
+TEST(TRandomEffectorTest, RestFirstShiftsTheSequence) {
+  SeedRand(1);
+  SignalObject object;
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='random' tracks='y' minmax='-10,10' "
+                   "changes='2' dt='1' tbc='0.5' tbr='2' rst='1'/>",
+                   &object));
+  EXPECT_EQ(Times(*effector, kEffTrackY), (std::vector<float>{2.0f, 3.0f, 3.5f, 4.5f, 6.5f}));
+  EXPECT_FLOAT_EQ(dynamic_cast<TRandomEffector*>(effector.get())->mTotalTime, 6.5f);
+}
+
+TEST(TRandomEffectorTest, ReturnToStartAndRelativeRanges) {
+  for (uint32_t seed : {1u, 7u, 99u}) {
+    SeedRand(seed);
+    SignalObject object;
+    object.mDrawType = 1;  // the stored position is what the ranges are relative to
+    object.SetWidth(40);
+    object.SetPosition(300.0f, 100.0f, true);
+    std::unique_ptr<TEffector> effector(
+        LoadEffector("<effector type='random' tracks='x,o' "
+                     "minmax='-10,10;0,0.5' changes='4' dt='1' dtd='0.5' "
+                     "tbc='0.5' tbcd='0.5' relative='1' rts='1'/>",
+                     &object));
+    const std::vector<float>& x = Values(*effector, kEffTrackX);
+    ASSERT_EQ(x.size(), 9u);
+    for (float value : x) {
+      EXPECT_GE(value, 290.0f);
+      EXPECT_LE(value, 310.0f);
+    }
+    EXPECT_FLOAT_EQ(x[7], 300.0f);
+    EXPECT_FLOAT_EQ(x[8], 300.0f);
+    const std::vector<float>& o = Values(*effector, kEffTrackAlpha);
+    EXPECT_FLOAT_EQ(o.back(), 1.0f);
+    for (float value : o) {
+      EXPECT_GE(value, 1.0f);
+      EXPECT_LE(value, 1.5f);
+    }
+    // Random move times: each move lasts 1 to 1.5 s, each hold 0.5 to 1 s.
+    const std::vector<float>& t = Times(*effector, kEffTrackX);
+    for (size_t i = 1; i + 1 < t.size(); i += 2) {
+      EXPECT_GE(t[i] - t[i - 1], 1.0f - 1e-5f);
+      EXPECT_LE(t[i] - t[i - 1], 1.5f + 1e-5f);
+      EXPECT_GE(t[i + 1] - t[i], 0.5f - 1e-5f);
+      EXPECT_LE(t[i + 1] - t[i], 1.0f + 1e-5f);
+    }
+  }
+}
+
+// Each new sequence draws its relative moves around the value the effector started from, not
+// around wherever the last sequence left the object: idle motion stays in place for good.
+TEST(TRandomEffectorTest, RelativeRangesStayAroundTheStartValueSequenceAfterSequence) {
+  SeedRand(5);
+  SignalObject object;
+  object.SetPosition(525.0f, 460.0f, true);
+  RecordingEffectorListener listener;
+  std::unique_ptr<TEffector> effector(LoadEffector(
+      "<effector type='random' tracks='y' relative='1' minmax='-14,14' changes='3' dt='0.1' tbc='0.1'/>"));
+  effector->SetListener(&listener);
+  effector->SetTarget(&object);
+  for (int i = 0; i < 2400; ++i) {
+    effector->Update(0.05f);
+    ASSERT_GE(object.mY, 446.0f - 1e-3f) << i;
+    ASSERT_LE(object.mY, 474.0f + 1e-3f) << i;
+  }
+  EXPECT_GT(listener.mStarts, 150);  // about 200 sequences were drawn
+}
+
+TEST(TRandomEffectorTest, OwnStartValuesAreDrawnForEachSequence) {
+  SeedRand(3);
+  SignalObject object;
+  object.mAlpha = 0.1f;
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='randomsv' tracks='o' minmax='0,1' "
+                   "sminmax='0.5,1' dt='1' tbc='1'/>",
+                   &object));
+  auto* random = dynamic_cast<TRandomEffectorOwnSV*>(effector.get());
+  ASSERT_NE(random, nullptr);
+  EXPECT_EQ(random->mChanges, 1);
+  std::vector<float> starts;
+  for (int sequence = 0; sequence < 4; ++sequence) {
+    const std::vector<float>& o = Values(*effector, kEffTrackAlpha);
+    ASSERT_EQ(o.size(), 3u);
+    EXPECT_GE(o[0], 0.5f);
+    EXPECT_LE(o[0], 1.0f);
+    starts.push_back(o[0]);
+    for (int i = 0; i < 8; ++i) effector->Update(0.25f);  // one sequence: 2 seconds
+  }
+  EXPECT_NE(starts[0], starts[1]);
+  EXPECT_NE(starts[1], starts[2]);
+}
+
+// "minmax" may give fewer pairs than "tracks" lists: the missing ranges read as
+// (0, 0).
+TEST(TRandomEffectorTest, MissingRangesReadAsZero) {
+  SeedRand(1);
+  SignalObject object;
+  object.SetPosition(20.0f, 30.0f, true);
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='randomsv' tracks='x,y,sx' minmax='-10,10' "
+                   "sminmax='1,2' changes='3' dt='1'/>",
+                   &object));
+  const std::vector<float>& y = Values(*effector, kEffTrackY);
+  ASSERT_EQ(y.size(), 7u);
+  EXPECT_FLOAT_EQ(y[0], 0.0f);  // no start range either
+  for (size_t i = 1; i < y.size(); ++i) EXPECT_FLOAT_EQ(y[i], 0.0f);
+  const std::vector<float>& sx = Values(*effector, kEffTrackScaleX);
+  for (float value : sx) EXPECT_FLOAT_EQ(value, 0.0f);
+}
+
+TEST(TRandomEffectorTest, AStoppedEffectorIsNotRedrawnUnderIt) {
+  SeedRand(1);
+  SignalObject object;
+  RecordingEffectorListener listener;
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='random' tracks='x' minmax='0,100' "
+                   "changes='1' dt='1' tbc='1'/>"));
+  effector->SetListener(&listener);
+  effector->SetTarget(&object);
+  EXPECT_EQ(listener.mStarts, 1);
+  effector->Update(0.5f);
+  effector->Stop();
+  const float x = object.mX;
+  for (int i = 0; i < 40; ++i) effector->Update(0.25f);
+  EXPECT_FALSE(effector->IsPlaying());
+  EXPECT_EQ(listener.mStarts, 1);
+  EXPECT_FLOAT_EQ(object.mX, x);
+  // Started again, it goes on where its countdown stood.
+  effector->Start();
+  for (int i = 0; i < 8; ++i) effector->Update(0.25f);
+  EXPECT_EQ(listener.mStarts, 3);
+}
+
+TEST(TRandomEffectorTest, ZeroTotalTimeNeverRegenerates) {
+  SeedRand(1);
+  SignalObject object;
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='random' tracks='a' minmax='0,1' changes='0'/>", &object));
+  auto* random = dynamic_cast<TRandomEffector*>(effector.get());
+  EXPECT_EQ(Values(*effector, kEffTrackAngle).size(), 1u);
+  EXPECT_FALSE(random->mRegenTimer.mRunning);
+  for (int i = 0; i < 10; ++i) effector->Update(0.25f);
+  EXPECT_EQ(Values(*effector, kEffTrackAngle).size(), 1u);
+}
+
+TEST(TRandomEffectorTest, CloneCopiesTheSequenceAndCountdown) {
+  SeedRand(1);
+  SignalObject object;
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='randomsv' tracks='s' minmax='1,2' "
+                   "sminmax='1,1.2' changes='2' dt='1' tbc='1'/>",
+                   &object));
+  effector->Update(0.75f);
+  std::unique_ptr<TEffector> clone(effector->Clone());
+  auto* a = dynamic_cast<TRandomEffectorOwnSV*>(effector.get());
+  auto* b = dynamic_cast<TRandomEffectorOwnSV*>(clone.get());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->mStartValues, a->mStartValues);
+  EXPECT_EQ(b->mStartRanges, a->mStartRanges);
+  EXPECT_FLOAT_EQ(b->mTotalTime, a->mTotalTime);
+  EXPECT_FLOAT_EQ(b->mRegenTimer.mElapsed, a->mRegenTimer.mElapsed);
+  EXPECT_EQ(Values(*clone, kEffTrackScale), Values(*effector, kEffTrackScale));
+}

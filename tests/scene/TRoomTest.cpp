@@ -1,0 +1,358 @@
+// The room and its file: loading order, extra files, names from data, preparing, the music rule,
+// its saved state (layout, round trip, damaged copies), connected rooms and the room factory.
+#include <tinyxml.h>
+
+#include <cstring>
+
+#include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
+#include "graphics/StaticImage.h"
+#include "scene/SceneServices.h"
+#include "scene/TEffector.h"
+#include "scene/TObject.h"
+#include "scene/TRoom.h"
+
+namespace {
+
+// A room with something of everything that saves: a hidden object, a moving object with a
+// child, effectors of three kinds (one with a repeater) and a state text.
+const char* kBusyRoom = R"(<room>
+  <Common name="hall" hint_on_show="tip1"/>
+  <Objects>
+    <object id="back" name="red" x="0" y="0"/>
+    <object type="hidden" id="star" name="red" x="300" y="40" animtype="flipflop" minalpha="0.2" speed="1"
+            active="1"/>
+    <object id="mover" name="red" x="100" y="200" effector="drift" onclick="1">
+      <object id="passenger" name="red" x="110" y="210"/>
+    </object>
+    <object id="rocker" name="red" x="500" y="300" drawtype="1" effector="rock"/>
+    <object id="shaker" name="red" x="600" y="300" drawtype="1" effector="jolt"/>
+  </Objects>
+  <effector name="drift" loop="-1">
+    <key id="x" time="0" value="100"/><key id="x" time="2" value="400"/><key id="x" time="4" value="100"/>
+  </effector>
+  <effector type="random" name="rock" tracks="a" minmax="-0.2,0.2" changes="3" dt="1" tbc="0.5"/>
+  <effector type="shake" name="jolt"><repeater type="vartime" time="1" offset="0.5"/></effector>
+</room>)";
+
+class TRoomTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  }
+  TRoom* Room() { return mRunner->GetRoom(); }
+  std::vector<uint8_t> Save(TRoom* room) {
+    TBufferBin buffer;
+    room->SaveState(buffer);
+    return buffer.Data();
+  }
+  static TBufferBin Buffer(const std::vector<uint8_t>& bytes) {
+    TBufferBin buffer;
+    for (uint8_t b : bytes) buffer.WriteByte(b);
+    return buffer;
+  }
+  // A fresh runner with the same room, shown once.
+  void Restart(const char* xml) {
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(xml), 0);
+  }
+};
+
+TEST_F(TRoomTest, EmptyRoomStateLayout) {
+  ASSERT_EQ(Load("<room><Common name=\"hall\" hint_on_show=\"ab\"/></room>"), 0);
+  Room()->mTime = 12.3456f;
+  std::vector<uint8_t> bytes = Save(Room());
+  // name | extra flag | hint used | extra text | time | mMoveX | mMoveY | hint_on_show |
+  // map flag | first show pending | show count | items-list index
+  ASSERT_EQ(bytes.size(), 6u + 1 + 1 + 2 + 4 + 24 + 24 + 4 + 1 + 1 + 4 + 4);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
+            (std::vector<uint8_t>{4, 0, 'h', 'a', 'l', 'l'}));
+  int32_t time = 0;
+  std::memcpy(&time, &bytes[10], 4);
+  EXPECT_EQ(time, 12345);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 62, bytes.begin() + 66),
+            (std::vector<uint8_t>{2, 0, 'a', 'b'}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 10, bytes.end()),
+            (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));  // shown once, first show done
+  EXPECT_EQ(Save(Room()), bytes);                                   // the same bytes every time
+
+  Restart("<room><Common name=\"hall\"/></room>");
+  TBufferBin buffer = Buffer(bytes);
+  EXPECT_TRUE(Room()->LoadState(buffer));
+  EXPECT_FLOAT_EQ(Room()->mTime, 12.345f);
+  EXPECT_EQ(Room()->mHintOnShow, "ab");
+  EXPECT_EQ(Save(Room()), bytes);
+}
+
+TEST_F(TRoomTest, WholeRoomRoundTripIsByteForByte) {
+  ASSERT_EQ(Load(kBusyRoom), 0);
+  ASSERT_EQ(Run("wait 1.3\nclick 110 210\nhide\nshow\nwait 0.7\n"), 0);
+  std::vector<uint8_t> saved = Save(Room());
+  const float moverX = Room()->FindObject("mover")->mX;
+
+  Restart(kBusyRoom);
+  EXPECT_NE(Save(Room()), saved);
+  TBufferBin buffer = Buffer(saved);
+  ASSERT_TRUE(Room()->LoadState(buffer));
+  EXPECT_EQ(Save(Room()), saved);
+  EXPECT_EQ(Room()->mShowCount, 2);
+  EXPECT_NEAR(Room()->FindObject("mover")->mX, moverX, 0.001f);  // saved in thousandths
+  // And through room_play's own commands.
+  mRunner->ClearLines();
+  ASSERT_EQ(Run("save state.bin\nload state.bin\n"), 0);
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"state saved " + std::to_string(saved.size()), "state loaded ok"}));
+}
+
+// Every copy of a saved room cut short or with one byte changed is either read whole or
+// refused whole: a refused copy is logged and leaves the room exactly as it was.
+TEST_F(TRoomTest, DamagedStateCopiesAreRefusedWhole) {
+  ASSERT_EQ(Load(kBusyRoom), 0);
+  ASSERT_EQ(Run("wait 2.5\nclick 110 210\n"), 0);
+  const std::vector<uint8_t> saved = Save(Room());
+  Restart(kBusyRoom);
+  ASSERT_EQ(Run("wait 0.4\n"), 0);
+  const std::vector<uint8_t> before = Save(Room());
+
+  int refused = 0;
+  auto check = [&](const std::vector<uint8_t>& copy, const std::string& what) {
+    mDebugLines.clear();
+    TBufferBin buffer = Buffer(copy);
+    if (Room()->LoadState(buffer)) {
+      // Read whole: put the room back for the next copy.
+      TBufferBin back = Buffer(before);
+      ASSERT_TRUE(Room()->LoadState(back)) << what;
+      return;
+    }
+    ++refused;
+    EXPECT_EQ(Save(Room()), before) << what;
+    EXPECT_TRUE(HasDebugLine("saved state damaged")) << what;
+  };
+  for (size_t length = 0; length < saved.size(); ++length)
+    check(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(length)),
+          "cut at " + std::to_string(length));
+  for (size_t at = 0; at < saved.size(); ++at) {
+    for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+      std::vector<uint8_t> copy = saved;
+      copy[at] ^= flip;
+      check(copy, "byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+    }
+  }
+  // Every cut copy is refused, and so is every change inside a nested block (its check value).
+  EXPECT_GE(refused, static_cast<int>(saved.size()));
+}
+
+// Where the first top object's nested block starts (its u32 count) in a saved room.
+size_t FirstObjectBlock(const std::vector<uint8_t>& b, int effectors) {
+  auto u16 = [&](size_t at) { return static_cast<size_t>(b[at] | (b[at + 1] << 8)); };
+  auto u32 = [&](size_t at) {
+    return static_cast<size_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                               (static_cast<uint32_t>(b[at + 3]) << 24));
+  };
+  size_t p = 2 + u16(0) + 2;  // name, extra flag, hint used
+  p += 2 + u16(p) + 4;        // extra text, time
+  for (int i = 0; i < effectors; ++i) p += 4 + u32(p) + 4;
+  return p + 2 * 24;  // the two position animators
+}
+
+TEST_F(TRoomTest, NestedCountAndCheckValueAreCheckedBeforeAnythingIsRestored) {
+  ASSERT_EQ(Load(kBusyRoom), 0);
+  std::vector<uint8_t> saved = Save(Room());
+  // The time (offset 10 after "hall", two flags and an empty text) set to 8 s: a field read
+  // before the objects, to see that nothing is applied when a later block is damaged.
+  saved[10] = 0x40, saved[11] = 0x1F, saved[12] = 0, saved[13] = 0;
+  const size_t object = FirstObjectBlock(saved, 3);
+  ASSERT_EQ(saved[object], 21);  // the backmost object: a plain 21-byte block
+  Restart(kBusyRoom);
+  {
+    TBufferBin good = Buffer(saved);
+    ASSERT_TRUE(Room()->LoadState(good));
+    EXPECT_FLOAT_EQ(Room()->mTime, 8.0f);
+  }
+  Restart(kBusyRoom);
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t value;
+  } cases[] = {
+      // A count far beyond the bytes left.
+      {"count past the end", object + 3, 0x40},
+      // The object's alpha (after its visible byte): a value its own reader takes; only the
+      // check value tells.
+      {"changed byte inside a block", object + 4 + 2, 0x01},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> copy = saved;
+    copy[c.at] ^= c.value;
+    TBufferBin buffer = Buffer(copy);
+    EXPECT_FALSE(Room()->LoadState(buffer)) << c.what;
+    EXPECT_FLOAT_EQ(Room()->mTime, 0.0f) << c.what;  // not even the fields before the damage
+    EXPECT_FLOAT_EQ(Room()->GetObjects()[0]->mAlpha, 1.0f) << c.what;
+  }
+}
+
+TEST_F(TRoomTest, AnimationFilesLoadAfterTheObjectsAndNamesMustStayInTheDataFolder) {
+  WriteText("assets/anim1.xml", R"(<anim><object id="extra" name="red" x="50" y="60" effector="bob"/>
+      <effector name="bob"><key id="y" time="0" value="60"/><key id="y" time="1" value="90"/></effector></anim>)");
+  ASSERT_EQ(Load(R"(<room><Common name="hall" animfiles="anim1.xml,../outside.xml,/etc/passwd,missing.xml"/>
+      <Objects><object id="first" name="red"/></Objects></room>)"),
+            0);
+  TRoom* room = Room();
+  ASSERT_EQ(room->GetObjects().size(), 2u);
+  EXPECT_EQ(room->GetObjects()[1]->GetName(), "extra");
+  ASSERT_NE(room->FindObject("extra")->GetEffector(), nullptr);
+  EXPECT_EQ(room->FindObject("extra")->GetEffector()->GetName(), "bob");
+  EXPECT_TRUE(HasDebugLine("\"../outside.xml\" refused"));
+  EXPECT_TRUE(HasDebugLine("\"/etc/passwd\" refused"));
+  // A texture name that leaves the data folder gives an object without a picture.
+  Restart(R"(<room><Common name="hall" folder="../"/><Objects><object id="o" name="red"/></Objects></room>)");
+  TObject* o = Room()->FindObject("o");
+  EXPECT_EQ(o->mTextureName, "");
+  EXPECT_TRUE(!o->GetImage() || !o->GetImage()->GetTexture());
+}
+
+TEST_F(TRoomTest, DamagedRoomFilesAreLoggedAndTheRoomGoesOn) {
+  struct Case {
+    const char* xml;
+    int status;
+    const char* logged;  // a part of the debug line
+    size_t objects;
+  } cases[] = {
+      {"<room><Common name=\"r\"/><Objects><object id=\"a\" name=\"red\"/><obj", 1, "could not be read", 0},
+      {"", 1, "could not be read", 0},
+      {"<room><Common name=\"r\" colour=\"blue\"/></room>", 0, "unknown key \"colour\" in Common", 0},
+      {"<room><Common name=\"r\"/><Objekts/></room>", 0, "unknown element \"Objekts\"", 0},
+      {"<room><Objects><object type=\"teapot\" id=\"t\"/><object id=\"ok\"/></Objects></room>", 0,
+       "unknown object type \"teapot\"", 1},
+      {"<room><Objects><object id=\"o\" effector=\"e\"/></Objects><effector type=\"wobble\" "
+       "name=\"e\"/></room>",
+       0, "effector type \"wobble\" unknown", 1},
+      {"<room><Common animfiles=\"../../x.xml\"/><Objects><object id=\"o\"/></Objects></room>", 0, "refused",
+       1},
+  };
+  for (const Case& c : cases) {
+    mRunner.reset();
+    mDebugLines.clear();
+    mRunner = std::make_unique<TRoomRunner>();
+    EXPECT_EQ(Load(c.xml), c.status) << c.xml;
+    EXPECT_TRUE(HasDebugLine(c.logged)) << c.xml;
+    EXPECT_EQ(Room()->GetObjects().size(), c.objects) << c.xml;
+    EXPECT_EQ(Run("wait 0.5\nclick 10 10\nsave s.bin\nload s.bin\n"), 0) << c.xml;
+    EXPECT_TRUE(HasLine("state loaded ok")) << c.xml;
+  }
+  // An object whose picture is missing stays, without a picture, and is logged by the loader.
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load("<room><Objects><object id=\"ghost\" name=\"nosuchpicture\"/></Objects></room>"), 0);
+  ASSERT_NE(Room()->FindObject("ghost"), nullptr);
+  EXPECT_EQ(Room()->FindObject("ghost")->GetWidth(), 0);
+  EXPECT_EQ(Run("wait 0.2\nclick 0 0\n"), 0);
+}
+
+TEST_F(TRoomTest, ActionRecordsWithoutARoomActInThisRoom) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+      <object id="door" lockafterclick="door2,cellar.box,cellar.p.box"><object id="knob" unlockafterclick="x"/>
+      </object></Objects></room>)"),
+            0);
+  TObject* door = Room()->FindObject("door");
+  ASSERT_EQ(door->mLockAfterClick.size(), 1u);
+  const TActionGroup& group = door->mLockAfterClick[0];
+  ASSERT_EQ(group.size(), 3u);
+  EXPECT_EQ(group[0].mFirst, "hall");
+  EXPECT_EQ(group[1].mFirst, "cellar");
+  EXPECT_EQ(group[2].mFirst, "cellar");
+  EXPECT_EQ(group[2].mSecond, "p");
+  EXPECT_EQ(Room()->FindObject("knob")->mUnlockAfterClick[0][0].mFirst, "hall");
+}
+
+TEST_F(TRoomTest, PreparedOnceAndReleasedOnce) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" objneedlockedtoclose="a,nothere,b"/><Objects>
+      <object id="a" name="red"/><object id="b" name="red" locked="1"/></Objects></room>)"),
+            0);
+  TRoom* room = Room();
+  EXPECT_TRUE(room->IsPrepared());
+  EXPECT_EQ(room->mLockObjects.size(), 2u);
+  EXPECT_FALSE(room->IsReadyToClose());
+  room->FindObject("a")->Lock();
+  EXPECT_TRUE(room->IsReadyToClose());
+  ASSERT_NE(room->FindObject("a")->GetImage(), nullptr);
+  room->LoadObjectsResources(0);  // nothing more
+  room->FreeObjectsResources();
+  EXPECT_FALSE(room->IsPrepared());
+  room->FreeObjectsResources();  // not prepared: nothing
+  room->LoadObjectsResources(0);
+  EXPECT_TRUE(room->IsPrepared());
+}
+
+TEST_F(TRoomTest, MusicRuleOnShow) {
+  struct Case {
+    const char* keys;
+    const char* expected;  // the music line of the first showing, "" for none
+  } cases[] = {
+      {"", "sound stopallmusic"},
+      {"StopPrevMusic=\"0\"", ""},
+      {"music=\"calm,storm\"", "sound music calm"},
+      {"music=\"calm\" StartMusicNow=\"0\" StopPrevMusic=\"0\"", ""},
+      {"music=\"calm\" StartMusicNow=\"0\"", "sound stopallmusic"},
+  };
+  for (const Case& c : cases) {
+    Restart(("<room><Common name=\"r\" " + std::string(c.keys) + "/></room>").c_str());
+    std::vector<std::string> music = LinesStarting("sound music");
+    std::vector<std::string> stop = LinesStarting("sound stopallmusic");
+    music.insert(music.end(), stop.begin(), stop.end());
+    EXPECT_EQ(music, std::string(c.expected).empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.expected})
+        << c.keys;
+  }
+  // After a number of showings.
+  Restart(
+      "<room><Common name=\"r\" music=\"calm\" StartMusicNow=\"0\" StopPrevMusic=\"0\" "
+      "AnywayStartMusicAfterShowCount=\"3\"/></room>");
+  ASSERT_EQ(Run("show\nshow\n"), 0);
+  EXPECT_EQ(LinesStarting("sound music"), (std::vector<std::string>{"sound music calm"}));
+}
+
+TEST_F(TRoomTest, RoomsThatNameEachOtherForTheMapAnswerWithoutEndlessAsking) {
+  auto make = [](TRoom& room, TiXmlDocument& document, const char* xml) {
+    document.Parse(xml);
+    room.LoadRoot(document.RootElement());
+  };
+  TRoom a, b;
+  TiXmlDocument da, db;
+  make(a, da, R"(<room><Common name="A" connectedroomsformap="B"/><Objects>
+      <object id="a1" room="B" hint_mod="show_hint"/></Objects></room>)");
+  make(b, db, R"(<room><Common name="B" connectedroomsformap="A"/><Objects>
+      <object id="b1" room="A" hint_mod="show_hint"/></Objects></room>)");
+  SetSceneRoomLookup([&](const std::string& name) -> TGameSpace* {
+    if (name == "A") return &a;
+    if (name == "B") return &b;
+    return nullptr;
+  });
+  // Every target leads to a room with targets; the connected rooms ask each other back.
+  EXPECT_FALSE(a.ResolveConnectedRooms());
+  EXPECT_FALSE(b.ResolveConnectedRooms());
+  EXPECT_EQ(a.mConnectedRooms, (std::vector<TGameSpace*>{&b}));
+  // A target whose room is not found is work left.
+  b.FindObject("b1")->mRoomLink = "nowhere";
+  EXPECT_TRUE(a.ResolveConnectedRooms());
+  SetSceneRoomLookup(nullptr);
+  // Without a rooms list, a room link leads nowhere.
+  EXPECT_TRUE(a.ResolveConnectedRooms());
+}
+
+TEST_F(TRoomTest, FactoryMakesAFreshRoomEveryCall) {
+  DeleteRoomFactory();
+  std::unique_ptr<TRoom> first(GetRoomFactory()->Create(1, 2));
+  TRoomFactory* factory = GetRoomFactory();
+  CreateRoomFactory();  // start-up leaves the one already made in place
+  EXPECT_EQ(GetRoomFactory(), factory);
+  std::unique_ptr<TRoom> second(factory->Create(0, 0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(second->GetObjects().empty());
+  DeleteRoomFactory();
+}
+
+}  // namespace

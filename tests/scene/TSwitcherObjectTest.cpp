@@ -1,0 +1,127 @@
+#include "scene/TSwitcherObject.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/StaticImage.h"
+#include "support/GraphicsTest.h"
+#include "TObjectTestSupport.h"
+
+using scenetest::LoadObject;
+
+namespace {
+
+std::unique_ptr<TSwitcherObject> Switcher(const std::string& keys) {
+  return LoadObject<TSwitcherObject>("<object type='switcher' id='s' " + keys + "/>");
+}
+
+TEST(TSwitcherObjectTest, KeysAndDefaults) {
+  auto s = Switcher("names='a;;b;c' startcadr='2' poss='1,2;3,4;5,6'");
+  EXPECT_EQ(s->GetType(), 2);
+  EXPECT_EQ(s->mNames, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(s->mImageCount, 3);
+  EXPECT_EQ(s->mCurrent, 2);
+  EXPECT_EQ(s->mNext, 2);
+  EXPECT_EQ(s->mLoopType, 1);
+  EXPECT_EQ(s->mRunType, 1);
+  EXPECT_FALSE(s->mTakesClicks);  // a switcher takes no clicks unless told
+  EXPECT_FALSE(s->mActivateOnShow);
+  EXPECT_EQ(Switcher("animtype='once'")->mLoopType, 0);
+  EXPECT_EQ(Switcher("runtype='manual'")->mRunType, 0);
+  EXPECT_TRUE(Switcher("onclick='1'")->mTakesClicks);
+  s->Update(0.1f);
+  EXPECT_EQ(s->mX, 5.0f);
+  EXPECT_EQ(s->mY, 6.0f);
+}
+
+TEST(TSwitcherObjectTest, RunningSwitcherSwitchesEveryDelay) {
+  auto s = Switcher("names='a;b;c' delay='3' poss='0,0;10,0;20,0'");
+  s->ActivateDefault();
+  EXPECT_EQ(s->mCurrent, 1);
+  std::vector<int> seen;
+  for (int i = 0; i < 28; ++i) {
+    s->Update(0.25f);
+    if (i % 4 == 3) seen.push_back(s->mCurrent);
+  }
+  // Sampled every second: switches 3 s and 6 s after the activation, 1 -> 2 -> 0 (looped).
+  EXPECT_EQ(seen, (std::vector<int>{1, 1, 2, 2, 2, 0, 0}));
+  for (int i = 0; i < 12; ++i) s->Update(0.25f);
+  EXPECT_EQ(s->mCurrent, 1);
+}
+
+TEST(TSwitcherObjectTest, OnceSwitcherStopsReactingAfterItsActivation) {
+  auto s = Switcher("names='a;b;c' animtype='once' runtype='manual' onclick='1'");
+  s->OnClicked(1, 0, 0);
+  s->OnClicked(2, 0, 0);
+  EXPECT_EQ(s->mCurrent, 2);  // clicks before the activation each switch
+  s->ActivateDefault();
+  EXPECT_EQ(s->mCurrent, 2);  // held at the last image
+  s->ActivateDefault();
+  s->OnClicked(3, 0, 0);
+  EXPECT_EQ(s->mCurrent, 2);
+  EXPECT_TRUE(s->mStarted);
+}
+
+TEST(TSwitcherObjectTest, CrossFadeMakesTheNextImageCurrentWhenItEnds) {
+  auto s = Switcher("names='a;b' speed='0.5' runtype='manual'");
+  s->ActivateDefault();
+  EXPECT_EQ(s->mFading, 1);
+  EXPECT_EQ(s->mCurrent, 0);
+  EXPECT_EQ(s->mNext, 1);
+  s->Update(0.25f);
+  EXPECT_NEAR(s->mFade.GetValue(), 0.5f, 1e-5f);
+  s->Update(0.25f);
+  EXPECT_EQ(s->mFading, 0);
+  EXPECT_EQ(s->mCurrent, 1);
+}
+
+TEST(TSwitcherObjectTest, PositionsAndIndicesOutsideTheDescriptionAreIgnored) {
+  // Fewer positions than names, a start index past both, no names at all.
+  auto s = Switcher("names='a;b;c' poss='7,8' startcadr='5' x='1' y='2'");
+  s->Update(0.1f);
+  EXPECT_EQ(s->mX, 1.0f);
+  EXPECT_EQ(s->mY, 2.0f);
+  s->ActivateDefault();  // 5 + 1 is past the 3 images: wraps to 0
+  s->Update(0.1f);
+  EXPECT_EQ(s->mCurrent, 0);
+  EXPECT_EQ(s->mX, 7.0f);
+  s->ActivateDefault();
+  s->Update(0.1f);
+  EXPECT_EQ(s->mCurrent, 1);
+  EXPECT_EQ(s->mX, 7.0f);  // no position for index 1: stays
+
+  auto empty = Switcher("startcadr='-3'");
+  empty->ActivateDefault();
+  empty->Update(0.1f);
+  empty->DrawImages();
+  EXPECT_EQ(empty->mCurrent, -3);
+}
+
+class TSwitcherDrawTest : public GraphicsTest {};
+
+TEST_F(TSwitcherDrawTest, ImagesLoadWithTheObjectAndDrawAtTheirPositions) {
+  WriteSolidImage("textures/sw/red.png", 8, 8, TestRgba{255, 0, 0, 255});
+  WriteSolidImage("textures/sw/green.png", 8, 8, TestRgba{0, 255, 0, 255});
+  auto s = LoadObject<TSwitcherObject>(
+      "<object type='switcher' names='red;green;../../x' poss='0,0;16,16' runtype='manual'/>",
+      "textures/sw/");
+  EXPECT_EQ(s->mImageCount, 3);
+  s->LoadResources();
+  ASSERT_EQ(s->mImages.size(), 3u);
+  s->Update(0.0f);
+  s->Draw(1.0f);
+  EXPECT_EQ(Pixel(2, 2), (TestRgba{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(18, 18), (TestRgba{0, 0, 0, 255}));
+  EXPECT_EQ(s->GetWidth(), 8);
+  s->ActivateDefault();
+  SDL_RenderClear(mTarget->Get());
+  s->Draw(1.0f);
+  EXPECT_EQ(Pixel(2, 2), (TestRgba{0, 0, 0, 255}));
+  EXPECT_EQ(Pixel(18, 18), (TestRgba{0, 255, 0, 255}));
+  // Freeing the resources keeps the children.
+  s->AddChild(new TObject());
+  s->FreeResources();
+  EXPECT_TRUE(s->mImages.empty());
+  EXPECT_EQ(s->GetChildren().size(), 1u);
+}
+
+}  // namespace

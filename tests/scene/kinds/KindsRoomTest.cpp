@@ -1,0 +1,202 @@
+// The kinds in a room, through the room runner: what they draw after some seconds, a whole
+// room's state written and read back, and descriptions with damaged keys.
+#include <fstream>
+#include <iterator>
+
+#include "scene/RoomTestSupport.h"
+#include "scene/TObject.h"
+#include "scene/TRoom.h"
+
+namespace {
+
+const TestRgba kRed{255, 0, 0, 255};
+const TestRgba kGreen{0, 255, 0, 255};
+const TestRgba kBlue{0, 0, 255, 255};
+const TestRgba kWhite{255, 255, 255, 255};
+const TestRgba kBlack{0, 0, 0, 255};
+
+std::vector<char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+class KindsRoomTest : public RoomTest {
+ protected:
+  // A picture of vertical bands of the colours, each `band` pixels wide and h high.
+  void WriteBands(const std::string& name, int band, int h, const std::vector<TestRgba>& colours) {
+    std::string path = (mWork / "assets" / name).string();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* s = MakeRgbaSurface(band * static_cast<int>(colours.size()), h, kBlack);
+    for (size_t i = 0; i < colours.size(); ++i)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < band; ++x) PutRgba(s, static_cast<int>(i) * band + x, y, colours[i]);
+    ASSERT_TRUE(SaveSurfacePng(s, path));
+    SDL_FreeSurface(s);
+  }
+
+  std::string Room(const std::string& objects) {
+    return "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" + objects +
+           "</Objects></room>";
+  }
+};
+
+TEST_F(KindsRoomTest, FrameSheetShowsItsFramesInTurnAndStopsAfterItsPasses) {
+  WriteBands("textures/sheet.png", 20, 20, {kRed, kGreen, kBlue});
+  ASSERT_EQ(Load(Room(R"(<object type="cadrobj" id="anim" anim="sheet" x="100" y="100" w="20" h="20"
+                          frames="3" tw="60" speed="0.5" loop="1"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 0.25"), 0);
+  EXPECT_EQ(Pixel(110, 110), kRed);
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  EXPECT_EQ(Pixel(110, 110), kGreen);
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  EXPECT_EQ(Pixel(110, 110), kBlue);
+  EXPECT_EQ(Pixel(125, 110), kBlack);  // one frame wide
+  ASSERT_EQ(Run("wait 2"), 0);
+  EXPECT_EQ(Pixel(110, 110), kRed);  // one pass, back on the first frame
+}
+
+TEST_F(KindsRoomTest, CloudLayersScrollInsideTheirClippedArea) {
+  WriteSolidImage("textures/back.png", 200, 50, {0, 0, 80, 255});
+  WriteBands("textures/layer.png", 25, 10, {kWhite, kRed, kWhite, kRed});
+  ASSERT_EQ(Load(Room(R"(<object type="cloud" id="sky" rect="100,100,200,50" imgback="back"
+                          imgclouds="layer" speed="50"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 0.5"), 0);  // offset 25: the layer starts at 125, a copy before it
+  EXPECT_EQ(Pixel(110, 105), kRed);
+  EXPECT_EQ(Pixel(130, 105), kWhite);
+  EXPECT_EQ(Pixel(130, 130), (TestRgba{0, 0, 80, 255}));  // under the layer: the background
+  EXPECT_EQ(Pixel(95, 105), kBlack);                      // clipped to the area
+  ASSERT_EQ(Run("wait 0.5"), 0);                          // offset 50
+  EXPECT_EQ(Pixel(110, 105), kWhite);
+}
+
+TEST_F(KindsRoomTest, TextureWindowRollsThePicture) {
+  WriteBands("textures/two.png", 20, 20, {kRed, kBlue});
+  ASSERT_EQ(Load(Room(R"(<object type="uv_obj" id="uv" name="two" x="200" y="200" u1="0.5" u2="2.5"/>)")), 0);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  // The picture is red | blue, 40 wide: its blue half, the whole picture, then its red half.
+  const TestRgba expected[] = {kBlue, kRed, kBlue, kRed, kBlack};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Pixel(205 + 20 * i, 210), expected[i]) << i;
+}
+
+TEST_F(KindsRoomTest, BlendingFlashesWhenTheRoomIsShownAndRunsItsActions) {
+  WriteSolidImage("textures/flash.png", 20, 20, kWhite);
+  ASSERT_EQ(
+      Load(Room(R"(<object type="blending_obj" id="flash" name="flash" x="50" y="50" onshow="1" time="0.5"
+                          uae="door"/><object id="door" x="0" y="0" w="1" h="1"/>)")),
+      0);
+  ASSERT_EQ(Run("wait 1"), 0);
+  EXPECT_EQ(Pixel(60, 60), kWhite);
+  ASSERT_EQ(Run("wait 1.1"), 0);
+  EXPECT_EQ(Pixel(60, 60), kBlack);
+  EXPECT_TRUE(HasLine("notice unlock hall.door"));
+}
+
+TEST_F(KindsRoomTest, DelayLoopSoundPlaysThroughTheRoom) {
+  ASSERT_EQ(Load(Room(R"(<object type="delay_loops_sound" id="chime" sound="tip" delays="1,2" loop="-1"
+                          active="1"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 6.1"), 0);
+  std::vector<std::string> sounds = LinesStarting("sound sound tip");
+  EXPECT_EQ(sounds.size(), 4u);  // 1, 3, 4, 6 s
+}
+
+TEST_F(KindsRoomTest, WholeRoomStateRoundTripsByteForByte) {
+  WriteBands("textures/sheet.png", 20, 20, {kRed, kGreen, kBlue});
+  WriteSolidImage("textures/p.png", 20, 20, kWhite);
+  const std::string room = Room(R"(
+    <object type="cadrobj" id="anim" anim="sheet" x="10" y="10" w="20" h="20" frames="3" tw="60" speed="0.3"/>
+    <object type="cadritemsobj" id="items" speed="0.4" count="-1" active="1">
+      <object id="i0" name="p" x="40" y="10"/><object id="i1" name="p" x="70" y="10"/></object>
+    <object type="anim" id="walker" active="1" filename="sheet" frames="3" cadr_width="20" cadr_height="20">
+      <movedat pause="0.5" endX="50" time="1"/></object>
+    <object type="animlinemover" id="bird" active="1" filename="sheet" frames="3" cadr_width="20" cadr_height="20">
+      <movedat pause="0.2" startX="0" startY="300" endX="300" endY="300" time="2"/></object>
+    <object type="asterix" id="star" name="p" x="200" y="10"/>
+    <object type="focuser" id="focus" name="p" x="240" y="10" alpha="0.5"/>
+    <object type="particle" id="sparks" x="300" y="300" w="10" h="10" active="1"/>
+    <object type="doublescorecounter" id="clock" w="20" h="20" frames="3" tw="60" speed="0.3" time="9"/>
+    <object type="group" id="group"><object id="g0" name="p" x="400" y="10"/></object>
+    <object type="light_obj" id="light" name="p" x="430" y="10"/>
+    <object type="cadrobj" id="timed" anim="sheet" x="10" y="40" w="20" h="20" frames="3" tw="60" timed="1"
+            ctime="0.2,0.3,0.4"/>)");
+  ASSERT_EQ(Load(room), 0);
+  TRoom* r = mRunner->GetRoom();
+  ASSERT_EQ(r->GetObjects().size(), 11u);
+  r->FindObject("star")->Activate(0, 0, 0);
+  r->FindObject("focus")->Activate(0, 0, 0);
+  r->FindObject("clock")->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 1.3\nsave first.bin\nwait 2\nload first.bin\nsave second.bin\n"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  std::vector<char> first = ReadFile((mWork / "first.bin").string());
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(ReadFile((mWork / "second.bin").string()), first);
+}
+
+// Descriptions with damaged keys: each kind shows what it can and the room goes on.
+TEST_F(KindsRoomTest, DamagedKeysAreSurvivedByEveryKind) {
+  WriteSolidImage("textures/p.png", 20, 20, kWhite);
+  const char* objects[] = {
+      // sizes, frame counts and speeds: zero, negative, huge, not numbers
+      R"(<object type="cadrobj" anim="p" w="0" h="0" frames="4" speed="0.1"/>)",
+      R"(<object type="cadrobj" anim="p" w="-20" h="-5" frames="-3" speed="-1" loop="-7"/>)",
+      R"(<object type="cadrobj" anim="p" w="20" h="20" frames="99999999" tw="-1" speed="0"/>)",
+      R"(<object type="cadrobj" anim="p" w="x" h="y" frames="many" speed="fast" timed="1" ctime="a,,-1"/>)",
+      R"(<object type="doublescorecounter" anim="missing" w="10" h="10" frames="2" time="-4" active="1"/>)",
+      R"(<object type="cadritemsobj" speed="-0.5" count="-9" active="1"/>)",
+      R"(<object type="cadritemsobj" speed="0" count="3" active="1"><object name="p"/></object>)",
+      R"(<object type="seq_show" showtime="0" delaytime="-1" count="-5" active="1"><object name="p"/></object>)",
+      R"(<object type="anim" filename="nothere" frames="-1" cadr_width="0" cadr_height="-4" speed="-2" play="1"
+                 active="1"><movedat pause="-3" diff="99"/><movedat/></object>)",
+      R"(<object type="animlinemover" filename="p" frames="3" cadr_width="20" cadr_height="20" active="1">
+           <movedat pause="0" time="0" endX="5"/><movedat sflp="1" time="-2"/></object>)",
+      R"(<object type="animfile"/>)",
+      R"(<object type="uv_obj" name="p" u1="5" u2="-5"/>)",
+      R"(<object type="uv_obj" name="p" u1="-100000" u2="100000" v1="-1e30" v2="1e30"/>)",
+      R"(<object type="uvspin_obj" name="p" time="0" stime="-1" v1="nan" v2="inf"/>)",
+      R"(<object type="uvspin_obj" name="missing" time="-4"/>)",
+      R"(<object type="udflex" name="p" time="-1"/>)",
+      R"(<object type="asterix" name="missing" rot_time="0" active="1"/>)",
+      R"(<object type="focuser" name="p" time="0" alpha="7" active="1"/>)",
+      R"(<object type="light_obj" name="p" mina="2" maxa="-1" mint="-1" maxt="0" da="-5"/>)",
+      R"(<object type="fading_video" name="missing" mint="x" maxt="y"/>)",
+      R"(<object type="cloud"/>)",
+      R"(<object type="cloud" rect="0,0,-10,-10" imgclouds="p" speed="-1e9" imgclouds2="missing" speed2="nan"/>)",
+      R"(<object type="cloud" rect="10,10,100,20" imgclouds="p" speed="1e30" up="1" speed2="-3"/>)",
+      R"(<object type="particle" particle="missing.ini" w="-5" h="0" active="1"/>)",
+      R"(<object type="particle" particle="../../x.ini" points="1;2.;.3;a.b;9999999999.1" active="1"/>)",
+      R"(<object type="particle" name="p" particle="textures/fx/particles/sparkle.ini" points="0.0;0.0" active="1"/>)",
+      R"(<object type="morph_obj" name="p" mname="missing" time="0" pause="-1" pause2="x" min_alpha="3"/>)",
+      R"(<object type="double_morph_obj" mname="p" time="-1" max_alpha="-1" mx="-5"/>)",
+      R"(<object type="morph_obj2" mname1="missing" mname2="" time="0" pause="0"/>)",
+      R"(<object type="morph_obj2" mname1="p" mname2="p" time="-1" pause="-1" active="1"/>)",
+      R"(<object type="blending_obj" name="p" time="0" active="1" onshow="1"/>)",
+      R"(<object type="blending_obj" time="-3" active="1"/>)",
+      R"(<object type="delay_loops_sound" delays="0.01,0.01,-2" loop="-1" active="1"/>)",
+      R"(<object type="delay_loops_sound" sound="" delays="x,y" active="1"/>)",
+      // coordinates no screen holds
+      R"(<object type="cadrobj" anim="p" x="1e30" y="-1e30" w="20" h="20" frames="2" tw="40" speed="0.1"/>)",
+      R"(<object type="anim" filename="p" x="-3e38" y="3e38" frames="2" cadr_width="10" cadr_height="10"
+                 active="1"><movedat sflp="1" endX="2147483647" endY="-2147483648" time="1"/></object>)",
+      R"(<object type="morph_obj" name="p" mname="p" x="1e30" y="1e30"/>)",
+      R"(<object type="morph_obj2" mname1="p" mname2="p" x="-1e30" y="-1e30" x2="2147483647"/>)",
+      R"(<object type="uv_obj" name="p" x="1e30" y="1e30" u2="3"/>)",
+      R"(<object type="udflex" name="p" x="1e30" y="-1e30" scale="1e30"/>)",
+      R"(<object type="particle" x="1e30" y="1e30" w="1e30" h="1e30" active="1"/>)",
+      R"(<object type="transp"/><object type="group"/><object type="fgroup"/>)",
+      R"(<object type="bring_to_top"/><object type="me_group"/><object type="mouse_enter" over="1"/>)",
+  };
+  std::string all;
+  for (const char* o : objects) all += o;
+  all += R"(<object id="marker" name="p" x="600" y="600"/>)";
+  ASSERT_EQ(Load(Room(all)), 0);
+  ASSERT_EQ(Run("wait 3\nclick 10 10\nmove 15 15\nclick 605 605\nsave s.bin\nload s.bin\nhide\nshow\nwait 1"),
+            0)
+      << mError;
+  EXPECT_EQ(Pixel(610, 610), kWhite);  // the room still draws
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_TRUE(HasLine("notice click marker"));
+}

@@ -1,0 +1,407 @@
+// The puzzle kinds on their own: description parsing, the tile shuffle's invariants, the
+// state blocks and what damaged keys and damaged state do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/Random.h"
+#include "scene/kinds/KindsTestSupport.h"
+#include "scene/kinds/TBallDropObjects.h"
+#include "scene/kinds/TCaseLockObjects.h"
+#include "scene/kinds/TLabyrinthObject.h"
+#include "scene/kinds/TShapeObjects.h"
+#include "scene/kinds/TSpinnerObjects.h"
+#include "scene/kinds/TTagObject.h"
+
+using kindtest::Load;
+using kindtest::Restore;
+using kindtest::Saved;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class PuzzleKinds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLog.clear();
+    SetSceneLogHook([](const std::string& line) { gLog.push_back(line); });
+  }
+  void TearDown() override { SetSceneLogHook(nullptr); }
+  static bool Logged(const std::string& part) {
+    for (const std::string& line : gLog)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+std::string TileList(const std::vector<int>& values) {
+  std::string xml;
+  for (int v : values)
+    xml += "<image val=\"" + std::to_string(v) + "\"" +
+           (v ? " filename=\"t" + std::to_string(v) + "\"" : "") + "/>";
+  return xml;
+}
+
+std::vector<int> AllTiles() {
+  std::vector<int> values;
+  for (int v = 1; v <= 15; ++v) values.push_back(v);
+  values.push_back(0);
+  return values;
+}
+
+std::vector<int32_t> Values(const TTagObject& tag) {
+  std::vector<int32_t> values;
+  for (const TTagCell& cell : tag.mCells) values.push_back(cell.mValue);
+  return values;
+}
+
+}  // namespace
+
+TEST_F(PuzzleKinds, ShapePointsAreReadLeniently) {
+  struct {
+    const char* points;
+    size_t count;
+    int x, y, w, h;
+  } cases[] = {
+      {"0.0;10.0;10.10;0.10", 5, 0, 0, 11, 11},    // closed by repeating the first point
+      {"0.0;10.0;0.10", 4, 0, 0, 11, 11},          // the last shares x with the first: closed too
+      {"0.0;;10.0;;0.10;", 4, 0, 0, 11, 11},       // empty pieces dropped
+      {"5.6.7;abc;-5.7;20.30", 2, -5, 7, 26, 24},  // three parts and one part ignored; a sign allowed
+      {"1.1", 1, 50, 60, 5, 5},                    // one point keeps the described rectangle
+      {"20000.0;30000.5", 2, 10000, 0, 20001, 6},  // the box search starts from +-10000
+  };
+  for (const auto& c : cases) {
+    auto shape = Load<TShapeObject>(std::string("<object x=\"50\" y=\"60\" w=\"5\" h=\"5\" points=\"") +
+                                    c.points + "\"/>");
+    EXPECT_EQ(shape->mPoints.size(), c.count) << c.points;
+    EXPECT_EQ(static_cast<int>(shape->mX), c.x) << c.points;
+    EXPECT_EQ(static_cast<int>(shape->mY), c.y) << c.points;
+    EXPECT_EQ(shape->GetWidth(), c.w) << c.points;
+    EXPECT_EQ(shape->GetHeight(), c.h) << c.points;
+    EXPECT_TRUE(shape->mDummy);
+  }
+  auto square = Load<TShapeObject>("<object points=\"0.0;10.0;10.10;0.10\"/>");
+  EXPECT_TRUE(square->ContainsPoint(5, 5));
+  EXPECT_FALSE(square->ContainsPoint(5, 11));
+  square->SetVisible(false);
+  EXPECT_FALSE(square->ContainsPoint(5, 5));
+}
+
+TEST_F(PuzzleKinds, EveryShuffleIsASolvableDealWithTheWithheldTileTopRight) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    SeedRand(seed);
+    std::vector<TTagObject::TTileEntry> entries;
+    for (int v : AllTiles()) entries.push_back({v ? "t" + std::to_string(v) : "", v});
+    TTagObject::Shuffle(entries);
+    ASSERT_TRUE(TTagObject::IsValidTileList(entries)) << seed;  // every tile once
+    EXPECT_EQ(entries[3].mValue, 13) << seed;
+    EXPECT_EQ(entries[15].mValue, 0) << seed;
+    EXPECT_EQ(TTagObject::CountInversions(entries) % 2, 0) << seed;
+  }
+  // Two seeds give two different deals: the generator is used.
+  std::vector<int32_t> deals[2];
+  for (int i = 0; i < 2; ++i) {
+    SeedRand(static_cast<uint32_t>(i + 1));
+    deals[i] = Values(*Load<TTagObject>("<object>" + TileList(AllTiles()) + "</object>"));
+  }
+  EXPECT_NE(deals[0], deals[1]);
+  auto tag = Load<TTagObject>("<object>" + TileList(AllTiles()) + "</object>");
+  ASSERT_TRUE(tag->mCells[3].mImage);
+  EXPECT_FALSE(tag->mCells[3].mImage->IsVisible());
+  EXPECT_EQ(tag->mCells[15].mTarget, 0);
+  EXPECT_EQ(tag->mCells[14].mTarget, 15);
+}
+
+TEST_F(PuzzleKinds, MalformedTileListsDealNothingInsteadOfLoopingOrOverflowing) {
+  std::vector<int> sameValue = {13, 0};
+  for (int i = 0; i < 14; ++i) sameValue.push_back(2);  // no shuffle of these is ever even
+  std::vector<int> tooMany = AllTiles();
+  tooMany.push_back(7);
+  std::vector<int> noThirteen = AllTiles();
+  noThirteen[12] = 16;
+  std::vector<std::vector<int>> lists = {sameValue, {13, 0}, tooMany, noThirteen, {}};
+  for (const auto& list : lists) {
+    gLog.clear();
+    auto tag = Load<TTagObject>("<object id=\"bad\">" + TileList(list) + "</object>");
+    for (const TTagCell& cell : tag->mCells) {
+      EXPECT_FALSE(cell.mImage);
+      EXPECT_EQ(cell.mValue, 0);
+    }
+    EXPECT_TRUE(Logged("none dealt")) << list.size();
+    EXPECT_FALSE(tag->IsSolved());
+    tag->OnClick(TObjectMouseEvent{10, 10, 1, 0, nullptr});
+    tag->Update(0.1f);
+  }
+  // A picture name that leaves the data folder is refused like a missing one.
+  std::string xml = "<object>" + TileList(AllTiles()) + "</object>";
+  xml.replace(xml.find("filename=\"t5\""), 13, "filename=\"../t5\"");
+  auto tag = Load<TTagObject>(xml);
+  EXPECT_FALSE(tag->mCells[0].mImage);
+  EXPECT_TRUE(Logged("refused"));
+}
+
+TEST_F(PuzzleKinds, TileStateRoundTripsAndDamagedCellsAreRefusedWhole) {
+  auto tag = Load<TTagObject>("<object><pos x=\"10\" y=\"20\"/>" + TileList(AllTiles()) + "</object>");
+  tag->mStage = 3;
+  tag->Unlock();
+  std::vector<uint8_t> bytes = Saved(*tag);
+  std::vector<int32_t> board = Values(*tag);
+  auto other = Load<TTagObject>("<object><pos x=\"10\" y=\"20\"/>" + TileList(AllTiles()) + "</object>");
+  ASSERT_TRUE(Restore(*other, bytes));
+  EXPECT_EQ(Values(*other), board);
+  EXPECT_EQ(other->mStage, 4);
+  EXPECT_TRUE(other->mWithheldShown);
+  EXPECT_EQ(Saved(*other), bytes);
+  ASSERT_TRUE(other->mCells[0].mImage);
+  EXPECT_EQ(static_cast<int>(other->mCells[0].mImage->mX), 10);
+
+  // Own block after the common one: stage, withheld byte, 16 nested cells.
+  TBufferBin common;
+  other->TObject::SaveState(common);
+  size_t own = common.Data().size();
+  auto cellBlock = [](int32_t value, const std::string& name) {
+    TBufferBin cell;
+    cell.WriteInt32(value);
+    if (value) {
+      cell.WriteString(name);
+      cell.WriteInt32(1);
+      cell.WriteInt32(2);
+    }
+    return cell;
+  };
+  auto build = [&](const std::vector<std::pair<int32_t, std::string>>& cells) {
+    TBufferBin b;
+    for (size_t i = 0; i < own; ++i) b.WriteByte(bytes[i]);
+    b.WriteInt32(0);
+    b.WriteBool(false);
+    for (const auto& c : cells) b.WriteBuffer(cellBlock(c.first, c.second));
+    std::vector<uint8_t> data = b.Data();
+    data.resize(static_cast<size_t>(b.SizeInBits() / 8));
+    return data;
+  };
+  std::vector<std::pair<int32_t, std::string>> good;
+  for (int v : AllTiles()) good.push_back({v, v ? "t" + std::to_string(v) : ""});
+  ASSERT_TRUE(Restore(*other, build(good)));
+  std::vector<std::pair<int32_t, std::string>> escape = good, twice = good, big = good, negative = good;
+  escape[4].second = "../../etc/passwd";
+  twice[5].first = 1;
+  big[6] = {16, "t16"};
+  negative[7] = {-1, "x"};
+  std::vector<uint8_t> cut = build(good);
+  cut.resize(cut.size() - 3);
+  std::vector<uint8_t> crc = build(good);
+  crc[own + 5 + 4] ^= 0xFF;  // a byte of the first cell's value
+  std::vector<std::vector<uint8_t>> damaged = {build(escape),   build(twice), build(big),
+                                               build(negative), cut,          crc};
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    std::vector<int32_t> before = Values(*other);
+    EXPECT_FALSE(Restore(*other, damaged[i])) << i;
+    EXPECT_EQ(Values(*other), before) << i;
+  }
+  // A puzzle that dealt nothing saves and restores its empty board.
+  auto none = Load<TTagObject>("<object/>");
+  std::vector<uint8_t> empty = Saved(*none);
+  EXPECT_TRUE(Restore(*none, empty));
+  EXPECT_EQ(Saved(*none), empty);
+}
+
+TEST_F(PuzzleKinds, TileStagesPickTheLockedHintAndActivationHidesTheBottomLeftTile) {
+  auto tag = Load<TTagObject>("<object locked=\"1\" hintlocked=\"first,second,third\">" +
+                              TileList(AllTiles()) + "</object>");
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "first");
+  ASSERT_TRUE(tag->mCells[12].mImage);
+  tag->ActivateDefault();
+  EXPECT_FALSE(tag->mCells[12].mImage->IsVisible());
+  EXPECT_FALSE(tag->IsActive());  // the common activation does not run
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "second");
+  tag->OnShow();
+  EXPECT_FALSE(tag->mCells[3].mImage->IsVisible());
+  tag->Unlock();
+  EXPECT_EQ(tag->mStage, 2);
+  EXPECT_TRUE(tag->mCells[3].mImage->IsVisible());
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "");  // unlocked: no hint
+  tag->Lock();
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "third");
+  tag->mStage = 7;
+  EXPECT_EQ(tag->GetHintText(TObjectMouseEvent()), "");  // past the list
+  tag->mCells[3].mImage->SetVisible(false);
+  tag->OnShow();
+  EXPECT_TRUE(tag->mCells[3].mImage->IsVisible());  // shown again on every show once earned
+}
+
+TEST_F(PuzzleKinds, LabyrinthKeysAreTrimmedToTheGrid) {
+  auto maze = Load<TLabyrinthObject>(
+      R"(<object x="10" y="20" rows="2" cols="4"><rect width="10" height="5"/>
+           <map_desc start_i="1" start_j="3" end_i="0" end_j="0">
+             <map row="1 0  0 1"/><map row="0 0 0 0 1 1"/><map row="1 1 1 1"/></map_desc></object>)");
+  EXPECT_TRUE(maze->IsWall(0, 0));
+  EXPECT_FALSE(maze->IsWall(0, 1));
+  EXPECT_FALSE(maze->IsWall(0, 2));  // the double blank adds no column
+  EXPECT_TRUE(maze->IsWall(0, 3));
+  EXPECT_FALSE(maze->IsWall(1, 3));
+  EXPECT_EQ(maze->mCellRects[1][2].mX, 30);
+  EXPECT_EQ(maze->mCellRects[1][2].mY, 25);
+  EXPECT_TRUE(maze->mPlayable);
+  EXPECT_TRUE(maze->IsPathFree(1, 0));
+  EXPECT_FALSE(maze->IsPathFree(0, 3));  // a wall
+  EXPECT_FALSE(maze->IsPathFree(1, 3));  // the ball's own cell
+  EXPECT_FALSE(maze->IsPathFree(0, 2));  // off the lines
+
+  struct {
+    const char* xml;
+    const char* logged;
+  } damaged[] = {
+      {R"(<object rows="100000" cols="-5"><rect width="1" height="1"/><map_desc/></object>)", "trimmed"},
+      {R"(<object rows="2" cols="2"/>)", "no \"rect\""},
+      {R"(<object rows="2" cols="2"><map_desc/><rect width="1" height="1"/></object>)", "no \"rect\""},
+      {R"(<object rows="2" cols="2"><rect width="1" height="1"/><map_desc start_i="2"/></object>)",
+       "outside"},
+      {R"(<object rows="2" cols="2"><rect width="1" height="1"/><map_desc start_j="-1"/></object>)",
+       "outside"},
+      {R"(<object><rect width="1" height="1"/><map_desc/></object>)", "outside"},
+  };
+  for (const auto& d : damaged) {
+    gLog.clear();
+    auto bad = Load<TLabyrinthObject>(d.xml);
+    EXPECT_TRUE(Logged(d.logged)) << d.xml;
+    EXPECT_FALSE(bad->mPlayable) << d.xml;
+    EXPECT_LE(bad->mRows, TLabyrinthObject::kMaxSide);
+    EXPECT_LE(bad->mCols, TLabyrinthObject::kMaxSide);
+    bad->OnClick(TObjectMouseEvent{0, 0, 1, 0, nullptr});
+    bad->OnShow();
+    bad->Update(0.5f);
+    EXPECT_FALSE(bad->IsPathFree(0, 0));
+  }
+}
+
+TEST_F(PuzzleKinds, ReelStepOfNoHeightReleasesItsOutgoingPicture) {
+  auto reel = Load<TSpinnerObject>(R"(<object dy="0"><img/><img/><img/></object>)");
+  EXPECT_EQ(reel->GetShownIndex(), 0);
+  reel->Step();
+  EXPECT_EQ(reel->GetShownIndex(), 2);  // at once, not stuck on the picture it left
+  EXPECT_FALSE(reel->mImages[0]->IsVisible());
+  EXPECT_TRUE(reel->mImages[2]->IsVisible());
+  reel->Step();
+  EXPECT_EQ(reel->GetShownIndex(), 1);
+}
+
+TEST_F(PuzzleKinds, ReelsWithoutPicturesOrWithIndicesOutsideThemStayStill) {
+  auto empty = Load<TSpinnerObject>(R"(<object dy="10"/>)");
+  empty->Step();
+  empty->Update(1.0f);
+  EXPECT_EQ(empty->GetShownIndex(), -1);
+  auto far = Load<TSpinnerObject>(R"(<object dy="10" cur="7"><img/><img/></object>)");
+  EXPECT_EQ(far->GetShownIndex(), -1);
+  far->Step();
+  EXPECT_EQ(far->GetShownIndex(), -1);
+  for (auto& image : far->mImages) EXPECT_FALSE(image->IsVisible());
+
+  auto reel = Load<TSpinnerObject>(R"(<object dy="10" cur="1"><img/><img/></object>)");
+  std::vector<uint8_t> bytes = Saved(*reel);
+  for (int32_t bad : {2, -2, 1000}) {
+    std::vector<uint8_t> damaged = bytes;
+    size_t at = damaged.size() - 4;
+    for (int i = 0; i < 4; ++i) damaged[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(bad) >> (8 * i));
+    EXPECT_FALSE(Restore(*reel, damaged)) << bad;
+    EXPECT_EQ(reel->GetShownIndex(), 1);
+  }
+  bytes.pop_back();
+  EXPECT_FALSE(Restore(*reel, bytes));
+
+  // A sequence whose "correct" list is short: the reels without an entry never match.
+  std::unique_ptr<TSpinnerSequenceObject> seq(new TSpinnerSequenceObject());
+  seq->mChildren.push_back(Load<TSpinnerObject>(R"(<object><img/></object>)").release());
+  seq->mChildren.push_back(Load<TSpinnerObject>(R"(<object><img/></object>)").release());
+  seq->mCorrect = {0};
+  seq->OnLoaded();
+  seq->Update(0.1f);
+  EXPECT_FALSE(seq->IsLocked());
+  seq->mCorrect = {0, 0};
+  seq->Update(0.1f);
+  EXPECT_TRUE(seq->IsLocked());
+
+  // An echo without its reel draws only itself.
+  auto echo = Load<TSpinnerEchoObject>(R"(<object objname="pocket.reel"><img/></object>)");
+  echo->OnShow();
+  EXPECT_EQ(echo->mSpinner, nullptr);
+  echo->Draw(1.0f);
+}
+
+TEST_F(PuzzleKinds, WheelOfOnePictureFinishesItsRollAndTellsItsLock) {
+  std::unique_ptr<TCaseLockObject> lock(new TCaseLockObject());
+  lock->mChildren.push_back(
+      Load<TSlideImageRotator>(R"(<object num_of_images="1" vis_rect="0.0.40.40"/>)").release());
+  lock->mCombination = {0};
+  lock->mDelay = 0.0f;
+  kindtest::NoteListener notes;
+  lock->mVisibleAfterEvent = {{TActionTarget{"", "", "door"}}};
+  lock->SetListener(&notes);
+  lock->OnLoaded();
+  auto* wheel = static_cast<TSlideImageRotator*>(lock->mChildren[0]);
+  EXPECT_TRUE(wheel->StartRoll());
+  EXPECT_FALSE(wheel->mRotating);  // not stuck: the next roll starts
+  EXPECT_EQ(notes.notes.size(), 1u);
+  EXPECT_TRUE(wheel->StartRoll());
+  EXPECT_EQ(notes.notes.size(), 2u);
+}
+
+TEST_F(PuzzleKinds, WheelIndicesOutsideThePicturesAreRefused) {
+  auto wheel = Load<TSlideImageRotator>(R"(<object num_of_images="3" cur_image="-1" vis_rect="0.0.40.40"/>)");
+  EXPECT_EQ(wheel->mCurImage, 0);
+  EXPECT_EQ(wheel->mVisRect[1], 0);
+  EXPECT_FALSE(wheel->SetImageIndex(-2));
+  EXPECT_FALSE(wheel->SetImageIndex(3));
+  EXPECT_TRUE(wheel->SetImageIndex(2));
+  EXPECT_EQ(wheel->mVisRect[1], 80);
+  std::vector<uint8_t> bytes = Saved(*wheel);
+  // The index is the 16 bits before the rolling byte.
+  for (int16_t bad : {3, -1}) {
+    std::vector<uint8_t> damaged = bytes;
+    damaged[damaged.size() - 3] = static_cast<uint8_t>(bad & 0xFF);
+    damaged[damaged.size() - 2] = static_cast<uint8_t>((bad >> 8) & 0xFF);
+    EXPECT_FALSE(Restore(*wheel, damaged)) << bad;
+    EXPECT_EQ(wheel->mCurImage, 2);
+  }
+  EXPECT_TRUE(Restore(*wheel, bytes));
+  EXPECT_EQ(Saved(*wheel), bytes);
+
+  // A combination shorter than the wheels never opens.
+  std::unique_ptr<TCaseLockObject> lock(new TCaseLockObject());
+  lock->mChildren.push_back(Load<TSlideImageRotator>(R"(<object num_of_images="2"/>)").release());
+  lock->mChildren.push_back(Load<TSlideImageRotator>(R"(<object num_of_images="2"/>)").release());
+  lock->mCombination = {0};
+  EXPECT_FALSE(lock->IsOpen());
+  lock->mCombination = {0, 0};
+  EXPECT_TRUE(lock->IsOpen());
+}
+
+TEST_F(PuzzleKinds, BallKindsWithoutTheirPartsStillFinish) {
+  kindtest::NoteListener notes;
+  auto shutter = Load<TShutterObject>(R"(<object shutter_offset="10" vae="a;b"/>)");
+  shutter->SetListener(&notes);
+  shutter->OnShow();
+  shutter->ActivateDefault();
+  kindtest::Step(*shutter, 0.3f);
+  EXPECT_EQ(shutter->mState, TShutterObject::kOpen);
+  EXPECT_EQ(notes.notes, (std::vector<std::string>{"show b", "show a"}));
+  EXPECT_TRUE(Logged("no \"sh_ball\""));
+
+  auto gun = Load<TGunBallObject>(R"(<object x="5" y="6" endX="50" endY="60" barrier="nothing"/>)");
+  gun->ActivateDefault();
+  kindtest::Step(*gun, 3.0f);
+  EXPECT_EQ(gun->mState, TGunBallObject::kIdle);
+  EXPECT_EQ(static_cast<int>(gun->GetX()), 5);
+  EXPECT_EQ(static_cast<int>(gun->GetY()), 6);
+
+  // Damaged shutter state: cut short, or a state no save holds.
+  std::vector<uint8_t> bytes = Saved(*shutter);
+  std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+  EXPECT_FALSE(Restore(*shutter, cut));
+  std::vector<uint8_t> bad = bytes;
+  bad[bytes.size() - 55] = 9;
+  EXPECT_FALSE(Restore(*shutter, bad));
+  EXPECT_EQ(shutter->mState, TShutterObject::kOpen);
+  EXPECT_TRUE(Restore(*shutter, bytes));
+  EXPECT_EQ(Saved(*shutter), bytes);
+}

@@ -1,0 +1,127 @@
+// The factory's vocabulary: every type string built so far makes an object of its kind
+// number, the others make none, and near misses never match.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "scene/SceneServices.h"
+#include "scene/TObject.h"
+#include "scene/TObjectFactory.h"
+#include "scene/kinds/SceneKinds.h"
+
+namespace {
+
+class SceneKindsTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteObjectFactory();
+    RegisterSceneKinds();
+  }
+  void TearDown() override { DeleteObjectFactory(); }
+};
+
+TEST_F(SceneKindsTable, HoldsEveryStringOnceWithItsNumber) {
+  const std::vector<TSceneKindRow>& table = GetSceneKindTable();
+  ASSERT_EQ(table.size(), 90u);
+  std::set<std::string> seen;
+  for (const TSceneKindRow& row : table) EXPECT_TRUE(seen.insert(row.mType).second) << row.mType;
+  // A few rows as the vocabulary fixes them.
+  struct Expect {
+    const char* type;
+    int32_t kind;
+  } expects[] = {{"", 0},
+                 {"hidden", 1},
+                 {"switcher", 2},
+                 {"udflex", 25},
+                 {"light_obj", 58},
+                 {"fading_video", 58},
+                 {"doublescore", 67},
+                 {"places_handle_object2", 32},
+                 {"seq_show", 0},
+                 {"trajectorymovercadr2", 0},
+                 {"target", 85}};
+  for (const Expect& e : expects) {
+    const TSceneKindRow* row = FindSceneKindRow(e.type);
+    ASSERT_NE(row, nullptr) << e.type;
+    EXPECT_EQ(row->mKind, e.kind) << e.type;
+  }
+  // No string gives 24 (the flexible base) or 3..9, 31, 61, 81.
+  for (const TSceneKindRow& row : table) {
+    EXPECT_NE(row.mKind, 24) << row.mType;
+    EXPECT_FALSE(row.mKind >= 3 && row.mKind <= 9) << row.mType;
+    EXPECT_TRUE(row.mKind != 31 && row.mKind != 61 && row.mKind != 81) << row.mType;
+  }
+}
+
+TEST_F(SceneKindsTable, EveryBuiltStringMakesItsKindAndTheRestMakeNone) {
+  TObjectFactory* factory = GetObjectFactory();
+  int built = 0;
+  for (const TSceneKindRow& row : GetSceneKindTable()) {
+    std::unique_ptr<TObject> object(factory->Create(row.mType));
+    bool framework = std::string(row.mType).empty() || std::string(row.mType) == "hidden" ||
+                     std::string(row.mType) == "switcher" || std::string(row.mType) == "doublescore";
+    if (row.mCreator || framework) {
+      ASSERT_NE(object, nullptr) << row.mType;
+      EXPECT_EQ(object->GetType(), row.mKind) << row.mType;
+      ++built;
+    } else {
+      EXPECT_EQ(object, nullptr) << row.mType << " is not built yet";
+    }
+  }
+  int withCreator = 0;
+  for (const TSceneKindRow& row : GetSceneKindTable()) withCreator += row.mCreator ? 1 : 0;
+  EXPECT_EQ(built, withCreator + 4);  // the framework's own four have no creator here
+  // The containers, animations and decoration kinds are among them.
+  for (const char* type : {"particle",
+                           "cloud",
+                           "animlinemover",
+                           "anim",
+                           "cadrobj",
+                           "cadritemsobj",
+                           "udflex",
+                           "asterix",
+                           "focuser",
+                           "animfile",
+                           "transp",
+                           "bring_to_top",
+                           "group",
+                           "fgroup",
+                           "morph_obj",
+                           "double_morph_obj",
+                           "morph_obj2",
+                           "me_group",
+                           "uv_obj",
+                           "uvspin_obj",
+                           "light_obj",
+                           "fading_video",
+                           "delay_loops_sound",
+                           "blending_obj",
+                           "doublescorecounter",
+                           "seq_show",
+                           "mouse_enter"})
+    EXPECT_NE(FindSceneKindRow(type)->mCreator, nullptr) << type;
+}
+
+TEST_F(SceneKindsTable, NearMissesMakeNothingAndAreLoggedWithTheRoomFile) {
+  std::vector<std::string> log;
+  SetSceneLogHook([&log](const std::string& line) { log.push_back(line); });
+  for (const char* type :
+       {"Cadrobj", " cadrobj", "cadrobj ", "CADROBJ", "cadr", "flexible", "Mover", "light"}) {
+    std::unique_ptr<TObject> object(GetObjectFactory()->Create(type, "rooms/hall.xml"));
+    EXPECT_EQ(object, nullptr) << type;
+  }
+  SetSceneLogHook(nullptr);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.front().find("\"Cadrobj\""), std::string::npos) << log.front();
+  EXPECT_NE(log.front().find("rooms/hall.xml"), std::string::npos) << log.front();
+}
+
+TEST_F(SceneKindsTable, RegisteringTwiceAddsNothing) {
+  size_t count = GetObjectFactory()->GetRegisteredCount();
+  RegisterSceneKinds();
+  EXPECT_EQ(GetObjectFactory()->GetRegisteredCount(), count);
+}
+
+}  // namespace

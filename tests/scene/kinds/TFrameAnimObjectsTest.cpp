@@ -1,0 +1,169 @@
+// Frame animation kinds: pass and frame timing stepped at 1/60 s, their end actions, and their
+// saved blocks.
+#include <gtest/gtest.h>
+
+#include "scene/kinds/KindsTestSupport.h"
+#include "scene/kinds/TFrameAnimObjects.h"
+
+namespace {
+
+using kindtest::Load;
+using kindtest::NoteListener;
+using kindtest::Step;
+
+void AddChildren(TObject& parent, int count) {
+  for (int i = 0; i < count; ++i) {
+    TObject* child = new TObject();
+    child->SetName("c" + std::to_string(i));
+    parent.mChildren.push_back(child);
+    child->SetParentObject(&parent);
+  }
+}
+
+int Shown(TObject& parent) {
+  int shown = -1;
+  for (size_t i = 0; i < parent.mChildren.size(); ++i)
+    if (parent.mChildren[i]->IsVisible()) shown = shown == -1 ? static_cast<int>(i) : -2;
+  return shown;
+}
+
+TEST(CadrItems, ShowsEachChildForItsTimeForThePassesThenStopsOnTheLast) {
+  NoteListener listener;
+  auto items = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="2" uae="door"/>)");
+  AddChildren(*items, 3);
+  items->SetListener(&listener);
+  items->Activate(0, 0, 0);
+  std::vector<int> seen;
+  for (int frame = 0; frame < 5 * 60; ++frame) {
+    if (frame % 30 == 15) seen.push_back(Shown(*items));
+    items->Update(kindtest::kStep);
+  }
+  std::vector<int> expected = {0, 1, 2, 0, 1, 2, 2, 2, 2, 2};
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(items->IsActive());
+  EXPECT_EQ(listener.notes, std::vector<std::string>{"unlock door"});
+}
+
+TEST(CadrItems, CountZeroAndMinusOneNeverStop) {
+  for (const char* count : {"0", "-1"}) {
+    auto items = Load<TCadrItemsObject>(std::string(R"(<object speed="0.1" count=")") + count + "\"/>");
+    AddChildren(*items, 2);
+    items->Activate(0, 0, 0);
+    Step(*items, 5.0f);
+    EXPECT_TRUE(items->IsActive()) << count;
+  }
+}
+
+TEST(CadrItems, SavedIndexRoundTripsAndAnIndexOutsideTheChildrenIsDamage) {
+  auto items = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="-1"/>)");
+  AddChildren(*items, 3);
+  items->Activate(0, 0, 0);
+  Step(*items, 0.6f);
+  std::vector<uint8_t> bytes = kindtest::Saved(*items);
+  auto copy = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="-1"/>)");
+  AddChildren(*copy, 3);
+  ASSERT_TRUE(kindtest::Restore(*copy, bytes));
+  EXPECT_EQ(copy->mIndex, 1);
+  EXPECT_EQ(kindtest::Saved(*copy), bytes);
+  // The last four bytes are the index: 7 names no child.
+  bytes[bytes.size() - 4] = 7;
+  auto damaged = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="-1"/>)");
+  AddChildren(*damaged, 3);
+  EXPECT_FALSE(kindtest::Restore(*damaged, bytes));
+  EXPECT_EQ(damaged->mIndex, 0);
+}
+
+TEST(ShowSequence, CountZeroPlaysOnePassThenHidesEverything) {
+  auto seq = Load<TShowSequenceObject>(R"(<object showtime="0.5" delaytime="0.25" count="0"/>)");
+  AddChildren(*seq, 2);
+  seq->ActivateDefault();
+  EXPECT_EQ(Shown(*seq), 0);
+  Step(*seq, 0.6f);
+  EXPECT_EQ(Shown(*seq), -1);  // the pause after child 0
+  Step(*seq, 0.25f);
+  EXPECT_EQ(Shown(*seq), 1);
+  Step(*seq, 2.0f);
+  EXPECT_EQ(Shown(*seq), -1);
+  EXPECT_EQ(seq->mPhase, 0);
+}
+
+TEST(ShowSequence, ActiveKeyStartsUnlessLocked) {
+  auto seq = Load<TShowSequenceObject>(R"(<object active="1"/>)");
+  EXPECT_EQ(seq->mPhase, 1);
+  auto locked = Load<TShowSequenceObject>(R"(<object active="1" locked="1"/>)");
+  EXPECT_EQ(locked->mPhase, 0);
+}
+
+TEST(CadrObject, LoopTwoStopsOnTheFirstFrameOrWithStayOnLastOnTheLast) {
+  auto anim = Load<TCadrObject>(
+      R"(<object w="16" h="16" anim="sheet.png" frames="4" tw="64" speed="0.25" loop="2"/>)");
+  anim->Activate(0, 0, 0);
+  Step(*anim, 1.0f);
+  EXPECT_TRUE(anim->mAnim.IsPlaying());
+  Step(*anim, 1.5f);
+  EXPECT_FALSE(anim->mAnim.IsPlaying());
+  EXPECT_EQ(anim->mAnim.GetCurrentFrame(), 0);
+  EXPECT_TRUE(anim->IsActive());  // its end runs nothing and leaves it active
+
+  auto last = Load<TCadrObject>(
+      R"(<object w="16" h="16" anim="sheet.png" frames="4" tw="64" speed="0.25" loop="2" stayonlastcadr="1"/>)");
+  last->Activate(0, 0, 0);
+  Step(*last, 2.5f);
+  EXPECT_FALSE(last->mAnim.IsPlaying());
+  EXPECT_EQ(last->mAnim.GetCurrentFrame(), 3);
+}
+
+TEST(CadrObject, FolderRuleOfTheSheetName) {
+  auto withFolder = Load<TCadrObject>(R"(<object anim="a.png"/>)", "rooms/hall/");
+  EXPECT_EQ(withFolder->mAnim.GetFileName(), "rooms/hall/a.png");
+  auto plain = Load<TCadrObject>(R"(<object anim="a.png" udf="0"/>)", "rooms/hall/");
+  EXPECT_EQ(plain->mAnim.GetFileName(), "a.png");
+  auto escaping = Load<TCadrObject>(R"(<object anim="../../etc/passwd"/>)", "rooms/hall/");
+  EXPECT_EQ(escaping->mAnim.GetFileName(), "");
+}
+
+TEST(CadrObject, StateRoundTripsByteForByteAndResumes) {
+  const std::string xml = R"(<object id="c" w="16" h="16" anim="s.png" frames="4" tw="64" speed="0.25"/>)";
+  auto anim = Load<TCadrObject>(xml);
+  anim->Activate(0, 0, 0);
+  Step(*anim, 0.6f);
+  std::vector<uint8_t> bytes = kindtest::Saved(*anim);
+  ASSERT_EQ(bytes.size(), 21u + 17u);
+  auto copy = Load<TCadrObject>(xml);
+  ASSERT_TRUE(kindtest::Restore(*copy, bytes));
+  EXPECT_EQ(copy->mAnim.GetCurrentFrame(), 2);
+  EXPECT_TRUE(copy->mAnim.IsPlaying());
+  EXPECT_EQ(kindtest::Saved(*copy), bytes);
+  // A playing frame the sheet does not have is damage; so is a record cut short.
+  std::vector<uint8_t> bad = bytes;
+  bad[21 + 5] = 9;
+  EXPECT_FALSE(kindtest::Restore(*Load<TCadrObject>(xml), bad));
+  bad = bytes;
+  bad.resize(bytes.size() - 3);
+  EXPECT_FALSE(kindtest::Restore(*Load<TCadrObject>(xml), bad));
+}
+
+TEST(CountdownClock, ActiveUntilItsTimeRunsOutAndKeepsTheTickingGoing) {
+  kindtest::SoundRecorder sounds;
+  auto clock =
+      Load<TDoubleHOCadrObject>(R"(<object w="16" h="16" frames="2" tw="32" speed="0.5" time="2"/>)");
+  EXPECT_FALSE(clock->IsActive());
+  clock->Activate(0, 0, 0);
+  EXPECT_TRUE(clock->IsActive());
+  Step(*clock, 1.9f);
+  EXPECT_TRUE(clock->IsActive());
+  Step(*clock, 0.2f);
+  EXPECT_FALSE(clock->IsActive());
+  ASSERT_FALSE(sounds.lines.empty());
+  EXPECT_EQ(sounds.lines.front().substr(0, 18), "sound clockticking");
+  // Time left is saved and read back.
+  clock->Activate(0, 0, 0);
+  Step(*clock, 0.5f);
+  std::vector<uint8_t> bytes = kindtest::Saved(*clock);
+  auto copy = Load<TDoubleHOCadrObject>(R"(<object w="16" h="16" frames="2" tw="32" speed="0.5" time="2"/>)");
+  ASSERT_TRUE(kindtest::Restore(*copy, bytes));
+  EXPECT_NEAR(copy->mRemaining, 1.5f, 0.02f);
+  EXPECT_EQ(kindtest::Saved(*copy), bytes);
+}
+
+}  // namespace

@@ -1,0 +1,438 @@
+// Movers, sliders, the rotator and clock hands on their own: loading rules, stepping, the
+// drag maths, and saved blocks that are cut short or damaged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KindsTestSupport.h"
+#include "scene/kinds/TClockObjects.h"
+#include "scene/kinds/TMoverObjects.h"
+#include "scene/kinds/TRotatorObject.h"
+#include "scene/kinds/TSliderObjects.h"
+
+using namespace kindtest;
+
+namespace {
+
+double Degrees(float radians) { return radians * 57.295776; }
+
+template <typename T>
+std::unique_ptr<T> Listened(const std::string& xml, NoteListener& listener) {
+  std::unique_ptr<T> object = Load<T>(xml);
+  object->SetListener(&listener);
+  return object;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Movers
+
+TEST(MoverKinds, TimesFillFromTheFirstAndZeroTimesMakeJumps) {
+  auto once = Load<TMoverObject>(R"(<object poss="0,0;10,0;20,0" time="0.5"/>)");
+  EXPECT_EQ(once->mTimes, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+  auto mixed = Load<TMoverObject>(R"(<object poss="0,0;10,0;20,0;30,0" time="0.5;0;2"/>)");
+  EXPECT_EQ(mixed->mTimes, (std::vector<float>{0.5f, 0.5f, 2.0f, 0.5f}));
+  auto longer = Load<TMoverObject>(R"(<object poss="5,6" time="1;2;3"/>)");
+  EXPECT_EQ(longer->mTimes.size(), 3u);
+  EXPECT_EQ(longer->mCount, 1);
+  EXPECT_EQ(longer->GetX(), 5.0f);  // placed on its first point
+  EXPECT_EQ(longer->mLastWholeY, 6);
+
+  // Without "time" every step is a jump: it moves at once and runs no after-event actions.
+  NoteListener notes;
+  auto jumper = Listened<TMoverObject>(R"(<object poss="0,0;10,0;20,0" uae="door;door"/>)", notes);
+  jumper->Activate(0, 0, 0);
+  EXPECT_EQ(jumper->mX, 10.0f);
+  EXPECT_FALSE(jumper->IsActive());
+  Step(*jumper, 1.0f);
+  EXPECT_TRUE(notes.notes.empty());
+}
+
+TEST(MoverKinds, ArrivalRunsActionsAndAStepDuringAMoveStartsFromThePointLeft) {
+  NoteListener notes;
+  auto m = Listened<TMoverObject>(R"(<object poss="0,0;100,0;100,100" time="1" uae="a;b"/>)", notes);
+  m->Activate(0, 0, 0);
+  EXPECT_TRUE(m->IsActive());
+  Step(*m, 0.5f);
+  EXPECT_NEAR(m->mX, 50.0f, 1.0f);
+  // A second step mid-way: the target moves on and the object starts again from point 0.
+  m->Activate(0, 0, 0);
+  EXPECT_EQ(m->mTarget, 2);
+  m->Update(kStep);
+  EXPECT_LT(m->mX, 2.0f);
+  EXPECT_LT(m->mY, 2.0f);
+  Step(*m, 1.0f);
+  EXPECT_EQ(m->mX, 100.0f);
+  EXPECT_EQ(m->mY, 100.0f);
+  EXPECT_EQ(notes.notes, (std::vector<std::string>{"unlock a", "unlock b"}));  // the last point
+  EXPECT_FALSE(m->IsActive());
+
+  // Stopping at the last point: nothing moves and the active flag is cleared.
+  auto stop = Load<TMoverObject>(R"(<object poss="0,0;10,0" time="0.1" animtype="once"/>)");
+  EXPECT_EQ(stop->mAnimType, 0);
+  stop->Activate(0, 0, 0);
+  Step(*stop, 0.2f);
+  stop->Activate(0, 0, 0);
+  EXPECT_FALSE(stop->IsActive());
+  EXPECT_EQ(stop->mMoving, 0);
+  // A single looped point wraps onto itself: nothing moves.
+  auto single = Load<TMoverObject>(R"(<object poss="7,7" time="1"/>)");
+  single->Activate(0, 0, 0);
+  EXPECT_FALSE(single->IsActive());
+  // No points: a step does nothing.
+  auto none = Load<TMoverObject>(R"(<object time="1" continuesteps="1" active="1"/>)");
+  none->Activate(0, 0, 0);
+  Step(*none, 0.5f);
+  EXPECT_FALSE(none->IsActive());
+}
+
+TEST(MoverKinds, TargetWobblesAroundItsPlaceAndIsCompleteNearHome) {
+  auto t = Load<TTargetObject>(R"(<object x="100" y="50" maxradius="30" targetradius="20" time="0.2"/>)");
+  ASSERT_EQ(t->mPositions.size(), 8u);
+  EXPECT_EQ(t->mPositions[1], (std::pair<int32_t, int32_t>{130, 50}));
+  EXPECT_EQ(t->mPositions[3], (std::pair<int32_t, int32_t>{70, 50}));
+  EXPECT_EQ(t->mPositions[5], (std::pair<int32_t, int32_t>{100, 80}));
+  EXPECT_EQ(t->mPositions[7], (std::pair<int32_t, int32_t>{100, 20}));
+  EXPECT_EQ(t->mTimes, std::vector<float>(8, 0.2f));
+  t->mLastWholeX = 100;
+  t->mLastWholeY = 50;
+  EXPECT_TRUE(t->IsDone());
+  t->Activate(0, 0, 0);
+  Step(*t, 0.25f);
+  EXPECT_EQ(t->mX, 130.0f);
+  EXPECT_FALSE(t->IsDone());  // 30 from home
+  EXPECT_EQ(t->GetType(), 85);
+
+  auto still = Load<TTargetObject>(R"(<object x="10" y="10" maxradius="0" time="0.1" continuesteps="1"/>)");
+  still->Activate(0, 0, 0);
+  for (int i = 0; i < 60; ++i) {
+    still->Update(kStep);
+    EXPECT_EQ(still->mX, 10.0f);
+    EXPECT_EQ(still->mY, 10.0f);
+  }
+}
+
+TEST(MoverKinds, FinderIgnoresClicksAndCountsZeroOfZeroByDefault) {
+  auto f = Load<TFinderMoverObject>(R"(<object poss="0,0;10,0" time="1" onclick="1"/>)");
+  EXPECT_FALSE(f->mOnClick);
+  EXPECT_EQ(f->CounterText(), "0/0");
+  f->OnClicked(1, 0, 0);
+  EXPECT_FALSE(f->IsActive());
+  auto g = Load<TFinderMoverObject>(R"(<object count="7" curcount="3"/>)");
+  EXPECT_EQ(g->CounterText(), "3/7");
+  // A text child taken away is not kept on.
+  TObject* text = new TObject();
+  g->AddChild(text);
+  g->mText = text;
+  ASSERT_TRUE(g->RemoveChild(text));
+  delete text;
+  g->Update(kStep);
+  EXPECT_EQ(g->mText, nullptr);
+}
+
+TEST(MoverKinds, ArcMoverRunsItsActionsOncePerRunAndStaysPutWithoutTime) {
+  NoteListener notes;
+  auto arc = Listened<TArcMoverObject>(
+      R"(<object rectX="0" rectY="0" rectW="100" rectH="100" startAngle="0" sweepAngle="180" time="1"
+                 play="1" loop="1" uae="done"/>)",
+      notes);
+  EXPECT_EQ(arc->GetType(), 13);
+  Step(*arc, 0.5f);
+  EXPECT_NEAR(arc->mX, 50.0f, 2.0f);  // a quarter of the circle: at the top
+  EXPECT_NEAR(arc->mY, 0.0f, 2.0f);
+  Step(*arc, 1.0f);
+  EXPECT_EQ(notes.notes, (std::vector<std::string>{"unlock done"}));
+  EXPECT_NEAR(arc->mX, 100.0f, 2.0f);
+  // A second activation restarts the run from where the angle is.
+  arc->Activate(0, 0, 0);
+  Step(*arc, 1.1f);
+  EXPECT_EQ(notes.notes.size(), 2u);
+
+  auto still = Load<TArcMoverObject>(R"(<object x="33" y="44" rectW="100" rectH="50" time="0" play="1"/>)");
+  Step(*still, 0.1f);
+  EXPECT_EQ(still->mX, 33.0f);
+  EXPECT_EQ(still->mY, 44.0f);
+}
+
+// A restored step goes on with its saved line move. Restarting the step on restore (as a plain
+// reading does for any active mover) would advance the target once more: the mover would skip
+// a point and the saved block would not read back as it was written.
+TEST(MoverKinds, RestoredStepGoesOnToThePointItWasHeadingFor) {
+  const char* xml = R"(<object poss="0,0;100,0;100,100" time="1"/>)";
+  auto m = Load<TMoverObject>(xml);
+  m->Activate(0, 0, 0);
+  Step(*m, 0.5f);
+  std::vector<uint8_t> saved = Saved(*m);
+  auto copy = Load<TMoverObject>(xml);
+  ASSERT_TRUE(Restore(*copy, saved));
+  EXPECT_EQ(Saved(*copy), saved);
+  EXPECT_EQ(copy->mTarget, 1);
+  Step(*copy, 0.6f);
+  EXPECT_EQ(copy->mX, 100.0f);
+  EXPECT_EQ(copy->mY, 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sliders
+
+TEST(SliderKinds, ValuesOutsideZeroToOneAreIgnored) {
+  auto s = Load<TSliderObject>(R"(<object x="100" y="100" length="200" val="1.5" def_val="0.25"/>)");
+  EXPECT_EQ(s->GetValue(), 0.0f);
+  EXPECT_EQ(s->mThumb.GetX(), 100.0f);
+  s->SetValue(-0.1f);
+  s->SetValue(std::nanf(""));
+  EXPECT_EQ(s->GetValue(), 0.0f);
+  s->SetValue(0.5f);
+  EXPECT_EQ(s->mThumb.GetX(), 200.0f);
+  s->Reset();
+  EXPECT_EQ(s->GetValue(), 0.25f);
+  auto v = Load<TSliderObject>(R"(<object x="10" y="20" length="100" horiz="0" val="0.5"/>)");
+  EXPECT_EQ(v->mThumb.GetX(), 10.0f);
+  EXPECT_EQ(v->mThumb.GetY(), 70.0f);  // 50 below
+}
+
+// A slider of length 0 dragged exactly onto its position would divide 0 by 0.
+TEST(SliderKinds, ZeroLengthSliderKeepsItsValueWhenDragged) {
+  auto s = Load<TSliderObject>(R"(<object x="100" y="100" length="0" val="1"/>)");
+  s->mDragging = true;
+  TObjectMouseEvent at;
+  at.mX = 100;
+  at.mY = 100;
+  bool handled = false;
+  s->OnMouseMove(at, handled);
+  EXPECT_EQ(s->GetValue(), 1.0f);
+  at.mX = 101;
+  s->OnMouseMove(at, handled);
+  EXPECT_EQ(s->GetValue(), 1.0f);
+  at.mX = 99;
+  s->OnMouseMove(at, handled);
+  EXPECT_EQ(s->GetValue(), 0.0f);
+}
+
+TEST(SliderKinds, SpringedSliderReleasedWithoutAGrabSpringsBackToo) {
+  auto s = Load<TSpringedObject>(R"(<object x="0" y="0" length="100" def_val="0.5" val="1"/>)");
+  EXPECT_EQ(s->GetType(), 37);
+  TObjectMouseEvent up;
+  up.mButton = 1;
+  s->OnMouseUp(up);
+  Step(*s, 0.05f);
+  EXPECT_NEAR(s->GetValue(), 0.75f, 0.02f);
+  Step(*s, 0.06f);
+  EXPECT_EQ(s->GetValue(), 0.5f);
+  // Released at its default it stays put at once.
+  s->OnMouseUp(up);
+  EXPECT_FALSE(s->mSpring.IsRunning());
+  std::vector<uint8_t> saved = Saved(*s);
+  auto copy = Load<TSpringedObject>(R"(<object x="0" y="0" length="100" def_val="0.5" val="1"/>)");
+  ASSERT_TRUE(Restore(*copy, saved));
+  EXPECT_EQ(copy->GetValue(), 0.5f);
+  EXPECT_EQ(Saved(*copy), saved);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hands
+
+TEST(ClockHandKinds, DragTurnsInWholeDegreesAboutThePivot) {
+  auto hand = Load<TClockArrowObject>(R"(<object x="100" y="100" rightangle="0"/>)");
+  hand->BeginDrag(150, 100);
+  EXPECT_EQ(hand->DragDegrees(100, 150), 90);       // a quarter turn the same way
+  EXPECT_EQ(hand->DragDegrees(100, 50), 360 - 90);  // the other way round: 270
+  EXPECT_EQ(hand->DragDegrees(150, 100), 0);
+  hand->SetAngle(2.0f * 3.14159265f);  // pressed at a full turn
+  hand->BeginDrag(150, 100);
+  EXPECT_EQ(hand->DragDegrees(150, 100), 0);     // 360 taken modulo 360
+  hand->SetAngle(-2.0f * 3.14159265f - 0.001f);  // just below minus one turn
+  hand->BeginDrag(150, 100);
+  EXPECT_EQ(hand->DragDegrees(150, 100), 360);  // a negative multiple of 360 gives 360
+  hand->SetAngle(0.0f);
+  hand->BeginDrag(150, 100);
+  hand->DragTo(100, 150);
+  EXPECT_NEAR(Degrees(hand->GetAngle()), 90.0, 1e-3);
+}
+
+TEST(ClockHandKinds, SnappingIsNotWrappedRoundTheDial) {
+  struct Case {
+    float degrees;
+    bool solved;
+  } cases[] = {{355.0f, false}, {0.0f, true}, {15.0f, true}, {16.0f, false}, {345.0f, false}};
+  for (const Case& c : cases) {
+    auto hand = Load<TClockArrowObject>(R"(<object x="0" y="0" rightangle="0"/>)");
+    hand->SetAngle(c.degrees * 0.017453292f);
+    EXPECT_EQ(hand->IsNearRightAngle(), c.solved) << c.degrees;
+  }
+  // rx, ry aim the right angle from the pivot.
+  auto aimed = Load<TClockArrowObject>(R"(<object x="10" y="10" rx="10" ry="60"/>)");
+  EXPECT_NEAR(Degrees(aimed->mRightAngle), 90.0, 1e-3);
+}
+
+TEST(ClockHandKinds, LimitedHandAcceptsARangeThroughZero) {
+  auto hand = Load<TLimitedArrowObject>(R"(<object x="100" y="100" lbound="300" ubound="60"/>)");
+  EXPECT_EQ(hand->GetType(), 29);
+  auto dragTo = [&](double degrees) {
+    hand->BeginDrag(200, 100);
+    hand->mPressAngle = 0.0f;
+    double a = degrees * 3.14159265358979 / 180.0;
+    hand->DragTo(static_cast<int32_t>(std::lround(100 + 1000 * std::cos(a))),
+                 static_cast<int32_t>(std::lround(100 + 1000 * std::sin(a))));
+    return std::lround(Degrees(hand->GetAngle()));
+  };
+  EXPECT_EQ(dragTo(350.5), 351);  // -9.5 degrees: 360 - 9
+  EXPECT_EQ(dragTo(10.5), 10);
+  // 200 is outside: the current angle (10) decides the bound: 10 - 300 < 60 - 10.
+  EXPECT_EQ(dragTo(200.5), 300);
+  auto equal = Load<TLimitedArrowObject>(R"(<object lbound="40" ubound="40"/>)");
+  equal->BeginDrag(10, 0);
+  equal->DragTo(0, 10);
+  EXPECT_EQ(std::lround(Degrees(equal->GetAngle())), 40);  // never accepted: on a bound
+}
+
+TEST(ClockHandKinds, MovingHandTicksAndRests) {
+  SoundRecorder sounds;
+  auto hand = Load<TMovingClockArrowObject>(R"(<object div_num="60" time_per_div="1" tick_sound="tick"/>)");
+  EXPECT_NEAR(hand->mTickTime, 1.0f / 3.0f, 1e-6);
+  EXPECT_NEAR(hand->mTackTime, 2.0f / 3.0f, 1e-6);
+  hand->Restart();
+  Step(*hand, 1.0f / 3.0f);
+  EXPECT_NEAR(Degrees(hand->GetAngle()), 6.0, 1e-3);
+  Step(*hand, 0.6f);
+  EXPECT_NEAR(Degrees(hand->GetAngle()), 6.0, 1e-3);  // resting
+  Step(*hand, 0.1f);
+  EXPECT_GT(Degrees(hand->GetAngle()), 6.0);
+  EXPECT_EQ(sounds.lines.size(), 2u);
+  // Locked: frozen.
+  hand->Lock();
+  float frozen = hand->GetAngle();
+  Step(*hand, 2.0f);
+  EXPECT_EQ(hand->GetAngle(), frozen);
+
+  auto seven = Load<TMovingClockArrowObject>(R"(<object div_num="7"/>)");
+  EXPECT_NEAR(Degrees(seven->mStepAngle), 51.0, 1e-3);
+  auto never = Load<TMovingClockArrowObject>(R"(<object time_tick="1" time_per_div="1"/>)");
+  EXPECT_EQ(never->mTackTime, 0.0f);
+  never->Restart();
+  Step(*never, 3.0f);
+  EXPECT_NEAR(Degrees(never->GetAngle()), 18.0, 1.0);  // no rests: three divisions in 3 s
+}
+
+// "div_num" 0 or less would divide by zero (the step angle and the division modulo).
+TEST(ClockHandKinds, MovingHandWithoutDivisionsIsHeldToOne) {
+  for (const char* xml : {R"(<object div_num="0"/>)", R"(<object div_num="-3" start_count="-2"/>)"}) {
+    auto hand = Load<TMovingClockArrowObject>(xml);
+    EXPECT_EQ(hand->mDivisions, 1) << xml;
+    hand->Restart();
+    Step(*hand, 3.0f);
+    EXPECT_EQ(hand->mDivision, 0) << xml;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotator
+
+TEST(RotatorKinds, TurnsAddUpAndAZeroTurnFinishesOnTheNextUpdate) {
+  NoteListener notes;
+  auto r = Listened<TRotatorObject>(R"(<object turns="0.25" uae="door"><img x="5" y="5"/></object>)", notes);
+  ASSERT_TRUE(r->mPicture);
+  r->Activate(0, 0, 0);
+  Step(*r, 0.5f);
+  r->Activate(0, 0, 0);  // during the turn: ignored
+  Step(*r, 0.6f);
+  EXPECT_EQ(notes.notes.size(), 1u);
+  r->Activate(0, 0, 0);
+  Step(*r, 1.1f);
+  EXPECT_NEAR(r->mPicture->GetAngle(), 3.14159265f, 1e-4);  // a half turn in all
+  EXPECT_EQ(notes.notes.size(), 2u);
+
+  NoteListener zeroNotes;
+  auto zero = Listened<TRotatorObject>(R"(<object uae="door"/>)", zeroNotes);
+  zero->Activate(0, 0, 0);  // no picture, no turns
+  EXPECT_TRUE(zeroNotes.notes.empty());
+  zero->Update(kStep);
+  EXPECT_EQ(zeroNotes.notes, (std::vector<std::string>{"unlock door"}));
+}
+
+TEST(RotatorKinds, TurnCaughtBySaveCompletesOnceAfterRestoreWithoutTurning) {
+  const char* xml = R"(<object turns="1" time="2" uae="door"><img/></object>)";
+  auto r = Load<TRotatorObject>(xml);
+  r->Activate(0, 0, 0);
+  Step(*r, 0.5f);
+  std::vector<uint8_t> saved = Saved(*r);
+  NoteListener notes;
+  auto copy = Listened<TRotatorObject>(xml, notes);
+  ASSERT_TRUE(Restore(*copy, saved));
+  EXPECT_EQ(Saved(*copy), saved);
+  copy->Update(kStep);
+  EXPECT_EQ(notes.notes, (std::vector<std::string>{"unlock door"}));
+  EXPECT_EQ(copy->mPicture->GetAngle(), 0.0f);
+  Step(*copy, 3.0f);
+  EXPECT_EQ(notes.notes.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged saved blocks: every kind answers false on its block cut short, and the mover on
+// points and indices that no save could hold.
+
+TEST(MoverClockKindsState, CutShortOrDamagedBlocksAreRefused) {
+  struct Kind {
+    const char* name;
+    std::function<std::unique_ptr<TObject>()> make;
+  } kinds[] = {
+      {"mover", [] { return Load<TMoverObject>(R"(<object poss="0,0;5,5" time="1"/>)"); }},
+      {"target", [] { return Load<TTargetObject>(R"(<object time="1"/>)"); }},
+      {"finder", [] { return Load<TFinderMoverObject>(R"(<object count="3"/>)"); }},
+      {"arc", [] { return Load<TArcMoverObject>(R"(<object rectW="10" rectH="10" time="1" play="1"/>)"); }},
+      {"slider", [] { return Load<TSliderObject>(R"(<object length="10" val="0.5"/>)"); }},
+      {"springed", [] { return Load<TSpringedObject>(R"(<object length="10" val="0.5"/>)"); }},
+      {"rotator", [] { return Load<TRotatorObject>(R"(<object turns="1"><img/></object>)"); }},
+      {"moving hand", [] { return Load<TMovingClockArrowObject>(R"(<object/>)"); }},
+      {"hand", [] { return Load<TClockArrowObject>(R"(<object rightangle="30"/>)"); }},
+      {"limited hand", [] { return Load<TLimitedArrowObject>(R"(<object/>)"); }},
+  };
+  for (Kind& kind : kinds) {
+    std::unique_ptr<TObject> object = kind.make();
+    std::vector<uint8_t> saved = Saved(*object);
+    std::unique_ptr<TObject> copy = kind.make();
+    ASSERT_TRUE(Restore(*copy, saved)) << kind.name;
+    EXPECT_EQ(Saved(*copy), saved) << kind.name;
+    for (size_t cut = 1; cut <= 4 && cut <= saved.size(); ++cut) {
+      std::vector<uint8_t> shorter(saved.begin(), saved.end() - static_cast<long>(cut));
+      std::unique_ptr<TObject> fresh = kind.make();
+      EXPECT_FALSE(Restore(*fresh, shorter)) << kind.name << " cut " << cut;
+    }
+  }
+
+  // The mover's point count and indices, past the common block (29 bytes: it saves its place).
+  auto m = Load<TMoverObject>(R"(<object poss="0,0;5,5" time="1"/>)");
+  std::vector<uint8_t> saved = Saved(*m);
+  const size_t base = 29;
+  ASSERT_GT(saved.size(), base + 17);
+  auto patched = [&](size_t at, int32_t value) {
+    std::vector<uint8_t> bytes = saved;
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    size_t at;
+    int32_t value;
+  } damages[] = {{"current past the points", base, 2},    {"negative current", base, -1},
+                 {"target past the points", base + 4, 9}, {"point count past the bytes", base + 13, 100000},
+                 {"negative point count", base + 13, -2}, {"huge point count", base + 13, 0x7fffffff}};
+  for (const auto& d : damages) {
+    auto fresh = Load<TMoverObject>(R"(<object poss="0,0;5,5" time="1"/>)");
+    EXPECT_FALSE(Restore(*fresh, patched(d.at, d.value))) << d.what;
+  }
+  // A moving hand's division outside its dial, or a phase no hand has.
+  auto hand = Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)");
+  std::vector<uint8_t> handBytes = Saved(*hand);
+  std::vector<uint8_t> badPhase = handBytes;
+  badPhase[29] = 7;
+  std::vector<uint8_t> badDivision = handBytes;
+  badDivision[30] = 12;
+  EXPECT_FALSE(Restore(*Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)"), badPhase));
+  EXPECT_FALSE(Restore(*Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)"), badDivision));
+}

@@ -1,0 +1,420 @@
+// Movers, sliders, the rotator, clock hands and the clock in a room, played through the room
+// runner by pointer input: each control is brought to its answer (or to a wrong one) and the
+// room's notices, sounds and pixels are checked; a whole room's state is written and read back
+// byte for byte; damaged descriptions of every kind are survived.
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "scene/RoomTestSupport.h"
+#include "scene/TObject.h"
+#include "scene/TRoom.h"
+#include "scene/TTool.h"
+#include "graphics/TTrajectory.h"
+#include "scene/kinds/TClockObjects.h"
+#include "scene/kinds/TMoverObjects.h"
+#include "scene/kinds/TRotatorObject.h"
+#include "scene/kinds/TSliderObjects.h"
+
+namespace {
+
+const TestRgba kWhite{255, 255, 255, 255};
+const TestRgba kGreen{0, 255, 0, 255};
+const TestRgba kBlack{0, 0, 0, 255};
+
+std::vector<char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The point at a distance and an angle (degrees, clockwise on screen) from a pivot.
+std::string At(int cx, int cy, double radius, double degrees) {
+  double a = degrees * 3.14159265358979 / 180.0;
+  int x = static_cast<int>(std::lround(cx + radius * std::cos(a)));
+  int y = static_cast<int>(std::lround(cy + radius * std::sin(a)));
+  return std::to_string(x) + " " + std::to_string(y);
+}
+
+double Degrees(float radians) { return radians * 57.295776; }
+
+}  // namespace
+
+class MoverClockRoomTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    ClearGlobalTools();
+    RoomTest::SetUp();
+    WriteSolidImage("textures/p.png", 20, 20, kWhite);
+    WriteSolidImage("textures/track.png", 120, 10, kGreen);
+    WriteSolidImage("textures/thumb.png", 10, 20, kWhite);
+    WriteSolidImage("textures/hand.png", 60, 8, kWhite);
+    WriteSolidImage("textures/bar.png", 80, 10, kWhite);
+  }
+  void TearDown() override {
+    RoomTest::TearDown();
+    ClearGlobalTools();
+  }
+  std::string Room(const std::string& objects, const std::string& tail = std::string()) {
+    return "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" + objects +
+           "<object id=\"door0\" x=\"0\" y=\"0\" w=\"1\" h=\"1\"/><object id=\"door1\" x=\"0\" y=\"0\" "
+           "w=\"1\" "
+           "h=\"1\"/></Objects>" +
+           tail + "</room>";
+  }
+  template <typename T>
+  T* Find(const std::string& id) {
+    return dynamic_cast<T*>(mRunner->GetRoom()->FindObject(id));
+  }
+  // A fresh runner for a fresh room (a runner keeps the objects of a room loaded before).
+  int Reload(const std::string& xml) {
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    return Load(xml);
+  }
+  size_t Count(const std::string& line) const {
+    size_t n = 0;
+    for (const std::string& l : Lines())
+      if (l == line) ++n;
+    return n;
+  }
+};
+
+TEST_F(MoverClockRoomTest, MoverIsWalkedThroughItsPointsByClicks) {
+  ASSERT_EQ(Load(Room(R"(<object type="mover" id="m" name="p" poss="100,100;200,100;200,200" time="0.5"
+                          animtype="stop" uae="door0;door1" sound="step"/>)")),
+            0);
+  ASSERT_EQ(Run("click 110 110\nwait 0.25"), 0) << mError;
+  EXPECT_EQ(Pixel(160, 110), kWhite);  // half way
+  EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+  EXPECT_EQ(Count("sound sound step"), 2u);  // the click hook and the common click step
+  ASSERT_EQ(Run("wait 0.3"), 0);
+  EXPECT_EQ(Pixel(210, 110), kWhite);
+  EXPECT_EQ(Pixel(110, 110), kBlack);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  EXPECT_FALSE(HasLine("notice unlock hall.door1"));
+  ASSERT_EQ(Run("click 210 110\nwait 0.6"), 0);
+  EXPECT_EQ(Pixel(210, 210), kWhite);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 2u);
+  EXPECT_EQ(Count("notice unlock hall.door1"), 1u);  // the last point
+  // Stopping at the last point: further clicks move nothing and run nothing.
+  ASSERT_EQ(Run("click 210 210\nwait 0.6"), 0);
+  EXPECT_EQ(Pixel(210, 210), kWhite);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 2u);
+  EXPECT_FALSE(Find<TMoverObject>("m")->IsActive());
+}
+
+TEST_F(MoverClockRoomTest, SliderDraggedPastBothEndsStopsAtZeroAndOne) {
+  ASSERT_EQ(
+      Load(Room(R"(<object type="slider" id="s" x="200" y="300" length="100" slider="track" thumb="thumb"
+                          val="0.5" slide_sound="slide"/>)")),
+      0);
+  TSliderObject* s = Find<TSliderObject>("s");
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(Pixel(250, 292), kWhite);  // the thumb, centred 50 to the right
+  EXPECT_EQ(Pixel(180, 300), kGreen);  // the track
+  ASSERT_EQ(Run("click 250 292\nmove 400 292\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(s->IsGrabbed());
+  EXPECT_EQ(s->GetValue(), 1.0f);
+  EXPECT_EQ(Pixel(300, 292), kWhite);
+  ASSERT_EQ(Run("move 50 292\nwait 0.1"), 0);
+  EXPECT_EQ(s->GetValue(), 0.0f);
+  EXPECT_EQ(Pixel(200, 292), kWhite);
+  ASSERT_EQ(Run("move 230 292\nclick 230 292\nmove 290 292\nwait 0.1"), 0);
+  EXPECT_FALSE(s->IsGrabbed());
+  EXPECT_FLOAT_EQ(s->GetValue(), 0.3f);  // let go: later moves change nothing
+  EXPECT_EQ(Pixel(230, 292), kWhite);
+  EXPECT_EQ(Pixel(290, 292), kBlack);
+  EXPECT_TRUE(HasLine("sound sound slide"));
+  EXPECT_EQ(Count("notice click s"), 2u);
+}
+
+TEST_F(MoverClockRoomTest, SpringedSliderReleasedRunsBackToItsDefault) {
+  ASSERT_EQ(Load(Room(R"(<object type="springedobj" id="spring" x="600" y="300" length="100" slider="track"
+                          thumb="thumb" def_val="0.2" val="0.2"/>
+                        <object type="dragslider" id="drag" x="600" y="500" length="100" slider="track"
+                          thumb="thumb"/>)")),
+            0);
+  TSpringedObject* spring = Find<TSpringedObject>("spring");
+  TDragSliderObject* drag = Find<TDragSliderObject>("drag");
+  ASSERT_TRUE(spring && drag);
+  ASSERT_EQ(Run("press 620 292\ndrag 900 292\nwait 0.05"), 0) << mError;
+  EXPECT_EQ(spring->GetValue(), 1.0f);
+  EXPECT_EQ(Pixel(700, 292), kWhite);
+  ASSERT_EQ(Run("release 900 292\nwait 0.05"), 0);
+  EXPECT_FALSE(spring->IsGrabbed());
+  EXPECT_GT(spring->GetValue(), 0.2f);  // on its way back
+  EXPECT_LT(spring->GetValue(), 1.0f);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_FLOAT_EQ(spring->GetValue(), 0.2f);
+  EXPECT_EQ(Pixel(620, 292), kWhite);
+  EXPECT_EQ(Pixel(700, 292), kBlack);
+  // The plain drag slider stays where it is let go; its press and release both count.
+  ASSERT_EQ(Run("press 600 492\ndrag 650 492\nrelease 650 492\nwait 0.2"), 0);
+  EXPECT_FLOAT_EQ(drag->GetValue(), 0.5f);
+  EXPECT_EQ(Count("notice click drag"), 2u);
+}
+
+TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnIsOver) {
+  ASSERT_EQ(Load(Room(R"(<object type="rotator" id="rot" turns="0.25" time="0.5" uae="door0">
+                          <img filename="bar" x="700" y="500"/></object>
+                        <object id="btn" name="p" x="100" y="600" aac="rot;rot"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(Pixel(760, 505), kWhite);
+  // The room hands activations to its host; the test plays the host for the rotator.
+  TRotatorObject* rot = Find<TRotatorObject>("rot");
+  ASSERT_EQ(Run("click 110 610"), 0) << mError;
+  EXPECT_TRUE(HasLine("host activate hall.rot"));
+  rot->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 0.3\nclick 110 610"), 0) << mError;
+  EXPECT_EQ(Count("host activate hall.rot"), 2u);
+  rot->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 0.3"), 0);
+  // A quarter turn about the picture's corner, once: the second activation came mid-turn.
+  EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  EXPECT_EQ(Pixel(695, 570), kWhite);
+  EXPECT_EQ(Pixel(760, 505), kBlack);
+  ASSERT_EQ(Run("wait 1"), 0);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+}
+
+class ClockRoomTest : public MoverClockRoomTest {
+ protected:
+  // Two hands of a clock: "a" at (400, 400) wants 90 degrees, "b" at (700, 400) wants 180.
+  std::string ClockRoom(const std::string& clockKeys, const std::string& handKeys = std::string(),
+                        const std::string& tail = std::string()) {
+    return Room(R"(<object type="clock" id="clock" uae="door0" )" + clockKeys + R"(>
+        <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90" uae="door1" )" +
+                    handKeys + R"(/>
+        <object type="clockarrow" id="b" name="hand" x="700" y="400" rightangle="180" )" +
+                    handKeys + R"(/></object>)",
+                tail);
+  }
+  // Grab a hand (lying at `from` degrees) on its picture, 50 from the pivot and 1 inside its
+  // edge, turn it by the pointer to about `to` degrees, let it go there.
+  std::string Turn(int cx, int cy, double to, double from = 0.0) {
+    const double edge = 1.146;  // the grab point's angle off the hand's edge
+    std::string grab = At(cx, cy, 50, from + edge);
+    std::string pointer = At(cx, cy, 50, to + edge);
+    return "click " + grab + "\nmove " + pointer + "\nclick " + pointer + "\n";
+  }
+};
+
+TEST_F(ClockRoomTest, ClockIsSetByDraggingItsHandsInEitherOrder) {
+  for (int order = 0; order < 2; ++order) {
+    ASSERT_EQ(Reload(ClockRoom("")), 0);
+    TClockObject* clock = Find<TClockObject>("clock");
+    TClockArrowObject* a = Find<TClockArrowObject>("a");
+    ASSERT_TRUE(clock && a);
+    std::string first = order == 0 ? Turn(400, 400, 90) : Turn(700, 400, 180);
+    std::string second = order == 0 ? Turn(700, 400, 180) : Turn(400, 400, 90);
+    ASSERT_EQ(Run(first + "wait 0.1"), 0) << mError;
+    EXPECT_FALSE(clock->IsDone()) << order;
+    EXPECT_FALSE(HasLine("notice unlock hall.door0")) << order;
+    ASSERT_EQ(Run(second + "wait 0.1"), 0) << mError;
+    EXPECT_TRUE(clock->IsDone()) << order;
+    EXPECT_EQ(Count("notice unlock hall.door0"), 1u) << order;  // the clock's actions
+    EXPECT_EQ(Count("notice unlock hall.door1"), 1u) << order;  // hand a's own
+    EXPECT_NEAR(Degrees(a->GetAngle()), 90.0, 0.01) << order;   // snapped to its right angle
+    EXPECT_EQ(Pixel(396, 450), kWhite) << order;                // hand a points down
+    EXPECT_EQ(Pixel(450, 404), kBlack) << order;
+    // A complete clock takes no more clicks.
+    ASSERT_EQ(Run("click 404 440\nmove 500 400\nwait 0.1"), 0);
+    EXPECT_NEAR(Degrees(a->GetAngle()), 90.0, 0.01) << order;
+  }
+}
+
+TEST_F(ClockRoomTest, HandLetGoAtAWrongAngleLeavesTheClockOpen) {
+  ASSERT_EQ(Load(ClockRoom("")), 0);
+  TClockArrowObject* a = Find<TClockArrowObject>("a");
+  ASSERT_EQ(Run(Turn(400, 400, 45) + Turn(700, 400, 180) + "wait 0.1"), 0) << mError;
+  EXPECT_FALSE(a->IsDone());
+  EXPECT_FALSE(a->IsGrabbed());
+  const double wrong = Degrees(a->GetAngle());
+  EXPECT_NEAR(wrong, 45.0, 1.01);  // whole degrees, not snapped
+  EXPECT_NEAR(wrong, std::round(wrong), 1e-4);
+  EXPECT_FALSE(Find<TClockObject>("clock")->IsDone());
+  EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+  EXPECT_FALSE(HasLine("notice unlock hall.door1"));
+  // 20 degrees off is still wrong; 10 off snaps.
+  ASSERT_EQ(Run(Turn(400, 400, 111, wrong)), 0);
+  EXPECT_FALSE(a->IsDone());
+  EXPECT_FALSE(a->IsGrabbed());
+  EXPECT_NEAR(Degrees(a->GetAngle()), 110.0, 1.01);
+  ASSERT_EQ(Run(Turn(400, 400, 101, Degrees(a->GetAngle()))), 0);
+  EXPECT_TRUE(a->IsDone());
+  EXPECT_TRUE(HasLine("notice unlock hall.door0"));
+}
+
+TEST_F(ClockRoomTest, OverlappingHandsAreGrabbedOneAtATime) {
+  ASSERT_EQ(Load(Room(R"(<object type="clock" id="clock">
+      <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/>
+      <object type="clockarrow" id="b" name="hand" x="400" y="400" rightangle="90"/></object>
+    <object type="clock" id="deaf" onclick="0">
+      <object type="clockarrow" id="c" name="hand" x="800" y="400" rightangle="90"/></object>)")),
+            0);
+  TClockArrowObject* a = Find<TClockArrowObject>("a");
+  TClockArrowObject* b = Find<TClockArrowObject>("b");
+  ASSERT_EQ(Run("click 450 401"), 0) << mError;
+  EXPECT_TRUE(a->IsGrabbed());  // the first in child order keeps the grab
+  EXPECT_FALSE(b->IsGrabbed());
+  ASSERT_EQ(Run("move " + At(400, 400, 50, 60) + "\nclick 450 401"), 0);
+  EXPECT_FALSE(a->IsGrabbed());  // the next click lets go of every hand
+  EXPECT_FALSE(b->IsGrabbed());
+  EXPECT_NEAR(Degrees(a->GetAngle()), 58.0, 1.01);
+  EXPECT_EQ(b->GetAngle(), 0.0f);
+  // A clock that takes no plain clicks leaves its hands alone.
+  ASSERT_EQ(Run("click 850 401"), 0);
+  EXPECT_FALSE(Find<TClockArrowObject>("c")->IsGrabbed());
+}
+
+TEST_F(ClockRoomTest, KeepOrderRefusesAToolForALaterHandWhileAnEarlierOneWaits) {
+  const std::string tools = R"(<tools><tool id="k1"/><tool id="k2"/></tools>)";
+  for (bool keepOrder : {false, true}) {
+    ClearGlobalTools();
+    ASSERT_EQ(Reload(Room(R"(<object type="clock" id="clock" uae="door0" keeporder=")" +
+                              std::string(keepOrder ? "1" : "0") + R"(">
+          <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90" tool="k1"/>
+          <object type="clockarrow" id="b" name="hand" x="700" y="400" rightangle="180" tool="k2"/></object>)",
+                          tools)),
+              0);
+    TClockArrowObject* a = Find<TClockArrowObject>("a");
+    TClockArrowObject* b = Find<TClockArrowObject>("b");
+    TClockObject* clock = Find<TClockObject>("clock");
+    ASSERT_EQ(Run("tool k2\nclick 750 401\n"), 0) << mError;
+    EXPECT_EQ(b->IsGrabbed(), !keepOrder) << keepOrder;
+    EXPECT_EQ(clock->mWrongTool, keepOrder) << keepOrder;
+    if (!keepOrder) continue;
+    // Served in order: the first hand with its tool, then the second.
+    ASSERT_EQ(Run("tool k1\nclick 450 401\nmove " + At(400, 400, 50, 90) + "\nclick " + At(400, 400, 50, 90) +
+                  "\ntool k2\nclick 750 401\nmove " + At(700, 400, 50, 180) + "\nclick " +
+                  At(700, 400, 50, 180) + "\ntool -\nwait 0.1"),
+              0)
+        << mError;
+    EXPECT_TRUE(a->IsDone() && a->mToolUsed);
+    EXPECT_TRUE(b->IsDone() && b->mToolUsed);
+    EXPECT_TRUE(clock->IsDone());
+    EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  }
+}
+
+TEST_F(ClockRoomTest, LimitedHandIsDraggedBetweenItsBoundsAndNeverCompletes) {
+  ASSERT_EQ(Load(Room(R"(<object type="limitedarrow" id="lim" name="hand" x="400" y="400" lbound="0"
+                          ubound="60" rightangle="45" uae="door0"/>)")),
+            0);
+  TLimitedArrowObject* lim = Find<TLimitedArrowObject>("lim");
+  ASSERT_NE(lim, nullptr);
+  ASSERT_EQ(Run("press 450 401\ndrag " + At(400, 400, 50, 50) + "\n"), 0) << mError;
+  EXPECT_NEAR(Degrees(lim->GetAngle()), 48.0, 0.01);  // whole degrees from the grab point
+  ASSERT_EQ(Run("drag " + At(400, 400, 50, 120) + "\n"), 0);
+  EXPECT_NEAR(Degrees(lim->GetAngle()), 60.0, 0.01);  // held at the bound nearer to where it was
+  ASSERT_EQ(Run("drag " + At(400, 400, 50, 10) + "\ndrag " + At(400, 400, 50, 200) + "\n"), 0);
+  EXPECT_NEAR(Degrees(lim->GetAngle()), 0.0, 0.01);
+  ASSERT_EQ(Run("drag " + At(400, 400, 50, 46) + "\nrelease " + At(400, 400, 50, 46) + "\nwait 0.1"), 0);
+  EXPECT_FALSE(lim->IsGrabbed());
+  EXPECT_FALSE(lim->IsDone());  // its release never checks the right angle
+  EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+}
+
+TEST_F(MoverClockRoomTest, TrajectoryWrapperWalksAShippedPathAndIgnoresTheCommonKeys) {
+  ASSERT_TRUE(CopySampleAssets());
+  ASSERT_TRUE(GetTrajectoryStore().Load("trajectories.dat"));
+  WriteSolidImage("textures/walker.png", 20, 20, kWhite);
+  // "hop" runs from (0, 0) to (120, 0).
+  ASSERT_EQ(Load(Room(R"(<object type="trajectorymovercadr2" id="w" uae="door0" filename="walker" frames="1"
+                          cadrw="20" cadrh="20" tw="20" th="20" trtype="0" tr="hop" movetime="60" offx="300"
+                          offy="300"/>)")),
+            0);
+  EXPECT_EQ(mRunner->GetRoom()->FindObject("w"), nullptr);  // no id: the common keys are not read
+  TrajectoryMoverCadrImage2Object* walker = nullptr;
+  for (TObject* o : mRunner->GetRoom()->GetObjects())
+    if (auto* w = dynamic_cast<TrajectoryMoverCadrImage2Object*>(o)) walker = w;
+  ASSERT_NE(walker, nullptr);
+  ASSERT_EQ(Run("wait 1"), 0);
+  EXPECT_GT(walker->mFollower.GetX(), 30.0f);
+  EXPECT_LT(walker->mFollower.GetX(), 90.0f);
+  const float at1 = walker->mFollower.GetX();
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  EXPECT_GT(walker->mFollower.GetX(), at1);  // on along the path
+  EXPECT_LE(walker->mFollower.GetX(), 120.01f);
+  EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+  GetTrajectoryStore().Clear();
+}
+
+TEST_F(MoverClockRoomTest, WholeRoomStateRoundTripsByteForByte) {
+  ASSERT_EQ(Load(Room(R"(
+    <object type="mover" id="m" name="p" poss="100,100;300,100;300,300" time="1" continuesteps="1" active="1"/>
+    <object type="target" id="t" name="p" x="500" y="100" time="0.4" maxradius="30" active="1"/>
+    <object type="finder_mover" id="f" name="p" poss="10,700;60,700" count="5" curcount="2"/>
+    <object type="arc_mover" id="arc" name="p" rectX="600" rectY="300" rectW="200" rectH="100" startAngle="0"
+            sweepAngle="180" time="2" play="1" loop="-1"/>
+    <object type="springedobj" id="spring" x="600" y="600" length="100" slider="track" thumb="thumb" def_val="0"
+            val="1" time="2"/>
+    <object type="slider" id="s" x="900" y="600" length="100" slider="track" thumb="thumb" val="0.25"/>
+    <object type="rotator" id="rot" turns="1" time="3"><img filename="bar" x="1000" y="100"/></object>
+    <object type="moving_clock_arrow" id="tick" name="hand" x="1100" y="400" time_per_div="0.5"/>
+    <object type="clock" id="clock"><object type="clockarrow" id="a" name="hand" x="400" y="400"
+            rightangle="90"/><object type="limitedarrow" id="l" name="hand" x="700" y="400" ubound="90"/></object>
+  )")),
+            0);
+  // The springed slider springs from 1 to 0 over 2 s once released anywhere.
+  ASSERT_EQ(Run("release 5 5\nclick 450 401\nmove " + At(400, 400, 50, 40) + "\nclick 450 401"), 0) << mError;
+  Find<TRotatorObject>("rot")->Activate(0, 0, 0);
+  TMoverObject* m = Find<TMoverObject>("m");
+  ASSERT_EQ(Run("wait 1.3\nsave first.bin\n"), 0) << mError;
+  const int32_t current = m->mCurrent, target = m->mTarget;
+  ASSERT_EQ(m->mMoving, 1);
+  ASSERT_EQ(Run("wait 2\nload first.bin\nsave second.bin\n"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  std::vector<char> first = ReadFile((mWork / "first.bin").string());
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(ReadFile((mWork / "second.bin").string()), first);
+  // The mover goes on with the step it was saved in, towards the same point.
+  EXPECT_EQ(m->mCurrent, current);
+  EXPECT_EQ(m->mTarget, target);
+}
+
+// Descriptions with damaged keys: each kind does what it can and the room goes on.
+TEST_F(MoverClockRoomTest, DamagedKeysAreSurvivedByEveryKind) {
+  const char* objects[] = {
+      R"(<object type="mover" active="1"/>)",
+      R"(<object type="mover" poss="" time="" active="1" continuesteps="1"/>)",
+      R"(<object type="mover" poss=";;1;a,b;5,6,7;2147483647,-2147483648" time="x;-1;nan;inf" active="1"/>)",
+      R"(<object type="mover" poss="1,1;2,2" time="0" continuesteps="1" active="1" animtype="weird"/>)",
+      R"(<object type="target" maxradius="2147483647" time="-5" active="1"/>)",
+      R"(<object type="target" maxradius="-3" targetradius="-1" time="0" continuesteps="1" active="1"/>)",
+      R"(<object type="finder_mover" count="-4" curcount="x" awaytime="nan"/>)",
+      R"(<object type="arc_mover" rectW="0" rectH="0" time="0" play="1" loop="-1"/>)",
+      R"(<object type="arc_mover" rectW="-50" rectH="1e9" startAngle="1e30" sweepAngle="nan" time="inf" play="1"/>)",
+      R"(<object type="arc_mover" rectW="10" rectH="10" time="0.01" play="1" loop="-7"/>)",
+      R"(<object type="trajectorymovercadr2" trtype="0" tr="nothere"/>)",
+      R"(<object type="trajectorymovercadr2" trtype="1" points="1,2;3" movetime="-1"/>)",
+      R"(<object type="slider" length="0" val="nan" def_val="7" slider="../x" thumb="/etc/passwd"/>)",
+      R"(<object type="dragslider" length="-100" horiz="0" val="1" slider="missing" thumb="thumb"/>)",
+      R"(<object type="springedobj" length="2147483647" time="nan" val="0.5" thumb="thumb"/>)",
+      R"(<object type="rotator" turns="1e30" time="0"/>)",
+      R"(<object type="rotator" turns="nan" time="nan" active="1"><img filename="../../bar"/></object>)",
+      R"(<object type="moving_clock_arrow" div_num="0" time_per_div="0" start_count="-5" name="hand"/>)",
+      R"(<object type="moving_clock_arrow" div_num="-7" time_tick="nan" time_tack="-1" tick_sound="t"/>)",
+      R"(<object type="moving_clock_arrow" div_num="100000" time_per_div="1e30" start_count="99999"/>)",
+      R"(<object type="clockarrow" rightangle="nan" name="hand" x="30" y="30"/>)",
+      R"(<object type="clockarrow" rx="x" ry="1e40"/>)",
+      R"(<object type="limitedarrow" lbound="50" ubound="50" name="hand" x="30" y="60"/>)",
+      R"(<object type="limitedarrow" lbound="-2147483648" ubound="2147483647"/>)",
+      R"(<object type="clock"/>)",
+      R"(<object type="clock" keeporder="1" onclick="0"><object id="plain" name="p" x="5" y="5"/></object>)",
+  };
+  std::string all;
+  for (const char* o : objects) all += o;
+  all += R"(<object id="marker" name="p" x="600" y="600"/>)";
+  ASSERT_EQ(Load(Room(all)), 0);
+  ASSERT_EQ(Run("wait 2\nclick 10 10\npress 35 35\ndrag 80 80\nrelease 80 80\nclick 40 65\nmove 90 20\n"
+                "click 90 20\nclick 605 605\nsave s.bin\nload s.bin\nhide\nshow\nwait 1"),
+            0)
+      << mError;
+  EXPECT_EQ(Pixel(610, 610), kWhite);
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_TRUE(HasLine("notice click marker"));
+}

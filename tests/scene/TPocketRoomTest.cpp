@@ -7,6 +7,7 @@
 #include "scene/ItemsList.h"
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
+#include "scene/TRoomHints.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -70,4 +71,34 @@ TEST_F(PocketRoomTest, AWholeRoomWithPocketsAndListsRoundTripsByteForByte) {
   WriteFileBytes((mWork / "cut.bin").string(), a.substr(0, a.size() - 7));
   Run("load cut.bin\nwait 0.1");
   EXPECT_EQ(mRunner->GetRoom()->mOpenPocket != nullptr, true);
+}
+
+namespace {
+// A highlight that ends by itself after half a second of frames.
+struct ShortMark : DrawObject {
+  bool Update(float) override {
+    mFinished = ++mUpdates >= 30;
+    return mFinished;
+  }
+  int mUpdates = 0;
+};
+}  // namespace
+
+TEST_F(PocketRoomTest, AHintIsShownOnTheTargetAndItsEffectEnds) {
+  SetHintEffectMaker([](int32_t, int32_t, TObject*) -> DrawObject* { return new ShortMark(); });
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+      <object id="lock" name="red" x="100" y="100" hint_mod="show_hint" tools="key"/>
+      <object id="drawer" name="coin" x="600" y="400" tool="key"/>
+    </Objects><tools><tool id="key"/></tools></room>)"),
+            0);
+  TRoom* room = mRunner->GetRoom();
+  ASSERT_EQ(Run("wait 0.1\nhint\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("hint here shown"));
+  EXPECT_NE(room->mEffectA, nullptr);  // on the lock
+  EXPECT_NE(room->mEffectB, nullptr);  // on the drawer that holds the key
+  EXPECT_TRUE(room->mHintUsed);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  EXPECT_EQ(room->mEffectA, nullptr);
+  EXPECT_EQ(room->mEffectB, nullptr);
+  SetHintEffectMaker(nullptr);
 }

@@ -1,10 +1,12 @@
 // Pockets, items lists and hints of a whole room driven by pointer input through the room runner.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 
 #include "RoomTestSupport.h"
 #include "scene/ItemsList.h"
+#include "scene/TObject.h"
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
 #include "scene/TRoomHints.h"
@@ -18,6 +20,12 @@ class PocketRoomTest : public RoomTest {
     WriteSolidImage("textures/red.png", 80, 60, {255, 0, 0, 255});
     WriteSolidImage("textures/lid.png", 200, 100, {0, 0, 255, 255});
     WriteSolidImage("textures/coin.png", 20, 20, {255, 255, 0, 255});
+  }
+  void TearDown() override {
+    // A test that stops early leaves no service or maker behind.
+    SetItemsService(nullptr);
+    SetHintEffectMaker(nullptr);
+    RoomTest::TearDown();
   }
 };
 
@@ -100,5 +108,51 @@ TEST_F(PocketRoomTest, AHintIsShownOnTheTargetAndItsEffectEnds) {
   ASSERT_EQ(Run("wait 1"), 0) << mError;
   EXPECT_EQ(room->mEffectA, nullptr);
   EXPECT_EQ(room->mEffectB, nullptr);
-  SetHintEffectMaker(nullptr);
+}
+
+namespace {
+// An items service of a hidden-object shell: an entry is found when its object is unlocked.
+struct UnlockEntry : TItemsListEntry {
+  bool Update(float) override {
+    mFoundCount = 0;
+    for (TObject* object : mObjects) mFoundCount += object->IsLocked() ? 0 : 1;
+    return mFoundCount >= mNeededCount;
+  }
+  void LoadFromXml(const TiXmlElement* element, const std::string&) override {
+    if (const char* name = element->Attribute("obj")) mObjectName = name;
+    if (const char* tool = element->Attribute("tool")) mToolsEntry.mToolName = tool;
+    mNeededCount = 1;
+  }
+  std::string mObjectName;
+};
+struct UnlockService : TItemsService {
+  TItemsListEntry* CreateEntry(const std::string&) override { return new UnlockEntry(); }
+};
+}  // namespace
+
+TEST_F(PocketRoomTest, AnItemsListIsFoundToTheEndWithItsNotices) {
+  UnlockService service;
+  SetItemsService(&service);
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+      <object id="cupboard" name="red" x="100" y="100" uac="cup"/>
+      <object id="shelf" name="red" x="400" y="100" uac="vase"/>
+      <object id="cup" name="coin" x="100" y="400" locked="1"/>
+      <object id="vase" name="coin" x="400" y="400" locked="1"/>
+    </Objects>
+    <lists><list type="hidden"><item obj="cup" tool="cup"/><item obj="vase" tool="vase"/></list></lists>
+    </room>)"),
+            0);
+  TRoom* room = mRunner->GetRoom();
+  ASSERT_EQ(room->mItemsLists.size(), 1u);
+  ItemsList* list = room->mItemsLists[0];
+  ASSERT_EQ(list->GetShown().size(), 2u);
+  for (TItemsListEntry* entry : list->GetShown())
+    entry->mObjects = {room->FindObject(static_cast<UnlockEntry*>(entry)->mObjectName)};
+  ASSERT_EQ(Run("wait 0.1\nclick 110 110\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(LinesStarting("event findtool").size(), 1u);
+  EXPECT_FALSE(list->IsComplete());
+  ASSERT_EQ(Run("click 410 110\nwait 0.1\nwait 0.5"), 0) << mError;
+  // Each entry reports once, however many frames follow.
+  EXPECT_EQ(LinesStarting("event findtool").size(), 2u);
+  EXPECT_TRUE(list->IsComplete());
 }

@@ -24,6 +24,8 @@ TBaseRoom::TBaseRoom() {
 }
 
 TBaseRoom::~TBaseRoom() {
+  for (ItemsList* list : mItemsLists) delete list;
+  mItemsLists.clear();
   TGameSpace::Clear(true);
   ReleaseObjects(true);
   mEffects.Clear();
@@ -31,7 +33,11 @@ TBaseRoom::~TBaseRoom() {
 
 void TBaseRoom::Clear(bool deleteAll) {
   TGameSpace::Clear(deleteAll);
-  if (deleteAll) mEffects.Clear();
+  if (deleteAll) {
+    mEffects.Clear();
+    for (ItemsList* list : mItemsLists) delete list;
+    mItemsLists.clear();
+  }
 }
 
 bool TBaseRoom::RestoreObjectsState(TBaseBuffer& buffer) {
@@ -71,6 +77,9 @@ static bool GhostCatcherHeld(TTool* tool) { return tool && tool->GetType() == kG
 
 bool TBaseRoom::Update(float dt) {
   TGameSpace::Update(dt);
+  if (ItemsList* list = GetCurrentItemsList()) {
+    if (!list->GetShown().empty()) list->Update(dt);
+  }
   if (mHost) mHost->OnRoomUpdate(this);
   for (TObject* object : mObjects) {
     const int32_t kind = object->GetType();
@@ -124,6 +133,10 @@ void TBaseRoom::OnSpaceMessage(int32_t a, int32_t b) {
 void TBaseRoom::HighlightObjects(bool on) {
   // The objects of the engine keep no highlight mark of their own: nothing to clear.
   (void)on;
+}
+
+void TBaseRoom::OnListComplete(ItemsList* list) {
+  if (list) ApplyItemsListCompletion(*this, *list);
 }
 
 ItemsList* TBaseRoom::GetCurrentItemsList() {

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "graphics/ObjectsManager.h"
+#include "scene/ItemsList.h"
 #include "scene/TGameSpace.h"
 #include "scene/TShowPocketEffector.h"
 
 class ItemsList;
 
-class TBaseRoom : public TGameSpace, public ObjectsManagerListener, public TShowPocketEffectorListener {
+class TBaseRoom : public TGameSpace,
+                  public ObjectsManagerListener,
+                  public TShowPocketEffectorListener,
+                  public TItemsListListener {
  public:
   TBaseRoom();
   ~TBaseRoom() override;
@@ -64,7 +68,13 @@ class TBaseRoom : public TGameSpace, public ObjectsManagerListener, public TShow
   void OnObjectPressed(TObject* object, const TObjectMouseEvent& event) override;
   void OnObjectReleased(TObject* object, const TObjectMouseEvent& event) override;
 
-  // The list at the current index, or null (no list is ever loaded yet).
+  // ---- items lists ----
+  // A list found to its end applies its completion lists through the room.
+  void OnListComplete(ItemsList* list) override;
+  // A tool handed out by a found entry goes to the controller, which the game never attaches.
+  void OnToolFound(const TToolsEntry& entry) override { (void)entry; }
+
+  // The list at the current index, or null.
   ItemsList* GetCurrentItemsList();
 
   int32_t mCurrentListIndex = 0;

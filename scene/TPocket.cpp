@@ -346,16 +346,15 @@ bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event) {
   space.mNote = open->mNote;
   if (taken) return true;
   PostGameEvent(MakeGameEvent("undoneclosepocket", 100, ""), false);
-  // With no host to act on the event, a press outside the pocket closes it here.
-  if (!space.GetHost() && !open->ContainsPointer(event.mX, event.mY)) ClosePocket(space, false);
+  // The event is only a notice (no host closes pockets): a press outside the pocket closes it here.
+  if (!open->ContainsPointer(event.mX, event.mY)) ClosePocket(space, false);
   return false;
 }
 
 void SavePocketsState(TRoom& space, TBaseBuffer& buffer) {
   for (TPocket* pocket : space.mPockets) {
     TBufferBin nested;
-    pocket->SaveState(nested);
-    SavePocketsState(*pocket, nested);
+    pocket->SaveState(nested);  // the room layout ends with the pocket's own pockets
     buffer.WriteBuffer(nested);
   }
 }
@@ -367,7 +366,7 @@ bool ReadPocketBlocks(TRoom& space, TBaseBuffer& buffer) {
     if (!SceneReadNested(buffer, nested)) return false;
     // A block missing at the end leaves the pocket as it is.
     if (nested.Remaining() == 0) continue;
-    if (!pocket->LoadState(nested) || !ReadPocketBlocks(*pocket, nested)) return false;
+    if (!pocket->LoadState(nested)) return false;
   }
   return true;
 }

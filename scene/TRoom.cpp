@@ -11,7 +11,11 @@
 #include "scene/SceneServices.h"
 #include "scene/TEffector.h"
 #include "scene/TGameEvent.h"
+#include "scene/ItemsList.h"
 #include "scene/TObject.h"
+#include "scene/TPocket.h"
+#include "scene/TRoomActions.h"
+#include "scene/TRoomHints.h"
 #include "scene/TTool.h"
 #include "widgets/TFaderShadow.h"
 
@@ -159,8 +163,7 @@ TRoom::~TRoom() {
 
 void TRoom::Clear(bool deleteAll) {
   TBaseRoom::Clear(deleteAll);
-  // Pockets come with later work: the list is always empty here.
-  if (deleteAll) mPockets.clear();
+  if (deleteAll) DeletePockets(*this);
   mOpenPocket = nullptr;
 }
 
@@ -210,7 +213,9 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   }
   SetObjectsListener(this);
 
-  // Pockets ("pockets") and items lists ("lists") are read by later work.
+  LoadPockets(*this, root->FirstChildElement("pockets"));
+  LoadItemsLists(root->FirstChildElement("lists"), mItemsLists, this);
+  mHasLists = !mItemsLists.empty();
 
   if (!mObjects.empty()) mObjects.front()->mCheckOnlyBounds = true;
 
@@ -301,7 +306,9 @@ void TRoom::FreeObjectsResources() {
   mPrepared = false;
 }
 
-void TRoom::ReleasePockets() {}
+void TRoom::ReleasePockets() {
+  for (TPocket* pocket : mPockets) pocket->FreeObjectsResources();
+}
 
 // ---- show, hide, frame ----
 
@@ -335,6 +342,7 @@ void TRoom::ResetPlacement() {
 }
 
 void TRoom::Hide() {
+  ClosePocket(*this, true);
   mOpenPocket = nullptr;
   mShadow.reset();
   TBaseRoom::Hide();
@@ -367,6 +375,7 @@ bool TRoom::IsReadyToClose() {
 bool TRoom::Update(float dt) {
   TBaseRoom::Update(dt);
   if (mShadow) mShadow->Update(dt);
+  if (mOpenPocket) mOpenPocket->Update(dt);
   if (mCloseAfterAllToolsTakenUpdate && IsReadyToClose()) {
     mCloseAfterAllToolsTakenUpdate = false;
     if (GetSpaceKind() == 8)
@@ -380,6 +389,7 @@ bool TRoom::Update(float dt) {
 void TRoom::DrawBackLayer() {
   TBaseRoom::DrawBackLayer();
   if (mShadow) mShadow->Draw();
+  if (mOpenPocket) mOpenPocket->DrawPocket();
 }
 
 void TRoom::DrawMiddleLayer() { DrawLayer(1); }
@@ -394,6 +404,7 @@ bool TRoom::PointerOutsideClip(const TObjectMouseEvent& event) const {
 
 bool TRoom::OnMouseDown(const TObjectMouseEvent& event) {
   if (mInputBlocked || PointerOutsideClip(event)) return false;
+  if (mOpenPocket) return PressWithOpenPocket(*this, event);
   mNote.clear();
   TObject* under = HitTestObjects(event.mX, event.mY);
   bool taken = TBaseRoom::OnMouseDown(event);
@@ -403,12 +414,14 @@ bool TRoom::OnMouseDown(const TObjectMouseEvent& event) {
 
 bool TRoom::OnMouseMove(const TObjectMouseEvent& event) {
   if (mInputBlocked) return false;
+  if (mOpenPocket) return mOpenPocket->OnMouseMove(event);
   return TBaseRoom::OnMouseMove(event);
 }
 
 bool TRoom::OnMouseUp(const TObjectMouseEvent& event) {
   if (mInputBlocked) return false;
-  bool taken = TGameSpace::OnMouseUp(event);
+  bool taken = mOpenPocket && mOpenPocket->OnMouseUp(event);
+  if (!taken) taken = TGameSpace::OnMouseUp(event);
   TObject* under = HitTestObjects(event.mX, event.mY);
   mNote = under ? under->GetHintText(event) : std::string();
   return taken;
@@ -440,9 +453,22 @@ void TRoom::NotifyObjectsD() {
   for (TObject* object : mObjects) object->StopHintEffect();
 }
 
-bool TRoom::ShowHint() {
-  // Hints (and the back-arrow hint) come with the room's actions: only the mark is kept.
-  mHintUsed = true;
+bool TRoom::ShowHint() { return ShowRoomHint(*this); }
+
+void TRoom::ShowBackHint() { ShowRoomBackHint(*this); }
+
+void TRoom::CollectToolsToOpenPockets() { CollectToolsToOpenPocketsIn(*this); }
+
+bool TRoom::OnObjectClick(TObject* object) { return RoomObjectClick(*this, object); }
+
+bool TRoom::OnObjectTool(TObject* object, TTool* tool, int32_t flag) {
+  (void)flag;
+  return RoomObjectTool(*this, object, tool);
+}
+
+bool TRoom::OnToolsEntryDone(const TToolsEntries& entries, TObject* object, float delay) {
+  TBaseRoom::OnToolsEntryDone(entries, object, delay);
+  RoomToolsEntriesDone(*this, entries, object);
   return false;
 }
 
@@ -457,8 +483,12 @@ TObject* TRoom::FindObject(const std::string& id) { return TGameSpace::FindObjec
 void TRoom::BindEffectors() { TGameSpace::BindEffectors(); }
 
 TObject* TRoom::ResolveTarget(const TActionTarget& target) {
-  // A pocket part names a pocket of this room; pockets come with later work.
-  if (!target.mSecond.empty()) return nullptr;
+  // A pocket part names a pocket of this room.
+  if (!target.mSecond.empty()) {
+    if (!target.mFirst.empty() && target.mFirst != mName) return nullptr;
+    TPocket* pocket = FindPocketIn(*this, target.mSecond);
+    return pocket ? pocket->FindObject(target.mName) : nullptr;
+  }
   if (!target.mFirst.empty() && target.mFirst != mName) return nullptr;
   return FindObject(target.mName);
 }
@@ -481,10 +511,7 @@ void TRoom::LockObjects(const TActionGroup& names) {
 
 void TRoom::SetController(TGameSpaceHost* host) { mHost = host; }
 
-TPocket* TRoom::FindPocket(const std::string& name) {
-  (void)name;
-  return nullptr;
-}
+TPocket* TRoom::FindPocket(const std::string& name) { return FindPocketIn(*this, name); }
 
 TPocket* TRoom::CreatePocket(const std::string& name, const std::string& type) {
   (void)name, (void)type;
@@ -546,7 +573,7 @@ void TRoom::SaveState(TBaseBuffer& buffer) {
   buffer.WriteBool(mFirstShowPending);
   buffer.WriteInt32(mShowCount);
   buffer.WriteInt32(mCurrentListIndex);
-  // One nested buffer per pocket would follow; the room has none yet.
+  SavePocketsState(*this, buffer);
 }
 
 bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
@@ -564,7 +591,7 @@ bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
   mFirstShowPending = firstShowPending;
   mShowCount = showCount;
   mCurrentListIndex = listIndex;
-  return true;
+  return LoadPocketsState(*this, buffer);
 }
 
 bool TRoom::LoadState(TBaseBuffer& buffer) {

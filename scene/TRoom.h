@@ -14,8 +14,7 @@
 // the "hint_on_show" text): map flag u8 | first show pending u8 | show count i32 | items-list
 // index i32 | one nested buffer per pocket. A damaged buffer is logged and changes nothing.
 //
-// Pockets and items lists are later work: the room keeps their places (the pockets vector stays
-// empty; "pockets" and "lists" elements are not read yet).
+// Pockets (scene/TPocket.h) and items lists (scene/ItemsList.h) are read with the room.
 #pragma once
 
 #include <memory>
@@ -73,6 +72,10 @@ class TRoom : public TBaseRoom {
   // ---- object listener: the room resolves unlock and lock itself ----
   void UnlockObjects(const TActionGroup& names) override;
   void LockObjects(const TActionGroup& names) override;
+  // Used objects open their pockets, post minigame and dialog events (scene/TRoomActions.h).
+  bool OnObjectClick(TObject* object) override;
+  bool OnObjectTool(TObject* object, TTool* tool, int32_t flag) override;
+  bool OnToolsEntryDone(const TToolsEntries& entries, TObject* object, float delay) override;
 
   // ---- the room's own operations ----
   virtual void ReleasePockets();
@@ -82,9 +85,9 @@ class TRoom : public TBaseRoom {
   virtual TPocket* FindPocket(const std::string& name);
   virtual bool CloseInnermostIfDone(bool value) { return value; }
   virtual bool HasHintTargets();
-  virtual void ShowBackHint() {}
+  virtual void ShowBackHint();
   virtual TPocket* CreatePocket(const std::string& name, const std::string& type);
-  virtual void CollectToolsToOpenPockets() {}
+  virtual void CollectToolsToOpenPockets();
   virtual void CollectToolsToOpenMinigame() {}
 
   // Reads a room description that is already parsed (LoadFile's steps after opening the file).

@@ -6,6 +6,7 @@
 #include "app/TSettings.h"
 #include "app/XmlHelpers.h"
 #include "app/sound/TSoundManager.h"
+#include "game/EffectHint.h"
 #include "game/TColorSets.h"
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
@@ -33,6 +34,7 @@
 #include "scene/TGameEvent.h"
 #include "scene/TObjectFactory.h"
 #include "scene/TRoom.h"
+#include "scene/TRoomHints.h"
 #include "scene/TTool.h"
 #include "scene/kinds/SceneKinds.h"
 #include "widgets/TFaderShadow.h"
@@ -84,6 +86,9 @@ void TGameServices::CreateSceneFactories() {
   // Each only when it does not exist yet: a Create before start-up made its own.
   CreateObjectFactory();
   RegisterSceneKinds();
+  // The rooms' hint highlight is the game's own effect.
+  SetHintEffectMaker(
+      [](int32_t x, int32_t y, TObject* target) -> DrawObject* { return new EffectHint(x, y, target); });
   CreateRoomFactory();
   CreateEffectorsFactory();
   SetSceneProfile(&gSceneProfile);

@@ -507,7 +507,7 @@ struct TCommandShape {
 const TCommandShape kCommands[] = {{"wait", 1},  {"move", 2},   {"press", 2},    {"release", 2}, {"click", 2},
                                    {"drag", 2},  {"rpress", 2}, {"rrelease", 2}, {"rclick", 2},  {"tool", -1},
                                    {"hit", 2},   {"cursor", 2}, {"show", 0},     {"hide", 0},    {"shot", -1},
-                                   {"save", -1}, {"load", -1}};
+                                   {"save", -1}, {"load", -1},  {"hint", 0}};
 
 std::string CheckCommand(const std::vector<std::string>& words) {
   for (const TCommandShape& shape : kCommands) {
@@ -569,6 +569,9 @@ bool TRoomRunner::RunCommand(const std::vector<std::string>& w, std::string* err
   } else if (c == "hide") {
     mRoom->mOpen = false;
     mRoom->Hide();
+  } else if (c == "hint") {
+    const bool work = mRoom->ShowHint();
+    Print(std::string("hint ") + (work ? "here" : "elsewhere") + " " + (mRoom->mEffectA ? "shown" : "-"));
   } else if (c == "shot") {
     if (!SaveShot(w[1])) {
       *error = "cannot write \"" + w[1] + "\"";

@@ -30,6 +30,7 @@
 //                        own) into the pointer record, or take it out
 //   hit X Y | cursor X Y print the object under the point / the cursor name there
 //   show | hide          show or hide the room again
+//   hint                 ask the room for a hint; prints "hint here|elsewhere shown|-"
 //   shot FILE.png        save what the room shows now
 //   save FILE | load FILE   write the room's state to a file / read it back into the room
 #pragma once

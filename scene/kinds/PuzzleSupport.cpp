@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/StaticImage.h"
+#include "scene/TObject.h"
 
 namespace puzzle {
 
@@ -39,12 +40,7 @@ std::vector<int32_t> ParseIntList(const std::string& text) {
   return values;
 }
 
-int32_t Trunc(float value) {
-  if (!std::isfinite(value)) return 0;
-  if (value >= 2147483520.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
+int32_t Trunc(float value) { return std::isfinite(value) ? TruncCoord(value) : 0; }
 
 namespace {
 

@@ -243,6 +243,9 @@ TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationChangeNothing) {
   // The pocket closes when the first hide ends (0.5 s after the first press), not later.
   ASSERT_EQ(Run("wait 0.25"), 0) << mError;
   EXPECT_EQ(Room()->mOpenPocket, nullptr);
+  // Hiding the room while its pocket closes does not hide the pocket again.
+  ASSERT_EQ(Run("click 140 130\nwait 0.6\nclick 50 700\nwait 0.1\nhide\nwait 0.5"), 0) << mError;
+  EXPECT_EQ(Count("sound sound hidepocket"), 2);
 }
 
 TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {

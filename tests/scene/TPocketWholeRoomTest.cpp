@@ -300,15 +300,55 @@ TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
 }
 
 namespace {
-// A plain object that counts how often its state is written.
+// A plain object that counts how often its state is written and how often the room notices it.
 int gStateWrites = 0;
+int gNotices = 0;
 struct CountingObject : TObject {
   void SaveState(TBaseBuffer& buffer) override {
     ++gStateWrites;
     TObject::SaveState(buffer);
   }
+  void OnRoomNotice(int32_t value) override {
+    (void)value;
+    ++gNotices;
+  }
 };
 TObject* MakeCountingObject() { return new CountingObject(); }
+
+// A tool hint that counts its drawings.
+struct CountedDraw : DrawObject {
+  explicit CountedDraw(int* count) : mCount(count) {}
+  void Draw(float) override { ++*mCount; }
+  int* mCount;
+};
+}  // namespace
+
+TEST_F(PocketWholeRoomTest, OverlayTopAndNoticesReachThePockets) {
+  GetObjectFactory()->Register("counting", MakeCountingObject);
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+      <object id="glow" name="lid" x="300" y="200" drawz="1"/>
+      <object type="counting" id="watch" x="600" y="200" w="10" h="10"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+  ASSERT_NE(Room()->mOpenPocket, nullptr);
+  // Layer 1 of the open pocket is drawn with the room's layer 1.
+  EXPECT_EQ(Pixel(400, 250).b, 0);
+  Room()->DrawMiddleLayer();
+  EXPECT_EQ(Pixel(400, 250).b, 255);
+  // The pockets' tool hints are drawn with the room's.
+  int draws = 0;
+  Pocket("box")->mEffectC = new CountedDraw(&draws);
+  Room()->DrawOverlayEffect();
+  EXPECT_EQ(draws, 1);
+  // The room's notice reaches the pockets' objects.
+  gNotices = 0;
+  Room()->NotifyObjectsA();
+  EXPECT_EQ(gNotices, 1);
+}
+
+namespace {
 
 // Pockets each opened from an object of the one before, `depth` deep.
 std::string DeepRoom(int depth) {

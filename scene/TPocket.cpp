@@ -240,7 +240,8 @@ void TPocket::DrawOwnTop() {
 void LoadPockets(TRoom& space, const TiXmlElement* element) {
   if (!element) return;
   for (const TiXmlElement* e = element->FirstChildElement("pocket"); e; e = e->NextSiblingElement("pocket")) {
-    std::unique_ptr<TPocket> pocket(space.CreatePocket(XmlGetString(e, "name", ""), XmlGetString(e, "type", "")));
+    std::unique_ptr<TPocket> pocket(
+        space.CreatePocket(XmlGetString(e, "name", ""), XmlGetString(e, "type", "")));
     if (!pocket) continue;
     pocket->LoadFromXml(e);
     pocket->mParentSpace = &space;

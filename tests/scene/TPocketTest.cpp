@@ -106,7 +106,7 @@ TEST_F(PocketTest, PocketsLoadWithOwnersRectanglesAndNames) {
   EXPECT_EQ(FindPocketIn(*box, "inner"), inner);
   EXPECT_EQ(FindPocketIn(*box, "box"), box);
   EXPECT_EQ(FindPocketIn(mRoom, "inner"), nullptr);  // one level only
-  EXPECT_EQ(mRoom.FindPocket("inner"), inner);        // the room's own lookup: depth first
+  EXPECT_EQ(mRoom.FindPocket("inner"), inner);       // the room's own lookup: depth first
   EXPECT_EQ(mRoom.FindPocket("innermost"), inner->mPockets[0]);
   EXPECT_EQ(box->mShowSound, "showpocket");
   EXPECT_EQ(box->mHideSound, "hidepocket");

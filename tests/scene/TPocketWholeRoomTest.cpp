@@ -356,8 +356,8 @@ std::string DeepRoom(int depth) {
     <object type="counting" id="o0" x="10" y="10" w="10" h="10" pocket="p1"/></Objects><pockets>)";
   for (int i = 1; i <= depth; ++i) {
     xml += "<pocket name=\"p" + std::to_string(i) + "\" appeartime=\"0\" disappeartime=\"0\">";
-    xml += "<object type=\"counting\" id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" w=\"10\" h=\"10\" pocket=\"p" +
-           std::to_string(i + 1) + "\"/>";
+    xml += "<object type=\"counting\" id=\"o" + std::to_string(i) +
+           "\" x=\"10\" y=\"10\" w=\"10\" h=\"10\" pocket=\"p" + std::to_string(i + 1) + "\"/>";
   }
   for (int i = 1; i <= depth; ++i) xml += "</pocket>";
   return xml + "</pockets></room>";

@@ -509,7 +509,8 @@ TEST_F(SpinnerRoomTest, ReelsStepBackwardsAndTheSequenceOpensAfterTheLastStep) {
 TEST_F(SpinnerRoomTest, AnEchoFollowsAReelInsideAPocket) {
   // The echo in the room follows "box.reel"; a second echo names the reel alone, which the
   // room's lookup also finds in its pockets.
-  const std::string echoImages = R"(<img filename="blue" x="400" y="300"/><img filename="red" x="400" y="300"/>
+  const std::string echoImages =
+      R"(<img filename="blue" x="400" y="300"/><img filename="red" x="400" y="300"/>
       <img filename="green" x="400" y="300"/>)";
   ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
       <object id="chest" x="600" y="600" w="40" h="40" checkonlybounds="1" pocket="box"/>

@@ -5,8 +5,9 @@
 //   BM_Room500Update      the update of that frame alone
 //   BM_MainMenuRoomLoad   loading and preparing the shipped "mainmenu.xml"
 //   BM_MainMenuRoomFrame  one frame of the shipped room
-//   BM_DeepPocketsLoad/N  loading the saved state of a room whose N pockets are each opened
-//                         from the one before (the state's size grows with N; so must the time)
+//   BM_DeepPocketsState/N/L  saving (L 0) or loading (L 1) the state of a room whose N pockets
+//                         are each opened from the one before; loading costs about what saving
+//                         does (each nested block is copied and checked once per level)
 // Runs in a private temporary folder holding a copy of the game's assets, so it needs no
 // display. Targets: at most 4 ms a frame of the 500-object room, 50 ms to load the shipped one.
 //
@@ -141,7 +142,7 @@ BENCHMARK(BM_MainMenuRoomFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // A room whose pockets are each opened from an object of the one before, all open.
-void BM_DeepPocketsLoad(benchmark::State& state) {
+void BM_DeepPocketsState(benchmark::State& state) {
   TheWorld();
   const int depth = static_cast<int>(state.range(0));
   std::string xml = R"(<room><Common name="hall"/><Objects>
@@ -164,13 +165,23 @@ void BM_DeepPocketsLoad(benchmark::State& state) {
   }
   TBufferBin saved;
   runner.GetRoom()->SaveState(saved);
+  const bool load = state.range(1) != 0;
   for (auto _ : state) {
-    TBufferBin copy(saved);
-    benchmark::DoNotOptimize(runner.GetRoom()->LoadState(copy));
+    if (load) {
+      TBufferBin copy(saved);
+      benchmark::DoNotOptimize(runner.GetRoom()->LoadState(copy));
+    } else {
+      TBufferBin out;
+      runner.GetRoom()->SaveState(out);
+      benchmark::DoNotOptimize(out.Data().size());
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(saved.Data().size()));
 }
-BENCHMARK(BM_DeepPocketsLoad)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+// Second argument: 1 loads the state, 0 saves it (loading should cost about what saving does).
+BENCHMARK(BM_DeepPocketsState)
+    ->ArgsProduct({{60, 120, 240}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -180,8 +180,6 @@ void BM_DeepPocketsState(benchmark::State& state) {
                           static_cast<int64_t>(saved.Data().size()));
 }
 // Second argument: 1 loads the state, 0 saves it (loading should cost about what saving does).
-BENCHMARK(BM_DeepPocketsState)
-    ->ArgsProduct({{60, 120, 240}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepPocketsState)->ArgsProduct({{60, 120, 240}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,9 @@
 //   BM_Room500Update      the update of that frame alone
 //   BM_MainMenuRoomLoad   loading and preparing the shipped "mainmenu.xml"
 //   BM_MainMenuRoomFrame  one frame of the shipped room
+//   BM_DeepPocketsState/N/L  saving (L 0) or loading (L 1) the state of a room whose N pockets
+//                         are each opened from the one before; loading costs about what saving
+//                         does (each nested block is copied and checked once per level)
 // Runs in a private temporary folder holding a copy of the game's assets, so it needs no
 // display. Targets: at most 4 ms a frame of the 500-object room, 50 ms to load the shipped one.
 //
@@ -20,7 +23,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/TBaseBuffer.h"
 #include "roomrunner/RoomRunner.h"
+#include "scene/TPocket.h"
 #include "scene/TRoom.h"
 
 namespace {
@@ -135,5 +140,46 @@ void BM_MainMenuRoomFrame(benchmark::State& state) {
 BENCHMARK(BM_MainMenuRoomFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A room whose pockets are each opened from an object of the one before, all open.
+void BM_DeepPocketsState(benchmark::State& state) {
+  TheWorld();
+  const int depth = static_cast<int>(state.range(0));
+  std::string xml = R"(<room><Common name="hall"/><Objects>
+    <object id="o0" x="10" y="10" w="10" h="10" pocket="p1"/></Objects><pockets>)";
+  for (int i = 1; i <= depth; ++i) {
+    xml += "<pocket name=\"p" + std::to_string(i) + "\" appeartime=\"0\" disappeartime=\"0\">";
+    xml += "<object id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" w=\"10\" h=\"10\" pocket=\"p" +
+           std::to_string(i + 1) + "\"/>";
+  }
+  for (int i = 1; i <= depth; ++i) xml += "</pocket>";
+  xml += "</pockets></room>";
+  TRoomRunner runner;
+  runner.LoadRoomText(xml);
+  TRoom* space = runner.GetRoom();
+  for (int i = 1; i <= depth; ++i) {
+    TPocket* next = space->FindPocket("p" + std::to_string(i));
+    if (!next) break;
+    OpenPocket(*space, next, 0, 0);
+    space = next;
+  }
+  TBufferBin saved;
+  runner.GetRoom()->SaveState(saved);
+  const bool load = state.range(1) != 0;
+  for (auto _ : state) {
+    if (load) {
+      TBufferBin copy(saved);
+      benchmark::DoNotOptimize(runner.GetRoom()->LoadState(copy));
+    } else {
+      TBufferBin out;
+      runner.GetRoom()->SaveState(out);
+      benchmark::DoNotOptimize(out.Data().size());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(saved.Data().size()));
+}
+// Second argument: 1 loads the state, 0 saves it (loading should cost about what saving does).
+BENCHMARK(BM_DeepPocketsState)->ArgsProduct({{60, 120, 240}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,8 +4,8 @@
 // the first-hide log line and the forwarding of its objects' pointer notices to the host.
 //
 // The room updates its objects itself (the space's own object update is switched off), in
-// draw-list order. Items lists and the ghost-catcher lens belong to later work: the list
-// vector stays empty and the current list is always null here.
+// draw-list order. The items lists are read by the room (scene/ItemsList.h); the current list
+// is the one at the current index, or none.
 #pragma once
 
 #include <string>
@@ -78,7 +78,7 @@ class TBaseRoom : public TGameSpace,
   ItemsList* GetCurrentItemsList();
 
   int32_t mCurrentListIndex = 0;
-  std::vector<ItemsList*> mItemsLists;  // owned; filled by the items-list loader (later work)
+  std::vector<ItemsList*> mItemsLists;  // owned, in file order
   bool mHasLists = false;
   std::string mCloseFlag;
   std::string mToolName;

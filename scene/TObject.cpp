@@ -17,6 +17,7 @@
 #include "scene/TGameEvent.h"
 #include "scene/TObjectListener.h"
 #include "scene/TObjectSpace.h"
+#include "scene/TPocket.h"
 #include "scene/TTool.h"
 #include "scene/TTrajectoryEffector.h"
 
@@ -583,8 +584,17 @@ bool TObject::NeedsHint() {
   }
   if (!mToolsEntries.empty() || !mRoomXoLink.empty() || !mDialogLink.empty() || !mDialog2Link.empty())
     return true;
-  // Linked pockets, minigames and rooms would be asked through the hidden-object services,
-  // which this game does not have: they need no hint.
+  // A linked pocket with work left inside needs the player here first.
+  if (!mPocketLink.empty()) {
+    TGameSpace* space = mOwnerSpace;
+    for (TObject* up = mParent; !space && up; up = up->mParent) space = up->mOwnerSpace;
+    if (auto* room = dynamic_cast<TRoom*>(space)) {
+      TPocket* pocket = room->FindPocket(mPocketLink);
+      if (pocket && pocket != room && pocket->HasHintTargets()) return true;
+    }
+  }
+  // Linked minigames and rooms would be asked through the hidden-object services, which this
+  // game does not have: they need no hint.
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "app/TFile.h"
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
+#include "graphics/TTexture.h"
 #include "scene/SceneServices.h"
 #include "scene/TEffector.h"
 #include "scene/TGameEvent.h"
@@ -79,7 +80,11 @@ void TPocket::LoadObjectsResources(int arg) {
   if (wasPrepared) return;
   if (!mFrameName.empty()) {
     if (IsSafeDataName(mFrameName)) {
+      // The frame is never hit-tested: no alpha mask is built for it.
+      const bool masks = gTextureAlphaMasks;
+      gTextureAlphaMasks = false;
       mFrameImage.Load(mFrameName);
+      gTextureAlphaMasks = masks;
       mFrameImage.SetPosition(static_cast<float>(mFrameX), static_cast<float>(mFrameY), false);
     } else {
       SceneDebugLog("pocket %s: frame \"%s\" refused: not a relative name inside the data folder",
@@ -191,7 +196,8 @@ void TPocket::OwnerDone::OnShowPocketEffectorListenerDone(TShowPocketEffector* e
 }
 
 void TPocket::ApplyStateLists() {
-  TRoom::ApplyStateLists();
+  // The room's completion would run the same lists once more before telling the host: the
+  // pocket runs them once, with or without a host.
   if (!mUnlock.empty()) UnlockObjects(mUnlock.front());
   if (!mLock.empty()) LockObjects(mLock.front());
   if (!mVisible.empty()) ShowObjects(mVisible.front());
@@ -200,6 +206,7 @@ void TPocket::ApplyStateLists() {
   if (!mDeactivate.empty()) DeactivateObjects(mDeactivate.front());
   ApplyFlagsList(0, mFlags);
   ApplyStatesList(0, mStates);
+  if (mHost) mHost->OnSpaceCompleted(this);
   SceneAddFlag("PD", PocketFlagName(*this));
 }
 
@@ -218,14 +225,14 @@ bool TPocket::OnMouseMove(const TObjectMouseEvent& event) {
 
 void TPocket::OnSpaceMessage(int32_t dx, int32_t dy) {
   for (TObject* object : mObjects) object->MoveBy(dx, dy);
+  for (TPocket* pocket : mPockets) pocket->OnSpaceMessage(dx, dy);
 }
 
-void TPocket::DrawPocket() {
-  DrawBackLayer();
-  DrawMiddleLayer();
+TPocket* TPocket::FindPocket(const std::string& name) { return FindPocketIn(*this, name); }
+
+void TPocket::DrawOwnTop() {
   if (!mFrameName.empty()) mFrameImage.Draw(1.0f);
   DrawLayer(3);
-  if (mOpenPocket) mOpenPocket->DrawPocket();
 }
 
 // ---- the owner's side ----
@@ -233,15 +240,15 @@ void TPocket::DrawPocket() {
 void LoadPockets(TRoom& space, const TiXmlElement* element) {
   if (!element) return;
   for (const TiXmlElement* e = element->FirstChildElement("pocket"); e; e = e->NextSiblingElement("pocket")) {
-    const std::string name = XmlGetString(e, "name", "");
-    auto pocket = std::make_unique<TPocket>();
-    pocket->mName = name;
-    pocket->SetName(name);
+    std::unique_ptr<TPocket> pocket(
+        space.CreatePocket(XmlGetString(e, "name", ""), XmlGetString(e, "type", "")));
+    if (!pocket) continue;
     pocket->LoadFromXml(e);
     pocket->mParentSpace = &space;
     pocket->mFolder = space.mFolder;
     pocket->mFileName = space.mFileName;
     pocket->mOwnerRoom = &space;  // effectors are looked up in the owner's list from here on
+    pocket->mHost = space.mHost;
     pocket->LoadObjects(e, nullptr);
     if (pocket->mBoxObjectName.empty() && !pocket->mObjects.empty())
       pocket->mBoxObjectName = pocket->mObjects.front()->GetName();
@@ -256,7 +263,7 @@ void LoadPockets(TRoom& space, const TiXmlElement* element) {
     pocket->LoadBackImage(e);
     for (TObject* object : pocket->mObjects) SetListenerDeep(object, pocket.get());
     LoadPockets(*pocket, e);
-    pocket->BindEffectors();
+    // The effectors bind later, once the room has read them (TRoom::BindEffectors).
     pocket->OnLoaded();
     space.mPockets.push_back(pocket.release());
   }
@@ -273,6 +280,15 @@ TPocket* FindPocketIn(TRoom& space, const std::string& name) {
   if (space.GetSpaceKind() == 8 && space.mName == name) return static_cast<TPocket*>(&space);
   for (TPocket* pocket : space.mPockets) {
     if (pocket->mName == name) return pocket;
+  }
+  return nullptr;
+}
+
+TPocket* FindPocketDeep(TRoom& space, const std::string& name) {
+  if (space.GetSpaceKind() == 8 && space.mName == name) return static_cast<TPocket*>(&space);
+  for (TPocket* pocket : space.mPockets) {
+    if (pocket->mName == name) return pocket;
+    if (TPocket* found = FindPocketDeep(*pocket, name)) return found;
   }
   return nullptr;
 }
@@ -302,7 +318,8 @@ void OpenPocket(TRoom& space, TPocket* pocket, float x, float y) {
 
 bool ClosePocket(TRoom& space, bool all) {
   TPocket* open = space.mOpenPocket;
-  if (!open) return false;
+  // A pocket whose closing animation runs is already closed.
+  if (!open || !open->mOpen) return false;
   if (ClosePocket(*open, all)) return true;
   open->mOpen = false;
   open->Hide();
@@ -330,8 +347,10 @@ void OnPocketEffectorDone(TRoom& space, TShowPocketEffector* effector) {
 bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool) {
   const std::string& link = afterTool ? object->mPocketAfterTool : object->mPocketLink;
   if (link.empty()) return false;
-  TPocket* pocket = FindPocketIn(space, link);
-  if (pocket && pocket != space.mOpenPocket && !pocket->mOpen && pocket->CanBeOpened()) {
+  TPocket* pocket = space.FindPocket(link);
+  // Only a pocket of this space opens here: a deeper one would close into the wrong owner.
+  if (pocket && pocket->mOwnerRoom == &space && pocket != space.mOpenPocket && !pocket->mOpen &&
+      pocket->CanBeOpened()) {
     const float x = afterTool ? 0.0f : static_cast<float>(object->GetCenterX());
     const float y = afterTool ? 0.0f : static_cast<float>(object->GetCenterY());
     OpenPocket(space, pocket, x, y);
@@ -342,6 +361,7 @@ bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool) {
 bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event) {
   TPocket* open = space.mOpenPocket;
   if (!open) return false;
+  if (!open->mOpen) return false;  // closing: the press changes nothing
   const bool taken = open->ContainsPointer(event.mX, event.mY) && open->OnMouseDown(event);
   space.mNote = open->mNote;
   if (taken) return true;
@@ -359,25 +379,16 @@ void SavePocketsState(TRoom& space, TBaseBuffer& buffer) {
   }
 }
 
-namespace {
-bool ReadPocketBlocks(TRoom& space, TBaseBuffer& buffer) {
+bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer) {
   for (TPocket* pocket : space.mPockets) {
     TBufferBin nested;
     if (!SceneReadNested(buffer, nested)) return false;
     // A block missing at the end leaves the pocket as it is.
     if (nested.Remaining() == 0) continue;
-    if (!pocket->LoadState(nested)) return false;
+    if (!static_cast<TRoom*>(pocket)->ReadRoomBlock(nested)) {
+      SceneDebugLog("room %s: saved state of pocket %s damaged", space.mName.c_str(), pocket->mName.c_str());
+      return false;
+    }
   }
   return true;
-}
-}  // namespace
-
-bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer) {
-  // A damaged block further on must not leave the pockets before it restored: keep a copy.
-  TBufferBin snapshot;
-  SavePocketsState(space, snapshot);
-  if (ReadPocketBlocks(space, buffer)) return true;
-  SceneDebugLog("room %s: saved pocket state damaged, pockets kept as they were", space.mName.c_str());
-  ReadPocketBlocks(space, snapshot);
-  return false;
 }

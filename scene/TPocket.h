@@ -47,11 +47,10 @@ class TPocket : public TRoom {
   TEffector* GetEffector(int index) override;  // the owner's
   int GetEffectorCount() override;
   bool OnMouseMove(const TObjectMouseEvent& event) override;
-  // Every object of the draw list moves by (dx, dy).
+  // Every object of the draw list moves by (dx, dy), and the pocket's own pockets with them.
   void OnSpaceMessage(int32_t dx, int32_t dy) override;
-
-  // The room's layers, the frame image, then the objects of layer 3.
-  void DrawPocket();
+  // Itself when the name is its own, else the first of its own pockets with that name.
+  TPocket* FindPocket(const std::string& name) override;
   // The loaded rectangle, with each zero member taken from the union of the visible objects.
   void FitToObjects();
   bool ContainsPointer(int32_t x, int32_t y) const;
@@ -81,6 +80,10 @@ class TPocket : public TRoom {
     TPocket* mPocket;
   };
   OwnerDone mOwnerDone{this};
+
+ protected:
+  // The frame image, then the objects of layer 3.
+  void DrawOwnTop() override;
 };
 
 // Reads the "pocket" children of `element` (a room's "pockets" element or a pocket element)
@@ -91,6 +94,9 @@ void DeletePockets(TRoom& space);
 // A room: the first of its pockets with that name. A pocket: itself when the name is its own,
 // else the first of its own pockets with that name. Null otherwise.
 TPocket* FindPocketIn(TRoom& space, const std::string& name);
+// The space itself when it is a pocket of that name, else the first pocket of that name,
+// searched depth first through the pockets and their pockets.
+TPocket* FindPocketDeep(TRoom& space, const std::string& name);
 // Opens the pocket in `space` with the fly-out point (x, y) when the pocket gives none.
 void OpenPocket(TRoom& space, TPocket* pocket, float x, float y);
 // Closes the innermost open pocket (all false) or the whole chain (all true); false when the
@@ -100,12 +106,15 @@ void ActivateShadow(TRoom& space);
 // The show-pocket effector of the space's open pocket has ended.
 void OnPocketEffectorDone(TRoom& space, TShowPocketEffector* effector);
 // A used object's "pocket" link: opens the pocket (from the object's centre, or from (0, 0)
-// after a tool) when it exists, is closed and can be opened. True when the object has the link.
+// after a tool) when it exists, belongs to the space, is closed and can be opened. True when
+// the object has the link.
 bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool);
 // A press while a pocket is open: the pocket gets it first; a press it does not take posts
-// "undoneclosepocket" (100) and, with no host to act on it, closes the innermost pocket.
+// "undoneclosepocket" (100) and, with no host to act on it, closes the innermost pocket. While
+// the pocket's closing animation runs, presses change nothing.
 bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event);
 // The pockets' part of the room's saved state: one nested buffer per pocket.
 void SavePocketsState(TRoom& space, TBaseBuffer& buffer);
-// False when a pocket's block is damaged (the caller then restores its snapshot).
+// False when a pocket's block is damaged. Nothing is put back here: the outermost room's
+// LoadState restores its one snapshot, so loading stays linear in the depth of the pockets.
 bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer);

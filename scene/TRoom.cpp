@@ -8,6 +8,7 @@
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
 #include "app/XmlHelpers.h"
+#include "app/platform/Clock.h"
 #include "scene/SceneServices.h"
 #include "scene/TEffector.h"
 #include "scene/TGameEvent.h"
@@ -17,6 +18,7 @@
 #include "scene/TRoomActions.h"
 #include "scene/TRoomHints.h"
 #include "scene/TTool.h"
+#include "graphics/TRenderOrigin.h"
 #include "widgets/TFaderShadow.h"
 
 namespace {
@@ -219,12 +221,21 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
 
   if (!mObjects.empty()) mObjects.front()->mCheckOnlyBounds = true;
 
-  // Action records that name neither a room nor a pocket act in this room.
+  // Action records that name neither a room nor a pocket act in this room, or in the pocket
+  // that holds the object they name (an object of the room itself comes first).
   auto nameRoom = [this](TObject* object) {
     for (TActionTargetLists* lists : TargetListsOf(object)) {
       for (TActionGroup& group : *lists) {
         for (TActionTarget& target : group) {
-          if (target.mFirst.empty() && target.mSecond.empty()) target.mFirst = mName;
+          if (!target.mFirst.empty() || !target.mSecond.empty()) continue;
+          target.mFirst = mName;
+          if (TGameSpace::FindObject(target.mName)) continue;
+          for (TPocket* pocket : mPockets) {
+            if (pocket->FindObject(target.mName)) {
+              target.mSecond = pocket->mName;
+              break;
+            }
+          }
         }
       }
     }
@@ -232,6 +243,12 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   for (TObject* object : mObjects) {
     nameRoom(object);
     for (TObject* child : object->mChildren) nameRoom(child);
+  }
+  for (TPocket* pocket : mPockets) {
+    for (TObject* object : pocket->GetObjects()) {
+      nameRoom(object);
+      for (TObject* child : object->mChildren) nameRoom(child);
+    }
   }
 
   const std::string roomName = GetRootTag();
@@ -284,6 +301,9 @@ void TRoom::LoadFromXml(const TiXmlElement* element) {
 void TRoom::LoadObjectsResources(int arg) {
   if (mPrepared) return;
   TGameSpace::LoadObjectsResources(arg);
+  for (TPocket* pocket : mPockets) {
+    if (pocket->mLoadTexturesWithOwner) pocket->LoadObjectsResources(arg);
+  }
   LoadToolsResources(GlobalTools(), true, GetRootTag());
   if (mGlobalTools) {
     for (TTool* tool : *mGlobalTools) tool->LoadResources();
@@ -369,7 +389,34 @@ bool TRoom::IsReadyToClose() {
   for (TObject* object : mLockObjects) {
     if (!object->IsLocked()) return false;
   }
+  for (TPocket* pocket : mPockets) {
+    if (!pocket->IsReadyToClose()) return false;
+  }
   return true;
+}
+
+bool TRoom::CloseInnermostIfDone(bool value) {
+  // A pocket already on its way out has completed, or never will.
+  if (mOpenPocket && mOpenPocket->mOpen && !mOpenPocket->CloseInnermostIfDone(false)) {
+    mOpenPocket->ApplyStateLists();
+    return true;
+  }
+  return value;
+}
+
+void TRoom::CloseDonePockets() {
+  std::vector<TGameEvent>& pending = PendingGameEvents();
+  const uint32_t now = GetTicks();
+  for (auto it = pending.begin(); it != pending.end(); ++it) {
+    if (it->mName != "closepocket" || now - it->mTicks < it->mDelay) continue;
+    pending.erase(it);
+    SceneDebugLog("room %s: closepocket", mName.c_str());
+    if (mOpenPocket) {
+      CloseInnermostIfDone(false);
+      ClosePocket(*this, false);
+    }
+    return;
+  }
 }
 
 bool TRoom::Update(float dt) {
@@ -383,16 +430,32 @@ bool TRoom::Update(float dt) {
     else
       PostGameEvent(MakeGameEvent("goback", 100, ""), false);
   }
+  // The outermost room acts on its pockets' closing; pockets are driven from it.
+  if (GetSpaceKind() != 8) CloseDonePockets();
   return false;
 }
 
 void TRoom::DrawBackLayer() {
-  TBaseRoom::DrawBackLayer();
+  {
+    std::unique_ptr<TRenderOrigin> origin;
+    if (mOwnEffector && mOwnEffector->GetTarget())
+      origin = std::make_unique<TRenderOrigin>(GetX(), GetY(), GetScaleX(), GetScaleY());
+    TBaseRoom::DrawBackLayer();
+    DrawOwnTop();
+  }
   if (mShadow) mShadow->Draw();
-  if (mOpenPocket) mOpenPocket->DrawPocket();
+  if (mOpenPocket) mOpenPocket->DrawBackLayer();
 }
 
-void TRoom::DrawMiddleLayer() { DrawLayer(1); }
+void TRoom::DrawMiddleLayer() {
+  DrawLayer(1);
+  if (mOpenPocket) mOpenPocket->DrawMiddleLayer();
+}
+
+void TRoom::DrawOverlayEffect() {
+  TGameSpace::DrawOverlayEffect();
+  for (TPocket* pocket : mPockets) pocket->DrawOverlayEffect();
+}
 
 // ---- pointer ----
 
@@ -434,23 +497,35 @@ bool TRoom::GetCursorName(int32_t x, int32_t y, std::string& out) {
     out.clear();
     return false;
   }
+  if (mOpenPocket && mOpenPocket->GetCursorName(x, y, out)) return true;
   return TGameSpace::GetCursorName(x, y, out);
 }
 
-TObject* TRoom::FindHoveredObject() { return TGameSpace::FindHoveredObject(); }
+TObject* TRoom::FindHoveredObject() {
+  if (mOpenPocket) return mOpenPocket->FindHoveredObject();
+  return TGameSpace::FindHoveredObject();
+}
 
-TObject* TRoom::HitTestObjects(int32_t x, int32_t y) { return TGameSpace::HitTestObjects(x, y); }
+TObject* TRoom::HitTestObjects(int32_t x, int32_t y) {
+  if (mOpenPocket) return mOpenPocket->HitTestObjects(x, y);
+  return TGameSpace::HitTestObjects(x, y);
+}
 
-TObject* TRoom::HitTestObjectsB(int32_t x, int32_t y) { return TGameSpace::HitTestObjectsB(x, y); }
+TObject* TRoom::HitTestObjectsB(int32_t x, int32_t y) {
+  if (mOpenPocket) return mOpenPocket->HitTestObjectsB(x, y);
+  return TGameSpace::HitTestObjectsB(x, y);
+}
 
 // ---- the room's objects ----
 
 void TRoom::NotifyObjectsA() {
   for (TObject* object : mObjects) object->OnRoomNotice(0);
+  for (TPocket* pocket : mPockets) pocket->NotifyObjectsA();
 }
 
 void TRoom::NotifyObjectsD() {
   for (TObject* object : mObjects) object->StopHintEffect();
+  for (TPocket* pocket : mPockets) pocket->NotifyObjectsD();
 }
 
 bool TRoom::ShowHint() { return ShowRoomHint(*this); }
@@ -474,23 +549,48 @@ bool TRoom::OnToolsEntryDone(const TToolsEntries& entries, TObject* object, floa
 
 void TRoom::OnSpaceMessage(int32_t a, int32_t b) {
   if (a != 0 || b != 0) TBaseRoom::OnSpaceMessage(a, b);
+  // The pockets stand over the room's objects: they move with them.
+  for (TPocket* pocket : mPockets) pocket->OnSpaceMessage(a, b);
 }
 
 void TRoom::HighlightObjects(bool on) { TBaseRoom::HighlightObjects(on); }
 
-TObject* TRoom::FindObject(const std::string& id) { return TGameSpace::FindObject(id); }
+TObject* TRoom::FindObject(const std::string& id) {
+  if (TObject* object = TGameSpace::FindObject(id)) return object;
+  for (TPocket* pocket : mPockets) {
+    if (TObject* object = pocket->FindObject(id)) return object;
+  }
+  return nullptr;
+}
 
-void TRoom::BindEffectors() { TGameSpace::BindEffectors(); }
+void TRoom::BindEffectors() {
+  // Called once the room's effectors are read: the pockets look them up in this list.
+  TGameSpace::BindEffectors();
+  for (TPocket* pocket : mPockets) pocket->BindEffectors();
+}
+
+TRoom* TRoom::GetOutermostRoom() {
+  TRoom* room = this;
+  while (auto* pocket = dynamic_cast<TPocket*>(room)) {
+    if (!pocket->mOwnerRoom) break;
+    room = pocket->mOwnerRoom;
+  }
+  return room;
+}
 
 TObject* TRoom::ResolveTarget(const TActionTarget& target) {
-  // A pocket part names a pocket of this room.
+  TRoom* outermost = GetOutermostRoom();
+  if (target.mFirst.empty() && target.mSecond.empty()) {
+    if (TObject* object = FindObject(target.mName)) return object;
+    return outermost != this ? outermost->FindObject(target.mName) : nullptr;
+  }
+  if (!target.mFirst.empty() && target.mFirst != outermost->mName) return nullptr;
+  // A pocket part names a pocket of the room, at any depth.
   if (!target.mSecond.empty()) {
-    if (!target.mFirst.empty() && target.mFirst != mName) return nullptr;
-    TPocket* pocket = FindPocketIn(*this, target.mSecond);
+    TPocket* pocket = outermost->FindPocket(target.mSecond);
     return pocket ? pocket->FindObject(target.mName) : nullptr;
   }
-  if (!target.mFirst.empty() && target.mFirst != mName) return nullptr;
-  return FindObject(target.mName);
+  return outermost->FindObject(target.mName);
 }
 
 void TRoom::UnlockObjects(const TActionGroup& names) {
@@ -509,13 +609,20 @@ void TRoom::LockObjects(const TActionGroup& names) {
   if (mSetToolsToOpenPocketAuto) CollectToolsToOpenPockets();
 }
 
-void TRoom::SetController(TGameSpaceHost* host) { mHost = host; }
+void TRoom::SetController(TGameSpaceHost* host) {
+  mHost = host;
+  for (TPocket* pocket : mPockets) pocket->SetController(host);
+}
 
-TPocket* TRoom::FindPocket(const std::string& name) { return FindPocketIn(*this, name); }
+TPocket* TRoom::FindPocket(const std::string& name) { return FindPocketDeep(*this, name); }
 
 TPocket* TRoom::CreatePocket(const std::string& name, const std::string& type) {
-  (void)name, (void)type;
-  return nullptr;
+  // No pocket factory is installed: every type makes a plain pocket.
+  (void)type;
+  auto* pocket = new TPocket();
+  pocket->mName = name;
+  pocket->SetName(name);
+  return pocket;
 }
 
 bool TRoom::HasHintTargets() {

@@ -14,7 +14,12 @@
 // the "hint_on_show" text): map flag u8 | first show pending u8 | show count i32 | items-list
 // index i32 | one nested buffer per pocket. A damaged buffer is logged and changes nothing.
 //
-// Pockets (scene/TPocket.h) and items lists (scene/ItemsList.h) are read with the room.
+// Pockets (scene/TPocket.h) and items lists (scene/ItemsList.h) are read with the room. The
+// room treats its pockets as part of itself: their objects bind the room's effectors, answer
+// the room's object lookups and action lists, and while a pocket is open it takes the pointer,
+// the hit tests and the cursor. The room closes its innermost pocket itself when that pocket
+// has posted "closepocket" and the delay has run out (a pocket done with its work completes
+// first); "goback" is left to whoever holds the room.
 #pragma once
 
 #include <memory>
@@ -42,8 +47,10 @@ class TRoom : public TBaseRoom {
   void Hide() override;
   void ApplyStateLists() override;  // the room's completion ("Complete")
   void ResetPlacement() override;   // first show ("OnFirstShow")
+  // While the show/hide animation runs, the room is drawn around its position at its scale.
   void DrawBackLayer() override;
   void DrawMiddleLayer() override;
+  void DrawOverlayEffect() override;  // the tool hint, then each pocket's
   void SaveState(TBaseBuffer& buffer) override;
   bool OnMouseDown(const TObjectMouseEvent& event) override;
   bool OnMouseMove(const TObjectMouseEvent& event) override;
@@ -83,7 +90,8 @@ class TRoom : public TBaseRoom {
   // Attaches the host to the room and to every pocket (null detaches).
   virtual void SetController(TGameSpaceHost* host);
   virtual TPocket* FindPocket(const std::string& name);
-  virtual bool CloseInnermostIfDone(bool value) { return value; }
+  // The innermost open pocket completes; true when one did (else the argument).
+  virtual bool CloseInnermostIfDone(bool value);
   virtual bool HasHintTargets();
   virtual void ShowBackHint();
   virtual TPocket* CreatePocket(const std::string& name, const std::string& type);
@@ -92,13 +100,17 @@ class TRoom : public TBaseRoom {
 
   // Reads a room description that is already parsed (LoadFile's steps after opening the file).
   void LoadRoot(const TiXmlElement* root);
-  // Every object's tools entries done and every "objneedlockedtoclose" object locked.
+  // Every object's tools entries done, every "objneedlockedtoclose" object locked, and every
+  // pocket ready too.
   bool IsReadyToClose();
-  // The resolved object of an action target of this room ("id", "room.id"), or null.
+  // The resolved object of an action target of this room or pocket ("id", "room.id",
+  // "room.pocket.id"; the room is the outermost one), or null.
   TObject* ResolveTarget(const TActionTarget& target);
+  // The outermost room that holds this space (itself for a room).
+  TRoom* GetOutermostRoom();
   bool IsPrepared() const { return mPrepared; }
 
-  std::vector<TPocket*> mPockets;  // owned; read by the pocket loader (later work)
+  std::vector<TPocket*> mPockets;  // owned, in file order
   TPocket* mOpenPocket = nullptr;  // not owned
   std::unique_ptr<TFaderShadow> mShadow;
   std::vector<std::string> mToolsToClosePocket;
@@ -121,7 +133,15 @@ class TRoom : public TBaseRoom {
   std::vector<std::string> mAnimFiles;
 
  protected:
+  // Reads the room layout without a snapshot of its own: the outermost LoadState keeps the one
+  // copy that a damaged block puts back.
   bool ReadRoomBlock(TBaseBuffer& buffer);
+  friend bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer);
+  // What a pocket draws over its objects (its frame and layer 3), under the same origin.
+  virtual void DrawOwnTop() {}
+  // Takes a "closepocket" whose delay has run out off the pending events and closes the
+  // innermost pocket (completing it first).
+  void CloseDonePockets();
   bool PointerOutsideClip(const TObjectMouseEvent& event) const;
   bool mAskingWorkLeft = false;
 };

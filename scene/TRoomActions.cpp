@@ -45,15 +45,6 @@ void CollectTools(TObject* object, std::vector<std::string>& out) {
   for (TObject* child : object->mChildren) CollectTools(child, out);
 }
 
-bool HasDoneEntry(TObject* object, const std::string& toolName) {
-  for (const TToolsEntry& entry : object->mToolsEntries) {
-    if (entry.mDone && entry.mToolName == toolName) return true;
-  }
-  for (TObject* child : object->mChildren) {
-    if (HasDoneEntry(child, toolName)) return true;
-  }
-  return false;
-}
 }  // namespace
 
 bool RoomObjectClick(TRoom& room, TObject* object) {
@@ -76,18 +67,13 @@ bool RoomObjectTool(TRoom& room, TObject* object, TTool* tool) {
 bool IsToolTaken(TRoom& room, const std::string& toolName) {
   const std::vector<TObject*>& objects = room.GetObjects();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    if (HasDoneEntry(*it, toolName)) return true;
+    // Both the "tools" and the "toolsae" entries count, the children's too.
+    if ((*it)->IsToolEntryDone(toolName)) return true;
   }
   return false;
 }
 
-bool IsRoomReadyToClose(TRoom& room) {
-  if (!room.IsReadyToClose()) return false;
-  for (TPocket* pocket : room.mPockets) {
-    if (!IsRoomReadyToClose(*pocket)) return false;
-  }
-  return true;
-}
+bool IsRoomReadyToClose(TRoom& room) { return room.IsReadyToClose(); }
 
 void RoomToolsEntriesDone(TRoom& room, const TToolsEntries& entries, TObject* object) {
   (void)object;
@@ -116,7 +102,7 @@ void CollectToolsToOpenPocketsIn(TRoom& room) {
   for (TObject* object : room.GetObjects()) {
     object->mToolToOpenPocket.clear();
     if (object->mPocketLink.empty()) continue;
-    TPocket* pocket = FindPocketIn(room, object->mPocketLink);
+    TPocket* pocket = room.FindPocket(object->mPocketLink);
     if (!pocket || pocket == &room) continue;
     for (TObject* inside : pocket->GetObjects()) CollectTools(inside, object->mToolToOpenPocket);
     CollectToolsToOpenPocketsIn(*pocket);

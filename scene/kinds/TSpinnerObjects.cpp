@@ -9,6 +9,7 @@
 #include "graphics/DrawObjectXml.h"
 #include "scene/SceneServices.h"
 #include "scene/TGameSpace.h"
+#include "scene/TPocket.h"
 #include "scene/TRoom.h"
 #include "scene/kinds/PuzzleSupport.h"
 
@@ -203,18 +204,16 @@ void TSpinnerEchoObject::OnShow() {
     SceneDebugLog("spinner_echo %s: no room to look for %s in", mName.c_str(), mSpinnerPath.c_str());
     return;
   }
-  if (names.size() > 1) {
-    // Pockets of a room are entered by name; a room without them finds no reel.
-    for (size_t i = 0; i + 1 < names.size(); ++i) {
-      if (!room->FindPocket(names[i])) {
-        SceneDebugLog("spinner_echo %s: no pocket %s", mName.c_str(), names[i].c_str());
-        return;
-      }
+  // Each name but the last enters a pocket of the space reached so far.
+  TRoom* space = room;
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    space = space->FindPocket(names[i]);
+    if (!space) {
+      SceneDebugLog("spinner_echo %s: no pocket %s", mName.c_str(), names[i].c_str());
+      return;
     }
-    SceneDebugLog("spinner_echo %s: reels inside pockets are not looked up", mName.c_str());
-    return;
   }
-  mSpinner = dynamic_cast<TSpinnerObject*>(room->FindObject(names.back()));
+  mSpinner = dynamic_cast<TSpinnerObject*>(space->FindObject(names.back()));
   if (!mSpinner) SceneDebugLog("spinner_echo %s: %s is not a reel", mName.c_str(), mSpinnerPath.c_str());
 }
 

@@ -33,7 +33,7 @@ void RunPockets(const std::string& bytes) {
     for (int i = 0; i < 4; ++i) {
       room.Update(0.125f);
       if (room.mOpenPocket) room.mOpenPocket->Update(0.125f);
-      if (room.mOpenPocket) room.mOpenPocket->DrawPocket();
+      if (room.mOpenPocket) room.mOpenPocket->DrawBackLayer();
     }
     TBufferBin state;
     SavePocketsState(room, state);

@@ -13,23 +13,6 @@
 #include "widgets/TFaderShadow.h"
 
 namespace {
-// A room as the game's rooms route clicks and presses to their pockets.
-class PocketRoom : public TRoom {
- public:
-  ~PocketRoom() override { DeletePockets(*this); }
-  bool OnObjectClick(TObject* object) override { return OpenLinkedPocket(*this, object, false); }
-  bool OnMouseDown(const TObjectMouseEvent& event) override {
-    if (mOpenPocket) return PressWithOpenPocket(*this, event);
-    return TRoom::OnMouseDown(event);
-  }
-  // Drives the open pocket when the room itself does not.
-  bool Update(float dt) override {
-    TRoom::Update(dt);
-    if (mOpenPocket && !TRoom::FindPocket(mOpenPocket->mName)) mOpenPocket->Update(dt);
-    return false;
-  }
-};
-
 struct Profile : TSceneProfile {
   void AddFlag(const std::string& category, const std::string& name) override {
     mFlags.push_back(category + ":" + name);
@@ -75,7 +58,6 @@ class PocketTest : public ::testing::Test {
     ClearGameEvents();
     mDocument.Parse(kHall);
     mRoom.LoadRoot(mDocument.RootElement());
-    if (mRoom.mPockets.empty()) LoadPockets(mRoom, mDocument.RootElement()->FirstChildElement("pockets"));
     // No pictures here: objects are hit on their rectangles.
     for (TObject* object : mRoom.mObjects) object->mCheckOnlyBounds = true;
     mRoom.LoadObjectsResources(0);
@@ -99,7 +81,7 @@ class PocketTest : public ::testing::Test {
   }
   std::vector<std::string> mDebug;
   TiXmlDocument mDocument;
-  PocketRoom mRoom;
+  TRoom mRoom;
   Profile mProfile;
   Posts mPosts;
 };
@@ -124,6 +106,8 @@ TEST_F(PocketTest, PocketsLoadWithOwnersRectanglesAndNames) {
   EXPECT_EQ(FindPocketIn(*box, "inner"), inner);
   EXPECT_EQ(FindPocketIn(*box, "box"), box);
   EXPECT_EQ(FindPocketIn(mRoom, "inner"), nullptr);  // one level only
+  EXPECT_EQ(mRoom.FindPocket("inner"), inner);       // the room's own lookup: depth first
+  EXPECT_EQ(mRoom.FindPocket("innermost"), inner->mPockets[0]);
   EXPECT_EQ(box->mShowSound, "showpocket");
   EXPECT_EQ(box->mHideSound, "hidepocket");
   EXPECT_EQ(box->mStartX, FLT_MAX);
@@ -236,41 +220,34 @@ TEST_F(PocketTest, PocketStateRoundTripsAndDamageIsRefused) {
   }
 }
 
-TEST_F(PocketTest, WholeRoomWithPocketsRoundTripsByteForByteAndAWrongCountChangesNothing) {
+TEST_F(PocketTest, WholeRoomWithPocketsRoundTripsByteForByteAndADamagedPocketChangesNothing) {
   TPocket* box = FindPocketIn(mRoom, "box");
   TPocket* drawer = FindPocketIn(mRoom, "drawer");
   Press(140, 130);  // open the box
   Frames(7);
   box->FindObject("coin")->Lock();
   drawer->mShowCount = 2;
-  auto save = [this](TBufferBin& out) {
-    mRoom.SaveState(out);
-    SavePocketsState(mRoom, out);
-  };
   TBufferBin first;
-  save(first);
+  mRoom.SaveState(first);
   ASSERT_TRUE(mRoom.LoadState(first));
-  ASSERT_TRUE(LoadPocketsState(mRoom, first));
   TBufferBin second;
-  save(second);
+  mRoom.SaveState(second);
   EXPECT_EQ(first.Data(), second.Data());
 
-  // The pockets' part alone, with the second block's count made larger than what is left.
-  TBufferBin pockets;
-  SavePocketsState(mRoom, pockets);
-  std::vector<uint8_t> bytes = pockets.Data();
-  const size_t secondAt = 4 +
-                          (static_cast<size_t>(bytes[0]) | static_cast<size_t>(bytes[1]) << 8 |
-                           static_cast<size_t>(bytes[2]) << 16 | static_cast<size_t>(bytes[3]) << 24) +
-                          4;
-  ASSERT_LT(secondAt + 4, bytes.size());
-  bytes[secondAt + 3] = 0x7f;
+  // The last pocket's block cut short: the box's block before it was already read, and is put
+  // back with the rest of the room.
   box->FindObject("coin")->Unlock();
   drawer->mShowCount = 5;
+  TBufferBin before;
+  mRoom.SaveState(before);
+  std::vector<uint8_t> bytes = first.Data();
+  bytes.resize(bytes.size() - 7);
   TBufferBin damaged;
   damaged.WriteBytes(bytes);
-  EXPECT_FALSE(LoadPocketsState(mRoom, damaged));
-  // Nothing half restored: the box keeps its unlocked coin, the drawer its count.
+  EXPECT_FALSE(mRoom.LoadState(damaged));
   EXPECT_FALSE(box->FindObject("coin")->IsLocked());
   EXPECT_EQ(drawer->mShowCount, 5);
+  TBufferBin after;
+  mRoom.SaveState(after);
+  EXPECT_EQ(after.Data(), before.Data());
 }

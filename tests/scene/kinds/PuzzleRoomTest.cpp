@@ -506,6 +506,34 @@ TEST_F(SpinnerRoomTest, ReelsStepBackwardsAndTheSequenceOpensAfterTheLastStep) {
   EXPECT_EQ(Count("notice show hall.door"), 1);
 }
 
+TEST_F(SpinnerRoomTest, AnEchoFollowsAReelInsideAPocket) {
+  // The echo in the room follows "box.reel"; a second echo names the reel alone, which the
+  // room's lookup also finds in its pockets.
+  const std::string echoImages =
+      R"(<img filename="blue" x="400" y="300"/><img filename="red" x="400" y="300"/>
+      <img filename="green" x="400" y="300"/>)";
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+      <object id="chest" x="600" y="600" w="40" h="40" checkonlybounds="1" pocket="box"/>
+      <object type="spinner_echo" id="echo" objname="box.reel">)" +
+                 echoImages + R"(</object>
+      <object type="spinner_echo" id="echo2" objname="reel">)" +
+                 echoImages + R"(</object></Objects>
+      <pockets><pocket name="box" x="80" y="280" w="100" h="100" appeartime="0" activateshadow="0">)" +
+                 Reel("reel", 100) + "</pocket></pockets></room>"),
+            0);
+  auto* echo = Find<TSpinnerEchoObject>("echo");
+  ASSERT_NE(echo, nullptr);
+  ASSERT_NE(echo->mSpinner, nullptr);
+  EXPECT_EQ(echo->mSpinner, Find<TSpinnerObject>("reel"));
+  EXPECT_EQ(Find<TSpinnerEchoObject>("echo2")->mSpinner, echo->mSpinner);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(Pixel(420, 320), kBlue);
+  // Open the pocket and turn its reel: the echo in the room shows the reel's new picture.
+  ASSERT_EQ(Run("click 620 620\nwait 0.1\nclick 120 320\nwait 0.3"), 0);
+  EXPECT_EQ(echo->mSpinner->GetShownIndex(), 2);
+  EXPECT_EQ(Pixel(420, 320), kGreen);
+}
+
 TEST_F(SpinnerRoomTest, ClickLimitStopsTheReel) {
   ASSERT_EQ(Load(ReelRoom("maxclicks=\"1\"")), 0);
   ASSERT_EQ(Run("click 120 320\nwait 0.3\nclick 120 320\nwait 0.3"), 0);

@@ -1,0 +1,403 @@
+// A room and the pockets it holds, as one: effectors, drawing, lookups, hits, closing, the host
+// and the saved state, driven through the room runner the way room_play drives a room.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
+#include "graphics/TTexture.h"
+#include "scene/TObject.h"
+#include "scene/TGameEvent.h"
+#include "scene/TObjectFactory.h"
+#include "scene/TPocket.h"
+#include "scene/TRoom.h"
+#include "scene/TRoomActions.h"
+
+namespace {
+// The smallest rectangle that holds every pixel of one colour, or w = 0 when there is none.
+struct Bounds {
+  int x = 0, y = 0, w = 0, h = 0;
+  float CentreX() const { return x + w / 2.0f; }
+  float CentreY() const { return y + h / 2.0f; }
+};
+
+float Distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
+
+class PocketWholeRoomTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    WriteSolidImage("textures/red.png", 80, 60, {255, 0, 0, 255});
+    WriteSolidImage("textures/lid.png", 200, 100, {0, 0, 255, 255});
+    WriteSolidImage("textures/coin.png", 20, 20, {255, 255, 0, 255});
+  }
+  TRoom* Room() { return mRunner->GetRoom(); }
+  TPocket* Pocket(const std::string& name) { return Room()->FindPocket(name); }
+  TObject* Object(const std::string& id) { return Room()->FindObject(id); }
+  int Count(const std::string& text) const {
+    std::vector<std::string> lines = Lines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+  }
+  // Where the pure blue of the pocket's picture is on the last frame.
+  Bounds Blue() {
+    Bounds b;
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    for (int y = 0; y < TRoomRunner::kDesignHeight; ++y) {
+      for (int x = 0; x < TRoomRunner::kDesignWidth; ++x) {
+        SDL_Color c = mRunner->PixelAt(x, y);
+        if (c.b < 200 || c.r > 50 || c.g > 50) continue;
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+    }
+    if (right < 0) return b;
+    b.x = left, b.y = top, b.w = right - left + 1, b.h = bottom - top + 1;
+    return b;
+  }
+};
+
+// A chest (centre 140, 130) that opens the pocket "box", whose picture is 200 x 100 at (300, 200).
+const char* const kGrowing = R"(<room><Common name="hall" StopPrevMusic="0"/>
+  <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+  <pockets>
+    <pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
+      <object id="lid" name="lid" x="300" y="200"/>
+    </pocket>
+  </pockets></room>)";
+}  // namespace
+
+TEST_F(PocketWholeRoomTest, APocketObjectIsMovedByTheRoomsEffector) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="400" h="200" appeartime="0" activateshadow="0">
+      <object id="gem" name="coin" x="300" y="220" effector="slide"/></pocket></pockets>
+    <effector name="slide" loop="-1"><key id="x" time="0" value="300"/><key id="x" time="1" value="500"/>
+    </effector></room>)"),
+            0);
+  TObject* gem = Object("gem");
+  ASSERT_NE(gem, nullptr);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.5"), 0) << mError;
+  ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+  EXPECT_GT(gem->GetX(), 350.0f);
+  EXPECT_LT(gem->GetX(), 500.0f);
+  // What the player sees: the gem has left its loaded place.
+  EXPECT_NE(Pixel(305, 225).g, 255);
+}
+
+TEST_F(PocketWholeRoomTest, APocketGrowsFromTheClickedObjectAndShrinksBack) {
+  ASSERT_EQ(Load(kGrowing), 0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.05"), 0) << mError;
+  const Bounds early = Blue();
+  ASSERT_GT(early.w, 0);
+  EXPECT_LT(early.w, 150);
+  EXPECT_LT(early.h, 75);
+  // Nearer the chest's centre than the pocket's own centre (400, 250).
+  EXPECT_LT(Distance(early.CentreX(), early.CentreY(), 140, 130),
+            Distance(early.CentreX(), early.CentreY(), 400, 250));
+  ASSERT_EQ(Run("wait 0.6"), 0) << mError;
+  const Bounds grown = Blue();
+  EXPECT_EQ(grown.x, 300);
+  EXPECT_EQ(grown.y, 200);
+  EXPECT_EQ(grown.w, 200);
+  EXPECT_EQ(grown.h, 100);
+  ASSERT_EQ(Run("click 50 700\nwait 0.25"), 0) << mError;
+  const Bounds closing = Blue();
+  EXPECT_GT(closing.w, 0);
+  EXPECT_LT(closing.w, 200);
+  ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+  EXPECT_EQ(Blue().w, 0);
+  EXPECT_EQ(Room()->mOpenPocket, nullptr);
+}
+
+TEST_F(PocketWholeRoomTest, ARoomButtonsShortReferenceReachesAPocketObject) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="button" name="red" x="100" y="100" uac="coin"/>
+      <object id="bell" name="red" x="100" y="300" uac="hall.coin"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" appeartime="0">
+      <object id="coin" name="coin" x="320" y="220" locked="1"/>
+      <object id="pearl" name="coin" x="360" y="220" locked="1"/></pocket></pockets></room>)"),
+            0);
+  TObject* coin = Object("coin");
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin, Pocket("box")->FindObject("coin"));
+  ASSERT_TRUE(coin->IsLocked());
+  ASSERT_EQ(Run("wait 0.1\nclick 110 110\nwait 0.1"), 0) << mError;
+  EXPECT_FALSE(coin->IsLocked());
+  // The record names the room and the pocket, as the host is told.
+  EXPECT_TRUE(HasLine("host unlock hall.box.coin"));
+  // "room.id" reaches pocket objects through the room's lookup.
+  Object("pearl")->Lock();
+  ASSERT_EQ(Run("click 110 310\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("host unlock hall.coin"));
+  EXPECT_FALSE(Object("coin")->IsLocked());
+}
+
+TEST_F(PocketWholeRoomTest, AnOpenPocketAnswersHitHoverAndCursor) {
+  WriteSolidImage("textures/table.png", 400, 300, {128, 64, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="table" name="table" x="250" y="150" cursor="table"/>
+      <object id="chest" name="red" x="700" y="500" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="300" h="150" appeartime="0" activateshadow="0">
+      <object id="gem" name="coin" x="320" y="220" cursor="hand"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nhit 330 230\nclick 740 530\nwait 0.1\nhit 330 230\nhit 450 300\n"
+                "cursor 330 230\ncursor 450 300\nmove 330 230"),
+            0)
+      << mError;
+  ASSERT_NE(Room()->mOpenPocket, nullptr);
+  EXPECT_TRUE(HasLine("hit 330 230 table"));  // before the pocket opened
+  EXPECT_TRUE(HasLine("hit 330 230 gem"));
+  EXPECT_TRUE(HasLine("hit 450 300 -"));  // the pocket's empty part, not the table behind
+  EXPECT_TRUE(HasLine("cursor 330 230 hand"));
+  EXPECT_TRUE(HasLine("cursor 450 300 -"));
+  EXPECT_EQ(Room()->FindHoveredObject(), Object("gem"));
+  EXPECT_EQ(Room()->HitTestObjectsB(330, 230), Object("gem"));
+}
+
+TEST_F(PocketWholeRoomTest, APocketOpenedInsideAPocketIsDrawnOnce) {
+  WriteSolidImage("textures/glass.png", 200, 100, {255, 0, 0, 128});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="600" pocket="box"/></Objects>
+    <pockets><pocket name="box" appeartime="0" disappeartime="0" activateshadow="0">
+      <object id="pane" name="glass" x="300" y="200"/>
+      <object id="hatch" name="coin" x="320" y="220" pocket="inner"/>
+      <pocket name="inner" appeartime="0" disappeartime="0" activateshadow="0">
+        <object id="pane2" name="glass" x="600" y="200"/></pocket>
+    </pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 630\nwait 0.1\nclick 325 225\nwait 0.1"), 0) << mError;
+  ASSERT_EQ(Pocket("box")->mOpenPocket, Pocket("inner"));
+  const TestRgba outer = Pixel(400, 280);
+  const TestRgba inner = Pixel(700, 280);
+  EXPECT_GT(outer.r, 100);
+  EXPECT_LT(outer.r, 160);
+  EXPECT_NEAR(inner.r, outer.r, 2);
+}
+
+TEST_F(PocketWholeRoomTest, ARoomWithAnUndonePocketStaysOpen) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0" closeafteralltoolstakenupdate="1"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" appeartime="0">
+      <object id="gem" name="coin" x="320" y="220" tools="key"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.2"), 0) << mError;
+  EXPECT_TRUE(LinesStarting("event goback").empty());
+  // Once the pocket's work is done the room asks to leave.
+  Object("gem")->mToolsEntries[0].mDone = true;
+  ASSERT_EQ(Run("wait 0.05"), 0) << mError;
+  EXPECT_EQ(LinesStarting("event goback delay=100").size(), 1u);
+}
+
+TEST_F(PocketWholeRoomTest, APocketWhoseWorkIsDoneCompletesAndCloses) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+      <object id="door" name="red" x="900" y="300" locked="1"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0.25"
+        closeafteralltoolstaken="1" unlock="door">
+      <object id="gem" name="coin" x="320" y="220" tool="key" tools="key"/></pocket></pockets>
+    <tools><tool id="key"/></tools></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\ntool key\nclick 325 225\ntool -"), 0) << mError;
+  EXPECT_EQ(LinesStarting("event closepocket delay=150").size(), 1u);
+  EXPECT_FALSE(HasLine("flag PD hall.box"));  // not before the delay has run out
+  ASSERT_EQ(Run("wait 0.2"), 0) << mError;
+  EXPECT_TRUE(HasLine("flag PD hall.box"));
+  EXPECT_TRUE(HasLine("host completed box"));
+  EXPECT_FALSE(Object("door")->IsLocked());  // the pocket's completion list
+  EXPECT_TRUE(HasLine("flag PH hall.box"));
+  EXPECT_FALSE(Pocket("box")->mOpen);
+  ASSERT_EQ(Run("wait 0.3"), 0) << mError;
+  EXPECT_EQ(Room()->mOpenPocket, nullptr);
+  EXPECT_EQ(Count("host completed box"), 1);
+  // The event was acted on: the next pocket that is done may ask again.
+  EXPECT_FALSE(IsGameEventPending("closepocket"));
+}
+
+TEST_F(PocketWholeRoomTest, TheHostSeesAPocketObjectsListsAndPresses) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+      <object id="lamp" name="red" x="900" y="300" visible="0"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0">
+      <object id="gem" name="coin" x="320" y="220" vac="lamp"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("host show hall.lamp"));
+  EXPECT_TRUE(HasLine("host down gem 325 225"));
+  EXPECT_TRUE(HasLine("host shown box"));
+  // Setting or taking the host reaches every pocket.
+  Room()->SetController(nullptr);
+  EXPECT_EQ(Pocket("box")->mHost, nullptr);
+}
+
+TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationChangeNothing) {
+  ASSERT_EQ(Load(kGrowing), 0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 50 700\nwait 0.1\nclick 50 700\nwait 0.1\n"
+                "click 60 710\nwait 0.1"),
+            0)
+      << mError;
+  EXPECT_EQ(Count("sound sound hidepocket"), 1);
+  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 1u);
+  // The pocket closes when the first hide ends (0.5 s after the first press), not later.
+  ASSERT_EQ(Run("wait 0.25"), 0) << mError;
+  EXPECT_EQ(Room()->mOpenPocket, nullptr);
+  // Hiding the room while its pocket closes does not hide the pocket again.
+  ASSERT_EQ(Run("click 140 130\nwait 0.6\nclick 50 700\nwait 0.1\nhide\nwait 0.5"), 0) << mError;
+  EXPECT_EQ(Count("sound sound hidepocket"), 2);
+}
+
+TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" type="drawer" x="300" y="200" w="200" h="100" appeartime="0"
+        loadtexturesonloadowner="1">
+      <object id="gem" name="coin" x="320" y="220" tools="key"/>
+      <object id="hatch" name="coin" x="360" y="220" pocket="inner"/>
+      <pocket name="inner" x="400" y="200" w="50" h="50" frame="textures/lid">
+        <object id="ring" name="coin" x="400" y="200" toolsae="ring,false"/></pocket>
+    </pocket><pocket name="cupboard"><object id="cup" name="coin" x="800" y="200"/></pocket></pockets>
+    <tools><tool id="key"/></tools></room>)"),
+            0);
+  TPocket* box = Pocket("box");
+  TPocket* inner = Pocket("inner");
+  ASSERT_NE(box, nullptr);
+  // A room finds pockets at any depth, depth first; a pocket finds itself or its own.
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->mOwnerRoom, box);
+  EXPECT_EQ(box->FindPocket("cupboard"), nullptr);
+  EXPECT_EQ(inner->FindPocket("inner"), inner);
+  // A pocket of any type is made ("type" goes to a factory the game does not install).
+  std::unique_ptr<TPocket> made(Room()->CreatePocket("extra", "chest"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->mName, "extra");
+  // Prepared with its owner when asked; the others at their first showing.
+  EXPECT_TRUE(box->IsPrepared());
+  EXPECT_FALSE(Pocket("cupboard")->IsPrepared());
+  // The room's move passes on to the pockets' objects.
+  Room()->OnSpaceMessage(10, 5);
+  EXPECT_EQ(Object("gem")->GetX(), 330.0f);
+  EXPECT_EQ(Object("ring")->GetY(), 205.0f);
+  Room()->OnSpaceMessage(-10, -5);
+  // The hint of the room points at the chest: its pocket has work left.
+  EXPECT_TRUE(Object("chest")->NeedsHint());
+  EXPECT_TRUE(Room()->HasHintTargets());
+  // "toolsae" entries count as taken tools.
+  EXPECT_FALSE(IsToolTaken(*inner, "ring"));
+  ASSERT_EQ(Object("ring")->mToolsAeEntries.size(), 1u);
+  Object("ring")->mToolsAeEntries[0].mDone = true;
+  EXPECT_TRUE(IsToolTaken(*inner, "ring"));
+  // Stopping the hint effects reaches the objects of the pockets.
+  Object("ring")->mHintEffect = std::make_unique<DrawObject>();
+  Room()->NotifyObjectsD();
+  EXPECT_EQ(Object("ring")->mHintEffect, nullptr);
+  // The frame is never hit-tested: it has no alpha mask.
+  ASSERT_EQ(Run("click 140 130\nwait 0.5\nclick 365 225\nwait 0.5"), 0) << mError;
+  ASSERT_EQ(box->mOpenPocket, inner);
+  ASSERT_NE(inner->mFrameImage.GetTexture(), nullptr);
+  EXPECT_EQ(inner->mFrameImage.GetTexture()->GetMaskAt(5, 5), 0);
+}
+
+namespace {
+// A plain object that counts how often its state is written and how often the room notices it.
+int gStateWrites = 0;
+int gNotices = 0;
+struct CountingObject : TObject {
+  void SaveState(TBaseBuffer& buffer) override {
+    ++gStateWrites;
+    TObject::SaveState(buffer);
+  }
+  void OnRoomNotice(int32_t value) override {
+    (void)value;
+    ++gNotices;
+  }
+};
+TObject* MakeCountingObject() { return new CountingObject(); }
+
+// A tool hint that counts its drawings.
+struct CountedDraw : DrawObject {
+  explicit CountedDraw(int* count) : mCount(count) {}
+  void Draw(float) override { ++*mCount; }
+  int* mCount;
+};
+}  // namespace
+
+TEST_F(PocketWholeRoomTest, OverlayTopAndNoticesReachThePockets) {
+  GetObjectFactory()->Register("counting", MakeCountingObject);
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+      <object id="glow" name="lid" x="300" y="200" drawz="1"/>
+      <object type="counting" id="watch" x="600" y="200" w="10" h="10"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+  ASSERT_NE(Room()->mOpenPocket, nullptr);
+  // Layer 1 of the open pocket is drawn with the room's layer 1.
+  EXPECT_EQ(Pixel(400, 250).b, 0);
+  Room()->DrawMiddleLayer();
+  EXPECT_EQ(Pixel(400, 250).b, 255);
+  // The pockets' tool hints are drawn with the room's.
+  int draws = 0;
+  Pocket("box")->mEffectC = new CountedDraw(&draws);
+  Room()->DrawOverlayEffect();
+  EXPECT_EQ(draws, 1);
+  // The room's notice reaches the pockets' objects.
+  gNotices = 0;
+  Room()->NotifyObjectsA();
+  EXPECT_EQ(gNotices, 1);
+}
+
+namespace {
+
+// Pockets each opened from an object of the one before, `depth` deep.
+std::string DeepRoom(int depth) {
+  std::string xml = R"(<room><Common name="hall"/><Objects>
+    <object type="counting" id="o0" x="10" y="10" w="10" h="10" pocket="p1"/></Objects><pockets>)";
+  for (int i = 1; i <= depth; ++i) {
+    xml += "<pocket name=\"p" + std::to_string(i) + "\" appeartime=\"0\" disappeartime=\"0\">";
+    xml += "<object type=\"counting\" id=\"o" + std::to_string(i) +
+           "\" x=\"10\" y=\"10\" w=\"10\" h=\"10\" pocket=\"p" + std::to_string(i + 1) + "\"/>";
+  }
+  for (int i = 1; i <= depth; ++i) xml += "</pocket>";
+  return xml + "</pockets></room>";
+}
+}  // namespace
+
+TEST_F(PocketWholeRoomTest, LoadingAStateOfDeepPocketsWritesEachPocketOnce) {
+  GetObjectFactory()->Register("counting", MakeCountingObject);
+  const int depth = 120;
+  ASSERT_EQ(Load(DeepRoom(depth)), 0);
+  // Open the whole chain, each pocket from an object of the one before.
+  TRoom* space = Room();
+  for (int i = 1; i <= depth; ++i) {
+    TPocket* next = space->FindPocket("p" + std::to_string(i));
+    ASSERT_NE(next, nullptr) << i;
+    OpenPocket(*space, next, 0, 0);
+    space = next;
+  }
+  const std::string a = (mWork / "a.bin").string(), b = (mWork / "b.bin").string();
+  ASSERT_EQ(Run("save " + a), 0) << mError;
+  gStateWrites = 0;
+  ASSERT_EQ(Run("load " + a), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  // One copy of the room is kept to put back on damage: every object is written once, not
+  // once per pocket above it.
+  EXPECT_LE(gStateWrites, depth + 1);
+  ASSERT_EQ(Run("save " + b), 0) << mError;
+  EXPECT_EQ(ReadFileBytes(a), ReadFileBytes(b));
+
+  // Damage deep down puts the whole room back as it was.
+  std::string bytes = ReadFileBytes(a);
+  TObject* deep = Room()->FindObject("o" + std::to_string(depth));
+  ASSERT_NE(deep, nullptr);
+  deep->Lock();
+  Room()->FindObject("o1")->Lock();
+  const std::string c = (mWork / "c.bin").string();
+  ASSERT_EQ(Run("save " + c), 0) << mError;
+  bytes[bytes.size() - 40] ^= 0x5a;
+  WriteFileBytes((mWork / "bad.bin").string(), bytes);
+  ASSERT_EQ(Run("load " + (mWork / "bad.bin").string() + "\nsave " + b), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded damaged"));
+  EXPECT_EQ(ReadFileBytes(b), ReadFileBytes(c));
+}

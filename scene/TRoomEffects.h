@@ -101,8 +101,8 @@ class TTipPanel {
   float mFadeInTime = 0.5f;
   float mFadeOutTime = 0.5f;
   std::string mKey;
-  std::string mText;                     // the key's text in the term table
-  TSimpleTextImage* mLabel = nullptr;    // not owned; may be null
+  std::string mText;                       // the key's text in the term table
+  TSimpleTextImage* mLabel = nullptr;      // not owned; may be null
   std::unique_ptr<DrawObject> mBackArrow;  // the panel's back-arrow effect, when any
 };
 

@@ -40,7 +40,9 @@ bool FindCatcherLens(TTool* tool, TCatcherLens& lens) {
   return true;
 }
 
-bool LensOverlaps(const TCatcherLens& lens, float x, float y, float w, float h) { return Overlaps(lens, x, y, w, h); }
+bool LensOverlaps(const TCatcherLens& lens, float x, float y, float w, float h) {
+  return Overlaps(lens, x, y, w, h);
+}
 
 namespace {
 int32_t Relative(float objectCoord, float lensCoord) { return TruncCoord(objectCoord - lensCoord); }

@@ -214,7 +214,8 @@ class ExecuterRoomTest : public RoomTest {
   }
   // Loads the room and gives each entry of its current list the object it names.
   void LoadRoom(const std::string& objects, const std::string& items) {
-    ASSERT_EQ(Load("<room><Common name=\"hall\"/><Objects><object id=\"floor\" x=\"0\" y=\"600\" w=\"10\" h=\"10\"/>" +
+    ASSERT_EQ(Load("<room><Common name=\"hall\"/><Objects><object id=\"floor\" x=\"0\" y=\"600\" w=\"10\" "
+                   "h=\"10\"/>" +
                    objects + "</Objects><lists><list type=\"hidden\">" + items + "</list></lists></room>"),
               0);
     TRoom* room = mRunner->GetRoom();
@@ -226,14 +227,15 @@ class ExecuterRoomTest : public RoomTest {
 };
 
 TEST_F(ExecuterRoomTest, ItemExecutersActInARealRoom) {
-  LoadRoom(R"(<object id="double" name="box" x="100" y="100" exe="xodouble"/>
+  LoadRoom(
+      R"(<object id="double" name="box" x="100" y="100" exe="xodouble"/>
               <object id="found" name="box" x="200" y="100" exe="xo"/>
               <object id="waiting" name="box" x="300" y="100" exe="xo"/>
               <object id="stray" name="box" x="400" y="100" exe="xo"/>
               <object id="miss" name="box" x="500" y="100" exe="xomiss"/>
               <object id="touch" name="box" x="600" y="100" exe="iteraction"/>
               <object id="held" name="box" x="700" y="100" exe="xo" locked="1"/>)",
-           R"(<item obj="found" active="1"/><item obj="waiting"/><item obj="touch"/><item obj="held" active="1"/>)");
+      R"(<item obj="found" active="1"/><item obj="waiting"/><item obj="touch"/><item obj="held" active="1"/>)");
   ASSERT_EQ(Run("wait 0.1\nclick 110 105\nclick 210 105\nclick 310 105\nclick 410 105\nclick 510 105\n"
                 "click 610 105\nclick 710 105\nwait 0.1"),
             0)
@@ -244,8 +246,8 @@ TEST_F(ExecuterRoomTest, ItemExecutersActInARealRoom) {
   EXPECT_EQ(LinesStarting("sound sound ho_item_found").size(), 1u);
   // Found items are gone: no longer hit, and a second click reports nothing.
   ASSERT_EQ(Run("hit 110 105\nhit 210 105\nhit 610 105\nhit 310 105\nclick 110 105\nclick 210 105"), 0);
-  EXPECT_EQ(LinesStarting("hit "), (std::vector<std::string>{"hit 110 105 -", "hit 210 105 -", "hit 610 105 -",
-                                                             "hit 310 105 waiting"}));
+  EXPECT_EQ(LinesStarting("hit "), (std::vector<std::string>{"hit 110 105 -", "hit 210 105 -",
+                                                             "hit 610 105 -", "hit 310 105 waiting"}));
   EXPECT_EQ(LinesStarting("item ").size(), 6u);
   // A locked item stays where it is.
   EXPECT_TRUE(mRunner->GetRoom()->FindObject("held")->mVisible);

@@ -13,13 +13,14 @@
 
 class GhostLensRoomTest : public RoomTest {
  protected:
-  // A room with the ghost catcher as a global tool: a 20 x 20 opaque shape whose hand point is
-  // 0, 0 (the lens is centred on the slot).
+  // A room with two ghost catchers as global tools, both with a 20 x 20 opaque shape:
+  // "catcher" with the hand point 0, 0 (the lens is centred on the slot) and "hand" with 5, 5.
   std::string Room(const std::string& objects) {
     WriteSolidImage("textures/tools/catchershape.png", 20, 20, {255, 255, 255, 255});
     return "<room><Common name=\"hall\" StopPrevMusic=\"0\"/><Objects>" + objects +
            "</Objects><tools><tool id=\"catcher\" type=\"ghostcatcher\" folder=\"catcher\" shape=\"shape\"/>"
-           "<tool id=\"net\"/></tools></room>";
+           "<tool id=\"hand\" type=\"ghostcatcher\" folder=\"catcher\" shape=\"shape\" handx=\"5\" "
+           "handy=\"5\"/><tool id=\"net\"/></tools></room>";
   }
   void CopyMovie(const std::string& name) {
     const char* source = std::getenv("VENDIRA_SOURCE_DIR");
@@ -56,7 +57,8 @@ TEST_F(GhostLensRoomTest, GhostShowsOnlyUnderTheHeldCatcherAndIsCaughtByApplying
 
   // No tool, another tool, the catcher held away from the ghost: nothing shows, the movie
   // stands still (its cue at 0 s is not reached).
-  ASSERT_EQ(Run("wait 0.3\ntool net\nmove 305 305\nwait 0.3\ntool catcher\nmove 100 100\nwait 0.3"), 0) << mError;
+  ASSERT_EQ(Run("wait 0.3\ntool net\nmove 305 305\nwait 0.3\ntool catcher\nmove 100 100\nwait 0.3"), 0)
+      << mError;
   EXPECT_FALSE(ghost->mInView);
   EXPECT_FALSE(ghost->GetVideoWindow()->IsCatchVisible());
   EXPECT_TRUE(Black(305, 305));
@@ -109,6 +111,14 @@ TEST_F(GhostLensRoomTest, InfraredPictureIsComposedOnlyUnderTheLens) {
   EXPECT_TRUE(Green(535, 305));
   EXPECT_TRUE(Black(525, 305));  // the picture outside the lens
   EXPECT_TRUE(Black(535, 315));
+
+  // A catcher with a hand point holds its shape that much up and left of the slot.
+  ASSERT_EQ(Run("tool hand\nmove 540 300\nwait 0.1"), 0) << mError;
+  EXPECT_FLOAT_EQ(infrared->mViewX, 535.0f);
+  EXPECT_FLOAT_EQ(infrared->mViewW, 5.0f);
+  EXPECT_FLOAT_EQ(infrared->mViewH, 15.0f);
+  EXPECT_EQ(infrared->mCatchX, -35);
+  EXPECT_EQ(infrared->mCatchY, 5);
 
   ASSERT_EQ(Run("tool -\nmove 540 300\nwait 0.1"), 0) << mError;
   EXPECT_FALSE(infrared->mInView);

@@ -11,6 +11,7 @@
 namespace {
 const int kGhostCatcherToolType = 3;
 
+// Strict: rectangles that only touch do not overlap.
 bool Overlaps(const TCatcherLens& lens, float x, float y, float w, float h) {
   return lens.mX < x + w && x < lens.mX + lens.mW && lens.mY < y + h && y < lens.mY + lens.mH;
 }
@@ -38,10 +39,6 @@ bool FindCatcherLens(TTool* tool, TCatcherLens& lens) {
   lens.mTexture = shape;
   lens.mSlot = slot;
   return true;
-}
-
-bool LensOverlaps(const TCatcherLens& lens, float x, float y, float w, float h) {
-  return Overlaps(lens, x, y, w, h);
 }
 
 namespace {

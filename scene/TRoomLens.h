@@ -35,5 +35,3 @@ struct TCatcherLens {
 // The lens of the tool when it is the ghost catcher, has a shape image and sits in a slot of
 // the shell's inventory panel; false otherwise.
 bool FindCatcherLens(TTool* tool, TCatcherLens& lens);
-// Strict overlap of two rectangles (x, y, w, h).
-bool LensOverlaps(const TCatcherLens& lens, float x, float y, float w, float h);

@@ -13,7 +13,12 @@ TGameSpace* TRoomsManager::FindRoom(const std::string& name) const {
   return nullptr;
 }
 
-THopaBaseUserInfo* GetHopaUserInfo() { return nullptr; }
+namespace {
+THopaBaseUserInfo* gHopaUserInfo = nullptr;
+}
+
+THopaBaseUserInfo* GetHopaUserInfo() { return gHopaUserInfo; }
+void SetHopaUserInfo(THopaBaseUserInfo* profile) { gHopaUserInfo = profile; }
 
 std::wstring GetPlayTimeText(const THopaBaseUserInfo& profile) {
   std::wstring text;

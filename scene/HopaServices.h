@@ -18,6 +18,7 @@ class THopaBaseUserInfo {
  public:
   virtual ~THopaBaseUserInfo() = default;
   int32_t mModeFlags = 0;  // bit 0 selects the second play-time counter
+  bool mTipsEnabled = true;  // the tip panel shows tips
   TStopwatch mPlayTime;
   TStopwatch mPlayTimeSecond;
 };
@@ -42,8 +43,11 @@ class TRoomsManager {
   TGameSpace* mCurrentRoom = nullptr;
 };
 
-// The current profile as a hidden-object profile: always null here (the profile never is one).
+// The current profile as a hidden-object profile: null unless a hidden-object shell installs
+// one (the game's profile never is one).
 THopaBaseUserInfo* GetHopaUserInfo();
+// Installs the shell's profile (not owned; null removes it).
+void SetHopaUserInfo(THopaBaseUserInfo* profile);
 // The time played: the first counter when bit 0 of the mode flags is clear, else the second.
 std::wstring GetPlayTimeText(const THopaBaseUserInfo& profile);
 // "H hours, M minutes, S secundes" with the words from the term table ("hours", "minutes",

@@ -58,6 +58,8 @@ class TSceneProfile {
   virtual bool HasFlag(const std::string& category, const std::string& name) = 0;
   // The profile's score grows by the points, clamped at 0.
   virtual void AddScore(int points) = 0;
+  // The hint highlighting switch of a profile with hint settings; the game's profile has none.
+  virtual bool HighlightsHints() { return false; }
 };
 
 // Installs the profile (not owned; null removes it).

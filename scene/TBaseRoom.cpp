@@ -8,14 +8,14 @@
 #include "scene/SceneServices.h"
 #include "scene/TGameEvent.h"
 #include "scene/TObject.h"
+#include "scene/TRoomLens.h"
 #include "scene/TTool.h"
 #include "widgets/WidgetServices.h"
 
 namespace {
-// Kinds that only a ghost-catcher tool (tool type 3) shows and drives.
+// Kinds that only the ghost catcher's lens shows and drives.
 const int32_t kGhostKind = 22;
 const int32_t kInfraredKind = 23;
-const int kGhostCatcherToolType = 3;
 }  // namespace
 
 TBaseRoom::TBaseRoom() {
@@ -73,19 +73,22 @@ void TBaseRoom::Hide() {
 
 void TBaseRoom::ResetPlacement() { TGameSpace::ResetPlacement(); }
 
-static bool GhostCatcherHeld(TTool* tool) { return tool && tool->GetType() == kGhostCatcherToolType; }
-
 bool TBaseRoom::Update(float dt) {
   TGameSpace::Update(dt);
   if (ItemsList* list = GetCurrentItemsList()) {
     if (!list->GetShown().empty()) list->Update(dt);
   }
   if (mHost) mHost->OnRoomUpdate(this);
+  TCatcherLens lens;
+  const TCatcherLens* held = FindCatcherLens(mCaptureTool, lens) ? &lens : nullptr;
   for (TObject* object : mObjects) {
     const int32_t kind = object->GetType();
-    // Ghost and infrared objects live only under the ghost catcher's lens.
-    if ((kind == kGhostKind || kind == kInfraredKind) && !GhostCatcherHeld(mCaptureTool)) continue;
-    object->Update(dt);
+    if (kind == kGhostKind)
+      CatchGhost(object, held, dt);
+    else if (kind == kInfraredKind)
+      CatchInfrared(object, held, dt);
+    else
+      object->Update(dt);
   }
   mEffects.Update(dt);
   return false;
@@ -100,7 +103,7 @@ void TBaseRoom::DrawBackLayer() {
   }
   for (TObject* object : mObjects) {
     if (object->mDrawZ != 0) continue;
-    if (object->GetType() == kGhostKind && !GhostCatcherHeld(mCaptureTool)) continue;
+    if (object->GetType() == kGhostKind && !IsUnderLens(object)) continue;
     object->Draw(1.0f);
   }
   if (clip && renderer) SDL_RenderSetClipRect(renderer, nullptr);

@@ -4,8 +4,9 @@
 // the first-hide log line and the forwarding of its objects' pointer notices to the host.
 //
 // The room updates its objects itself (the space's own object update is switched off), in
-// draw-list order. The items lists are read by the room (scene/ItemsList.h); the current list
-// is the one at the current index, or none.
+// draw-list order; ghost and infrared objects are driven through the ghost catcher's lens
+// (scene/TRoomLens.h). The items lists are read by the room (scene/ItemsList.h); the current
+// list is the one at the current index, or none.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "scene/TShowPocketEffector.h"
 
 class ItemsList;
+struct TCatcherLens;
 
 class TBaseRoom : public TGameSpace,
                   public ObjectsManagerListener,
@@ -76,6 +78,15 @@ class TBaseRoom : public TGameSpace,
 
   // The list at the current index, or null.
   ItemsList* GetCurrentItemsList();
+
+  // ---- the ghost catcher's lens (scene/TRoomLens.cpp) ----
+  // A ghost under the lens gets the shape as its catch image, is updated and marked in view;
+  // otherwise it loses the image, is marked out of view and is not updated. An infrared object
+  // also needs the catcher's slot in use and first gets the overlap as its view rectangle.
+  void CatchGhost(TObject* object, const TCatcherLens* lens, float dt);
+  void CatchInfrared(TObject* object, const TCatcherLens* lens, float dt);
+  // Whether a ghost shows: only under the lens of a held catcher.
+  bool IsUnderLens(TObject* object);
 
   int32_t mCurrentListIndex = 0;
   std::vector<ItemsList*> mItemsLists;  // owned, in file order

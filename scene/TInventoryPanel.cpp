@@ -85,3 +85,10 @@ int32_t TInventoryPanel::ScrollTo(const TTool* tool) {
   }
   return -1;
 }
+
+namespace {
+TInventoryPanel* gInventoryPanel = nullptr;
+}
+
+void SetInventoryPanel(TInventoryPanel* panel) { gInventoryPanel = panel; }
+TInventoryPanel* GetInventoryPanel() { return gInventoryPanel; }

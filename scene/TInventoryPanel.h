@@ -39,3 +39,8 @@ class TInventoryPanel {
   int32_t mPageSize = 0;
   bool mChanged = false;
 };
+
+// The game shell's panel, which rooms read for the ghost catcher's slot; not owned, null (the
+// default) when the shell has none.
+void SetInventoryPanel(TInventoryPanel* panel);
+TInventoryPanel* GetInventoryPanel();

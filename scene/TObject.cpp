@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/TBaseBuffer.h"
@@ -18,6 +19,7 @@
 #include "scene/TObjectListener.h"
 #include "scene/TObjectSpace.h"
 #include "scene/TPocket.h"
+#include "scene/TRoomEffects.h"
 #include "scene/TTool.h"
 #include "scene/TTrajectoryEffector.h"
 
@@ -543,14 +545,20 @@ void TObject::ResetClicks() {
 // Hints
 
 bool TObject::CanShowHintEffect() {
-  // Hint highlighting is a setting of a profile with hint settings; this game's has none.
-  return false;
+  // Hint highlighting is a setting of a profile with hint settings; the game's has none.
+  TSceneProfile* profile = GetSceneProfile();
+  if (!profile || !profile->HighlightsHints()) return false;
+  return mVisible && !mLocked && (!mRoomXoLink.empty() || mCanRunXoEffect) && !mHintEffect;
 }
 
 void TObject::StartHintEffect() {
-  // The room effect that highlights an object is not part of this game's scene layer; the
-  // hint effect stays empty.
   mHintEffect.reset();
+  // Over the stored position and size, not the draw position.
+  const int64_t x = TruncCoord(mX), y = TruncCoord(mY);
+  const int64_t right = x + TruncCoord(mWidth), bottom = y + TruncCoord(mHeight);
+  auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  mHintEffect.reset(
+      new TEffectRoomXoHint(static_cast<int32_t>(x), static_cast<int32_t>(y), clamp(right), clamp(bottom)));
 }
 
 void TObject::StopHintEffect() {

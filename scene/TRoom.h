@@ -27,13 +27,14 @@
 #include <vector>
 
 #include "scene/TBaseRoom.h"
+#include "scene/TExecuter.h"
 
 class TFaderShadow;
 class TPocket;
 class TTool;
 class TToolList;
 
-class TRoom : public TBaseRoom {
+class TRoom : public TBaseRoom, public TExecuterRoom {
  public:
   TRoom();
   ~TRoom() override;
@@ -84,6 +85,16 @@ class TRoom : public TBaseRoom {
   bool OnObjectTool(TObject* object, TTool* tool, int32_t flag) override;
   bool OnToolsEntryDone(const TToolsEntries& entries, TObject* object, float delay) override;
 
+  // ---- what the item executers ask of the room (scene/TRoomExecuters.cpp) ----
+  TItemEntryState GetItemEntryState(TObject* object) override;
+  bool CurrentListContains(TObject* object) override;
+  TRoomGameListener* GetGameListener() override { return mGameListener; }
+  // Deletes the target hint when it points at the object.
+  void DropHintEffectOf(TObject* object) override;
+  // Found, missed and interaction notices go to the listener (not owned; null for none), here
+  // and in every pocket.
+  void SetGameListener(TRoomGameListener* listener);
+
   // ---- the room's own operations ----
   virtual void ReleasePockets();
   virtual void LoadBackImage(const TiXmlElement* element) { (void)element; }
@@ -124,6 +135,11 @@ class TRoom : public TBaseRoom {
   std::unique_ptr<TToolList> mGlobalTools;  // the room's own "globaltools", when any
   std::vector<std::string> mObjNeedLockedToClose;
   std::vector<TObject*> mLockObjects;  // resolved by LoadObjectsResources; not owned
+  TRoomGameListener* mGameListener = nullptr;  // not owned
+  // The target hint (mEffectA) as the hint made it, and the object it points at; the hint is
+  // that object's only while mEffectA is still this effect.
+  DrawObject* mHintTargetEffect = nullptr;  // not owned: compared only
+  TObject* mHintTarget = nullptr;
 
   // Game-space fields the room file sets.
   bool mSetToolsToOpenPocketAuto = false;

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/TTermTable.h"
 #include "scene/HopaServices.h"
+#include "scene/SceneServices.h"
+#include "widgets/TSimpleTextImage.h"
 
 namespace {
 const float kDegreesToRadians = 0.017453292f;
@@ -146,8 +149,67 @@ void TEffectRoomXoHint::Draw(float parentAlpha) {
 
 // ---- tips ----
 
+namespace {
+TTipPanel* gTipPanel = nullptr;
+
+// Finishes an animator where it stands.
+void Finish(TValueAnimator& animator) {
+  animator.mRunning = false;
+  animator.mFinished = true;
+}
+}  // namespace
+
+void SetTipPanel(TTipPanel* panel) { gTipPanel = panel; }
+TTipPanel* GetTipPanel() { return gTipPanel; }
+
 void ShowTip(const std::string& key, float delay) {
-  (void)key, (void)delay;
-  // The tip panel belongs to the hidden-object profile, which this game never has.
-  if (!GetHopaUserInfo()) return;
+  THopaBaseUserInfo* profile = GetHopaUserInfo();
+  TTipPanel* panel = gTipPanel;
+  if (!profile || !profile->mTipsEnabled || !panel) return;
+  if (key.empty()) {
+    // Nothing on view to take away: remember to hide once the panel shows.
+    if (panel->mState == TTipPanel::kIdle) {
+      panel->mHideMarked = true;
+      return;
+    }
+    if (panel->mShown) HideTip();
+  } else {
+    if (delay == 0.0f)
+      panel->mDelay.SetValue(0.0f);
+    else
+      panel->mDelay.Start(delay, 0.0f, delay, true);
+    panel->mHideMarked = false;
+    if (panel->mShown) {
+      panel->mState = TTipPanel::kActive;
+      panel->mTextFade.Start(0.0f, 1.0f, panel->mFadeInTime, true);
+    } else {
+      ResetTipFade();
+    }
+  }
+  panel->mKey = key;
+  panel->mText = GetTermTable()->GetTermNarrow(key);
+  if (panel->mLabel) panel->mLabel->SetTextKey(key);
+  if (!key.empty()) ScenePlaySound("tip");
+}
+
+void HideTip() {
+  TTipPanel* panel = gTipPanel;
+  if (!panel || !panel->mShown) return;
+  Finish(panel->mDelay);
+  panel->mState = TTipPanel::kHiding;
+  panel->mKey.clear();
+  panel->mText.clear();
+  if (panel->mLabel) panel->mLabel->SetTextKey("");
+  Finish(panel->mTextFade);
+  panel->mBackArrow.reset();
+  panel->mAlpha.Start(panel->mAlpha.GetValue(), 0.0f, panel->mFadeOutTime, true);
+}
+
+void ResetTipFade() {
+  TTipPanel* panel = gTipPanel;
+  if (!panel) return;
+  panel->mShown = false;
+  panel->mState = TTipPanel::kIdle;
+  panel->mAlpha.Start(0.0f, 1.0f, panel->mFadeInTime, true);
+  Finish(panel->mTextFade);
 }

@@ -3,10 +3,12 @@
 // rising sparkles over an object's rectangle (TEffectRoomXoHint with its TEffectRoomXoItemHint
 // sparkles). Owners update them every frame, draw them and delete them once Update answers
 // true (the sparkle field never finishes: its owner deletes it). Effects always draw at full
-// alpha and are never saved. Random numbers come from the C library's rand().
+// alpha and are never saved. Random numbers come from the C library's rand(). The tip calls
+// drive a hidden-object shell's tip panel.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphics/DrawObject.h"
@@ -80,6 +82,40 @@ class TEffectRoomXoHint : public DrawObject {
   int32_t mMaxItems = 0;  // 0.15 sparkles per 100 square units
 };
 
-// Asks the hidden-object tip panel to show the text of `key`. There is never a hidden-object
-// profile (nor its tip panel) in this game, so nothing happens.
+class TSimpleTextImage;
+
+// The tip panel of a hidden-object shell: a label whose text shows after a delay, fades in and
+// fades out again. The shell makes it, lays it out (label, fade times, back arrow), draws it
+// and runs its animators; the tip calls below drive it. The game has neither the panel nor the
+// hidden-object profile, so they do nothing there.
+class TTipPanel {
+ public:
+  enum TState : int32_t { kIdle, kActive, kHiding };
+
+  TState mState = kIdle;
+  bool mShown = false;       // the panel is on view
+  bool mHideMarked = false;  // an empty tip came while idle: hide when shown
+  TValueAnimator mDelay;     // counts the tip's delay down
+  TValueAnimator mAlpha;     // the panel's alpha
+  TValueAnimator mTextFade;  // the text's fade-in
+  float mFadeInTime = 0.5f;
+  float mFadeOutTime = 0.5f;
+  std::string mKey;
+  std::string mText;                       // the key's text in the term table
+  TSimpleTextImage* mLabel = nullptr;      // not owned; may be null
+  std::unique_ptr<DrawObject> mBackArrow;  // the panel's back-arrow effect, when any
+};
+
+// Installs the shell's panel (not owned; null removes it).
+void SetTipPanel(TTipPanel* panel);
+TTipPanel* GetTipPanel();
+
+// Asks the tip panel to show the text of `key` after `delay` seconds (an empty key hides the
+// panel). Nothing without a hidden-object profile whose settings enable tips, or without a
+// panel.
 void ShowTip(const std::string& key, float delay);
+// A shown panel: its delay ends, it enters hiding, loses its key and text, stops fading in,
+// drops its back arrow and fades out from its alpha to 0.
+void HideTip();
+// The panel is off view and idle; its alpha restarts from 0 to 1 and its text fade ends.
+void ResetTipFade();

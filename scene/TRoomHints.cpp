@@ -55,6 +55,8 @@ TObject* FindHintHolder(TGameSpace& room, TObject* target) {
 void ShowRoomBackHint(TRoom& room) {
   Replace(room.mEffectA, nullptr);
   Replace(room.mEffectB, nullptr);
+  room.mHintTarget = nullptr;
+  room.mHintTargetEffect = nullptr;
   // No inventory panel exists to take the position from: the room's keys give it.
   room.mEffectA = new TEffectBackHint(room.mBackHintX, room.mBackHintY, "textures/gui/backarrow", 6.0f);
   ScenePlaySound("hint");
@@ -78,6 +80,8 @@ bool ShowRoomHint(TRoom& room) {
   if (TObject* holder = FindHintHolder(room, target)) room.mEffectB = MakeHintEffect(room, holder);
   // Without a holder the tool's inventory slot would be pointed at; there is no inventory panel.
   room.mEffectA = MakeHintEffect(room, target);
+  room.mHintTargetEffect = room.mEffectA;
+  room.mHintTarget = room.mEffectA ? target : nullptr;
   ScenePlaySound("hint");
   if (!target->mRoomLink.empty()) {
     auto* linked = dynamic_cast<TRoom*>(SceneFindRoom(target->mRoomLink));

@@ -241,6 +241,11 @@ bool TInfraredObject::Update(float seconds) {
   return TObject::Update(seconds);
 }
 
+void TInfraredObject::Draw(float parentAlpha) {
+  TObject::Draw(parentAlpha);
+  DrawFrame();
+}
+
 void TInfraredObject::DrawFrame() {
   if (!mInView || !mHasFrame || !IsVisible() || !mFrameTexture) return;
   TRenderParams params;

@@ -2,9 +2,10 @@
 //   "ghost" TGhostObject (kind 22): a movie (a video object, "withalpha" for the shape mask to
 //     apply) whose frame shows only where the shape's alpha lets it through;
 //   "infrared" TInfraredObject (23): a still image composed each update through the shape.
-// The room (or the catcher) hands each overlapping object the shape as its catch image with
-// SetCatchImage(x, y, texture) (the object's position relative to the shape), marks it in view
-// with SetInView(true), and updates it; otherwise ClearCatchImage() and SetInView(false). Both
+// The room's lens (scene/TRoomLens.h) hands each overlapping object the shape as its catch
+// image with SetCatchImage(x, y, texture) (the object's position relative to the shape),
+// updates it and marks it in view with SetInView(true); otherwise ClearCatchImage() and
+// SetInView(false). Both
 // flee within 200 pixels of home when the pointer with the right tool passes over them (flight
 // time = distance x 0.002 / "speed"; "speed" 0 keeps them still) and are caught by a click
 // with the tool whose current part is their first "tool" name: the task "findghost" or
@@ -16,6 +17,7 @@
 #include "common/RefPtr.h"
 #include "graphics/TLineMover.h"
 #include "scene/TObject.h"
+#include "scene/TRoomLens.h"
 #include "scene/kinds/TVideoObject.h"
 
 class TTexture;
@@ -24,7 +26,7 @@ class TTexture;
 // size (y drawn first); a range with no room takes its low end.
 void PickFleePoint(int32_t homeX, int32_t homeY, int32_t width, int32_t height, int32_t& x, int32_t& y);
 
-class TGhostObject : public TVideoObject {
+class TGhostObject : public TVideoObject, public TLensObject {
  public:
   TGhostObject();
 
@@ -38,9 +40,9 @@ class TGhostObject : public TVideoObject {
   void SaveState(TBaseBuffer& buffer) override;
   void DrawFrame() override;
 
-  void SetCatchImage(int32_t x, int32_t y, RefPtr<TTexture> image);
-  void ClearCatchImage();
-  void SetInView(bool inView) { mInView = inView; }
+  void SetCatchImage(int32_t x, int32_t y, RefPtr<TTexture> image) override;
+  void ClearCatchImage() override;
+  void SetInView(bool inView) override { mInView = inView; }
   bool IsCaught() const { return mCaught; }
 
   bool mInView = false;
@@ -54,7 +56,7 @@ class TGhostObject : public TVideoObject {
   bool HoldsRightTool(const TObjectMouseEvent& event) const;
 };
 
-class TInfraredObject : public TObject {
+class TInfraredObject : public TObject, public TLensObject {
  public:
   TInfraredObject();
 
@@ -68,13 +70,17 @@ class TInfraredObject : public TObject {
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void SaveState(TBaseBuffer& buffer) override;
   void OnBroadcast(int32_t value) override;
+  // The common drawing (the full picture unless "dummy"), then the picture as composed
+  // through the catcher's shape.
+  void Draw(float parentAlpha) override;
   virtual void DrawFrame();
 
-  void SetCatchImage(int32_t x, int32_t y, RefPtr<TTexture> image);
-  void ClearCatchImage();
-  void SetInView(bool inView) { mInView = inView; }
-  // The overlap of the object and the shape, in screen coordinates.
-  void SetViewRect(float x, float y, float w, float h) { mViewX = x, mViewY = y, mViewW = w, mViewH = h; }
+  void SetCatchImage(int32_t x, int32_t y, RefPtr<TTexture> image) override;
+  void ClearCatchImage() override;
+  void SetInView(bool inView) override { mInView = inView; }
+  void SetViewRect(float x, float y, float w, float h) override {
+    mViewX = x, mViewY = y, mViewW = w, mViewH = h;
+  }
   bool IsCaught() const { return mCaught; }
   void ComposeFrame();
   void ClearFrame();

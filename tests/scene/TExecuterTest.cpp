@@ -1,8 +1,12 @@
 #include "scene/TExecuter.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include "RoomTestSupport.h"
+#include "scene/ItemsList.h"
 #include "scene/TGameSpace.h"
+#include "scene/TRoom.h"
 #include "scene/TTool.h"
 #include "TObjectTestSupport.h"
 
@@ -181,6 +185,91 @@ TEST(TExecuterTest, ItemExecutersInARoomWithACurrentList) {
       EXPECT_TRUE(o->IsClickLimitReached()) << what;
     }
   }
+}
+
+// An entry of a hidden-object shell: the object named by "obj", active when "active" is set.
+struct NamedEntry : TItemsListEntry {
+  bool Update(float) override { return false; }
+  void LoadFromXml(const TiXmlElement* element, const std::string&) override {
+    if (const char* name = element->Attribute("obj")) mObjectName = name;
+    mActive = element->Attribute("active") != nullptr;
+    mNeededCount = 1;
+  }
+  std::string mObjectName;
+};
+struct NamedService : TItemsService {
+  TItemsListEntry* CreateEntry(const std::string&) override { return new NamedEntry(); }
+};
+
+class ExecuterRoomTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    WriteSolidImage("textures/box.png", 40, 20, {255, 0, 0, 255});
+    SetItemsService(&mService);
+  }
+  void TearDown() override {
+    SetItemsService(nullptr);
+    RoomTest::TearDown();
+  }
+  // Loads the room and gives each entry of its current list the object it names.
+  void LoadRoom(const std::string& objects, const std::string& items) {
+    ASSERT_EQ(Load("<room><Common name=\"hall\"/><Objects><object id=\"floor\" x=\"0\" y=\"600\" w=\"10\" "
+                   "h=\"10\"/>" +
+                   objects + "</Objects><lists><list type=\"hidden\">" + items + "</list></lists></room>"),
+              0);
+    TRoom* room = mRunner->GetRoom();
+    ASSERT_EQ(room->mItemsLists.size(), 1u);
+    for (TItemsListEntry* entry : room->mItemsLists[0]->GetEntries())
+      entry->mObjects = {room->FindObject(static_cast<NamedEntry*>(entry)->mObjectName)};
+  }
+  NamedService mService;
+};
+
+TEST_F(ExecuterRoomTest, ItemExecutersActInARealRoom) {
+  LoadRoom(
+      R"(<object id="double" name="box" x="100" y="100" exe="xodouble"/>
+              <object id="found" name="box" x="200" y="100" exe="xo"/>
+              <object id="waiting" name="box" x="300" y="100" exe="xo"/>
+              <object id="stray" name="box" x="400" y="100" exe="xo"/>
+              <object id="miss" name="box" x="500" y="100" exe="xomiss"/>
+              <object id="touch" name="box" x="600" y="100" exe="iteraction"/>
+              <object id="held" name="box" x="700" y="100" exe="xo" locked="1"/>)",
+      R"(<item obj="found" active="1"/><item obj="waiting"/><item obj="touch"/><item obj="held" active="1"/>)");
+  ASSERT_EQ(Run("wait 0.1\nclick 110 105\nclick 210 105\nclick 310 105\nclick 410 105\nclick 510 105\n"
+                "click 610 105\nclick 710 105\nwait 0.1"),
+            0)
+      << mError;
+  EXPECT_EQ(LinesStarting("item "),
+            (std::vector<std::string>{"item found double", "item found found", "item missed waiting",
+                                      "item missed stray", "item missed miss", "item interaction touch"}));
+  EXPECT_EQ(LinesStarting("sound sound ho_item_found").size(), 1u);
+  // Found items are gone: no longer hit, and a second click reports nothing.
+  ASSERT_EQ(Run("hit 110 105\nhit 210 105\nhit 610 105\nhit 310 105\nclick 110 105\nclick 210 105"), 0);
+  EXPECT_EQ(LinesStarting("hit "), (std::vector<std::string>{"hit 110 105 -", "hit 210 105 -",
+                                                             "hit 610 105 -", "hit 310 105 waiting"}));
+  EXPECT_EQ(LinesStarting("item ").size(), 6u);
+  // A locked item stays where it is.
+  EXPECT_TRUE(mRunner->GetRoom()->FindObject("held")->mVisible);
+}
+
+TEST_F(ExecuterRoomTest, AFoundItemTakesTheRoomsHintAwayWithIt) {
+  LoadRoom(R"(<object id="double" name="box" x="100" y="100" exe="xodouble" hint_mod="show_hint"/>
+              <object id="other" name="box" x="300" y="100" exe="xodouble" hint_mod="show_hint"/>)",
+           "");
+  TRoom* room = mRunner->GetRoom();
+  ASSERT_EQ(Run("hint"), 0);
+  ASSERT_NE(room->mEffectA, nullptr);
+  ASSERT_NE(room->mHintTarget, nullptr);
+  const std::string target = room->mHintTarget->GetName();
+  const std::string other = target == "double" ? "310 105" : "110 105";
+  const std::string own = target == "double" ? "110 105" : "310 105";
+  // Another item found: the hint stays; the item it points at found: the hint goes.
+  ASSERT_EQ(Run("click " + other), 0);
+  EXPECT_NE(room->mEffectA, nullptr);
+  ASSERT_EQ(Run("click " + own), 0);
+  EXPECT_EQ(room->mEffectA, nullptr);
+  EXPECT_EQ(LinesStarting("item found").size(), 2u);
 }
 
 }  // namespace

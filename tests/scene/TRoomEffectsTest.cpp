@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "TObjectTestSupport.h"
+#include "scene/HopaServices.h"
+
 namespace {
 const float kFrame = 1.0f / 60;
 }
@@ -86,4 +89,89 @@ TEST(RoomEffects, SparklesStayInTheRectangleAndRiseFiftyToNinetyNine) {
     field.Draw(1.0f);
   }
   ShowTip("tip_key", 0.0f);  // no hidden-object profile: nothing happens
+}
+
+namespace {
+// A hidden-object shell's profile and tip panel, installed for one test.
+struct TipShell {
+  TipShell() {
+    SetHopaUserInfo(&profile);
+    SetTipPanel(&panel);
+  }
+  ~TipShell() {
+    SetHopaUserInfo(nullptr);
+    SetTipPanel(nullptr);
+  }
+  THopaBaseUserInfo profile;
+  TTipPanel panel;
+};
+}  // namespace
+
+TEST(RoomEffects, TipsNeedAShellWithTipsSwitchedOn) {
+  scenetest::SceneRecorder rec;
+  ShowTip("TipOne", 0.0f);  // no profile, no panel
+  {
+    TipShell shell;
+    shell.profile.mTipsEnabled = false;
+    ShowTip("TipOne", 0.0f);
+    EXPECT_TRUE(shell.panel.mKey.empty());
+    SetTipPanel(nullptr);
+    shell.profile.mTipsEnabled = true;
+    ShowTip("TipOne", 0.0f);
+  }
+  EXPECT_TRUE(rec.sounds.empty());
+}
+
+TEST(RoomEffects, TipShowsFadesInAndHides) {
+  scenetest::SceneRecorder rec;
+  TipShell shell;
+  TTipPanel& panel = shell.panel;
+  // An empty tip while idle only marks the panel for hiding.
+  ShowTip("", 0.0f);
+  EXPECT_TRUE(panel.mHideMarked);
+  EXPECT_TRUE(rec.sounds.empty());
+
+  // A tip on a panel off view: its fade restarts, the key and its text are kept, "tip" plays.
+  ShowTip("TipOne", 0.0f);
+  EXPECT_FALSE(panel.mHideMarked);
+  EXPECT_FALSE(panel.mShown);
+  EXPECT_EQ(panel.mState, TTipPanel::kIdle);
+  EXPECT_TRUE(panel.mAlpha.IsRunning());
+  EXPECT_EQ(panel.mAlpha.mTo, 1.0f);
+  EXPECT_TRUE(panel.mTextFade.IsFinished());
+  EXPECT_TRUE(panel.mDelay.IsFinished());
+  EXPECT_EQ(panel.mKey, "TipOne");
+  EXPECT_EQ(panel.mText, "TipOne");  // no term table entry: the key stands for itself
+  EXPECT_EQ(rec.sounds, std::vector<std::string>{"sound tip"});
+
+  // The shell has shown it; the next tip waits its delay and fades its text in.
+  panel.mShown = true;
+  panel.mState = TTipPanel::kActive;
+  panel.mAlpha.SetValue(0.8f);
+  ShowTip("TipTwo", 2.0f);
+  EXPECT_TRUE(panel.mDelay.IsRunning());
+  EXPECT_EQ(panel.mDelay.mDuration, 2.0f);
+  EXPECT_TRUE(panel.mTextFade.IsRunning());
+  EXPECT_EQ(panel.mState, TTipPanel::kActive);
+  EXPECT_EQ(panel.mKey, "TipTwo");
+
+  // An empty tip hides it: fading out from where its alpha stands.
+  panel.mBackArrow.reset(new TEffectBackHint(10, 10, "textures/gui/backarrow", 6.0f));
+  ShowTip("", 0.0f);
+  EXPECT_EQ(panel.mState, TTipPanel::kHiding);
+  EXPECT_TRUE(panel.mKey.empty());
+  EXPECT_TRUE(panel.mText.empty());
+  EXPECT_TRUE(panel.mDelay.IsFinished());
+  EXPECT_TRUE(panel.mTextFade.IsFinished());
+  EXPECT_EQ(panel.mBackArrow, nullptr);
+  EXPECT_FLOAT_EQ(panel.mAlpha.mFrom, 0.8f);
+  EXPECT_EQ(panel.mAlpha.mTo, 0.0f);
+  EXPECT_EQ(panel.mAlpha.mDuration, panel.mFadeOutTime);
+  EXPECT_EQ(rec.sounds.size(), 2u);
+
+  // A panel off view is not hidden again.
+  ResetTipFade();
+  HideTip();
+  EXPECT_EQ(panel.mState, TTipPanel::kIdle);
+  EXPECT_EQ(panel.mAlpha.mTo, 1.0f);
 }

@@ -17,11 +17,15 @@
 #include "app/TMyMessage.h"
 #include "app/XmlGuard.h"
 #include "app/platform/Clock.h"
+#include "game/EffectHint.h"
 #include "graphics/RenderContext.h"
 #include "scene/SceneServices.h"
+#include "scene/TExecuter.h"
 #include "scene/TGameEvent.h"
+#include "scene/TInventoryPanel.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "scene/TRoomHints.h"
 #include "scene/TTool.h"
 #include "scene/kinds/SceneKinds.h"
 #include "widgets/WidgetServices.h"
@@ -113,7 +117,10 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 }  // namespace
 
 // The host the runner attaches, and every hook the runner installs for the length of a run.
-struct TRunnerHooks : public TGameSpaceHost, public TSceneProfile, public TGameEventWatcher {
+struct TRunnerHooks : public TGameSpaceHost,
+                      public TSceneProfile,
+                      public TGameEventWatcher,
+                      public TRoomGameListener {
   explicit TRunnerHooks(TRoomRunner* runner) : mRunner(runner) {}
   void P(const std::string& s) { mRunner->Print(s); }
 
@@ -180,6 +187,11 @@ struct TRunnerHooks : public TGameSpaceHost, public TSceneProfile, public TGameE
     P("event " + event.mName + " delay=" + std::to_string(event.mDelay) + " param=" + event.mParams[0] + " " +
       Outcome(outcome) + (force ? " forced" : ""));
   }
+
+  // TRoomGameListener
+  void OnItemFound(TObject* o, TGameSpace*) override { P("item found " + Id(o)); }
+  void OnItemMissed(TObject* o, TGameSpace*) override { P("item missed " + Id(o)); }
+  void OnItemInteraction(TObject* o, TGameSpace*) override { P("item interaction " + Id(o)); }
 
   TRoomRunner* mRunner;
   std::vector<std::pair<std::string, std::string>> mFlags;
@@ -311,7 +323,8 @@ class TRecordingRoom : public TRoom {
 
 // ---- runner ----
 
-TRoomRunner::TRoomRunner(std::ostream* out) : mOut(out), mHooks(std::make_unique<TRunnerHooks>(this)) {
+TRoomRunner::TRoomRunner(std::ostream* out)
+    : mOut(out), mHooks(std::make_unique<TRunnerHooks>(this)), mPanel(std::make_unique<TInventoryPanel>()) {
   // The format of a window surface: the software renderer blends into it on its fast paths.
   mSurface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (mSurface) mRenderer = SDL_CreateSoftwareRenderer(mSurface);
@@ -332,13 +345,26 @@ TRoomRunner::TRoomRunner(std::ostream* out) : mOut(out), mHooks(std::make_unique
   });
   SetWidgetCursorHook([](const std::string&) {});
   RegisterSceneKinds();
+  // The rooms' hint highlight, as the game installs it at start-up.
+  SetHintEffectMaker(
+      [](int32_t x, int32_t y, TObject* target) -> DrawObject* { return new EffectHint(x, y, target); });
+  // One inventory slot, holding the tool of the pointer record where the pointer is.
+  mPanel->mSlots.resize(1);
+  SetInventoryPanel(mPanel.get());
   mRoom = std::make_unique<TRecordingRoom>(this);
+  AttachRoom();
+}
+
+void TRoomRunner::AttachRoom() {
   mRoom->SetController(mHooks.get());
+  mRoom->SetGameListener(mHooks.get());
 }
 
 TRoomRunner::~TRoomRunner() {
   mRoom.reset();           // its textures go before the renderer
   DeleteMessageManager();  // messages left pending by the room
+  if (GetInventoryPanel() == mPanel.get()) SetInventoryPanel(nullptr);
+  SetHintEffectMaker(nullptr);
   SetWidgetCursorHook(nullptr);
   SetSceneSoundHook(nullptr);
   SetSceneProfile(nullptr);
@@ -383,8 +409,9 @@ void TRoomRunner::FreshRoom() {
     return;
   }
   mTool = nullptr;
+  HoldTool();
   mRoom = std::make_unique<TRecordingRoom>(this);
-  mRoom->SetController(mHooks.get());
+  AttachRoom();
 }
 
 int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) {
@@ -477,7 +504,18 @@ TTool* TRoomRunner::FindTool(const std::string& name) {
 
 enum { kMove, kPress, kRelease, kDrag };
 
+void TRoomRunner::HoldTool() {
+  TInventorySlot& slot = mPanel->mSlots[0];
+  slot.mTool = mTool;
+  slot.mInUse = mTool != nullptr;
+  slot.mX = mPointerX;
+  slot.mY = mPointerY;
+}
+
 void TRoomRunner::SendPointer(int kind, int x, int y, int button) {
+  mPointerX = x;
+  mPointerY = y;
+  HoldTool();
   TObjectMouseEvent event;
   event.mX = x;
   event.mY = y;
@@ -557,6 +595,7 @@ bool TRoomRunner::RunCommand(const std::vector<std::string>& w, std::string* err
       *error = "no tool \"" + w[1] + "\"";
       return false;
     }
+    HoldTool();
   } else if (c == "hit") {
     Print("hit " + w[1] + " " + w[2] + " " + Id(mRoom->HitTestObjects(x, y)));
   } else if (c == "cursor") {

@@ -5,7 +5,8 @@
 // tests use it in-process.
 //
 // Every run starts from the same state: the engine clock at 0 (advanced 1/60 s per frame), the
-// engine-wide random generator at its start state, no pending game events, no tools. Each frame
+// engine-wide random generator at its start state, no pending game events, no tools, the game's
+// hint highlight (EffectHint) for room hints. Each frame
 // counts the delayed messages down twice (as the game's frame and its window manager do), then
 // updates and draws the room. Two runs of the
 // same room and script print the same lines.
@@ -18,6 +19,7 @@
 //   flag <category> <name>  a flag added to the player's profile
 //   event <name> delay=<ms> param=<text> <outcome>  a game event posted (ignored, queued,
 //                        dispatched, dropped)
+//   item found|missed|interaction <id>  what the room's item executers report to the game
 //   hit <x> <y> <id>, cursor <x> <y> <name>, state <what> ...  answers to script commands
 // Objects are named by their id ("-" for none); a list of targets is its items joined by ","
 // with the parts of an item joined by "." ("-" for an empty list).
@@ -27,7 +29,9 @@
 //   move X Y | press X Y | release X Y | click X Y | drag X Y   pointer at design (X, Y), left
 //   rpress X Y | rrelease X Y | rclick X Y                      the same with the right button
 //   tool NAME | tool -   put the tool of that id (the application's tool list, then the room's
-//                        own) into the pointer record, or take it out
+//                        own) into the pointer record, or take it out; a tool is held in the
+//                        one slot of an inventory panel that follows the pointer (the ghost
+//                        catcher's lens is that slot's place)
 //   hit X Y | cursor X Y print the object under the point / the cursor name there
 //   show | hide          show or hide the room again
 //   hint                 ask the room for a hint; prints "hint here|elsewhere shown|-"
@@ -43,6 +47,7 @@
 #include <string>
 #include <vector>
 
+class TInventoryPanel;
 class TRoom;
 class TTool;
 class TRecordingRoom;
@@ -107,6 +112,9 @@ class TRoomRunner {
   void FreshRoom();
   void Draw();
   void SendPointer(int kind, int x, int y, int button);
+  void AttachRoom();
+  // The inventory slot follows the pointer with the tool of the pointer record.
+  void HoldTool();
   bool RunCommand(const std::vector<std::string>& words, std::string* error);
   TTool* FindTool(const std::string& name);
 
@@ -116,7 +124,9 @@ class TRoomRunner {
   SDL_Renderer* mRenderer = nullptr;
   std::unique_ptr<TRecordingRoom> mRoom;
   std::unique_ptr<TRunnerHooks> mHooks;
+  std::unique_ptr<TInventoryPanel> mPanel;  // installed as the shell's panel
   TTool* mTool = nullptr;  // the tool in the pointer record; not owned
+  int mPointerX = 0, mPointerY = 0;  // where the last pointer command put the pointer
   bool mLoaded = false;    // a room was loaded: the next load starts a fresh one
   int64_t mFrame = 0;
 };

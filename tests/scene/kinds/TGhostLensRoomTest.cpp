@@ -1,0 +1,126 @@
+// The ghost catcher's lens in a room, through the room runner: a ghost and an infrared picture
+// show only under the catcher's shape where the catcher is held, are driven only there, and
+// the ghost is caught by applying the catcher.
+#include <cstdlib>
+#include <filesystem>
+
+#include "graphics/TTexture.h"
+#include "scene/RoomTestSupport.h"
+#include "scene/TObject.h"
+#include "scene/TRoom.h"
+#include "scene/kinds/TGhostObjects.h"
+#include "scene/kinds/TVideoObject.h"
+
+class GhostLensRoomTest : public RoomTest {
+ protected:
+  // A room with two ghost catchers as global tools, both with a 20 x 20 opaque shape:
+  // "catcher" with the hand point 0, 0 (the lens is centred on the slot) and "hand" with 5, 5.
+  std::string Room(const std::string& objects) {
+    WriteSolidImage("textures/tools/catchershape.png", 20, 20, {255, 255, 255, 255});
+    return "<room><Common name=\"hall\" StopPrevMusic=\"0\"/><Objects>" + objects +
+           "</Objects><tools><tool id=\"catcher\" type=\"ghostcatcher\" folder=\"catcher\" shape=\"shape\"/>"
+           "<tool id=\"hand\" type=\"ghostcatcher\" folder=\"catcher\" shape=\"shape\" handx=\"5\" "
+           "handy=\"5\"/><tool id=\"net\"/></tools></room>";
+  }
+  void CopyMovie(const std::string& name) {
+    const char* source = std::getenv("VENDIRA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::create_directories(mWork / "assets" / "textures" / "video");
+    std::filesystem::copy_file(std::filesystem::path(source) / "tests" / "fixtures" / "video" / name,
+                               mWork / "assets" / "textures" / "video" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  TObject* Find(const std::string& id) { return mRunner->GetRoom()->FindObject(id); }
+  bool Red(int x, int y) {
+    TestRgba p = Pixel(x, y);
+    return p.r > 200 && p.g < 60 && p.b < 60;
+  }
+  bool Green(int x, int y) {
+    TestRgba p = Pixel(x, y);
+    return p.g > 200 && p.r < 60 && p.b < 60;
+  }
+  bool Black(int x, int y) {
+    TestRgba p = Pixel(x, y);
+    return p.r < 30 && p.g < 30 && p.b < 30;
+  }
+};
+
+TEST_F(GhostLensRoomTest, GhostShowsOnlyUnderTheHeldCatcherAndIsCaughtByApplyingIt) {
+  CopyMovie("splitalpha.ogv");  // 32 x 32 shown: red, opaque in its top half
+  ASSERT_EQ(Load(Room(R"(<object type="ghost" id="g" name="video/splitalpha.ogv" x="300" y="300"
+                           withalpha="1" loop="-1" active="1" checkcoords="1" tool="catcher" speed="0"
+                           sounds="cue,0"/>)")),
+            0);
+  auto* ghost = dynamic_cast<TGhostObject*>(Find("g"));
+  ASSERT_NE(ghost, nullptr);
+  ASSERT_NE(ghost->GetVideoWindow(), nullptr);
+
+  // No tool, another tool, the catcher held away from the ghost: nothing shows, the movie
+  // stands still (its cue at 0 s is not reached).
+  ASSERT_EQ(Run("wait 0.3\ntool net\nmove 305 305\nwait 0.3\ntool catcher\nmove 100 100\nwait 0.3"), 0)
+      << mError;
+  EXPECT_FALSE(ghost->mInView);
+  EXPECT_FALSE(ghost->GetVideoWindow()->IsCatchVisible());
+  EXPECT_TRUE(Black(305, 305));
+  EXPECT_TRUE(LinesStarting("event play_sound delay=0 param=cue").empty());
+
+  // The catcher over the ghost's top-left corner (lens 300..320 x 295..315): the ghost plays
+  // and shows inside the lens only.
+  ASSERT_EQ(Run("move 310 305\nwait 0.3"), 0) << mError;
+  EXPECT_TRUE(ghost->mInView);
+  EXPECT_EQ(LinesStarting("event play_sound delay=0 param=cue").size(), 1u);
+  EXPECT_TRUE(ghost->GetVideoWindow()->IsCatchVisible());
+  EXPECT_TRUE(Red(305, 305));
+  EXPECT_TRUE(Red(318, 310));
+  EXPECT_TRUE(Black(325, 305));  // opaque movie, outside the lens
+  EXPECT_TRUE(Black(305, 318));  // inside the lens, movie alpha clear
+
+  // Moved on: gone again.
+  ASSERT_EQ(Run("move 600 600\nwait 0.1"), 0) << mError;
+  EXPECT_FALSE(ghost->mInView);
+  EXPECT_TRUE(Black(305, 305));
+
+  // Applied over it: caught, its task reported.
+  ASSERT_EQ(Run("move 310 305\nwait 0.1\nclick 305 305\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(ghost->IsCaught());
+  EXPECT_TRUE(HasLine("notice tool g catcher"));
+  EXPECT_FALSE(LinesStarting("notice tasks findghost").empty());
+}
+
+TEST_F(GhostLensRoomTest, InfraredPictureIsComposedOnlyUnderTheLens) {
+  WriteSolidImage("textures/glow.png", 40, 40, {0, 255, 0, 255});
+  ASSERT_EQ(Load(Room(R"(<object type="infrared" id="ir" name="glow" x="500" y="300" dummy="1"
+                           tool="catcher"/>)")),
+            0);
+  auto* infrared = dynamic_cast<TInfraredObject*>(Find("ir"));
+  ASSERT_NE(infrared, nullptr);
+  ASSERT_EQ(Run("wait 0.1\ntool catcher\nmove 100 100\nwait 0.1"), 0) << mError;
+  EXPECT_FALSE(infrared->mInView);
+  EXPECT_TRUE(Black(510, 310));
+
+  // Lens 530..550 x 290..310 over the picture's top-right corner: overlap 530..540 x 300..310.
+  ASSERT_EQ(Run("move 540 300\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(infrared->mInView);
+  EXPECT_FLOAT_EQ(infrared->mViewX, 530.0f);
+  EXPECT_FLOAT_EQ(infrared->mViewY, 300.0f);
+  EXPECT_FLOAT_EQ(infrared->mViewW, 10.0f);
+  EXPECT_FLOAT_EQ(infrared->mViewH, 10.0f);
+  EXPECT_EQ(infrared->mCatchX, -30);
+  EXPECT_EQ(infrared->mCatchY, 10);
+  EXPECT_TRUE(infrared->mHasFrame);
+  EXPECT_TRUE(Green(535, 305));
+  EXPECT_TRUE(Black(525, 305));  // the picture outside the lens
+  EXPECT_TRUE(Black(535, 315));
+
+  // A catcher with a hand point holds its shape that much up and left of the slot.
+  ASSERT_EQ(Run("tool hand\nmove 540 300\nwait 0.1"), 0) << mError;
+  EXPECT_FLOAT_EQ(infrared->mViewX, 535.0f);
+  EXPECT_FLOAT_EQ(infrared->mViewW, 5.0f);
+  EXPECT_FLOAT_EQ(infrared->mViewH, 15.0f);
+  EXPECT_EQ(infrared->mCatchX, -35);
+  EXPECT_EQ(infrared->mCatchY, 5);
+
+  ASSERT_EQ(Run("tool -\nmove 540 300\nwait 0.1"), 0) << mError;
+  EXPECT_FALSE(infrared->mInView);
+  EXPECT_TRUE(Black(535, 305));
+}

@@ -67,7 +67,8 @@ TObject* TObjectFactory::Create(const std::string& type) {
 
 TObject* TObjectFactory::Create(const std::string& type, const std::string& roomFile) {
   TObject* object = Create(type);
-  if (!object) SceneDebugLog("unknown object type \"%s\" in %s", type.c_str(), roomFile.c_str());
+  if (!object && !IsRegistered(type))
+    SceneDebugLog("unknown object type \"%s\" in %s", type.c_str(), roomFile.c_str());
   return object;
 }
 

@@ -378,9 +378,14 @@ bool TClockObject::FinishAfterClicks(const TObjectMouseEvent& event) {
   RunAfterEventActions(0);
   ApplyClick(event);
   if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
-    // The same step as every object's: "tool" or "tool,true" hands the tool to the room,
-    // "tool,false" only marks the entry used.
-    CompleteToolsEntry(mClickCounter, mToolsEntries);
+    // The same rule as every object's: "tool" or "tool,true" hands the tool to the room,
+    // "tool,false" only marks the entry used. The click step above has usually done it already
+    // (a clock with a tools list gives tools on click): the entry is never handed twice.
+    TToolsEntry& entry = mToolsEntries[static_cast<size_t>(mClickCounter)];
+    if (!entry.mDone)
+      CompleteToolsEntry(mClickCounter, mToolsEntries);
+    else if (mListener)
+      mListener->OnObjectClick(this);
     mLocked = true;
     if (mHideOnClick) mVisible = false;
     return true;

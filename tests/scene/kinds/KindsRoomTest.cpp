@@ -207,7 +207,7 @@ TEST_F(KindsRoomTest, DamagedKeysAreSurvivedByEveryKind) {
 // The object's state reset (the slot every object has) stops a timer's count and a particle
 // object's firing.
 TEST_F(KindsRoomTest, TimerAndParticleObjectAreResetThroughTheObjectsSlot) {
-  ASSERT_TRUE(CopySampleAssets()) << "set VENDIRA_SOURCE_DIR";
+  ASSERT_TRUE(CopySampleAssets());
   ASSERT_EQ(Load(Room(R"(<object type="timer" id="t" time="1" maxactive="3" uac="door"/>
                          <object type="particle" id="sparks" x="300" y="300" w="10" h="10"
                                  particle="textures/fx/particles/sparkle.ini"/>

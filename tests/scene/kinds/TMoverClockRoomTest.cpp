@@ -188,7 +188,7 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
 // The finder's text child shows "found/total" in place of its description's text, from the
 // first showing and again after a restore, drawn in a shipped font next to the finder.
 TEST_F(MoverClockRoomTest, FinderShowsItsCounterInItsTextChild) {
-  ASSERT_TRUE(CopySampleAssets()) << "set VENDIRA_SOURCE_DIR";
+  ASSERT_TRUE(CopySampleAssets());
   LoadFontRegistry("fonts.xml");
   ASSERT_EQ(Load(Room(R"(<object type="finder_mover" id="f" poss="300,200" textx="-200" texty="-100" count="7"
                            curcount="3">

@@ -227,12 +227,13 @@ TEST_F(ItemsListTest, CompletionHandsEveryListToTheRoomInItsOrder) {
   std::vector<std::string> lines;
   for (const std::string& line : runner.GetLines()) lines.push_back(line.substr(line.find(' ') + 1));
   // Only the first entry of each list, each through the room's listener and on to its host.
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "notice unlock door", "host unlock door", "notice lock chest", "host lock chest",
-                       "notice show lamp", "host show lamp", "notice hide rug", "host hide rug",
-                       "notice activate fan", "host activate fan", "notice deactivate clock",
-                       "host deactivate clock", "notice tasks t1,t2 -", "host tasks t1,t2", "notice tasksr t4 -",
-                       "host tasksr t4", "event found delay=0 param=x dropped", "flag seen 1"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "notice unlock door", "host unlock door", "notice lock chest", "host lock chest",
+                "notice show lamp", "host show lamp", "notice hide rug", "host hide rug",
+                "notice activate fan", "host activate fan", "notice deactivate clock",
+                "host deactivate clock", "notice tasks t1,t2 -", "host tasks t1,t2", "notice tasksr t4 -",
+                "host tasksr t4", "event found delay=0 param=x dropped", "flag seen 1"}));
   EXPECT_FALSE(runner.GetRoom()->FindObject("door")->IsLocked());
   EXPECT_TRUE(runner.GetRoom()->FindObject("chest")->IsLocked());
   delete lists[0];

@@ -226,4 +226,3 @@ TEST_F(GhostCatcherDrawTest, PanelAndCursorDrawingsStandAtTheirOffsets) {
   EXPECT_EQ(Lit(640, 440, 760, 560), 0);
   tool.FreeResources();
 }
-

@@ -98,7 +98,8 @@ TEST(RoomEffects, TipWithoutTheHiddenObjectProfileDoesNothing) {
   ASSERT_EQ(GetHopaUserInfo(), nullptr);
   std::vector<std::string> sounds;
   std::vector<std::string> logged;
-  SetSceneSoundHook([&sounds](const std::string& kind, const std::string& name) { sounds.push_back(kind + " " + name); });
+  SetSceneSoundHook(
+      [&sounds](const std::string& kind, const std::string& name) { sounds.push_back(kind + " " + name); });
   SetSceneLogHook([&logged](const std::string& line) { logged.push_back(line); });
   ShowTip("tip_key", 0.0f);
   ShowTip("tip_key", 2.0f);

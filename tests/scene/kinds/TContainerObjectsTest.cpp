@@ -218,4 +218,3 @@ TEST_F(ContainersRoomTest, GroupsPassLockingOnAndFoundedGroupRunsItsListsOnceUse
   ASSERT_EQ(Run("move 900 500\nwait 0.1"), 0);
   EXPECT_EQ(Pixel(510, 140), (TestRgba{0, 0, 0, 255}));
 }
-

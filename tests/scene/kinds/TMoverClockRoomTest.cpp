@@ -376,7 +376,8 @@ TEST_F(ClockRoomTest, ToolsEntryOfAClockAndAMultiToolObjectIsHandedOnlyWithoutFa
     ASSERT_EQ(Reload(Room(R"(<object type="clock" id="clock" hideonclick="1" tools=")" + entry + ";" + entry +
                               ";" + entry + R"(">
             <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/></object>
-          <object type="multytool" id="box" name="p" x="800" y="100" tools=")" + entry + R"(">
+          <object type="multytool" id="box" name="p" x="800" y="100" tools=")" +
+                              entry + R"(">
             <object id="lid" name="p" x="800" y="200" tool="key"/></object>)",
                           R"(<tools><tool id="gift"/><tool id="key"/></tools>)")),
               0);

@@ -393,7 +393,8 @@ TEST_F(VideoSignalRoomTest, SwitchingTextInfoIsHitOnThePictureInUseWhereItIsDraw
             0);
   auto* info = dynamic_cast<TTextInfoSwitchImageObject*>(Find("s"));
   ASSERT_NE(info, nullptr);
-  ASSERT_EQ(Run("wait 0.1\nhit 210 210\nhit 239 239\nhit 5 5\nhit 240 210\nhit 410 210\nclick 5 5"), 0) << mError;
+  ASSERT_EQ(Run("wait 0.1\nhit 210 210\nhit 239 239\nhit 5 5\nhit 240 210\nhit 410 210\nclick 5 5"), 0)
+      << mError;
   EXPECT_EQ(Pixel(210, 210).r, 255);  // the picture in use, drawn where it is placed
   EXPECT_EQ(Pixel(410, 210).b, 0);    // the other one is not drawn
   EXPECT_TRUE(HasLine("hit 210 210 s"));

@@ -5,7 +5,11 @@
 // object.
 //
 // One factory lives for the whole run (made at start-up, deleted at shutdown) behind the
-// global getter; the game space creates every object through it.
+// global getter; the game space creates every object through it. The getter's factory comes
+// whole: every library of object kinds linked into the program hands a registrar to
+// AddObjectKindsRegistrar (the kinds library does so when it is linked), and each registrar
+// runs on the global factory as soon as both exist. A factory made by its constructor knows
+// only the framework's kinds.
 #pragma once
 
 #include <string>
@@ -27,7 +31,7 @@ class TObjectFactory : public TBaseObjectFactory {
   TObjectFactory();
 
   // A new object of the kind registered under exactly this string, owned by the caller; null
-  // for a string that is not registered.
+  // for a string that is not registered, and null when the object cannot be allocated.
   TObject* Create(const std::string& type) override;
   // The same; an unknown string is logged with the string and the room file it came from.
   TObject* Create(const std::string& type, const std::string& roomFile);
@@ -46,7 +50,13 @@ class TObjectFactory : public TBaseObjectFactory {
   std::vector<Entry> mTable;  // registration order
 };
 
-// The current factory; made on first use.
+// Adds the kinds of a library to a factory (TObjectFactory::Register for each of its strings).
+using TObjectKindsRegistrar = void (*)(TObjectFactory&);
+// Runs the registrar on every global factory from now on, and on the current one when it exists.
+// The same registrar added twice is kept once.
+void AddObjectKindsRegistrar(TObjectKindsRegistrar registrar);
+
+// The current factory; made on first use, with every registrar's kinds.
 TObjectFactory* GetObjectFactory();
 // The current factory if one exists; never makes one.
 TObjectFactory* FindObjectFactory();

@@ -4,7 +4,7 @@
 
 namespace {
 TSimpleTextImage* FindLabel(TMyWindowContainer* window, const char* name) {
-  return dynamic_cast<TSimpleTextImage*>(window->FindChildByName(name));
+  return window->FindChildAs<TSimpleTextImage>(name);
 }
 }  // namespace
 

@@ -79,9 +79,9 @@ TMyTutorialWindow::TMyTutorialWindow() : TFlyWindow(nullptr, true, "ui/tutorial.
   mId = kWindowId;
   mDeleteOnClose = false;
   mPropagation = kPropagateMove;
-  mFirstText = dynamic_cast<TSimpleTextImage*>(FindChildByName("tutorialtext1"));
-  mSecondText = dynamic_cast<TSimpleTextImage*>(FindChildByName("tutorialtext2"));
-  mSkipButton = dynamic_cast<TMyButton*>(FindChildByName("skiptutorial"));
+  mFirstText = FindChildAs<TSimpleTextImage>("tutorialtext1");
+  mSecondText = FindChildAs<TSimpleTextImage>("tutorialtext2");
+  mSkipButton = FindChildAs<TMyButton>("skiptutorial");
   if (!mFirstText) GetLog()->Print("tutorial window without tutorialtext1");
 }
 

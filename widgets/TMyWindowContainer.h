@@ -37,6 +37,12 @@ class TMyWindowContainer {
   // First direct child with that id or exactly that name; grandchildren are not searched.
   TMyWindow* FindChildById(int id) const;
   TMyWindow* FindChildByName(const std::string& name) const;
+  // The direct child of that name when it is a T (a button, a label, ...); null when there is
+  // none or it is of another type. Callers include the header of T (and so TMyWindow's).
+  template <class T>
+  T* FindChildAs(const std::string& name) const {
+    return dynamic_cast<T*>(FindChildByName(name));
+  }
   // True when the window is a child, or recursively a child of a child.
   bool IsAncestorOf(const TMyWindowContainer* window) const;
   // Own position plus the parents' positions: the top-left corner in design coordinates.

@@ -22,10 +22,6 @@ const char* const kLayoutButtons[] = {
     "gamemenu_selectlevel",
 };
 
-TMyButton* FindButton(TMyWindowContainer* window, const char* name) {
-  return dynamic_cast<TMyButton*>(window->FindChildByName(name));
-}
-
 }  // namespace
 
 TGameMenuWindow::TGameMenuWindow(const std::string& path, TFlyWindowListener* listener, int layType)
@@ -45,7 +41,7 @@ TGameMenuWindow::~TGameMenuWindow() = default;
 void TGameMenuWindow::LayOutButtons() {
   std::vector<TMyButton*> buttons;
   for (const char* name : kLayoutButtons)
-    if (TMyButton* button = FindButton(this, name)) buttons.push_back(button);
+    if (TMyButton* button = FindChildAs<TMyButton>(name)) buttons.push_back(button);
   SetButtonsListener(this);
 
   const TUIBaseBox* box = mUIInfoHolder ? mUIInfoHolder->FindBox("gamemenu_box") : nullptr;
@@ -82,8 +78,8 @@ void TGameMenuWindow::LayOutButtons() {
 bool TGameMenuWindow::CanBrowse() const { return mRule && mRule->tilesets.size() >= 2 && mRule->canchange; }
 
 void TGameMenuWindow::SetUpTilesetButtons() {
-  mNextButton = FindButton(this, "next");
-  mPrevButton = FindButton(this, "prev");
+  mNextButton = FindChildAs<TMyButton>("next");
+  mPrevButton = FindChildAs<TMyButton>("prev");
   const bool browse = CanBrowse();
   for (TMyButton* button : {mNextButton, mPrevButton}) {
     if (!button) continue;

@@ -10,7 +10,7 @@
 namespace {
 
 TMyButton* FindButton(TMyWindowContainer* window, const char* name) {
-  TMyButton* button = dynamic_cast<TMyButton*>(window->FindChildByName(name));
+  TMyButton* button = window->FindChildAs<TMyButton>(name);
   if (!button) GetLog()->Print("help window: no button %s", name);
   return button;
 }

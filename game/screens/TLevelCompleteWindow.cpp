@@ -37,11 +37,6 @@ const SizeClass kSizeClasses[3] = {
 };
 
 TFinishedPictureSource gPictureSource = nullptr;
-
-template <class T>
-T* FindChildAs(TMyWindowContainer* window, const std::string& name) {
-  return dynamic_cast<T*>(window->FindChildByName(name));
-}
 }  // namespace
 
 void SetFinishedPictureSource(TFinishedPictureSource source) { gPictureSource = source; }
@@ -50,9 +45,9 @@ TLevelCompleteWindow::TLevelCompleteWindow(const TLevelResult& result, const TLe
                                            const StarContext& context, TFlyWindowListener* listener)
     : TFlyWindow(listener, true, kDescription), mResult(result), mBursts(true) {
   mId = kWindowId;
-  mNextLevelButton = FindChildAs<TMyButton>(this, "nextlevel");
-  mMainMenuButton = FindChildAs<TMyButton>(this, "mainmenu");
-  mRepeatButton = FindChildAs<TMyButton>(this, "repeat");
+  mNextLevelButton = FindChildAs<TMyButton>("nextlevel");
+  mMainMenuButton = FindChildAs<TMyButton>("mainmenu");
+  mRepeatButton = FindChildAs<TMyButton>("repeat");
 
   int sizeClass = mResult.mPreviewType;
   if (sizeClass < 0 || sizeClass > 2) {
@@ -79,9 +74,9 @@ void TLevelCompleteWindow::ShowSizeClass(int sizeClass) {
     ShowChild(c.frame, show);
   }
   const SizeClass& chosen = kSizeClasses[sizeClass];
-  if (TMyImage* back = FindChildAs<TMyImage>(this, chosen.back)) back->LoadImage(chosen.backImage);
-  if (TMyImage* frame = FindChildAs<TMyImage>(this, chosen.frame)) frame->LoadImage(chosen.frameImage);
-  mPictureChild = FindChildAs<TMyImage>(this, chosen.picture);
+  if (TMyImage* back = FindChildAs<TMyImage>(chosen.back)) back->LoadImage(chosen.backImage);
+  if (TMyImage* frame = FindChildAs<TMyImage>(chosen.frame)) frame->LoadImage(chosen.frameImage);
+  mPictureChild = FindChildAs<TMyImage>(chosen.picture);
 }
 
 void TLevelCompleteWindow::RenderPicture(TPaintByNumber* picture) {
@@ -101,7 +96,7 @@ void TLevelCompleteWindow::LoadStarRules(const TLevelInfoMosaic* level, const St
 
   for (int slot = 0; slot < kStarSlots; ++slot) {
     const std::string number = std::to_string(slot + 1);
-    TSimpleTextImage* text = FindChildAs<TSimpleTextImage>(this, "startext" + number);
+    TSimpleTextImage* text = FindChildAs<TSimpleTextImage>("startext" + number);
     if (static_cast<size_t>(slot) >= keys.size()) {
       if (text) ShowChild(text->mName, false);
       continue;

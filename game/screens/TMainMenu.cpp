@@ -30,11 +30,6 @@ bool gMainMenuFirstShow = true;
 namespace {
 const float kShadowAlpha = 0.6f;
 
-template <class T>
-T* FindChildAs(TMyWindowContainer* window, const char* name) {
-  return dynamic_cast<T*>(window->FindChildByName(name));
-}
-
 void ShowModal(TMyWindow* window) {
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowModal(window, 0.0f);
 }
@@ -57,14 +52,14 @@ TMainMenu::TMainMenu() : TClassicWindow("ui/mainmenu.xml", true) {
 TMainMenu::~TMainMenu() = default;
 
 void TMainMenu::FindWidgets() {
-  mPlay = FindChildAs<TMyButton>(this, "main_play");
-  mOptions = FindChildAs<TMyButton>(this, "main_options");
-  mHelp = FindChildAs<TMyButton>(this, "main_help");
-  mProfiles = FindChildAs<TMyButton>(this, "main_profiles");
-  mExit = FindChildAs<TMyButton>(this, "main_exit");
-  mMoreGames = FindChildAs<TMyButton>(this, "main_moregames");
-  mNameLabel = FindChildAs<TSimpleTextImage>(this, "namelbl");
-  mNotYouLabel = FindChildAs<TSimpleTextImage>(this, "notyoulbl");
+  mPlay = FindChildAs<TMyButton>("main_play");
+  mOptions = FindChildAs<TMyButton>("main_options");
+  mHelp = FindChildAs<TMyButton>("main_help");
+  mProfiles = FindChildAs<TMyButton>("main_profiles");
+  mExit = FindChildAs<TMyButton>("main_exit");
+  mMoreGames = FindChildAs<TMyButton>("main_moregames");
+  mNameLabel = FindChildAs<TSimpleTextImage>("namelbl");
+  mNotYouLabel = FindChildAs<TSimpleTextImage>("notyoulbl");
   if (mNameLabel)
     mNameLabel->ClearTextKey();
   else

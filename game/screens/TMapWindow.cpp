@@ -19,10 +19,6 @@
 namespace {
 const char kTipSound[] = "showtutorial";
 
-TMyButton* FindButton(TMyWindowContainer* window, const char* name) {
-  return dynamic_cast<TMyButton*>(window->FindChildByName(name));
-}
-
 void ReplaceScreen(TMyWindow* window) {
   if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowWindow(window, true, 1);
 }
@@ -78,11 +74,11 @@ TMapWindow::TMapWindow() : TClassicWindow("ui/map.xml", true) {
   mDeleteOnClose = true;
   mPageSet.mFrameImage.Load("textures/map/frame");
   mPageSet.mLevelImage.Load("textures/map/level");
-  mNextPage = FindButton(this, "nextpage");
-  mPrevPage = FindButton(this, "prevpage");
-  mMixed = FindButton(this, "mixed");
-  mUsual = FindButton(this, "usual");
-  mMenu = FindButton(this, "menu");
+  mNextPage = FindChildAs<TMyButton>("nextpage");
+  mPrevPage = FindChildAs<TMyButton>("prevpage");
+  mMixed = FindChildAs<TMyButton>("mixed");
+  mUsual = FindChildAs<TMyButton>("usual");
+  mMenu = FindChildAs<TMyButton>("menu");
   if (!mNextPage || !mPrevPage) GetLog()->Print("map: no nextpage or prevpage button");
   // The map draws the mode buttons itself (see DrawContent); they still take clicks.
   for (TMyButton* mode : {mMixed, mUsual}) {

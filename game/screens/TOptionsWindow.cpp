@@ -17,10 +17,6 @@ namespace {
 const int kSmallestWindowedScreenHeight = 600;
 const char* const kMenuMusic = "mainmenu";
 
-TMyButton* FindButton(TMyWindowContainer* window, const char* name) {
-  return dynamic_cast<TMyButton*>(window->FindChildByName(name));
-}
-
 TBaseSlider* FindSlider(TMyWindowContainer* window, int id, bool required) {
   TBaseSlider* slider = dynamic_cast<TBaseSlider*>(window->FindChildById(id));
   if (!slider && required) GetLog()->Print("options window: no slider with id %d", id);
@@ -36,12 +32,12 @@ void PlaceSlider(TBaseSlider* slider, float value) {
 TOptionsWindow::TOptionsWindow(const std::string& path, TFlyWindowListener* listener)
     : TFlyWindow(listener, true, path) {
   mId = kId;
-  mFullscreen = FindButton(this, "fullscreen");
-  mWidescreen = FindButton(this, "widescreen");
-  mCustomCursor = FindButton(this, "customcursor");
-  mMenu = FindButton(this, "menu");
-  mOk = FindButton(this, "ok");
-  mDifficulty = FindButton(this, "difficulty");
+  mFullscreen = FindChildAs<TMyButton>("fullscreen");
+  mWidescreen = FindChildAs<TMyButton>("widescreen");
+  mCustomCursor = FindChildAs<TMyButton>("customcursor");
+  mMenu = FindChildAs<TMyButton>("menu");
+  mOk = FindChildAs<TMyButton>("ok");
+  mDifficulty = FindChildAs<TMyButton>("difficulty");
   mMusicSlider = FindSlider(this, kMusicSlider, true);
   mSoundSlider = FindSlider(this, kSoundSlider, true);
   mVoiceSlider = FindSlider(this, kVoiceSlider, false);

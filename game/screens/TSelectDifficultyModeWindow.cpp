@@ -15,7 +15,7 @@ const char* const kPresetKeys[] = {"dif_casual", "dif_normal", "dif_expert"};
 
 template <class T>
 T* FindNamed(TMyWindowContainer* window, const std::string& name, bool required) {
-  T* child = dynamic_cast<T*>(window->FindChildByName(name));
+  T* child = window->template FindChildAs<T>(name);
   if (!child && required) GetLog()->Print("difficulty: no %s control", name.c_str());
   return child;
 }

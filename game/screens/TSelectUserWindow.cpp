@@ -19,7 +19,7 @@ namespace {
 const char* const kDescription = "ui/selectuser.xml";
 
 TMyButton* FindButton(TMyWindowContainer* window, const char* name) {
-  TMyButton* button = dynamic_cast<TMyButton*>(window->FindChildByName(name));
+  TMyButton* button = window->FindChildAs<TMyButton>(name);
   if (!button) GetLog()->Print("select user window: no button %s", name);
   return button;
 }
@@ -50,7 +50,7 @@ TSelectUserWindow::TSelectUserWindow(TFlyWindowListener* listener)
   SetButtonsListener(this);
   for (int i = 1; i <= kSlotCount; ++i) {
     const std::string name = "name" + std::to_string(i);
-    TSimpleTextSelected* slot = dynamic_cast<TSimpleTextSelected*>(FindChildByName(name));
+    TSimpleTextSelected* slot = FindChildAs<TSimpleTextSelected>(name);
     if (!slot) GetLog()->Print("select user window: no name slot %s", name.c_str());
     mSlots.push_back(slot);
   }

@@ -15,7 +15,7 @@ bool IsUserNameCharacter(int c) {
 TUserNameWindow::TUserNameWindow(TFlyWindowListener* listener)
     : TFlyWindow(listener, true, "ui/username.xml") {
   mId = kId;
-  mEdit = dynamic_cast<TMyEditWindow*>(FindChildByName("edit"));
+  mEdit = FindChildAs<TMyEditWindow>("edit");
   SDL_StartTextInput();
   if (!mEdit) {
     GetLog()->Print("username: no edit field");

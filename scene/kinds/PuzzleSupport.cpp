@@ -1,6 +1,7 @@
 #include "scene/kinds/PuzzleSupport.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "graphics/StaticImage.h"
 #include "scene/TObject.h"
@@ -61,7 +62,11 @@ bool ImageHit(StaticImage& image, int32_t x, int32_t y) {
   if (image.mExplicitCentre) return image.HitTest(x, y);
   float left = 0.0f, top = 0.0f;
   ImageCorner(image, left, top);
-  return image.HitTest(x - Trunc(left), y - Trunc(top));
+  // A point far outside the picture may lie beyond the range of the picture's own coordinates.
+  int64_t lx = static_cast<int64_t>(x) - Trunc(left);
+  int64_t ly = static_cast<int64_t>(y) - Trunc(top);
+  if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX) return false;
+  return image.HitTest(static_cast<int32_t>(lx), static_cast<int32_t>(ly));
 }
 
 bool ImageRectHit(StaticImage& image, int32_t x, int32_t y) {

@@ -1,6 +1,7 @@
 #include "scene/kinds/SceneKinds.h"
 
 #include <cstring>
+#include <new>
 
 #include "scene/kinds/TAnimObjects.h"
 #include "scene/kinds/TBalanceObject.h"
@@ -38,9 +39,15 @@
 namespace {
 template <typename T>
 TObject* Make() {
-  return new T();
+  return new (std::nothrow) T();
 }
+
+// Every program that links this library gets its kinds in the global factory, whether or not
+// it calls RegisterSceneKinds (the build keeps this file linked through the symbol below).
+const bool kKindsRegistrarAdded = (AddObjectKindsRegistrar(&RegisterSceneKinds), true);
 }  // namespace
+
+extern "C" bool VendiraSceneKindsLinked() { return kKindsRegistrarAdded; }
 
 const std::vector<TSceneKindRow>& GetSceneKindTable() {
   // The scene framework's own kinds ("", "switcher", "hidden", "doublescore") are the object

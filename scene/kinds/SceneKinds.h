@@ -22,6 +22,12 @@ const std::vector<TSceneKindRow>& GetSceneKindTable();
 const TSceneKindRow* FindSceneKindRow(const char* type);
 
 // Registers every row that has a creator with the current object factory (made when none
-// exists). Calling it again registers nothing twice.
+// exists). Calling it again registers nothing twice. Linking this library is enough: the global
+// factory (GetObjectFactory) runs it on every factory it makes.
 void RegisterSceneKinds();
 void RegisterSceneKinds(TObjectFactory& factory);
+
+// True once this library's registrar is handed to the object factory (at start-up). The build
+// names this symbol to the linker so the registrar is linked into every program that links
+// the kinds.
+extern "C" bool VendiraSceneKindsLinked();

@@ -148,9 +148,10 @@ void TClockArrowObject::LoadFromXml(const TiXmlElement* element, const std::stri
   } else {
     float rx = XmlGetFloat(element, "rx", 0.0f);
     float ry = XmlGetFloat(element, "ry", 0.0f);
-    // Aimed from the point the picture turns about, which is also the drag's pivot.
-    double cx = TruncCoord(mX);
-    double cy = TruncCoord(mY);
+    // Aimed from the hand's position moved by its texture offset ("tcx", "tcy"): the point
+    // the author measured the aim from.
+    double cx = static_cast<double>(TruncCoord(mX)) + mTcx;
+    double cy = static_cast<double>(TruncCoord(mY)) + mTcy;
     mRightAngle = static_cast<float>(std::atan2(ry - cy, rx - cx));
   }
   if (!std::isfinite(mRightAngle)) mRightAngle = 0.0f;
@@ -377,10 +378,14 @@ bool TClockObject::FinishAfterClicks(const TObjectMouseEvent& event) {
   RunAfterEventActions(0);
   ApplyClick(event);
   if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
-    const TToolsEntry& entry = mToolsEntries[static_cast<size_t>(mClickCounter)];
-    GetUsedToolsEntries().push_back(entry);
-    if (entry.mMode != 0 && mListener) mListener->OnToolsEntryDone(TToolsEntries{entry}, this, 0.1f);
-    if (mListener) mListener->OnObjectClick(this);
+    // The same rule as every object's: "tool" or "tool,true" hands the tool to the room,
+    // "tool,false" only marks the entry used. The click step above has usually done it already
+    // (a clock with a tools list gives tools on click): the entry is never handed twice.
+    TToolsEntry& entry = mToolsEntries[static_cast<size_t>(mClickCounter)];
+    if (!entry.mDone)
+      CompleteToolsEntry(mClickCounter, mToolsEntries);
+    else if (mListener)
+      mListener->OnObjectClick(this);
     mLocked = true;
     if (mHideOnClick) mVisible = false;
     return true;

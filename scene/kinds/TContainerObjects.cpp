@@ -174,6 +174,8 @@ void TMouseEnterObject::ApplyClick(const TObjectMouseEvent& event) {
 }
 
 void TMouseEnterObject::Draw(float parentAlpha) {
+  (void)parentAlpha;
   if (mCanSelect && !mOver && !mChildren.empty()) mChildren.front()->SetVisible(mSelect);
-  TObject::Draw(parentAlpha);
+  // The pointer's mark is shown whole whatever the parent's fading.
+  TObject::Draw(1.0f);
 }

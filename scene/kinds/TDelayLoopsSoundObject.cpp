@@ -1,5 +1,6 @@
 #include "scene/kinds/TDelayLoopsSoundObject.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,9 +23,11 @@ void TDelayLoopsSoundObject::LoadFromXml(const TiXmlElement* element, const std:
                     static_cast<unsigned>(kMaxDelays));
       break;
     }
-    // Not a number reads as 0, which ends the chain there (as a written 0 does).
-    float value = ParseFloatExpr(piece);
-    mDelays.push_back(std::isfinite(value) ? value : 0.0f);
+    // Each piece is a plain number ("2-1" is 2, as atof reads it); not a number, or one no
+    // float holds, reads as 0, which ends the chain there (as a written 0 does).
+    double value = std::atof(piece.c_str());
+    bool usable = std::isfinite(value) && std::fabs(value) <= static_cast<double>(FLT_MAX);
+    mDelays.push_back(usable ? static_cast<float>(value) : 0.0f);
   }
 }
 

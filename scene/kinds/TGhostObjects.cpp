@@ -35,7 +35,9 @@ void StartFlight(TLineMover& flight, TObject& object, int32_t homeX, int32_t hom
                false);
 }
 
-// Advances a running flight and places the object's centre on its point.
+// Advances a running flight and places the object on its point. The point is the object's
+// position (its top-left corner), as the flight starts from it and the flee point is bounded
+// for it: placing the centre there would make the object jump by half its size as it flees.
 void Fly(TLineMover& flight, TObject& object, float seconds) {
   if (!flight.mRunning) return;
   flight.Update(seconds);

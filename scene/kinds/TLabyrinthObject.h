@@ -8,7 +8,9 @@
 // descendants); the first "rect" child ("width", "height": one cell); the next "map_desc"
 // sibling ("start_i", "start_j", "end_i", "end_j", and one "map" child per row whose "row" is a
 // blank-separated list, 1 = wall). Without "rect" and "map_desc", or with the start cell
-// outside the grid or on a wall, the labyrinth starts no rolls. Nothing of its own is saved.
+// outside the grid, the labyrinth starts no rolls. A start cell on a wall is left like any
+// other (only the cells the ball rolls over and onto must be free). Nothing of its own is
+// saved.
 #pragma once
 
 #include <string>

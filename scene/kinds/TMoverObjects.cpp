@@ -8,6 +8,7 @@
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
+#include "scene/kinds/TTextObjects.h"
 
 namespace {
 // A time from a description: not-a-number counts as 0 (a jump).
@@ -263,7 +264,7 @@ void TFinderMoverObject::RefreshText() {
     }
   }
   if (!mText) return;
-  SceneDebugLog("finder_mover %s: counter %s", mName.c_str(), CounterText().c_str());
+  if (auto* text = dynamic_cast<TTextObject*>(mText)) text->SetText(CounterText());
   PlaceText();
 }
 

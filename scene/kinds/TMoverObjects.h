@@ -82,8 +82,8 @@ class TFinderMoverObject : public TMoverObject {
   void ResetPlacement() override;
   bool IsDynamic() override { return true; }
 
-  // The counter text after a change of the found count ("found/total"); the text child shows
-  // it once the scene has a text kind that takes texts.
+  // The counter text ("found/total") the first text child shows after a placement or a
+  // restore.
   std::string CounterText() const;
   void RefreshText();
 

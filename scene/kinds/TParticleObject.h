@@ -27,8 +27,8 @@ class TParticleObject : public TObject {
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void SaveState(TBaseBuffer& buffer) override;
   void Activate(int32_t number, int32_t x, int32_t y) override;
-  // Stops new systems from being fired; a running one lives out.
-  virtual void ResetState() { mActive = false; }
+  // The object's state reset: stops new systems from being fired; a running one lives out.
+  void ResetAnimation() override { mActive = false; }
 
   // Reads a "points" text: "x.y;x.y;..."; a point that is not two whole numbers is skipped.
   static std::vector<std::pair<int32_t, int32_t>> ParsePoints(const std::string& text);

@@ -167,7 +167,9 @@ bool TPlacesObject::Update(float seconds) {
   if (mGlide.mRunning) {
     bool arrived = mGlide.Update(seconds);
     if (mImage) mImage->SetPosition(mGlide.mCurrentX, mGlide.mCurrentY, false);
-    if (arrived && mHandle && !mHandle->IsLocked() && mHandle->CheckPlaces())
+    // Every place is marked even under a locked handle (a place that locks itself once set
+    // shows its set picture); only the handle's actions wait for the handle to be unlocked.
+    if (arrived && mHandle && mHandle->CheckPlaces() && !mHandle->IsLocked())
       mHandle->RunAfterEventActions(0);
   }
   return false;

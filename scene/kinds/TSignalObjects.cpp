@@ -20,6 +20,14 @@ void TTimerObject::Activate(int32_t number, int32_t x, int32_t y) {
   TObject::Activate(number, x, y);
 }
 
+void TTimerObject::ResetAnimation() {
+  mActive = false;
+  mTime = 0.0f;
+  mElapsed = 0.0f;
+  mActivations = 0;
+  mMaxActive = 1;
+}
+
 bool TTimerObject::Update(float seconds) {
   TObject::Update(seconds);
   if (!mActive) return false;

@@ -24,6 +24,8 @@ class TTimerObject : public TObject {
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void SaveState(TBaseBuffer& buffer) override;
   void Activate(int32_t number, int32_t x, int32_t y) override;
+  // The object's state reset: inactive, no time, nothing elapsed, no activations, one allowed.
+  void ResetAnimation() override;
 
   float mTime = 0.0f;
   float mElapsed = 0.0f;

@@ -251,6 +251,7 @@ void TTagObject::SaveState(TBaseBuffer& buffer) {
       block.WriteString(cell.mImage ? cell.mImage->GetTextureName() : std::string());
       block.WriteInt32(cell.mImage ? puzzle::Trunc(cell.mImage->mX) : cell.mX);
       block.WriteInt32(cell.mImage ? puzzle::Trunc(cell.mImage->mY) : cell.mY);
+      block.WriteBool(!cell.mImage || cell.mImage->IsVisible());
     }
     buffer.WriteBuffer(block);
   }
@@ -262,6 +263,7 @@ bool TTagObject::RestoreState(TBaseBuffer& buffer) {
     int32_t mValue = 0;
     std::string mName;
     int32_t mX = 0, mY = 0;
+    bool mVisible = true;
   };
   int32_t stage = buffer.ReadInt32();
   bool withheld = buffer.ReadBool();
@@ -288,6 +290,8 @@ bool TTagObject::RestoreState(TBaseBuffer& buffer) {
     bool bad = block.ReadPastEnd() || s.mValue < 0 || s.mValue >= kCells ||
                (s.mValue != 0 && seen[s.mValue]) ||
                (s.mValue != 0 && !s.mName.empty() && !IsSafeDataName(s.mName));
+    // A tile hidden by an activation stays hidden; a state written without the byte shows it.
+    if (!bad && s.mValue != 0 && block.Remaining() > 0) s.mVisible = block.ReadBool();
     if (bad) {
       SceneDebugLog("tag_object %s: cell state damaged", mName.c_str());
       return false;
@@ -324,7 +328,7 @@ bool TTagObject::RestoreState(TBaseBuffer& buffer) {
       cell.mImage->SetTextureName(saved[k].mName);
       if (mResourcesLoaded) cell.mImage->Load(saved[k].mName);
     }
-    cell.mImage->SetVisible(true);
+    cell.mImage->SetVisible(saved[k].mVisible);
     cell.mImage->SetPosition(static_cast<float>(saved[k].mX), static_cast<float>(saved[k].mY), true);
   }
   if (!mWithheldShown && mCells[kWithheldCell].mImage) mCells[kWithheldCell].mImage->SetVisible(false);

@@ -9,8 +9,9 @@
 // Any other tile list is logged and no tiles are dealt.
 //
 // Saved after the common block: stage (int32), withheld-tile shown (u8), then per cell a
-// nested buffer: value (int32) and, for a tile, its texture name (string) and centre x, y
-// (int32).
+// nested buffer: value (int32) and, for a tile, its texture name (string), centre x, y
+// (int32) and whether it is shown (u8; a tile hidden by an activation stays hidden). A cell
+// written without that last byte reads as shown.
 #pragma once
 
 #include <memory>

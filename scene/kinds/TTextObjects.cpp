@@ -7,6 +7,7 @@
 #include "app/Utf16.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
+#include "scene/kinds/PuzzleSupport.h"
 #include "widgets/TSimpleTextImage.h"
 #include "widgets/TUIInfoHolder.h"
 #include "widgets/TUIWidgetBoxes.h"
@@ -130,7 +131,8 @@ void TTextInfoSwitchImageObject::Draw(float parentAlpha) {
 }
 
 bool TTextInfoSwitchImageObject::ContainsPoint(int32_t x, int32_t y) {
-  return mSwitcher.Current().HitTest(x, y);
+  // The switcher's pictures are placed in the room: the point is made local to the picture.
+  return puzzle::ImageHit(mSwitcher.Current(), x, y);
 }
 
 void TTextInfoSwitchImageObject::SaveState(TBaseBuffer& buffer) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "roomrunner/RoomRunner.h"
 #include "scene/SceneServices.h"
 #include "scene/TGameEvent.h"
 #include "scene/TObject.h"
@@ -207,5 +208,33 @@ TEST_F(ItemsListTest, CompletionUnlocksAndLocksTheRoomsObjects) {
   EXPECT_FALSE(door->IsLocked());
   EXPECT_TRUE(chest->IsLocked());
   EXPECT_EQ(mPosts.mNames, std::vector<std::string>{"found"});
+  delete lists[0];
+}
+
+// A completed list hands all ten of its lists to the room, in their order, each once.
+TEST_F(ItemsListTest, CompletionHandsEveryListToTheRoomInItsOrder) {
+  TRoomRunner runner;
+  ASSERT_EQ(runner.LoadRoomText(R"(<room><Common name="hall"/><Objects>
+      <object id="door" locked="1"/><object id="chest"/><object id="lamp" visible="0"/><object id="rug"/>
+      <object id="fan"/><object id="clock"/></Objects></room>)"),
+            0);
+  std::vector<ItemsList*> lists = Read(
+      R"(<lists><list unlock="door;x" lock="chest" visible="lamp" hide="rug" activate="fan" deactivate="clock"
+                      tasks="t1,t2;t3" tasksr="t4" flags="found.0.x;later.0.y" states="seen.1;gone.1"/></lists>)");
+  ASSERT_EQ(lists.size(), 1u);
+  runner.ClearLines();
+  ApplyItemsListCompletion(*runner.GetRoom(), *lists[0]);
+  std::vector<std::string> lines;
+  for (const std::string& line : runner.GetLines()) lines.push_back(line.substr(line.find(' ') + 1));
+  // Only the first entry of each list, each through the room's listener and on to its host.
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "notice unlock door", "host unlock door", "notice lock chest", "host lock chest",
+                "notice show lamp", "host show lamp", "notice hide rug", "host hide rug",
+                "notice activate fan", "host activate fan", "notice deactivate clock",
+                "host deactivate clock", "notice tasks t1,t2 -", "host tasks t1,t2", "notice tasksr t4 -",
+                "host tasksr t4", "event found delay=0 param=x dropped", "flag seen 1"}));
+  EXPECT_FALSE(runner.GetRoom()->FindObject("door")->IsLocked());
+  EXPECT_TRUE(runner.GetRoom()->FindObject("chest")->IsLocked());
   delete lists[0];
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/TTrajectory.h"
+#include "scene/RoomTestSupport.h"
 #include "scene/SceneServices.h"
 #include "scene/TGhostCatchEffects.h"
 
@@ -107,24 +109,28 @@ TEST_F(GhostCatcherToolTest, ApplyPlaysTheMovieHidesTheFingerAndShowsTheLastEye)
   tool->Reset();
   EXPECT_EQ(tool->mEyeIndex, 3);
   EXPECT_EQ(tool->mTargetAlpha, 0.0f);
-  tool->DrawInPanel(10, 10, 0, 0);
-  tool->DrawAtCursor(10, 10, 0, 0);
 }
 
 TEST_F(GhostCatcherToolTest, GlowFlashesOnceAndTheSparkleBurstIsReplaced) {
   auto tool = Make(R"(<tool runeffect="1"/>)");
   tool->OnApply(100, 100, 0);
   ASSERT_NE(tool->mCatchEffect, nullptr);
-  TEffectCatchGhostFull* first = tool->mCatchEffect.get();
-  EXPECT_EQ(first->mTrails.size(), 6u);
+  ASSERT_EQ(tool->mCatchEffect->mTrails.size(), 6u);
+  const TTrajectoryPoint firstStart = tool->mCatchEffect->mTrails[0]->GetTrajectory()->mPoints.front();
   float brightest = 0.0f;
   for (int i = 0; i < 18; ++i) {
     tool->Update(1.0f / 60);
     brightest = std::max(brightest, tool->mGlowImage.mAlpha);
   }
   EXPECT_GT(brightest, 0.9f);
-  tool->OnApply(100, 100, 0);
-  EXPECT_NE(tool->mCatchEffect.get(), nullptr);
+  // A second apply elsewhere: a whole new burst from the new point takes the first one's place.
+  tool->OnApply(400, 300, 0);
+  ASSERT_NE(tool->mCatchEffect.get(), nullptr);
+  ASSERT_EQ(tool->mCatchEffect->mTrails.size(), 6u);
+  const TTrajectoryPoint secondStart = tool->mCatchEffect->mTrails[0]->GetTrajectory()->mPoints.front();
+  EXPECT_NEAR(secondStart.x - firstStart.x, 300.0f, 0.5f);
+  EXPECT_NEAR(secondStart.y - firstStart.y, 200.0f, 0.5f);
+  for (const TEffectCatchGhost* trail : tool->mCatchEffect->mTrails) EXPECT_FALSE(trail->mArrived);
   for (int i = 0; i < 40; ++i) tool->Update(1.0f / 60);  // the flash lasts 0.6 s
   EXPECT_LT(tool->mGlowImage.mAlpha, 0.05f);
   // Without eye frames nothing is drawn for the eye.
@@ -144,4 +150,79 @@ TEST_F(GhostCatcherToolTest, WithoutAMovieMakerTheToolWorksWithoutAMovie) {
   tool->OnTake(0, 0);
   tool->FreeResources();
   EXPECT_TRUE(tool->mFingerImage.mVisible);
+}
+
+// The catcher drawn in its inventory slot and at the pointer, read back from the renderer: the
+// finger, the glow and the eye frame each at the slot's corner moved by their own offsets.
+class GhostCatcherDrawTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    mInstalledMaker = GetCatcherMovieMaker();
+    SetCatcherMovieMaker([this] { return std::make_unique<FakeMovie>(&mMovieLog); });
+    WriteSolidImage("textures/tools/catcherfinger.png", 10, 10, {255, 0, 0, 255});
+    WriteSolidImage("textures/tools/catcherglow.png", 10, 10, {0, 255, 0, 255});
+    WriteSolidImage("textures/tools/catchereye1.png", 10, 10, {0, 0, 255, 255});
+    WriteSolidImage("textures/tools/catchereye2.png", 10, 10, {0, 0, 255, 255});
+    WriteSolidImage("textures/tools/catchercross.png", 30, 30, {255, 255, 255, 255});
+  }
+  void TearDown() override {
+    SetCatcherMovieMaker(mInstalledMaker);
+    RoomTest::TearDown();
+  }
+  // Clears the frame, runs the drawing, shows it.
+  template <typename F>
+  void Frame(F draw) {
+    SDL_Renderer* renderer = mRunner->GetRenderer();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    draw();
+    SDL_RenderPresent(renderer);
+  }
+  int Lit(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!(Pixel(x, y) == TestRgba{0, 0, 0, 255})) ++n;
+    return n;
+  }
+  std::vector<std::string> mMovieLog;
+  TCatcherMovieMaker mInstalledMaker;
+};
+
+TEST_F(GhostCatcherDrawTest, PanelAndCursorDrawingsStandAtTheirOffsets) {
+  ASSERT_EQ(Load("<room><Common name=\"hall\"/><Objects/></room>"), 0);
+  TiXmlDocument document;
+  document.Parse(R"(<tool id="catcher" type="ghostcatcher" folder="catcher" target="cross" finger="finger"
+      glow="glow" video="catch" fingerx="5" fingery="40" glowx="60" glowy="7" eyex="100" eyey="50">
+    <eye name="eye1" x="1" y="1"/><eye name="eye2" x="3" y="4"/></tool>)");
+  TGhostCatcherTool tool;
+  tool.LoadFromXml(document.RootElement());
+  tool.LoadResources();
+  const TestRgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  // Idle: the finger only (the glow rests at alpha 0, no eye frame yet).
+  tool.Update(1.0f / 60);
+  Frame([&] { tool.DrawInPanel(200, 200, 0, 0); });
+  EXPECT_EQ(Pixel(205, 240), red);
+  EXPECT_EQ(Pixel(214, 249), red);
+  EXPECT_EQ(Lit(204, 239, 216, 251), 100);
+  EXPECT_EQ(Lit(150, 150, 450, 350), 100);  // nothing else
+  // Applied: the finger is hidden, the glow flashes at its place, the last eye frame shows.
+  tool.OnApply(600, 400, 0);
+  for (int i = 0; i < 18; ++i) tool.Update(1.0f / 60);
+  ASSERT_GT(tool.mGlowImage.mAlpha, 0.9f);
+  Frame([&] { tool.DrawInPanel(200, 200, 0, 0); });
+  EXPECT_EQ(Lit(204, 239, 216, 251), 0);
+  EXPECT_GT(Pixel(265, 212).g, 128);
+  EXPECT_EQ(Pixel(265, 212).r, 0);
+  EXPECT_EQ(Lit(259, 206, 271, 218), 100);
+  EXPECT_EQ(Pixel(303, 254), blue);  // eye frame 2 at eyex + 3, eyey + 4
+  EXPECT_EQ(Lit(302, 253, 314, 265), 100);
+  EXPECT_EQ(Lit(150, 150, 450, 350), 200);
+  // At the pointer: the catch movie's frame, and the target drawn transparent (alpha 0).
+  mMovieLog.clear();
+  Frame([&] { tool.DrawAtCursor(700, 500, 0, 0); });
+  EXPECT_EQ(mMovieLog, std::vector<std::string>{"frame"});
+  EXPECT_EQ(Lit(640, 440, 760, 560), 0);
+  tool.FreeResources();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "scene/TDoubleScoreObject.h"
 #include "scene/THiddenObject.h"
@@ -55,6 +56,25 @@ TEST(TObjectFactoryTest, LaterKindsRegisterTheirStrings) {
   std::unique_ptr<TObject> hidden(factory.Create("hidden"));
   EXPECT_EQ(hidden->GetType(), 1);
   EXPECT_TRUE(rec.Logged("registered already"));
+}
+
+TObject* FailWithoutMemory() { throw std::bad_alloc(); }
+TObject* GiveNothing() { return nullptr; }
+
+// An object that cannot be allocated is no object: the factory answers null and logs it, and
+// the room goes on without it.
+TEST(TObjectFactoryTest, AllocationFailureGivesNull) {
+  scenetest::SceneRecorder rec;
+  TObjectFactory factory;
+  ASSERT_TRUE(factory.Register("huge", FailWithoutMemory));
+  ASSERT_TRUE(factory.Register("none", GiveNothing));
+  TObject* huge = nullptr;
+  EXPECT_NO_THROW(huge = factory.Create("huge"));
+  EXPECT_EQ(huge, nullptr);
+  EXPECT_EQ(factory.Create("none", "rooms/hall.xml"), nullptr);
+  EXPECT_TRUE(rec.Logged("no memory for an object of type \"huge\""));
+  std::unique_ptr<TObject> plain(factory.Create(""));
+  EXPECT_NE(plain, nullptr);
 }
 
 TEST(TObjectFactoryTest, UnknownTypeIsLoggedWithItsRoomFile) {

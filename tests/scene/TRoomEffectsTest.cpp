@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scene/HopaServices.h"
+#include "scene/SceneServices.h"
 
 #include "TObjectTestSupport.h"
 #include "scene/HopaServices.h"
@@ -88,7 +93,25 @@ TEST(RoomEffects, SparklesStayInTheRectangleAndRiseFiftyToNinetyNine) {
     }
     field.Draw(1.0f);
   }
-  ShowTip("tip_key", 0.0f);  // no hidden-object profile: nothing happens
+}
+
+// Without the hidden-object profile a tip shows nothing and plays nothing (with one, a key would
+// sound "tip").
+TEST(RoomEffects, TipWithoutTheHiddenObjectProfileDoesNothing) {
+  ASSERT_EQ(GetHopaUserInfo(), nullptr);
+  std::vector<std::string> sounds;
+  std::vector<std::string> logged;
+  SetSceneSoundHook(
+      [&sounds](const std::string& kind, const std::string& name) { sounds.push_back(kind + " " + name); });
+  SetSceneLogHook([&logged](const std::string& line) { logged.push_back(line); });
+  ShowTip("tip_key", 0.0f);
+  ShowTip("tip_key", 2.0f);
+  ShowTip("", 0.0f);
+  SetSceneSoundHook(nullptr);
+  SetSceneLogHook(nullptr);
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(logged.empty());
+  EXPECT_EQ(GetHopaUserInfo(), nullptr);
 }
 
 namespace {

@@ -51,11 +51,18 @@ void TestFolders::WriteText(const std::string& relativePath, const std::string& 
 std::string TestFolders::ReadText(const std::string& path) const { return ReadFileBytes(path); }
 
 bool TestFolders::CopySampleAssets() {
-  const char* source = std::getenv("VENDIRA_SOURCE_DIR");
-  if (!source) return false;
+  const std::string source = TestSourceDir();
+  std::error_code ec;
+  if (source.empty() || !fs::is_directory(fs::path(source) / "assets", ec)) {
+    ADD_FAILURE() << "The shipped assets/ folder was not found"
+                  << (source.empty() ? std::string() : " in " + source)
+                  << ": set VENDIRA_SOURCE_DIR to the source folder (the one holding assets/).";
+    return false;
+  }
   fs::copy(fs::path(source) / "assets", mWork / "assets",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  return true;
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) ADD_FAILURE() << "Copying " << source << "/assets failed: " << ec.message();
+  return !ec;
 }
 
 std::string TestFolders::UserFolder() const { return (mRoot / "data" / "Norwend" / "Vendira2").string(); }

@@ -16,8 +16,10 @@ class TestFolders : public ::testing::Test {
   void WriteText(const std::string& relativePath, const std::string& bytes);
   std::string ReadText(const std::string& path) const;
 
-  // Copies the game's shipped assets/ into the working folder; false when the source folder
-  // is unknown (VENDIRA_SOURCE_DIR, set by the test environment).
+  // Copies the game's shipped assets/ into the working folder. The source folder is
+  // VENDIRA_SOURCE_DIR (ctest sets it; a program started by hand falls back to the folder the
+  // build was configured from). False, with a failure that says what to set, when there is no
+  // assets/ folder there.
   bool CopySampleAssets();
 
   // The per-user folder ("user:") of the game.
@@ -27,6 +29,10 @@ class TestFolders : public ::testing::Test {
   std::filesystem::path mWork;
   std::filesystem::path mOldCwd;
 };
+
+// The source folder holding the shipped assets/ and the test fixtures (VENDIRA_SOURCE_DIR, or
+// the folder the build was configured from); empty when neither is known.
+std::string TestSourceDir();
 
 // Reads a whole file; empty when missing.
 std::string ReadFileBytes(const std::string& path);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "WindowTestKit.h"
+#include "widgets/TMyButton.h"
 #include "widgets/WidgetServices.h"
 
 namespace {
@@ -185,6 +186,10 @@ TEST(TMyWindowTest, TreeQueries) {
   EXPECT_EQ(root->FindChildById(8), nullptr);  // grandchildren are not searched
   EXPECT_EQ(root->FindChildByName("c1"), c1);
   EXPECT_EQ(root->FindChildByName("C1"), nullptr);
+  // The typed lookup: the child when it has the type asked for, else null.
+  EXPECT_EQ(root->FindChildAs<TestWindow>("c1"), c1);
+  EXPECT_EQ(root->FindChildAs<TMyButton>("c1"), nullptr);
+  EXPECT_EQ(root->FindChildAs<TestWindow>("g"), nullptr);  // a grandchild
   EXPECT_TRUE(root->IsAncestorOf(g));
   EXPECT_FALSE(c1->IsAncestorOf(g));
   EXPECT_FALSE(g->IsAncestorOf(root));

@@ -6,6 +6,9 @@
 #include "scene/RoomTestSupport.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "graphics/TParticleSystem.h"
+#include "scene/kinds/TParticleObject.h"
+#include "scene/kinds/TSignalObjects.h"
 
 namespace {
 
@@ -199,4 +202,95 @@ TEST_F(KindsRoomTest, DamagedKeysAreSurvivedByEveryKind) {
   EXPECT_EQ(Pixel(610, 610), kWhite);  // the room still draws
   EXPECT_TRUE(HasLine("state loaded ok"));
   EXPECT_TRUE(HasLine("notice click marker"));
+}
+
+// The object's state reset (the slot every object has) stops a timer's count and a particle
+// object's firing.
+TEST_F(KindsRoomTest, TimerAndParticleObjectAreResetThroughTheObjectsSlot) {
+  ASSERT_TRUE(CopySampleAssets());
+  ASSERT_EQ(Load(Room(R"(<object type="timer" id="t" time="1" maxactive="3" uac="door"/>
+                         <object type="particle" id="sparks" x="300" y="300" w="10" h="10"
+                                 particle="textures/fx/particles/sparkle.ini"/>
+                         <object type="particle" id="later" x="600" y="300" w="10" h="10"
+                                 particle="textures/fx/particles/sparkle.ini"/>
+                         <object id="door" x="0" y="0" w="1" h="1"/>)")),
+            0);
+  TObject* timer = mRunner->GetRoom()->FindObject("t");
+  auto* sparks = dynamic_cast<TParticleObject*>(mRunner->GetRoom()->FindObject("sparks"));
+  auto* later = dynamic_cast<TParticleObject*>(mRunner->GetRoom()->FindObject("later"));
+  ASSERT_TRUE(timer && sparks && later);
+  timer->Activate(0, 0, 0);
+  sparks->Activate(0, 0, 0);
+  later->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  ASSERT_TRUE(sparks->mSystem);
+  timer->ResetAnimation();
+  sparks->ResetAnimation();
+  ASSERT_EQ(Run("wait 2"), 0);
+  EXPECT_TRUE(LinesStarting("notice unlock").empty());  // the count was dropped
+  EXPECT_FALSE(timer->IsActive());
+  EXPECT_EQ(static_cast<TTimerObject*>(timer)->mTime, 0.0f);
+  EXPECT_EQ(static_cast<TTimerObject*>(timer)->mMaxActive, 1);
+  EXPECT_FALSE(sparks->IsActive());
+  EXPECT_TRUE(sparks->mSystem);  // the running system lives out
+  // Reset before its first update, an activated emitter fires nothing.
+  later->Activate(0, 0, 0);
+  later->mSystem.reset();
+  later->ResetAnimation();
+  ASSERT_EQ(Run("wait 0.2"), 0);
+  EXPECT_FALSE(later->mSystem);
+  // Reset, the timer's time is 0: activated again, it fires on the next frame.
+  timer->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 0.02"), 0);
+  EXPECT_EQ(LinesStarting("notice unlock"), std::vector<std::string>{"notice unlock hall.door"});
+}
+
+// "delays" holds plain numbers: "2-1" waits 2 s, as the number it starts with.
+TEST_F(KindsRoomTest, DelayLoopSoundReadsEachDelayAsANumber) {
+  ASSERT_EQ(Load(Room(R"(<object type="delay_loops_sound" id="chime" sound="tip" delays="2-1,1,x" active="1"
+                          uae="door"/><object id="door" x="0" y="0" w="1" h="1"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 1.5"), 0);
+  EXPECT_TRUE(LinesStarting("sound sound tip").empty());
+  ASSERT_EQ(Run("wait 0.6"), 0);
+  EXPECT_EQ(LinesStarting("sound sound tip").size(), 1u);  // at 2 s
+  ASSERT_EQ(Run("wait 1"), 0);
+  EXPECT_EQ(LinesStarting("sound sound tip").size(), 2u);  // at 3 s; "x" reads 0 and ends the chain
+  ASSERT_EQ(Run("wait 3"), 0);
+  EXPECT_EQ(LinesStarting("sound sound tip").size(), 2u);
+  EXPECT_TRUE(LinesStarting("notice unlock").empty());
+}
+
+// The mouse-enter object is drawn whole whatever alpha its parent hands down; a plain object
+// takes it.
+TEST_F(KindsRoomTest, MouseEnterObjectDrawsAtFullAlpha) {
+  WriteSolidImage("textures/p.png", 20, 20, kWhite);
+  ASSERT_EQ(Load(Room(R"(<object type="mouse_enter" id="me" name="p" x="100" y="100"/>
+                         <object id="plain" name="p" x="200" y="100"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  SDL_Renderer* renderer = mRunner->GetRenderer();
+  ASSERT_NE(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  mRunner->GetRoom()->FindObject("me")->Draw(0.5f);
+  mRunner->GetRoom()->FindObject("plain")->Draw(0.5f);
+  SDL_RenderPresent(renderer);
+  EXPECT_EQ(Pixel(110, 110), kWhite);
+  EXPECT_NEAR(Pixel(210, 110).r, 128, 2);
+}
+
+// A two-picture morph described inactive waits for its activation: its first picture stays
+// whole until then, and fades out from the activation on.
+TEST_F(KindsRoomTest, TwoPictureMorphDescribedInactiveWaitsForItsActivation) {
+  WriteSolidImage("textures/a.png", 20, 20, kRed);
+  WriteSolidImage("textures/b.png", 20, 20, kBlue);
+  ASSERT_EQ(Load(Room(R"(<object type="morph_obj2" id="m" x="100" y="100" mname1="a" mname2="b" time="1"
+                          pause="0.5" active="0"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 2"), 0);
+  EXPECT_EQ(Pixel(110, 110), kRed);
+  mRunner->GetRoom()->FindObject("m")->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 0.5"), 0);
+  EXPECT_NEAR(Pixel(110, 110).r, 128, 8);
 }

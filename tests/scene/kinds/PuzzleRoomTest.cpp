@@ -248,6 +248,41 @@ TEST_F(TagRoomTest, SlidingTileTakesNoSecondClickAndIsReadBackWhereItStood) {
   EXPECT_EQ(Board(), now);
 }
 
+// A tile hidden by an activation stays hidden through a save and a load, in the same room and
+// in a fresh one; the withheld tile, once earned, stays shown.
+TEST_F(TagRoomTest, TileHiddenByAnActivationStaysHiddenAfterARestore) {
+  const std::string room = TagRoom();
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("click 510 210\nwait 0.1"), 0) << mError;
+  // The game hands a room's activations on to the object.
+  Find<TTagObject>("tag")->Activate(0, 0, 0);
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+  const std::vector<int32_t> board = Board();
+  auto shown = [this](int cell) { return !(Pixel(CellX(cell), CellY(cell)) == kBlack); };
+  EXPECT_FALSE(shown(12));  // hidden by the activation
+  EXPECT_TRUE(shown(3));    // earned by the unlock
+  EXPECT_TRUE(shown(0));
+  std::string saved = (mWork / "tag.bin").string();
+  ASSERT_EQ(Run("save " + saved + "\nload " + saved + "\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Board(), board);
+  EXPECT_FALSE(shown(12));
+  EXPECT_TRUE(shown(3));
+  EXPECT_TRUE(shown(0));
+  // A fresh room deals anew; the saved board comes back with the tile still hidden.
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("load " + saved + "\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_EQ(Board(), board);
+  EXPECT_FALSE(shown(12));
+  EXPECT_TRUE(shown(3));
+  for (int cell : {0, 5, 10, 14})
+    if (board[static_cast<size_t>(cell)] != 0) {
+      EXPECT_TRUE(shown(cell)) << cell;
+    }
+}
+
 TEST_F(TagRoomTest, RightClicksAndTheEmptyCellMoveNothing) {
   ASSERT_EQ(Load(TagRoom()), 0);
   ASSERT_EQ(Run("click 510 210\nwait 0.05"), 0);
@@ -332,6 +367,24 @@ TEST_F(LabyrinthRoomTest, BallRollsAlongFreeLinesToTheGoal) {
   // Leaving and coming back reaches the goal again.
   ASSERT_EQ(Run(ClickCell(2, 3) + "wait 0.2\n" + ClickCell(3, 3) + "wait 0.2"), 0);
   EXPECT_EQ(Count("notice show hall.door"), 2);
+}
+
+// A ball that starts on a wall leaves it like any other cell: only the cells it rolls over
+// and onto must be free.
+TEST_F(LabyrinthRoomTest, BallStartingOnAWallRollsOffIt) {
+  std::string room = LabyrinthRoom();
+  room.replace(room.find(R"(start_i="0")"), 11, R"(start_i="1")");  // row 1, column 0: a wall
+  ASSERT_EQ(Load(room), 0);
+  TLabyrinthObject* maze = Find<TLabyrinthObject>("maze");
+  ASSERT_NE(maze, nullptr);
+  ASSERT_TRUE(maze->IsWall(1, 0));
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(Pixel(120, 160), kRed);
+  ASSERT_EQ(Run(ClickCell(1, 1) + ClickCell(2, 0) + "wait 0.2"), 0);  // a wall, then a free cell below
+  EXPECT_EQ(Count("sound sound need_tool"), 1);
+  EXPECT_EQ(Count("sound sound move"), 1);
+  EXPECT_EQ(Pixel(120, 200), kRed);
+  EXPECT_EQ(Pixel(120, 160), kBlack);
 }
 
 TEST_F(LabyrinthRoomTest, RoomSavedMidRollReadsBackByteForByte) {

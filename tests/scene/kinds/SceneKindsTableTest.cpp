@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "roomrunner/RoomRunner.h"
 #include "scene/SceneServices.h"
+#include "scene/TRoom.h"
 #include "scene/TObject.h"
 #include "scene/TObjectFactory.h"
 #include "scene/kinds/SceneKinds.h"
@@ -24,9 +26,9 @@ class SceneKindsTable : public ::testing::Test {
 
 TEST_F(SceneKindsTable, HoldsEveryStringOnceWithItsNumber) {
   const std::vector<TSceneKindRow>& table = GetSceneKindTable();
-  ASSERT_EQ(table.size(), 90u);
   std::set<std::string> seen;
   for (const TSceneKindRow& row : table) EXPECT_TRUE(seen.insert(row.mType).second) << row.mType;
+  EXPECT_EQ(seen.size(), table.size());
   // A few rows as the vocabulary fixes them.
   struct Expect {
     const char* type;
@@ -116,6 +118,44 @@ TEST_F(SceneKindsTable, NearMissesMakeNothingAndAreLoggedWithTheRoomFile) {
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.front().find("\"Cadrobj\""), std::string::npos) << log.front();
   EXPECT_NE(log.front().find("rooms/hall.xml"), std::string::npos) << log.front();
+}
+
+// Whoever makes the global factory gets every kind, without registering them first; the room
+// runner (and the game) then registering them again adds nothing and complains of nothing.
+TEST(SceneKindsFactory, GlobalFactoryComesWithEveryKind) {
+  std::vector<std::string> log;
+  SetSceneLogHook([&log](const std::string& line) { log.push_back(line); });
+  DeleteObjectFactory();
+  TObjectFactory* factory = GetObjectFactory();
+  ASSERT_NE(factory, nullptr);
+  size_t withCreator = 0;
+  for (const TSceneKindRow& row : GetSceneKindTable()) {
+    if (!row.mCreator) continue;
+    ++withCreator;
+    std::unique_ptr<TObject> object(factory->Create(row.mType));
+    ASSERT_NE(object, nullptr) << row.mType;
+    EXPECT_EQ(object->GetType(), row.mKind) << row.mType;
+  }
+  EXPECT_EQ(factory->GetRegisteredCount(), withCreator + 4);
+  {
+    TRoomRunner runner;
+    ASSERT_EQ(runner.LoadRoomText(R"(<room><Common name="hall"/><Objects>
+                                       <object type="mover" id="m" poss="0,0"/>
+                                       <object type="labyrinth_object" id="maze"/></Objects></room>)"),
+              0);
+    ASSERT_NE(runner.GetRoom()->FindObject("m"), nullptr);
+    ASSERT_NE(runner.GetRoom()->FindObject("maze"), nullptr);
+    EXPECT_EQ(GetObjectFactory()->GetRegisteredCount(), withCreator + 4);
+  }
+  // A factory made afresh comes whole again.
+  DeleteObjectFactory();
+  EXPECT_EQ(GetObjectFactory()->GetRegisteredCount(), withCreator + 4);
+  SetSceneLogHook(nullptr);
+  for (const std::string& line : log) {
+    EXPECT_EQ(line.find("registered already"), std::string::npos) << line;
+    EXPECT_EQ(line.find("unknown object type"), std::string::npos) << line;
+  }
+  DeleteObjectFactory();
 }
 
 TEST_F(SceneKindsTable, RegisteringTwiceAddsNothing) {

@@ -2,6 +2,8 @@
 // group passes on to its children.
 #include <gtest/gtest.h>
 
+#include "scene/RoomTestSupport.h"
+#include "scene/TRoom.h"
 #include "scene/kinds/TContainerObjects.h"
 #include "scene/kinds/KindsTestSupport.h"
 
@@ -144,3 +146,75 @@ TEST(MouseEnter, ShowsTheFirstChildWhileThePointerIsOverIt) {
 }
 
 }  // namespace
+
+// The containers in a room, played by the pointer through the room runner.
+class ContainersRoomTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    WriteSolidImage("textures/red.png", 20, 20, {255, 0, 0, 255});
+    WriteSolidImage("textures/green.png", 20, 20, {0, 255, 0, 255});
+    WriteSolidImage("textures/blue.png", 20, 20, {0, 0, 255, 255});
+  }
+  std::string Room(const std::string& objects) {
+    return "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" + objects +
+           "<object id=\"door\" x=\"0\" y=\"0\" w=\"1\" h=\"1\"/></Objects></room>";
+  }
+  size_t Count(const std::string& line) const {
+    size_t n = 0;
+    for (const std::string& l : Lines())
+      if (l == line) ++n;
+    return n;
+  }
+};
+
+TEST_F(ContainersRoomTest, PointerReachesTheChildrenAsEachContainerRoutesIt) {
+  ASSERT_EQ(Load(Room(R"(
+    <object type="transp" id="t"><object id="t1" name="red" x="100" y="100"/>
+                                 <object id="t2" name="blue" x="100" y="100"/></object>
+    <object type="me_group" id="m"><object id="m1" name="red" x="300" y="100"/>
+                                   <object id="m2" name="blue" x="300" y="100"/></object>
+    <object type="bring_to_top" id="b"><object id="b1" name="red" x="500" y="100"/>
+                                       <object id="b2" name="green" x="510" y="100"/>
+                                       <object id="b3" name="blue" x="520" y="100"/></object>)")),
+            0);
+  ASSERT_EQ(Run("click 110 110\nclick 310 110\nwait 0.1"), 0) << mError;
+  // The transparent object gives an overlap to the upper child only, the mouse group to both.
+  EXPECT_EQ(Count("notice click t2"), 1u);
+  EXPECT_EQ(Count("notice click t1"), 0u);
+  EXPECT_EQ(Count("notice click m1"), 1u);
+  EXPECT_EQ(Count("notice click m2"), 1u);
+  // Raised by a click on its uncovered part, the first child is drawn over the others.
+  EXPECT_EQ(Pixel(515, 110), (TestRgba{0, 255, 0, 255}));
+  ASSERT_EQ(Run("click 503 110\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Count("notice click b1"), 1u);
+  EXPECT_EQ(Pixel(515, 110), (TestRgba{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(535, 110), (TestRgba{0, 0, 255, 255}));
+}
+
+TEST_F(ContainersRoomTest, GroupsPassLockingOnAndFoundedGroupRunsItsListsOnceUsedUp) {
+  ASSERT_EQ(Load(Room(R"(
+    <object type="group" id="g"><object id="g1" name="red" x="100" y="100"/></object>
+    <object id="lever" name="green" x="100" y="300" lac="g"/>
+    <object type="fgroup" id="f" uae="door"><object id="f1" name="red" x="300" y="100" maxclicks="1"/>
+                                            <object id="f2" name="blue" x="330" y="100" maxclicks="1"/></object>
+    <object type="mouse_enter" id="me" name="blue" x="500" y="100">
+      <object id="mark" name="green" x="500" y="130"/></object>)")),
+            0);
+  ASSERT_EQ(Run("click 110 110\nclick 110 310\nclick 110 110\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Count("notice click g1"), 1u);  // locked with its group by the lever
+  EXPECT_TRUE(mRunner->GetRoom()->FindObject("g1")->IsLocked());
+  ASSERT_EQ(Run("click 310 110\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Count("notice unlock hall.door"), 0u);
+  ASSERT_EQ(Run("click 340 110\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Count("notice unlock hall.door"), 1u);  // both children used up
+  ASSERT_EQ(Run("click 600 600\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Count("notice unlock hall.door"), 2u);  // and again on every later click it sees
+  // The mouse-enter object shows its first child while the pointer is over it.
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(Pixel(510, 140), (TestRgba{0, 0, 0, 255}));
+  ASSERT_EQ(Run("move 510 110\nwait 0.1"), 0);
+  EXPECT_EQ(Pixel(510, 140), (TestRgba{0, 255, 0, 255}));
+  ASSERT_EQ(Run("move 900 500\nwait 0.1"), 0);
+  EXPECT_EQ(Pixel(510, 140), (TestRgba{0, 0, 0, 255}));
+}

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "app/Utf16.h"
+#include "graphics/fonts/TFontRegistry.h"
 #include "scene/RoomTestSupport.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
@@ -14,8 +16,11 @@
 #include "graphics/TTrajectory.h"
 #include "scene/kinds/TClockObjects.h"
 #include "scene/kinds/TMoverObjects.h"
+#include "scene/kinds/TMultyToolObject.h"
 #include "scene/kinds/TRotatorObject.h"
 #include "scene/kinds/TSliderObjects.h"
+#include "scene/kinds/TTextObjects.h"
+#include "widgets/TSimpleTextImage.h"
 
 namespace {
 
@@ -180,6 +185,48 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
   EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
 }
 
+// The finder's text child shows "found/total" in place of its description's text, from the
+// first showing and again after a restore, drawn in a shipped font next to the finder.
+TEST_F(MoverClockRoomTest, FinderShowsItsCounterInItsTextChild) {
+  ASSERT_TRUE(CopySampleAssets());
+  LoadFontRegistry("fonts.xml");
+  ASSERT_EQ(Load(Room(R"(<object type="finder_mover" id="f" poss="300,200" textx="-200" texty="-100" count="7"
+                           curcount="3">
+                           <object type="text_obj" id="label">
+                             <object name="text" type="imagetext" font="big" rect="0.0.900.60"
+                                     color="255.255.255.255" text="WWWWWWWWWWWWWWWWWWWW"/>
+                           </object>
+                         </object>)")),
+            0);
+  auto* finder = Find<TFinderMoverObject>("f");
+  auto* label = Find<TTextObject>("label");
+  ASSERT_TRUE(finder && label && label->GetLabel());
+  auto lit = [this](int x0, int x1) {
+    int count = 0;
+    for (int y = 100; y < 160; y += 2)
+      for (int x = x0; x < x1; x += 2)
+        if (Pixel(x, y).r > 128) ++count;
+    return count;
+  };
+  ASSERT_EQ(Run("wait 0.1\nsave found3.bin"), 0) << mError;
+  EXPECT_EQ(label->GetLabel()->mText, Utf8ToUtf16("3/7"));
+  EXPECT_EQ(label->GetLabel()->GetX(), 100);  // placed by the finder's offsets
+  // The label centres its text in its 900 wide box: the counter's three narrow characters
+  // stand in the middle, where the description's wide text would reach out to both sides.
+  EXPECT_GT(lit(500, 600), 10);
+  EXPECT_EQ(lit(150, 480) + lit(620, 950), 0);
+  // Another count shows at once; a restore brings the saved count back into the label.
+  finder->mFound = 6;
+  finder->RefreshText();
+  EXPECT_EQ(label->GetLabel()->mText, Utf8ToUtf16("6/7"));
+  ASSERT_EQ(Run("load found3.bin\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_EQ(finder->mFound, 3);
+  EXPECT_EQ(label->GetLabel()->mText, Utf8ToUtf16("3/7"));
+  EXPECT_EQ(lit(150, 480) + lit(620, 950), 0);
+  DeleteFontRegistry();
+}
+
 class ClockRoomTest : public MoverClockRoomTest {
  protected:
   // Two hands of a clock: "a" at (400, 400) wants 90 degrees, "b" at (700, 400) wants 180.
@@ -297,6 +344,56 @@ TEST_F(ClockRoomTest, KeepOrderRefusesAToolForALaterHandWhileAnEarlierOneWaits) 
     EXPECT_TRUE(b->IsDone() && b->mToolUsed);
     EXPECT_TRUE(clock->IsDone());
     EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  }
+}
+
+// A hand aimed at a point ("rx", "ry") is aimed from its position moved by its texture offset:
+// hand "a" at (400, 400) with tcx 100 aims from (500, 400) at (500, 500), straight down.
+TEST_F(ClockRoomTest, HandAimedAtAPointCountsItsTextureOffset) {
+  ASSERT_EQ(Load(Room(R"(<object type="clock" id="clock" uae="door0">
+      <object type="clockarrow" id="a" name="hand" x="400" y="400" tcx="100" rx="500" ry="500" uae="door1"/>
+      <object type="clockarrow" id="b" name="hand" x="700" y="400" rx="700" ry="300"/></object>)")),
+            0);
+  TClockArrowObject* a = Find<TClockArrowObject>("a");
+  TClockArrowObject* b = Find<TClockArrowObject>("b");
+  ASSERT_TRUE(a && b);
+  EXPECT_NEAR(Degrees(a->mRightAngle), 90.0, 0.01);
+  EXPECT_NEAR(Degrees(b->mRightAngle), -90.0, 0.01);  // no offset: aimed from its own position
+  // Let go where the author aimed it, the hand is solved.
+  ASSERT_EQ(Run(Turn(400, 400, 90) + "wait 0.1"), 0) << mError;
+  EXPECT_TRUE(a->IsDone());
+  EXPECT_EQ(Count("notice unlock hall.door1"), 1u);
+  EXPECT_NEAR(Degrees(a->GetAngle()), 90.0, 0.01);
+}
+
+// One rule for the tools-list step of both kinds, as for every object: an entry "gift" (or
+// "gift,true") hands the tool to the room, which marks it taken; "gift,false" only marks the
+// entry used. Either way the object is then locked and out of the player's reach.
+TEST_F(ClockRoomTest, ToolsEntryOfAClockAndAMultiToolObjectIsHandedOnlyWithoutFalse) {
+  for (const std::string entry : {"gift", "gift,true", "gift,false"}) {
+    const bool handed = entry != "gift,false";
+    ClearGlobalTools();
+    ASSERT_EQ(Reload(Room(R"(<object type="clock" id="clock" hideonclick="1" tools=")" + entry + ";" + entry +
+                              ";" + entry + R"(">
+            <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/></object>
+          <object type="multytool" id="box" name="p" x="800" y="100" tools=")" +
+                              entry + R"(">
+            <object id="lid" name="p" x="800" y="200" tool="key"/></object>)",
+                          R"(<tools><tool id="gift"/><tool id="key"/></tools>)")),
+              0);
+    TClockObject* clock = Find<TClockObject>("clock");
+    TMultyToolObject* box = Find<TMultyToolObject>("box");
+    ASSERT_TRUE(clock && box);
+    ASSERT_EQ(Run(Turn(400, 400, 90) + "click 810 110\nwait 0.2"), 0) << mError;
+    EXPECT_TRUE(clock->IsDone()) << entry;
+    EXPECT_EQ(Count("notice toolsentries gift clock"), handed ? 1u : 0u) << entry;
+    EXPECT_EQ(Count("notice toolsentries gift box"), handed ? 1u : 0u) << entry;
+    EXPECT_EQ(Count("flag T gift"), handed ? 1u : 0u) << entry;  // the room marks the tool taken
+    EXPECT_TRUE(clock->IsToolEntryDone("gift")) << entry;
+    EXPECT_TRUE(box->IsToolEntryDone("gift")) << entry;
+    EXPECT_TRUE(clock->IsLocked() && !clock->IsVisible()) << entry;
+    EXPECT_TRUE(box->IsLocked() && !box->IsVisible()) << entry;
+    EXPECT_EQ(Count("notice click box"), 1u) << entry;
   }
 }
 

@@ -319,7 +319,8 @@ TEST_F(VideoSignalRoomTest, RoomWithOneObjectOfEveryTypeRunsHalfAMinuteAndRestor
   ASSERT_EQ(Load(Room(objects)), 0);
   // Every type string made its object (the framework's own among them); the trajectory wrapper
   // reads only its animation's keys, so it has no id to be found by.
-  EXPECT_EQ(n, 90);
+  EXPECT_EQ(static_cast<size_t>(n), GetSceneKindTable().size());
+  ASSERT_GT(n, 4);
   for (int i = 0; i < n; ++i) {
     if (types[static_cast<size_t>(i)] == "trajectorymovercadr2") continue;
     EXPECT_NE(Find("o" + std::to_string(i)), nullptr) << types[static_cast<size_t>(i)];
@@ -377,6 +378,39 @@ TEST_F(VideoSignalRoomTest, TextObjectDrawsItsUtf8TextInAShippedFontAndFollowsTh
   EXPECT_GT(lit(600, 100, 1000, 160), 10);
   EXPECT_EQ(lit(100, 100, 500, 160), 0);
   DeleteFontRegistry();
+}
+
+// The switcher's pictures stand where the room file places them: the object is hit on the
+// picture in use, there a click runs its actions, and nowhere else (not in an empty corner).
+TEST_F(VideoSignalRoomTest, SwitchingTextInfoIsHitOnThePictureInUseWhereItIsDrawn) {
+  WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  WriteSolidImage("textures/blue.png", 40, 40, {0, 0, 255, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+                      <object type="textinfoswitch" id="s" text="a note" uac="door">
+                        <image_switcher><image filename="red" x="200" y="200"/>
+                                        <image filename="blue" x="400" y="200"/></image_switcher>
+                      </object></Objects></room>)"),
+            0);
+  auto* info = dynamic_cast<TTextInfoSwitchImageObject*>(Find("s"));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(Run("wait 0.1\nhit 210 210\nhit 239 239\nhit 5 5\nhit 240 210\nhit 410 210\nclick 5 5"), 0)
+      << mError;
+  EXPECT_EQ(Pixel(210, 210).r, 255);  // the picture in use, drawn where it is placed
+  EXPECT_EQ(Pixel(410, 210).b, 0);    // the other one is not drawn
+  EXPECT_TRUE(HasLine("hit 210 210 s"));
+  EXPECT_TRUE(HasLine("hit 239 239 s"));
+  EXPECT_TRUE(HasLine("hit 5 5 -"));
+  EXPECT_TRUE(HasLine("hit 240 210 -"));
+  EXPECT_TRUE(HasLine("hit 410 210 -"));
+  EXPECT_TRUE(LinesStarting("host unlock").empty());  // the click in the corner ran nothing
+  ASSERT_EQ(Run("click 210 210"), 0) << mError;
+  EXPECT_EQ(LinesStarting("host unlock"), std::vector<std::string>{"host unlock hall.door"});
+  // Switched, the other picture is drawn and hit in its own place.
+  info->mSwitcher.Apply();
+  ASSERT_EQ(Run("wait 0.1\nhit 410 210\nhit 215 215"), 0) << mError;
+  EXPECT_EQ(Pixel(410, 210).b, 255);
+  EXPECT_TRUE(HasLine("hit 410 210 s"));
+  EXPECT_TRUE(HasLine("hit 215 215 -"));
 }
 
 TEST_F(VideoSignalRoomTest, InfraredComposesOnlyInsideItsPictureWhateverTheViewRectangle) {

@@ -359,6 +359,26 @@ TEST_F(ToolPlaceKindsRoomTest, PicturesAreTakenDroppedAndGlideIntoPlace) {
   ExpectRoundTrip();
 }
 
+// A glide that ends under a locked handle still marks the places it set right (a place that
+// locks itself once set shows its set picture); only the handle's own actions wait.
+TEST_F(ToolPlaceKindsRoomTest, GlideEndingUnderALockedHandleStillMarksThePlaces) {
+  std::string places = kPlaces;
+  places.replace(places.find(R"(id="pl1")"), 8, R"(id="pl1" lock_after_set="1")");
+  ASSERT_EQ(Load(Room(places, R"(<tool id="pic" imgfly="p"/>)")), 0);
+  TPlacesObject* pl1 = Find<TPlacesObject>("pl1");
+  TPlacesHandleObject* handle = Find<TPlacesHandleObject>("handle");
+  ASSERT_TRUE(pl1 && handle);
+  ASSERT_EQ(Run("click 110 110\nwait 0.1\ntool pic\nclick 410 110\ntool -\nwait 0.1"), 0) << mError;
+  ASSERT_TRUE(pl1->IsGliding());
+  handle->Lock();
+  ASSERT_EQ(Run("wait 0.3"), 0) << mError;
+  EXPECT_FALSE(pl1->IsGliding());
+  EXPECT_TRUE(pl1->mCorrect);
+  EXPECT_TRUE(Find<TPlacesObject>("pl2")->mCorrect);
+  EXPECT_TRUE(pl1->mSetImage.IsVisible());
+  EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+}
+
 TEST_F(ToolPlaceKindsRoomTest, HandleWithoutPlacesIsSolvedWhenShownAndLockedPlacesStayLocked) {
   ASSERT_EQ(Load(Room(R"(<object type="places_handle_object2" id="h" x="0" y="0" w="1" h="1" uae="door1"/>
       <object type="places_handle_object" id="h2" x="0" y="0" w="1" h="1">

@@ -542,10 +542,10 @@ bool TGameSpace::OnMouseUp(const TObjectMouseEvent& event) {
 
 TObject* TGameSpace::HitTest(bool honourTool, int32_t x, int32_t y) {
   if (mCaptureTool) {
-    // The tool's hot point is where it touches: an offset from the pointer.
+    // The tool's hot point is where it touches: an offset from the pointer (as for a click).
     std::pair<int32_t, int32_t> hot = mCaptureTool->GetHotPoint();
-    x += hot.first;
-    y += hot.second;
+    x = OffsetCoord(x, hot.first);
+    y = OffsetCoord(y, hot.second);
   }
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     TObject* object = *it;

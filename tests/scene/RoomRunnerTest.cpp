@@ -1,9 +1,11 @@
 #include <sstream>
 
 #include "RoomTestSupport.h"
+#include "app/Random.h"
 #include "app/TMyMessage.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "scene/TRoomHints.h"
 
 namespace {
 const char* kRoom = R"(<room>
@@ -40,6 +42,39 @@ TEST_F(RoomRunnerTest, TwoRunsPrintTheSameLines) {
   ASSERT_EQ(Load(kRoom), 0);
   ASSERT_EQ(Run(script), 0);
   EXPECT_EQ(mRunner->GetOutput(), first);
+}
+
+// The room's random choices (here: which of five targets a hint points at) come from the
+// engine's generator: the runner's start state repeats them, another seed changes them.
+TEST_F(RoomRunnerTest, RandomChoicesRepeatAndFollowTheSeed) {
+  const std::string room = [] {
+    std::string xml = "<room><Common name=\"hall\"/><Objects>";
+    for (int i = 0; i < 5; ++i)
+      xml += "<object id=\"o" + std::to_string(i) + "\" x=\"" + std::to_string(100 * i) +
+             "\" y=\"50\" w=\"40\" h=\"40\" hint_mod=\"show_hint\"/>";
+    return xml + "</Objects></room>";
+  }();
+  // Prints the object each hint picks.
+  auto picks = [this, &room](int seed) {
+    SetHintEffectMaker([this](int32_t, int32_t, TObject* target) {
+      mRunner->Print("pick " + target->GetName());
+      return nullptr;
+    });
+    EXPECT_EQ(Load(room), 0);
+    if (seed) SeedRand(static_cast<uint32_t>(seed));
+    EXPECT_EQ(Run("hint\nwait 0.1\nhint\nhint\nhint\nhint\nhint\n"), 0) << mError;
+    std::vector<std::string> lines = LinesStarting("pick");
+    SetHintEffectMaker(nullptr);
+    mRunner.reset();  // one runner at a time: it owns the process-wide hooks
+    mRunner = std::make_unique<TRoomRunner>();
+    return lines;
+  };
+  const std::vector<std::string> first = picks(0);
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(picks(0), first);
+  const std::vector<std::string> seven = picks(7);
+  EXPECT_NE(seven, first);
+  EXPECT_EQ(picks(7), seven);
 }
 
 TEST_F(RoomRunnerTest, BadScriptLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {

@@ -239,6 +239,20 @@ void XmlGetFloatList(const TiXmlElement* element, const char* name, std::vector<
   for (const std::string& piece : pieces) values.push_back(AtofFinite(piece.c_str()));
 }
 
+void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vector<float>& values) {
+  const std::string text = XmlGetAttribute(element, name);
+  if (text.empty()) return;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(';', start);
+    const std::string piece =
+        TrimSpaces(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    values.push_back(piece.empty() ? 0.0f : AtofFinite(piece.c_str()));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
 int ParseIntExpr(const std::string& text) {
   size_t plus = text.rfind('+');
   if (plus != std::string::npos) {

@@ -187,6 +187,13 @@ TEST(XmlGetters, ListsSplitIntoNonEmptyTrimmedPieces) {
   std::vector<float> values;
   XmlGetFloatList(e.get(), "l", values);
   EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, FLT_MAX}));
+
+  // The pieces keep their places: an empty one is a 0 where it stands.
+  values.clear();
+  XmlGetFloatPieces(e.get(), "l", values);
+  EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, 0.0f, FLT_MAX}));
+  XmlGetFloatPieces(e.get(), "missing", values);
+  EXPECT_EQ(values.size(), 5u);
 }
 
 TEST(XmlGetters, PointPieceWithOneNumberIsSkipped) {

@@ -284,6 +284,8 @@ void TRoom::LoadFromXml(const TiXmlElement* element) {
 void TRoom::LoadObjectsResources(int arg) {
   if (mPrepared) return;
   TGameSpace::LoadObjectsResources(arg);
+  // The room's own sounds play only once loaded: a prepared room is one that can be heard.
+  LoadSoundPlayList();
   LoadToolsResources(GlobalTools(), true, GetRootTag());
   if (mGlobalTools) {
     for (TTool* tool : *mGlobalTools) tool->LoadResources();
@@ -298,8 +300,10 @@ void TRoom::LoadObjectsResources(int arg) {
 void TRoom::FreeObjectsResources() {
   if (!mPrepared) return;
   TGameSpace::FreeObjectsResources();
+  UnloadSoundPlayList();
   ReleasePockets();
-  FreeToolsResources(GlobalTools(), true, GetName());
+  // The tools were tagged with the root tag when the room read them.
+  FreeToolsResources(GlobalTools(), true, GetRootTag());
   if (mGlobalTools) {
     for (TTool* tool : *mGlobalTools) tool->FreeResources();
   }

@@ -52,7 +52,12 @@ std::string TestFolders::ReadText(const std::string& path) const { return ReadFi
 
 bool TestFolders::CopySampleAssets() {
   const char* source = std::getenv("VENDIRA_SOURCE_DIR");
-  if (!source) return false;
+  if (!source || !*source) source = VENDIRA_BUILT_SOURCE_DIR;
+  if (!fs::is_directory(fs::path(source) / "assets")) {
+    ADD_FAILURE() << "no sample data in " << source
+                  << "/assets: set VENDIRA_SOURCE_DIR to the source folder that holds assets/";
+    return false;
+  }
   fs::copy(fs::path(source) / "assets", mWork / "assets",
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   return true;

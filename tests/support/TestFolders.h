@@ -16,8 +16,9 @@ class TestFolders : public ::testing::Test {
   void WriteText(const std::string& relativePath, const std::string& bytes);
   std::string ReadText(const std::string& path) const;
 
-  // Copies the game's shipped assets/ into the working folder; false when the source folder
-  // is unknown (VENDIRA_SOURCE_DIR, set by the test environment).
+  // Copies the game's shipped assets/ into the working folder, from VENDIRA_SOURCE_DIR when it
+  // is set, else from the source folder the tests were built from; false (and a test failure
+  // saying what to set) when that folder holds no assets/.
   bool CopySampleAssets();
 
   // The per-user folder ("user:") of the game.

@@ -330,18 +330,6 @@ void TGameSpace::BindEffectors() {
   }
 }
 
-void TGameSpace::ReadCommonHeader(const std::string& fileName) {
-  mFileName = fileName;
-  TiXmlDocument* document = nullptr;
-  TiXmlElement* root = LoadXmlFile(document, fileName);
-  std::unique_ptr<TiXmlDocument> owner(document);
-  if (!root) return;
-  const TiXmlElement* common = root->FirstChildElement("Common");
-  mFolder = XmlGetString(common, "folder", "");
-  mName = XmlGetString(common, "name", "");
-  SetName(mName.empty() ? std::to_string(Rand() % 2147483647) : mName);
-}
-
 void TGameSpace::LoadItemsToFind(const TiXmlElement* element) {
   mFindItems.clear();
   if (!element) return;
@@ -659,30 +647,6 @@ void TGameSpace::ReleaseObjects(bool deleteOwned) {
   // No object kind of the engine asks to be deleted with the space here: the owner deletes
   // the objects through Clear.
   if (deleteOwned) mObjects.clear();
-}
-
-bool TGameSpace::FindToolTargets(const std::vector<TObject*>& objects, std::vector<TObject*>& out) {
-  out.assign(objects.size(), nullptr);
-  for (size_t i = 0; i < objects.size(); ++i) {
-    TObject* target = objects[i];
-    if (!target || target->mToolsEntries.empty()) continue;
-    TTool* tool = FindToolByName(GlobalTools(), target->mToolsEntries.front().mToolName);
-    if (!tool) continue;
-    for (TObject* object : mObjects) {
-      if (object->HasToolRules() && object->CanApplyTool(tool)) {
-        out[i] = object;
-        break;
-      }
-    }
-    if (out[i]) continue;
-    for (TObject* object : mObjects) {
-      if (TObject* found = object->FindChildAcceptingTool(tool)) {
-        out[i] = found;
-        break;
-      }
-    }
-  }
-  return !out.empty();
 }
 
 bool TGameSpace::FindInventoryHint(const std::vector<TObject*>& objects, int& objectIndex, int& slot) {

@@ -165,12 +165,7 @@ uint32_t TBaseBuffer::Crc32(uint32_t start) const {
   return Crc32Update(start, mData.data(), mData.size());
 }
 
-bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start) {
-  std::string real = ResolvePath(path);
-  if (!IsSafeDataName(path) || real.empty()) {
-    GetLog()->Print("save failed %s: no place to write it", path.c_str());
-    return false;
-  }
+std::vector<uint8_t> TBufferBin::FileBytes(bool withCheck, uint32_t start) const {
   size_t dataSize = static_cast<size_t>((mSizeBits + 7) / 8);
   if (dataSize > mData.size()) dataSize = mData.size();
   std::vector<uint8_t> bytes;
@@ -180,6 +175,32 @@ bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t st
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
   }
   bytes.insert(bytes.end(), mData.begin(), mData.begin() + static_cast<long>(dataSize));
+  return bytes;
+}
+
+bool TBufferBin::FromFileBytes(const std::vector<uint8_t>& bytes, bool withCheck, uint32_t start) {
+  Clear();
+  if (withCheck && bytes.size() < 4) return false;
+  if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return false;
+  const size_t head = withCheck ? 4 : 0;
+  uint32_t stored = 0;
+  for (size_t i = 0; i < head; ++i) stored |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+  mData.assign(bytes.begin() + static_cast<long>(head), bytes.end());
+  mSizeBits = mWriteBits = static_cast<int>(8 * mData.size());
+  if (withCheck && stored != Crc32(start)) {
+    Clear();
+    return false;
+  }
+  return true;
+}
+
+bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start) {
+  std::string real = ResolvePath(path);
+  if (!IsSafeDataName(path) || real.empty()) {
+    GetLog()->Print("save failed %s: no place to write it", path.c_str());
+    return false;
+  }
+  const std::vector<uint8_t> bytes = FileBytes(withCheck, start);
   std::string error;
   if (!sys::WriteFileAtomic(real, bytes.data(), bytes.size(), &error)) {
     GetLog()->Print("save failed %s: %s", path.c_str(), error.c_str());

@@ -79,4 +79,9 @@ class TBufferBin : public TBaseBuffer {
   bool SaveToFile(const std::string& path, bool withCheck, uint32_t start) override;
   // A missing, short or damaged file loads as an empty buffer and returns false.
   bool LoadFromFile(const std::string& path, bool withCheck, uint32_t start) override;
+  // The bytes such a file holds, and the buffer read back from them (false, and an empty
+  // buffer, when they are short, too large or fail the check value): for files placed by their
+  // caller, such as a tool writing where its user asks.
+  std::vector<uint8_t> FileBytes(bool withCheck, uint32_t start) const;
+  bool FromFileBytes(const std::vector<uint8_t>& bytes, bool withCheck, uint32_t start);
 };

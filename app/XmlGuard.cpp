@@ -164,13 +164,17 @@ class TWalk {
       if (!*p) return nullptr;
       if (*p == '/') return p[1] == '>' ? p + 2 : nullptr;
       if (*p == '>') {
-        if (++mDepth > mLimits.maxDepth) return Refuse(p, "Elements nested too deeply");
+        if (++mDepth > mLimits.maxDepth)
+          return Refuse(p, "Elements nested too deeply",
+                        "more than " + std::to_string(mLimits.maxDepth) + " levels");
         return p + 1;
       }
       const uchar* attribute = p;
       p = SkipAttribute(p);
       if (!p || !*p) return nullptr;
-      if (++attributes > mLimits.maxAttributesPerElement) return Refuse(attribute, "Too many attributes");
+      if (++attributes > mLimits.maxAttributesPerElement)
+        return Refuse(attribute, "Too many attributes",
+                      "more than " + std::to_string(mLimits.maxAttributesPerElement) + " on one element");
       if (!Count(attribute, 1)) return nullptr;
     }
   }
@@ -178,13 +182,14 @@ class TWalk {
   bool Count(const uchar* at, size_t n) {
     mNodes += n;
     if (mNodes <= mLimits.maxNodes) return true;
-    Refuse(at, "Too many nodes");
+    Refuse(at, "Too many nodes", "more than " + std::to_string(mLimits.maxNodes) + " in the file");
     return false;
   }
 
-  const uchar* Refuse(const uchar* at, const char* why) {
+  const uchar* Refuse(const uchar* at, const char* why, const std::string& bound) {
     mResult.ok = false;
     mResult.error = why;
+    mResult.bound = bound;
     mResult.row = 1;
     for (const uchar* q = mStart; q < at; ++q)
       if (*q == '\n') ++mResult.row;
@@ -203,4 +208,10 @@ class TWalk {
 TXmlGuardResult CheckXmlText(const char* text, const TXmlGuardLimits& limits) {
   if (!text) return TXmlGuardResult();
   return TWalk(text, limits).Run();
+}
+
+std::string DescribeXmlRefusal(const TXmlGuardResult& result) {
+  if (result.ok) return std::string();
+  return result.error + " (" + result.bound + ") at line " + std::to_string(result.row) +
+         ": refused before parsing";
 }

@@ -18,8 +18,13 @@ struct TXmlGuardLimits {
 struct TXmlGuardResult {
   bool ok = true;
   std::string error;  // empty when ok
+  std::string bound;  // the limit passed, in words ("more than 256 levels"); empty when ok
   int row = 0;        // 1-based line of the refused place, 0 when ok
 };
+
+// What was refused and why, for logs: "Elements nested too deeply (more than 256 levels) at
+// line 2: refused before parsing"; empty when ok.
+std::string DescribeXmlRefusal(const TXmlGuardResult& result);
 
 // The text must be what TinyXML will parse: line ends already normalised to LF, no zero byte
 // inside. Only the limits are checked; syntax errors are left for TinyXML to report.

@@ -69,6 +69,7 @@ const char* MatchLiteral(const char* p, const char* literal) {
 TiXmlElement* LoadXmlFile(TiXmlDocument*& document, const std::string& fileName) {
   document = new TiXmlDocument(fileName);
   std::string failure;
+  std::string refusal;  // the guard's account, when it refused the text
   int row = 0;
   std::string bytes;
   if (!ReadWholeFile(fileName, bytes, kMaxXmlFileSize)) {
@@ -82,6 +83,7 @@ TiXmlElement* LoadXmlFile(TiXmlDocument*& document, const std::string& fileName)
     if (!guard.ok) {
       failure = guard.error;
       row = guard.row;
+      refusal = DescribeXmlRefusal(guard);
     } else {
       text.append(kParsePadding, '\0');
       // Narrow text is UTF-8 throughout the program, so TinyXML reads every file as UTF-8
@@ -94,7 +96,10 @@ TiXmlElement* LoadXmlFile(TiXmlDocument*& document, const std::string& fileName)
     }
   }
   if (failure.empty()) return document->FirstChildElement();
-  GetLog()->Print("File not found %s error=%s line = %d", fileName.c_str(), failure.c_str(), row);
+  if (!refusal.empty())
+    GetLog()->Print("File refused %s: %s", fileName.c_str(), refusal.c_str());
+  else
+    GetLog()->Print("File not found %s error=%s line = %d", fileName.c_str(), failure.c_str(), row);
   delete document;
   document = nullptr;
   GetLog()->Print("File not found %s ", fileName.c_str());
@@ -237,6 +242,20 @@ void XmlGetFloatList(const TiXmlElement* element, const char* name, std::vector<
   std::vector<std::string> pieces;
   SplitString(XmlGetAttribute(element, name).c_str(), ';', pieces);
   for (const std::string& piece : pieces) values.push_back(AtofFinite(piece.c_str()));
+}
+
+void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vector<float>& values) {
+  const std::string text = XmlGetAttribute(element, name);
+  if (text.empty()) return;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(';', start);
+    const std::string piece =
+        TrimSpaces(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    values.push_back(piece.empty() ? 0.0f : AtofFinite(piece.c_str()));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
 }
 
 int ParseIntExpr(const std::string& text) {

@@ -79,6 +79,9 @@ void XmlGetFloatPairList(const TiXmlElement* element, const char* name,
                          std::vector<std::pair<float, float>>& pairs);
 // "a;b;c" appended, each piece as a plain number (no arithmetic).
 void XmlGetFloatList(const TiXmlElement* element, const char* name, std::vector<float>& values);
+// "a;b;;c" appended piece by piece, empty pieces kept as 0 (a list whose places count, such as
+// one duration per trajectory).
+void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vector<float>& values);
 
 // atoi of the whole text, or of the two sides of its last '+', or else of its last '-' that is
 // not the first character, added or subtracted. Out-of-range values saturate.

@@ -330,18 +330,6 @@ void TGameSpace::BindEffectors() {
   }
 }
 
-void TGameSpace::ReadCommonHeader(const std::string& fileName) {
-  mFileName = fileName;
-  TiXmlDocument* document = nullptr;
-  TiXmlElement* root = LoadXmlFile(document, fileName);
-  std::unique_ptr<TiXmlDocument> owner(document);
-  if (!root) return;
-  const TiXmlElement* common = root->FirstChildElement("Common");
-  mFolder = XmlGetString(common, "folder", "");
-  mName = XmlGetString(common, "name", "");
-  SetName(mName.empty() ? std::to_string(Rand() % 2147483647) : mName);
-}
-
 void TGameSpace::LoadItemsToFind(const TiXmlElement* element) {
   mFindItems.clear();
   if (!element) return;
@@ -542,10 +530,10 @@ bool TGameSpace::OnMouseUp(const TObjectMouseEvent& event) {
 
 TObject* TGameSpace::HitTest(bool honourTool, int32_t x, int32_t y) {
   if (mCaptureTool) {
-    // The tool's hot point is where it touches: an offset from the pointer.
+    // The tool's hot point is where it touches: an offset from the pointer (as for a click).
     std::pair<int32_t, int32_t> hot = mCaptureTool->GetHotPoint();
-    x += hot.first;
-    y += hot.second;
+    x = OffsetCoord(x, hot.first);
+    y = OffsetCoord(y, hot.second);
   }
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     TObject* object = *it;
@@ -659,30 +647,6 @@ void TGameSpace::ReleaseObjects(bool deleteOwned) {
   // No object kind of the engine asks to be deleted with the space here: the owner deletes
   // the objects through Clear.
   if (deleteOwned) mObjects.clear();
-}
-
-bool TGameSpace::FindToolTargets(const std::vector<TObject*>& objects, std::vector<TObject*>& out) {
-  out.assign(objects.size(), nullptr);
-  for (size_t i = 0; i < objects.size(); ++i) {
-    TObject* target = objects[i];
-    if (!target || target->mToolsEntries.empty()) continue;
-    TTool* tool = FindToolByName(GlobalTools(), target->mToolsEntries.front().mToolName);
-    if (!tool) continue;
-    for (TObject* object : mObjects) {
-      if (object->HasToolRules() && object->CanApplyTool(tool)) {
-        out[i] = object;
-        break;
-      }
-    }
-    if (out[i]) continue;
-    for (TObject* object : mObjects) {
-      if (TObject* found = object->FindChildAcceptingTool(tool)) {
-        out[i] = found;
-        break;
-      }
-    }
-  }
-  return !out.empty();
 }
 
 bool TGameSpace::FindInventoryHint(const std::vector<TObject*>& objects, int& objectIndex, int& slot) {

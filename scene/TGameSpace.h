@@ -173,7 +173,6 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   virtual bool HasPendingAction() { return false; }
   virtual void OnToolTaken(int32_t arg) { (void)arg; }
   virtual void OnSpaceMessage(int32_t a, int32_t b) { (void)a, (void)b; }
-  virtual void ReadCommonHeader(const std::string& fileName);
   virtual bool AcceptsTool(TTool* tool) {  // 55
     (void)tool;
     return false;
@@ -240,8 +239,7 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   void ApplyFlagsList(int index, const TFlagLists& lists);
   void ApplyStatesList(int index, const TStateLists& lists);
   void ReleaseObjects(bool deleteOwned);
-  // The hint routines of the rooms.
-  bool FindToolTargets(const std::vector<TObject*>& objects, std::vector<TObject*>& out);
+  // The room's hint finds the holders of its targets' tools itself (FindHintHolder).
   // Needs the inventory of a game shell, which the engine never has: always false.
   bool FindInventoryHint(const std::vector<TObject*>& objects, int& objectIndex, int& slot);
 

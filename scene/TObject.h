@@ -71,6 +71,8 @@ bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, in
 // A coordinate truncated toward zero to a whole number; values beyond the int32 range (only
 // damaged descriptions give them) are held at its ends, not-a-number gives 0.
 int32_t TruncCoord(float value);
+// value + offset held at the ends of the int32 range (a damaged description's offsets).
+int32_t OffsetCoord(int32_t value, int32_t offset);
 
 struct TObjectRect {
   float mX = 0.0f;

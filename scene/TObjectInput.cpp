@@ -16,14 +16,16 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 // limit - 1 without overflow for any limit a description can give.
 int64_t LastStep(int32_t limit) { return static_cast<int64_t>(limit) - 1; }
 
-// The point an object tests: the event's, moved by the tool's hot spot when asked.
-void PointerPoint(const TObjectMouseEvent& event, bool addHotSpot, int32_t& x, int32_t& y) {
+// The point an object tests: the event's, moved by the hot spot of the tool held there. The
+// game space's hit test (the cursor) uses the same point, so what the cursor promises a click
+// does.
+void PointerPoint(const TObjectMouseEvent& event, int32_t& x, int32_t& y) {
   x = event.mX;
   y = event.mY;
-  if (addHotSpot && event.mTool) {
+  if (event.mTool) {
     std::pair<int32_t, int32_t> hot = event.mTool->GetHotPoint();
-    x += hot.first;
-    y += hot.second;
+    x = OffsetCoord(x, hot.first);
+    y = OffsetCoord(y, hot.second);
   }
 }
 }  // namespace
@@ -87,7 +89,7 @@ bool TObject::OnClick(const TObjectMouseEvent& event) {
   mWrongTool = false;
   TTool* tool = event.mTool;
   int32_t x = 0, y = 0;
-  PointerPoint(event, tool && tool->mState == 1, x, y);
+  PointerPoint(event, x, y);
   bool hit = HitTest(x, y, true);
   if (!hit) return false;
   if (mExecuter && !mExecuter->CanClick(this, event)) return false;
@@ -121,7 +123,7 @@ bool TObject::OnClick(const TObjectMouseEvent& event) {
 
 bool TObject::OnMouseMove(const TObjectMouseEvent& event, bool& handled) {
   int32_t x = 0, y = 0;
-  PointerPoint(event, true, x, y);
+  PointerPoint(event, x, y);
   bool hit = HitTest(x, y, true);
   if (hit && mExecuter) mExecuter->OnMouseMove(this, event);
   if (mListener) {
@@ -144,7 +146,7 @@ bool TObject::OnMouseMove(const TObjectMouseEvent& event, bool& handled) {
 
 bool TObject::OnMouseUp(const TObjectMouseEvent& event) {
   int32_t x = 0, y = 0;
-  PointerPoint(event, true, x, y);
+  PointerPoint(event, x, y);
   bool hit = HitTest(x, y, true);
   if (hit && mExecuter) mExecuter->OnMouseUp(this, event);
   if (mListener) mListener->OnObjectReleased(this, event);

@@ -1,8 +1,8 @@
 #include "scene/TRoomEffects.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "app/Random.h"
 #include "app/TTermTable.h"
 #include "scene/HopaServices.h"
 #include "scene/SceneServices.h"
@@ -13,7 +13,7 @@ const float kDegreesToRadians = 0.017453292f;
 const float kHalfTurn = 3.1415927f;
 
 // r in [0, 1): (rand() mod 32767) / 32767.
-float RandomUnit() { return static_cast<float>(std::rand() % 32767) / 32767.0f; }
+float RandomUnit() { return static_cast<float>(Rand() % 32767) / 32767.0f; }
 }  // namespace
 
 // ---- back arrow ----
@@ -99,7 +99,7 @@ bool TEffectRoomXoItemHint::Update(float dt) {
   if (mElapsed < mDelay) return false;
   if (!mRising) {
     mRising = true;
-    const float rise = static_cast<float>(50 + std::rand() % 50);
+    const float rise = static_cast<float>(50 + Rand() % 50);
     mRise.Start(static_cast<float>(mX), static_cast<float>(mY), static_cast<float>(mX),
                 static_cast<float>(mY) - rise, 2.5f, 0.0f, 0, false);
   }
@@ -134,8 +134,8 @@ bool TEffectRoomXoHint::Update(float dt) {
     // mMaxItems > 0 only for a rectangle of positive width and height.
     const int64_t width = static_cast<int64_t>(mRect[2]) - mRect[0];
     const int64_t height = static_cast<int64_t>(mRect[3]) - mRect[1];
-    const int32_t x = static_cast<int32_t>(mRect[0] + std::rand() % width);
-    const int32_t y = static_cast<int32_t>(mRect[1] + std::rand() % height);
+    const int32_t x = static_cast<int32_t>(mRect[0] + Rand() % width);
+    const int32_t y = static_cast<int32_t>(mRect[1] + Rand() % height);
     mItems.Add(new TEffectRoomXoItemHint(x, y), 0.0f);
   }
   mItems.Update(dt);

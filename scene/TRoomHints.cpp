@@ -1,9 +1,9 @@
 #include "scene/TRoomHints.h"
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "app/Random.h"
 #include "scene/SceneServices.h"
 #include "scene/TObject.h"
 #include "scene/TPocket.h"
@@ -75,8 +75,8 @@ bool ShowRoomHint(TRoom& room) {
   Replace(room.mEffectB, nullptr);
   Replace(room.mEffectC, nullptr);
   for (size_t i = targets.size() - 1; i > 0; --i)
-    std::swap(targets[i], targets[static_cast<size_t>(std::rand()) % (i + 1)]);
-  TObject* target = targets[static_cast<size_t>(std::rand()) % targets.size()];
+    std::swap(targets[i], targets[static_cast<size_t>(Rand()) % (i + 1)]);
+  TObject* target = targets[static_cast<size_t>(Rand()) % targets.size()];
   if (TObject* holder = FindHintHolder(room, target)) room.mEffectB = MakeHintEffect(room, holder);
   // Without a holder the tool's inventory slot would be pointed at; there is no inventory panel.
   room.mEffectA = MakeHintEffect(room, target);

@@ -75,6 +75,18 @@ void TShakeEffector::Start() {
   mStopping = false;
 }
 
+void TShakeEffector::SetTarget(DrawObject* target) {
+  TEffector::SetTarget(target);
+  if (!target || target == mRestTarget || !mMover.mRunning) return;
+  if (mStopping) {
+    // Stopped before it was bound: the new target is already at rest.
+    mMover.mRunning = false;
+    mRestTarget = target;
+    return;
+  }
+  Start();
+}
+
 void TShakeEffector::Stop() {
   mStopping = true;
   // One move back to rest; the rest of the cycle's path is dropped.

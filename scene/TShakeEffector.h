@@ -12,6 +12,9 @@
 class TShakeEffector : public TEffector {
  public:
   void Update(float dt) override;
+  // A shake started before it had a target (a room starts its effectors at load, before they
+  // are bound) goes round the new target's own place once bound, not round the origin.
+  void SetTarget(DrawObject* target) override;
   void Start() override;
   void Stop() override;
   void ClearKeys() override {}

@@ -31,7 +31,7 @@ void TTrajectoryMover::LoadFromXml(const TiXmlElement* element) {
     for (uint32_t i = 0; i < mStore.GetCount(); ++i) mStore.Get(i)->PlaceAt(x, y);
   }
   std::vector<float> texts;
-  XmlGetFloatList(element, "time", texts);
+  XmlGetFloatPieces(element, "time", texts);
   mTimes.assign(mStore.GetCount(), 0.0f);
   for (size_t i = 0; i < mTimes.size() && i < texts.size(); ++i) mTimes[i] = texts[i];
   for (size_t i = 1; i < mTimes.size(); ++i) {

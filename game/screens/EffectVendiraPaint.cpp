@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -54,13 +55,17 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
                     static_cast<int>(kMaxMosaicSide));
     lineElements.resize(kMaxMosaicSide);
   }
+  // Damage is summed over the file and logged once: a cut mosaic must not flood the log.
+  int longLines = 0;
+  int longestLine = 0;
+  int unknownCells = 0;
   int rowOffset = 0;
   for (const TiXmlElement* lineElement : lineElements) {
     std::vector<AlphaStaticImage> line;
     std::string text = XmlGetAttribute(lineElement, "line");
     if (text.size() > kMaxMosaicSide) {
-      GetLog()->Print("mosaic line of %d cells: only the first %d are used", static_cast<int>(text.size()),
-                      static_cast<int>(kMaxMosaicSide));
+      ++longLines;
+      longestLine = std::max(longestLine, static_cast<int>(std::min<size_t>(text.size(), INT32_MAX)));
       text.resize(kMaxMosaicSide);
     }
     int columnOffset = 0;
@@ -75,7 +80,7 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
           line.push_back(std::move(cell));
         } else {
           // A digit past the image list places nothing; its column still counts.
-          GetLog()->Print("mosaic cell %c names no image", c);
+          ++unknownCells;
         }
       }
       columnOffset += mSpaceX + cellWidth;
@@ -83,6 +88,11 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
     mLines.push_back(std::move(line));
     rowOffset += mSpaceY + cellHeight;
   }
+  if (longLines > 0) {
+    GetLog()->Print("mosaic: %d lines of up to %d cells: only the first %d cells of each are used", longLines,
+                    longestLine, static_cast<int>(kMaxMosaicSide));
+  }
+  if (unknownCells > 0) GetLog()->Print("mosaic: %d cells name no image and stay empty", unknownCells);
 }
 
 void EffectVendiraPaint::Restart(int order) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "app/DisplayState.h"
+#include "app/Random.h"
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
 #include "graphics/StaticImage.h"
@@ -19,7 +19,7 @@ const int32_t kFleeRadius = 200;
 
 int32_t PickIn(int32_t low, int32_t high) {
   if (high <= low) return low;
-  return low + std::rand() % (high - low);
+  return static_cast<int32_t>(low + Rand() % (static_cast<int64_t>(high) - low));
 }
 
 // Starts a flight from the object's place to a flee point; nothing when speed is 0.

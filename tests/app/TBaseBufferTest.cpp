@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TestFolders.h"
 
@@ -139,6 +140,22 @@ TEST_F(TBufferBinFiles, SavedFileHasTheCheckValueThenTheData) {
   ASSERT_TRUE(raw.LoadFromFile("user:save.dat", false, 0));
   EXPECT_EQ(raw.Data().size(), 12u);
   EXPECT_EQ(static_cast<uint32_t>(raw.ReadInt32()), 0x372488CBu);
+
+  // The same bytes for a file placed by its caller, and the same check on reading them back.
+  const std::string file = ReadFileBytes(UserFolder() + "/save.dat");
+  const std::vector<uint8_t> bytes = buffer.FileBytes(true, 0);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), file);
+  TBufferBin fromBytes;
+  ASSERT_TRUE(fromBytes.FromFileBytes(bytes, true, 0));
+  EXPECT_EQ(fromBytes.ReadInt32(), 1000);
+  EXPECT_EQ(fromBytes.ReadString(), "ab");
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::vector<uint8_t> bad = bytes;
+    bad[i] ^= 0x01;
+    EXPECT_FALSE(fromBytes.FromFileBytes(bad, true, 0)) << i;
+    EXPECT_TRUE(fromBytes.Data().empty());
+  }
+  EXPECT_FALSE(fromBytes.FromFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3), true, 0));
 }
 
 TEST_F(TBufferBinFiles, EmptyBufferSavesFourZeroBytesAndLoadsBack) {

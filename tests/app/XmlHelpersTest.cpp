@@ -187,6 +187,13 @@ TEST(XmlGetters, ListsSplitIntoNonEmptyTrimmedPieces) {
   std::vector<float> values;
   XmlGetFloatList(e.get(), "l", values);
   EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, FLT_MAX}));
+
+  // The pieces keep their places: an empty one is a 0 where it stands.
+  values.clear();
+  XmlGetFloatPieces(e.get(), "l", values);
+  EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, 0.0f, FLT_MAX}));
+  XmlGetFloatPieces(e.get(), "missing", values);
+  EXPECT_EQ(values.size(), 5u);
 }
 
 TEST(XmlGetters, PointPieceWithOneNumberIsSkipped) {
@@ -266,8 +273,11 @@ TEST_F(XmlLoading, DeepNestingIsRefusedBeforeParsing) {
   for (int i = 0; i < 100000; ++i) text += "<a>";
   WriteText("assets/deep.xml", text);
   EXPECT_EQ(LoadXmlDocument("deep.xml"), nullptr);
-  EXPECT_EQ(Log(),
-            "File not found deep.xml error=Elements nested too deeply line = 2\nFile not found deep.xml \n");
+  // The log says what was refused and why, not only that the file could not be had.
+  EXPECT_EQ(
+      Log(),
+      "File refused deep.xml: Elements nested too deeply (more than 256 levels) at line 2: refused before "
+      "parsing\nFile not found deep.xml \n");
 }
 
 TEST_F(XmlLoading, ManyAttributesOnOneElementAreRefused) {
@@ -275,7 +285,8 @@ TEST_F(XmlLoading, ManyAttributesOnOneElementAreRefused) {
   for (int i = 0; i < 100000; ++i) text += " a" + std::to_string(i) + "=''";
   WriteText("assets/wide.xml", text + "/>");
   EXPECT_EQ(LoadXmlDocument("wide.xml"), nullptr);
-  EXPECT_NE(Log().find("error=Too many attributes line = 1"), std::string::npos);
+  EXPECT_NE(Log().find("File refused wide.xml: Too many attributes (more than 256 on one element) at line 1"),
+            std::string::npos);
 }
 
 TEST_F(XmlLoading, TenMegabytesOfTinyElementsAreRefused) {
@@ -284,7 +295,8 @@ TEST_F(XmlLoading, TenMegabytesOfTinyElementsAreRefused) {
   while (text.size() < (10u << 20)) text += "<a/>";
   WriteText("assets/big.xml", text + "</r>");
   EXPECT_EQ(LoadXmlDocument("big.xml"), nullptr);
-  EXPECT_NE(Log().find("error=Too many nodes"), std::string::npos);
+  EXPECT_NE(Log().find("File refused big.xml: Too many nodes (more than 250000 in the file) at line 1"),
+            std::string::npos);
 }
 
 TEST_F(XmlLoading, OversizedFileIsNotRead) {

@@ -1,9 +1,11 @@
 #include <sstream>
 
 #include "RoomTestSupport.h"
+#include "app/Random.h"
 #include "app/TMyMessage.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "scene/TRoomHints.h"
 
 namespace {
 const char* kRoom = R"(<room>
@@ -40,6 +42,39 @@ TEST_F(RoomRunnerTest, TwoRunsPrintTheSameLines) {
   ASSERT_EQ(Load(kRoom), 0);
   ASSERT_EQ(Run(script), 0);
   EXPECT_EQ(mRunner->GetOutput(), first);
+}
+
+// The room's random choices (here: which of five targets a hint points at) come from the
+// engine's generator: the runner's start state repeats them, another seed changes them.
+TEST_F(RoomRunnerTest, RandomChoicesRepeatAndFollowTheSeed) {
+  const std::string room = [] {
+    std::string xml = "<room><Common name=\"hall\"/><Objects>";
+    for (int i = 0; i < 5; ++i)
+      xml += "<object id=\"o" + std::to_string(i) + "\" x=\"" + std::to_string(100 * i) +
+             "\" y=\"50\" w=\"40\" h=\"40\" hint_mod=\"show_hint\"/>";
+    return xml + "</Objects></room>";
+  }();
+  // Prints the object each hint picks.
+  auto picks = [this, &room](int seed) {
+    SetHintEffectMaker([this](int32_t, int32_t, TObject* target) {
+      mRunner->Print("pick " + target->GetName());
+      return nullptr;
+    });
+    EXPECT_EQ(Load(room), 0);
+    if (seed) SeedRand(static_cast<uint32_t>(seed));
+    EXPECT_EQ(Run("hint\nwait 0.1\nhint\nhint\nhint\nhint\nhint\n"), 0) << mError;
+    std::vector<std::string> lines = LinesStarting("pick");
+    SetHintEffectMaker(nullptr);
+    mRunner.reset();  // one runner at a time: it owns the process-wide hooks
+    mRunner = std::make_unique<TRoomRunner>();
+    return lines;
+  };
+  const std::vector<std::string> first = picks(0);
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(picks(0), first);
+  const std::vector<std::string> seven = picks(7);
+  EXPECT_NE(seven, first);
+  EXPECT_EQ(picks(7), seven);
 }
 
 TEST_F(RoomRunnerTest, BadScriptLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {
@@ -105,8 +140,8 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
   } cases[] = {
       {{"room.xml"}, 0, ""},
       {{"--script", "script.txt", "--seconds", "0.5", "room.xml"}, 0, ""},
-      {{"bad.xml"}, 1, "could not be read as a room"},
-      {{"missing.xml"}, 1, "could not be read as a room"},
+      {{"bad.xml"}, 1, "could not be read as a room: not XML"},
+      {{"missing.xml"}, 1, "could not be read as a room: cannot be opened"},
       {{}, 2, "usage"},
       {{"--seconds", "x", "room.xml"}, 2, "--seconds"},
       {{"--frobnicate", "room.xml"}, 2, "unknown option"},
@@ -122,4 +157,77 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
     EXPECT_NE(err.str().find(c.errorPart), std::string::npos) << err.str();
   }
   EXPECT_TRUE(std::filesystem::exists(mWork / "out.png"));
+}
+
+// A room file that cannot be read still runs its script on the empty room, and room_play says
+// what was refused and why.
+TEST_F(RoomRunnerTest, UnreadableRoomStillRunsItsScript) {
+  std::string deep = "<room>\n";
+  for (int i = 0; i < 300; ++i) deep += "<a>";
+  WriteText("deep.xml", deep);
+  WriteText("script.txt", "wait 0.5\nclick 5 5\ncursor 5 5\nshot empty.png\n");
+  mRunner.reset();  // room_play makes its own runner
+  std::vector<std::string> words = {"room_play", "--script", "script.txt", "deep.xml"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  std::ostringstream out, err;
+  EXPECT_EQ(RoomPlayMain(static_cast<int>(argv.size()), argv.data(), out, err), TRoomRunner::kBadRoom);
+  EXPECT_NE(err.str().find("deep.xml could not be read as a room: Elements nested too deeply (more than 256 "
+                           "levels) at line 2"),
+            std::string::npos)
+      << err.str();
+  EXPECT_TRUE(std::filesystem::exists(mWork / "empty.png"));
+  EXPECT_NE(out.str().find("0.500 cursor 5 5 -\n"), std::string::npos) << out.str();
+  mRunner = std::make_unique<TRoomRunner>();
+}
+
+// With an output stream the lines go out as they come and are not kept.
+TEST_F(RoomRunnerTest, LinesGoToTheStreamUnkept) {
+  mRunner.reset();
+  std::ostringstream out;
+  mRunner = std::make_unique<TRoomRunner>(&out);
+  ASSERT_EQ(Load(kRoom), 0);
+  ASSERT_EQ(Run("wait 0.5\nhide\nshow\n"), 0) << mError;
+  EXPECT_TRUE(mRunner->GetLines().empty());
+  EXPECT_EQ(out.str().compare(0, 22, "0.000 host reset hall\n"), 0) << out.str();
+  EXPECT_NE(out.str().find("0.500 host hidden hall\n"), std::string::npos) << out.str();
+}
+
+// A saved state carries the engine's check value: one flipped bit anywhere in the file is
+// refused as damaged and leaves the room as it was.
+TEST_F(RoomRunnerTest, SavedStateWithAnyFlippedBitIsRefused) {
+  ASSERT_EQ(Load(kRoom), 0);
+  ASSERT_EQ(Run("wait 0.5\nclick 105 55\nsave good.bin\nload good.bin\n"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  const std::string good = ReadText((mWork / "good.bin").string());
+  ASSERT_GT(good.size(), 4u);
+  for (size_t i = 0; i < good.size(); ++i) {
+    std::string bad = good;
+    bad[i] = static_cast<char>(bad[i] ^ (1 << (i % 8)));
+    WriteText("bad.bin", bad);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("load bad.bin\nsave after.bin\n"), 0) << mError;
+    ASSERT_TRUE(HasLine("state loaded damaged")) << "byte " << i;
+    ASSERT_EQ(ReadText((mWork / "after.bin").string()), good) << "byte " << i;
+  }
+  // The bare state without its check value is no saved file either.
+  WriteText("bare.bin", good.substr(4));
+  ASSERT_EQ(Run("load bare.bin\n"), 0);
+  EXPECT_TRUE(HasLine("state loaded damaged"));
+}
+
+// The runner loads the game's fonts as the game does: a text kind draws its text in a frame
+// (and so in a shot) with nothing loaded by the caller.
+TEST_F(RoomRunnerTest, TextKindsDrawInTheGamesFonts) {
+  ASSERT_TRUE(CopySampleAssets());
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects><object type="text_obj" id="label">
+      <object name="text" type="imagetext" font="big" rect="100.100.400.60" color="255.255.255.255" text="Hello"/>
+      </object></Objects></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\n"), 0) << mError;
+  int lit = 0;
+  for (int y = 100; y < 160; y += 2)
+    for (int x = 100; x < 500; x += 2)
+      if (Pixel(x, y).r > 128) ++lit;
+  EXPECT_GT(lit, 20);
 }

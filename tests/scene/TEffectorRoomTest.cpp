@@ -136,6 +136,30 @@ TEST_F(TEffectorRoomTest, RepeatedShakeKeepsItsRestPosition) {
   EXPECT_FALSE(IsRed(Pixel(499, 301)));
 }
 
+// A shake without a repeater starts when the room loads, before it is bound to its object: it
+// shakes the object where the room puts it, and a stop leaves it there.
+TEST_F(TEffectorRoomTest, ShakeStartedAtLoadShakesItsObjectInPlace) {
+  WriteSolidImage("textures/box.png", 40, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="500" y="300" effector="jolt"/></Objects>
+      <effector type="shake" name="jolt"/></room>)"),
+            0);
+  TObject* box = Object("box");
+  bool moved = false;
+  for (int i = 0; i < 60; ++i) {
+    mRunner->RunFrames(3);
+    ASSERT_LE(std::fabs(box->mX - 500.0f), 16.0f) << i;
+    ASSERT_LE(std::fabs(box->mY - 300.0f), 16.0f) << i;
+    moved = moved || box->mX != 500.0f || box->mY != 300.0f;
+  }
+  EXPECT_TRUE(moved);
+  box->StopEffector();
+  mRunner->RunSeconds(0.5f);
+  EXPECT_FLOAT_EQ(box->mX, 500.0f);
+  EXPECT_FLOAT_EQ(box->mY, 300.0f);
+  EXPECT_TRUE(IsRed(Pixel(501, 301)));
+}
+
 // The shipped main menu room: its keyed, random and shaking effectors move it, and every
 // object stays where the room puts it. Expectations come from the room's own keys and ranges.
 TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {

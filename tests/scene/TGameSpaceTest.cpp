@@ -213,6 +213,38 @@ TEST_F(TGameSpaceTest, HeldToolHitsWithItsHotPoint) {
             (std::vector<std::string>{"hit 60 100 box", "hit 300 300 -", "hit 60 100 -"}));
 }
 
+// What the cursor shows under a held tool is what a click does: both touch at the hot point.
+TEST_F(TGameSpaceTest, CursorAndClickAgreeUnderAHeldTool) {
+  WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+      <object id="box" name="red" x="100" y="100" tool="key" maxclickstool="5"/></Objects>
+      <tools><tool id="key" hx="50"/></tools></room>)"),
+            0);
+  // At 60 the hot point (110) lies on the box; at 110 it lies beyond it (160).
+  ASSERT_EQ(Run("tool key\nmove 60 110\ncursor 60 110\nclick 60 110\nmove 110 110\ncursor 110 110\n"
+                "click 110 110\n"),
+            0)
+      << mError;
+  EXPECT_TRUE(HasLine("cursor 60 110 tool"));
+  EXPECT_TRUE(HasLine("cursor 110 110 -"));
+  // The click at 60 applies the tool; the one at 110 presses nothing.
+  EXPECT_EQ(LinesStarting("notice pressed"), (std::vector<std::string>{"notice pressed box 60 110"}));
+  EXPECT_EQ(LinesStarting("notice tool"), (std::vector<std::string>{"notice tool box key"}));
+}
+
+// A hot point at the end of the int32 range holds the touched point there instead of wrapping.
+TEST_F(TGameSpaceTest, HostileHotPointIsHeldAtTheRangeEnds) {
+  WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+      <object id="box" name="red" x="100" y="100" tool="key"/></Objects>
+      <tools><tool id="key" hx="2147483647" hy="-2147483648"/></tools></room>)"),
+            0);
+  ASSERT_EQ(Run("tool key\nmove 110 -110\ncursor 110 -110\nhit 110 -110\nclick 110 -110\ndrag 110 -110\n"), 0)
+      << mError;
+  EXPECT_TRUE(HasLine("cursor 110 -110 -"));
+  EXPECT_TRUE(HasLine("hit 110 -110 -"));
+  EXPECT_TRUE(LinesStarting("notice tool").empty());
+}
 TEST_F(TGameSpaceTest, EmptySpaceAnswersNoToThePointer) {
   ASSERT_EQ(Load("<room><Common name=\"e\" cliprect=\"0.0.10.10\"/></room>"), 0);
   TObjectMouseEvent event;

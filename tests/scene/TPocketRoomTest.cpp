@@ -96,7 +96,7 @@ TEST_F(PocketRoomTest, AHintIsShownOnTheTargetAndItsEffectEnds) {
   SetHintEffectMaker([](int32_t, int32_t, TObject*) -> DrawObject* { return new ShortMark(); });
   ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
       <object id="lock" name="red" x="100" y="100" hint_mod="show_hint" tools="key"/>
-      <object id="drawer" name="coin" x="600" y="400" tool="key"/>
+      <object id="drawer" name="coin" x="600" y="400" tool="key" hint_mod="no_hint"/>
     </Objects><tools><tool id="key"/></tools></room>)"),
             0);
   TRoom* room = mRunner->GetRoom();

@@ -4,13 +4,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/Random.h"
 #include "scene/HopaServices.h"
 #include "scene/SceneServices.h"
 
 #include "TObjectTestSupport.h"
-#include "scene/HopaServices.h"
 
 namespace {
 const float kFrame = 1.0f / 60;
@@ -73,7 +74,7 @@ TEST(RoomEffects, SparkleFieldSizeFollowsTheArea) {
 }
 
 TEST(RoomEffects, SparklesStayInTheRectangleAndRiseFiftyToNinetyNine) {
-  std::srand(3);
+  SeedRand(3);
   TEffectRoomXoHint field(200, 300, 260, 340);  // 60 x 40: 3 sparkles
   ASSERT_EQ(field.mMaxItems, 3);
   for (int frame = 0; frame < 600; ++frame) {
@@ -197,4 +198,25 @@ TEST(RoomEffects, TipShowsFadesInAndHides) {
   HideTip();
   EXPECT_EQ(panel.mState, TTipPanel::kIdle);
   EXPECT_EQ(panel.mAlpha.mTo, 1.0f);
+}
+
+// The sparkles' places, rises and delays come from the engine's generator: a seed repeats them.
+TEST(RoomEffects, SparklesFollowTheEngineSeed) {
+  auto run = [](uint32_t seed) {
+    SeedRand(seed);
+    TEffectRoomXoHint field(0, 0, 400, 300);
+    std::vector<std::pair<int32_t, float>> seen;
+    for (int frame = 0; frame < 120; ++frame) {
+      field.Update(kFrame);
+      for (size_t i = 0; i < field.mItems.GetCount(); ++i) {
+        auto* sparkle = static_cast<TEffectRoomXoItemHint*>(field.mItems.GetObject(i));
+        seen.emplace_back(sparkle->mX * 1000 + sparkle->mY, sparkle->mRise.mEndY);
+      }
+    }
+    return seen;
+  };
+  const auto first = run(5);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(run(5), first);
+  EXPECT_NE(run(6), first);
 }

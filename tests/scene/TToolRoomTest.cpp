@@ -78,3 +78,22 @@ TEST_F(TToolRoomTest, CompleteToolsAreAppliedByTheirCurrentPartName) {
   EXPECT_EQ(Run("tool saw\n"), 2);
   EXPECT_EQ(mError, "line 1: no tool \"saw\"");
 }
+
+// A room inside another space tags its tools with the outer space's name: they are loaded and
+// freed under that one name.
+TEST_F(TToolRoomTest, ToolResourcesAreLoadedAndFreedUnderOneName) {
+  TRoom house;
+  house.SetName("house");
+  TRoom* room = mRunner->GetRoom();
+  room->mParentSpace = &house;
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><tools><tool id="key" imgfly="red"/></tools></room>)"), 0);
+  TTool* key = FindToolByName(GlobalTools(), "key");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->mRoomName, "house");
+  EXPECT_TRUE(key->mLoaded);
+  room->FreeObjectsResources();
+  EXPECT_FALSE(key->mLoaded);
+  room->LoadObjectsResources(0);
+  EXPECT_TRUE(key->mLoaded);
+  room->mParentSpace = nullptr;
+}

@@ -39,8 +39,15 @@ TEST_F(TTrajectoryMoverTest, TimesFillOnePerTrajectory) {
     const char* time;
     std::vector<float> expected;
   };
-  const Case cases[] = {
-      {"2;0;5", {2, 2, 5}}, {"1;2;3;4;5", {1, 2, 3}}, {"4", {4, 4, 4}}, {"", {0, 0, 0}}, {"0;3", {0, 3, 0}}};
+  const Case cases[] = {{"2;0;5", {2, 2, 5}},
+                        {"1;2;3;4;5", {1, 2, 3}},
+                        {"4", {4, 4, 4}},
+                        {"", {0, 0, 0}},
+                        {"0;3", {0, 3, 0}},
+                        // An empty piece keeps its place and takes the first entry's value.
+                        {"1;;4", {1, 1, 4}},
+                        {";2", {0, 2, 0}},
+                        {"3; ;", {3, 3, 3}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     TTrajectoryMover mover;

@@ -15,9 +15,12 @@
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
 #include "app/TMyMessage.h"
+#include "app/TFile.h"
 #include "app/XmlGuard.h"
 #include "app/platform/Clock.h"
+#include "app/platform/SystemCalls.h"
 #include "game/EffectHint.h"
+#include "graphics/fonts/TFontRegistry.h"
 #include "graphics/RenderContext.h"
 #include "scene/SceneServices.h"
 #include "scene/TExecuter.h"
@@ -105,13 +108,19 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// Larger than any room or saved state; a bigger file is not read.
+const std::streamoff kMaxReadBytes = 64 << 20;
+
 bool ReadFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  bytes = all.str();
-  return true;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxReadBytes) return false;
+  in.seekg(0, std::ios::beg);
+  bytes.assign(static_cast<size_t>(size), '\0');
+  if (size > 0) in.read(&bytes[0], size);
+  return static_cast<bool>(in);
 }
 
 }  // namespace
@@ -361,7 +370,8 @@ void TRoomRunner::AttachRoom() {
 }
 
 TRoomRunner::~TRoomRunner() {
-  mRoom.reset();           // its textures go before the renderer
+  mRoom.reset();  // its textures go before the renderer
+  if (mFontsLoaded) DeleteFontRegistry();
   DeleteMessageManager();  // messages left pending by the room
   if (GetInventoryPanel() == mPanel.get()) SetInventoryPanel(nullptr);
   SetHintEffectMaker(nullptr);
@@ -385,8 +395,12 @@ double TRoomRunner::GetTime() const { return static_cast<double>(mFrame) / kFram
 void TRoomRunner::Print(const std::string& line) {
   char time[32];
   std::snprintf(time, sizeof time, "%.3f ", GetTime());
+  // A long run prints without end: with a stream the lines go out as they come, unkept.
+  if (mOut) {
+    *mOut << time << line << '\n';
+    return;
+  }
   mLines.push_back(time + line);
-  if (mOut) *mOut << mLines.back() << '\n';
 }
 
 std::string TRoomRunner::GetOutput() const {
@@ -403,7 +417,19 @@ int TRoomRunner::FinishLoading(bool ok) {
   return ok ? kOk : kBadRoom;
 }
 
+void TRoomRunner::LoadGameFonts() {
+  // As the game does at start-up, so that text kinds find their fonts; fonts someone else
+  // loaded already are left as they are.
+  if (mFontsLoaded || !FileExists("fonts.xml")) return;
+  TFontRegistry* fonts = GetFontRegistry();
+  if (!fonts || !fonts->mFonts.empty()) return;
+  LoadFontRegistry("fonts.xml");
+  mFontsLoaded = true;
+}
+
 void TRoomRunner::FreshRoom() {
+  mLoadError.clear();
+  LoadGameFonts();
   if (!mLoaded) {
     mLoaded = true;
     return;
@@ -419,10 +445,17 @@ int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) 
   TXmlGuardResult guard = CheckXmlText(text.c_str());
   std::unique_ptr<TiXmlDocument> document;
   const TiXmlElement* root = nullptr;
-  if (guard.ok) {
+  if (!guard.ok) {
+    mLoadError = DescribeXmlRefusal(guard);
+  } else {
     document = std::make_unique<TiXmlDocument>(name);
     document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (!document->Error()) root = document->FirstChildElement();
+    if (document->Error()) {
+      mLoadError = std::string("not XML: ") + document->ErrorDesc() + " at line " +
+                   std::to_string(document->ErrorRow());
+    } else if (!(root = document->FirstChildElement())) {
+      mLoadError = "no root element";
+    }
   }
   mRoom->mCurrentListIndex = 0;
   mRoom->mFileLoaded = true;
@@ -430,7 +463,8 @@ int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) 
     mRoom->mFileName = name;
     mRoom->LoadRoot(root);
   } else {
-    SceneDebugLog("room file \"%s\" could not be read: the room stays empty", name.c_str());
+    SceneDebugLog("room file \"%s\" could not be read (%s): the room stays empty", name.c_str(),
+                  mLoadError.c_str());
   }
   return FinishLoading(root != nullptr);
 }
@@ -439,7 +473,8 @@ int TRoomRunner::LoadRoomPath(const std::string& path) {
   std::string bytes;
   if (!ReadFile(path, bytes)) {
     FreshRoom();
-    SceneDebugLog("room file \"%s\" could not be opened", path.c_str());
+    mLoadError = "cannot be opened (missing, unreadable or larger than 64 MB)";
+    SceneDebugLog("room file \"%s\" %s", path.c_str(), mLoadError.c_str());
     return FinishLoading(false);
   }
   return LoadRoomText(bytes, path);
@@ -448,7 +483,8 @@ int TRoomRunner::LoadRoomPath(const std::string& path) {
 int TRoomRunner::LoadRoomAsset(const std::string& name) {
   FreshRoom();
   mRoom->LoadFile(name);
-  // LoadFile leaves the file name empty when the file gave no room.
+  // LoadFile leaves the file name empty when the file gave no room; the log says why.
+  if (mRoom->mFileName.empty()) mLoadError = "could not be read (the log says why)";
   return FinishLoading(!mRoom->mFileName.empty());
 }
 
@@ -617,13 +653,14 @@ bool TRoomRunner::RunCommand(const std::vector<std::string>& w, std::string* err
       return false;
     }
   } else if (c == "save") {
+    // The engine's saved-file layout: the check value of the data, then the data, written
+    // whole or not at all.
     TBufferBin buffer;
     mRoom->SaveState(buffer);
-    std::ofstream out(w[1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(buffer.Data().data()),
-              static_cast<std::streamsize>(buffer.Data().size()));
-    if (!out) {
-      *error = "cannot write \"" + w[1] + "\"";
+    const std::vector<uint8_t> bytes = buffer.FileBytes(true, 0);
+    std::string why;
+    if (!sys::WriteFileAtomic(w[1], bytes.data(), bytes.size(), &why)) {
+      *error = "cannot write \"" + w[1] + "\": " + why;
       return false;
     }
     Print("state saved " + std::to_string(buffer.Data().size()));
@@ -633,9 +670,10 @@ bool TRoomRunner::RunCommand(const std::vector<std::string>& w, std::string* err
       *error = "cannot read \"" + w[1] + "\"";
       return false;
     }
+    // A file whose check value does not match is damaged anywhere: the room is not touched.
     TBufferBin buffer;
-    for (char b : bytes) buffer.WriteByte(static_cast<uint8_t>(b));
-    Print(std::string("state loaded ") + (mRoom->LoadState(buffer) ? "ok" : "damaged"));
+    const bool intact = buffer.FromFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), true, 0);
+    Print(std::string("state loaded ") + (intact && mRoom->LoadState(buffer) ? "ok" : "damaged"));
   }
   return true;
 }
@@ -725,7 +763,10 @@ int RoomPlayMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   {
     TRoomRunner runner(&out);
     status = runner.LoadRoomPath(roomPath.string());
-    if (status == TRoomRunner::kOk) {
+    if (status != TRoomRunner::kOk)
+      err << "room_play: " << room << " could not be read as a room: " << runner.GetLoadError()
+          << "; the script runs on an empty room\n";
+    {
       std::string error;
       // File arguments of the script are the caller's: relative ones are made absolute.
       std::istringstream in(scriptText);
@@ -746,8 +787,6 @@ int RoomPlayMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
           status = TRoomRunner::kBadUsage;
         }
       }
-    } else {
-      err << "room_play: " << room << " could not be read as a room\n";
     }
   }
   fs::current_path(start, ec);

@@ -36,7 +36,12 @@
 //   show | hide          show or hide the room again
 //   hint                 ask the room for a hint; prints "hint here|elsewhere shown|-"
 //   shot FILE.png        save what the room shows now
-//   save FILE | load FILE   write the room's state to a file / read it back into the room
+//   save FILE | load FILE   write the room's state to a file / read it back into the room (the
+//                        engine's saved-file layout: a check value, then the state; a file
+//                        whose check value does not match loads as "damaged")
+//
+// The game's fonts ("fonts.xml" of the data folder) are loaded as the game loads them, so text
+// kinds draw their text.
 #pragma once
 
 #include <SDL.h>
@@ -65,7 +70,8 @@ class TRoomRunner {
   static constexpr int kBadRoom = 1;
   static constexpr int kBadUsage = 2;
 
-  // Lines are kept (GetLines) and, when out is given, written to it as they come. The runner
+  // Lines are kept (GetLines) when no out is given; with one they are written to it as they
+  // come and not kept (a long run would otherwise hold every line it printed). The runner
   // installs the process-wide scene hooks (sound, profile, game events, clock, renderer) and
   // removes them when it is destroyed: one runner at a time.
   explicit TRoomRunner(std::ostream* out = nullptr);
@@ -74,8 +80,8 @@ class TRoomRunner {
   TRoomRunner& operator=(const TRoomRunner&) = delete;
 
   // Load, prepare and show. kBadRoom when the text is not XML with a root element (the room
-  // then stays empty). The name stands for the file in logs. Each load starts a fresh room (the
-  // clock and the lines go on).
+  // then stays empty, and GetLoadError says why). The name stands for the file in logs. Each load starts a
+  // fresh room (the clock and the lines go on).
   int LoadRoomText(const std::string& text, const std::string& name = "room.xml");
   // The same for a file named on a command line (read as it is, not through the data folder).
   int LoadRoomPath(const std::string& path);
@@ -96,6 +102,8 @@ class TRoomRunner {
   SDL_Surface* Capture();
 
   TRoom* GetRoom();
+  // Why the last load gave no room (what was refused and why); empty when it gave one.
+  const std::string& GetLoadError() const { return mLoadError; }
   SDL_Renderer* GetRenderer() const { return mRenderer; }
   const std::vector<std::string>& GetLines() const { return mLines; }
   // Every line so far, each ended by '\n'.
@@ -110,6 +118,7 @@ class TRoomRunner {
  private:
   int FinishLoading(bool ok);
   void FreshRoom();
+  void LoadGameFonts();
   void Draw();
   void SendPointer(int kind, int x, int y, int button);
   void AttachRoom();
@@ -128,6 +137,8 @@ class TRoomRunner {
   TTool* mTool = nullptr;  // the tool in the pointer record; not owned
   int mPointerX = 0, mPointerY = 0;  // where the last pointer command put the pointer
   bool mLoaded = false;    // a room was loaded: the next load starts a fresh one
+  bool mFontsLoaded = false;  // the runner loaded the font registry and deletes it
+  std::string mLoadError;
   int64_t mFrame = 0;
 };
 

@@ -92,12 +92,29 @@ TEST_F(EffectVendiraPaintTest, NumbersAndSizesFromTheDescriptionAreBounded) {
   mEffect->Update(1.0f);
   Draw();
 
-  // A description far larger than any picture: 300 lines of 300 cells.
-  EffectVendiraPaint& big = Load(kTwoImages, std::vector<std::string>(300, std::string(300, '1')));
+  // A description far larger than any picture: 300 lines of 300 cells, each naming an image
+  // that is not there at its end. The file is logged in a few lines, not one per line or cell.
+  auto mosaicLogLines = [this] {
+    const std::string log = ReadText(UserFolder() + "/log.txt");
+    int count = 0;
+    for (size_t at = log.find("mosaic"); at != std::string::npos; at = log.find("mosaic", at + 1)) ++count;
+    return count;
+  };
+  const int before = mosaicLogLines();
+  EffectVendiraPaint& big = Load(kTwoImages, std::vector<std::string>(300, std::string(255, '1') + "9"));
   EXPECT_EQ(big.mLines.size(), 256u);
-  EXPECT_EQ(big.GetCellCount(), 256 * 256);
-  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("mosaic of 300 lines: only the first 256 are used"),
-            std::string::npos);
+  EXPECT_EQ(big.GetCellCount(), 256 * 255);
+  const std::string log = ReadText(UserFolder() + "/log.txt");
+  EXPECT_NE(log.find("mosaic of 300 lines: only the first 256 are used"), std::string::npos);
+  EXPECT_NE(log.find("mosaic: 256 cells name no image and stay empty"), std::string::npos);
+  EXPECT_EQ(mosaicLogLines() - before, 2);
+  // Lines cut to 256 cells: one line for the whole file.
+  const int beforeCut = mosaicLogLines();
+  Load(kTwoImages, std::vector<std::string>(256, std::string(300, '1')));
+  EXPECT_EQ(mosaicLogLines() - beforeCut, 1);
+  EXPECT_NE(
+      ReadText(UserFolder() + "/log.txt").find("mosaic: 256 lines of up to 300 cells: only the first 256"),
+      std::string::npos);
 }
 
 TEST_F(EffectVendiraPaintTest, DamagedDescriptionsLoadPaintAndDraw) {

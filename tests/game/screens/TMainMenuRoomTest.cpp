@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/EngineServices.h"
+#include "app/sound/TSoundManager.h"
 #include "game/screens/GameServices.h"
 #include "game/screens/ScreenUnitKit.h"
 #include "game/screens/TMainMenu.h"
@@ -101,6 +102,26 @@ TEST_F(TMainMenuRoomTest, TwoFramesOneSecondApartDifferInTheRoomsArea) {
   EXPECT_GT(DifferingPixels(first, second, SDL_Rect{460, 400, 125, 300}), 20);
   // The buttons' column and the mosaics are the menu's own: the room never draws over them.
   EXPECT_EQ(DifferingPixels(first, second, SDL_Rect{600, 300, 160, 40}), 0);
+}
+
+// The room's own sound list is loaded when the menu prepares its room, so the room is heard:
+// its show sound plays on the game's sound manager, and the list is freed with the room.
+TEST_F(TMainMenuRoomTest, RoomSoundsAreLoadedWithTheRoomAndPlay) {
+  SetSceneSoundHook(nullptr);  // the real sound manager
+  WriteText("assets/mainmenu.xml", R"(<room><Common name="mainmenu" showsound="roomchime" StopPrevMusic="0"/>
+      <sound id="roomchime" name="sounds/tip"/></room>)");
+  TMainMenu* menu = OpenMenu();
+  ASSERT_TRUE(menu->mRoom.IsPrepared());
+  TSoundManager* sounds = GetSoundManager();
+  ASSERT_NE(sounds, nullptr);
+  SharedPtr<TSoundPlayList> list = sounds->GetSoundPlayList("mainmenu");
+  ASSERT_TRUE(list);
+  SharedPtr<TAlSoundInfo> chime = list->FindSound("roomchime");
+  ASSERT_TRUE(chime);
+  EXPECT_NE(chime->mHandle, 0u);
+  EXPECT_TRUE(sounds->IsSoundPlaying("roomchime"));
+  menu->mRoom.FreeObjectsResources();
+  EXPECT_EQ(chime->mHandle, 0u);
 }
 
 TEST_F(TMainMenuRoomTest, MissingOrDamagedRoomFileLeavesAnEmptyRoomAndAWorkingMenu) {

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
+#include "app/Random.h"
 #include "scene/kinds/KindsTestSupport.h"
 #include "scene/kinds/TGhostObjects.h"
 #include "scene/kinds/TPeripheryObjects.h"
@@ -184,12 +187,18 @@ TEST(SignalKinds, StatesRoundTripByteForByte) {
 }
 
 TEST(GhostKinds, FleePointsStayNearHomeAndInsideTheScreen) {
-  std::srand(7);
-  for (int i = 0; i < 200; ++i) {
-    int32_t x = 0, y = 0;
-    PickFleePoint(100, 100, 40, 40, x, y);
-    EXPECT_TRUE(x >= 0 && x < 300 && y >= 0 && y < 300) << x << "," << y;
+  // The points come from the engine's generator: the same seed gives the same points.
+  std::vector<std::pair<int32_t, int32_t>> runs[2];
+  for (auto& points : runs) {
+    SeedRand(7);
+    for (int i = 0; i < 200; ++i) {
+      int32_t x = 0, y = 0;
+      PickFleePoint(100, 100, 40, 40, x, y);
+      EXPECT_TRUE(x >= 0 && x < 300 && y >= 0 && y < 300) << x << "," << y;
+      points.emplace_back(x, y);
+    }
   }
+  EXPECT_EQ(runs[0], runs[1]);
   // Larger than the screen allows, or home far outside: the low end, never outside the range.
   int32_t x = -1, y = -1;
   PickFleePoint(100, 100, 2000, 600, x, y);

@@ -5,14 +5,12 @@
 #include <thread>
 
 namespace {
-// This file's folder, tests/app/sound/.
-std::string HereFolder() {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/') + 1);
-}
+// tests/app/sound/ of the source folder the shipped data is read from (not this file's own
+// path: a compiler cache may have made that relative, and the tests change folder).
+std::string HereFolder() { return SourceRoot() + "/tests/app/sound/"; }
 }  // namespace
 
-std::string SourceRoot() { return HereFolder() + "../../.."; }
+std::string SourceRoot() { return TestSourceDir(); }
 
 void SoundFolders::SetUp() {
   setenv("ALSOFT_DRIVERS", "null", 0);

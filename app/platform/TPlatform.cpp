@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "app/DisplayState.h"
 #include "app/TLog.h"
 #include "app/TFile.h"
@@ -15,9 +17,24 @@ bool gPlatformDeleted = false;
 SDL_Cursor* CreateSdlArrow() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); }
 const TCursorCalls kSdlCursorCalls = {SDL_CreateColorCursor, CreateSdlArrow, SDL_SetCursor, SDL_FreeCursor};
 const TCursorCalls* gCursorCalls = &kSdlCursorCalls;
+
+int SdlSetFullscreen(SDL_Window* window, uint32_t flags) { return SDL_SetWindowFullscreen(window, flags); }
+bool SdlGlobalPointer(int* x, int* y) {
+  // Only these drivers ask the system; the others answer with the pointer's last place over the
+  // window as its events told it, which is no desktop position.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "windows") != 0 &&
+                  std::strcmp(driver, "cocoa") != 0))
+    return false;
+  SDL_GetGlobalMouseState(x, y);
+  return true;
+}
+const TWindowCalls kSdlWindowCalls = {SdlSetFullscreen, SdlGlobalPointer};
+const TWindowCalls* gWindowCalls = &kSdlWindowCalls;
 }  // namespace
 
 void SetCursorCalls(const TCursorCalls* calls) { gCursorCalls = calls ? calls : &kSdlCursorCalls; }
+void SetWindowCalls(const TWindowCalls* calls) { gWindowCalls = calls ? calls : &kSdlWindowCalls; }
 
 TPlatform::TPlatform() { gPlatform = this; }
 
@@ -91,12 +108,23 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0)
     GetLog()->Print("ERROR SET DISPLAY MODE: %s", SDL_GetError());
   if (fullscreen) {
+    // Without a window manager nobody acts on a full-screen request: the window would stay as
+    // large and where it was, while SDL reports it full screen. Placed over the display first,
+    // the window covers it whether the request is honoured or not.
+    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) == 0) {
+      const int display = SDL_GetWindowDisplayIndex(mWindow);
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+        SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
+        SDL_SetWindowSize(mWindow, bounds.w, bounds.h);
+      }
+    }
     // Desktop full screen: the real size is the desktop's, so no mode switch is needed.
-    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (gWindowCalls->setFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       GetLog()->Print("Error SDL_SetWindowFullscreen");
   } else {
     uint32_t start = GetTicks();
-    if (SDL_SetWindowFullscreen(mWindow, 0) != 0) GetLog()->Print("Error SDL_SetWindowFullscreen");
+    if (gWindowCalls->setFullscreen(mWindow, 0) != 0) GetLog()->Print("Error SDL_SetWindowFullscreen");
     GetLog()->Print("END SDL_SetWindowFullscreen = %d", static_cast<int>(GetTicks() - start));
     GetLog()->Print("SDL_SetWindowSize  w = %d   h= %d ", width, height);
     SDL_ClearError();
@@ -124,12 +152,27 @@ bool TPlatform::GetDrawableSize(int* width, int* height) const {
 void TPlatform::FollowDrawableSize(int askedWidth, int askedHeight) {
   int width = 0, height = 0;
   if (!GetDrawableSize(&width, &height)) return;
-  TDisplayState& d = GetDisplayState();
-  d.mScaleX = static_cast<float>(width) / static_cast<float>(d.mDesignWidth);
-  d.mScaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
+  FitDesignToDrawable(width, height);
   if (width != askedWidth || height != askedHeight)
     GetLog()->Print("window drawable size %d x %d, asked for %d x %d", width, height, askedWidth,
                     askedHeight);
+}
+
+bool TPlatform::GetPointerInWindow(int* x, int* y) const {
+  *x = *y = 0;
+  if (!mWindow) return false;
+  int globalX = 0, globalY = 0;
+  if (gWindowCalls->globalPointer(&globalX, &globalY)) {
+    // SDL's own record holds the pointer's place over the window as of its last event; after
+    // the window moved or changed its mode under a still pointer, only the system knows.
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(mWindow, &windowX, &windowY);
+    *x = globalX - windowX;
+    *y = globalY - windowY;
+    return true;
+  }
+  SDL_GetMouseState(x, y);
+  return SDL_GetMouseFocus() == mWindow;
 }
 
 bool TPlatform::OpenUrl(const std::string& url) const {

@@ -2,12 +2,11 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "app/DisplayState.h"
 #include "app/TLog.h"
 #include "app/TFile.h"
 #include "app/platform/Clock.h"
+#include "app/platform/SystemPointer.h"
 #include "app/platform/SystemCalls.h"
 
 namespace {
@@ -19,17 +18,7 @@ const TCursorCalls kSdlCursorCalls = {SDL_CreateColorCursor, CreateSdlArrow, SDL
 const TCursorCalls* gCursorCalls = &kSdlCursorCalls;
 
 int SdlSetFullscreen(SDL_Window* window, uint32_t flags) { return SDL_SetWindowFullscreen(window, flags); }
-bool SdlGlobalPointer(int* x, int* y) {
-  // Only these drivers ask the system; the others answer with the pointer's last place over the
-  // window as its events told it, which is no desktop position.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "windows") != 0 &&
-                  std::strcmp(driver, "cocoa") != 0))
-    return false;
-  SDL_GetGlobalMouseState(x, y);
-  return true;
-}
-const TWindowCalls kSdlWindowCalls = {SdlSetFullscreen, SdlGlobalPointer};
+const TWindowCalls kSdlWindowCalls = {SdlSetFullscreen, QuerySystemPointer, SDL_WarpMouseGlobal};
 const TWindowCalls* gWindowCalls = &kSdlWindowCalls;
 }  // namespace
 
@@ -103,6 +92,8 @@ void TPlatform::GetDisplayModes(TDisplayModeSet& modes) const {
 
 void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   if (!mWindow) return;
+  int pointerX = 0, pointerY = 0;
+  const bool pointerKnown = GetPointerOnDesktop(&pointerX, &pointerY);
   SDL_ClearError();
   SDL_DisplayMode mode = {SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
   if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0)
@@ -137,6 +128,12 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   int newH = 0;
   SDL_GetWindowSize(mWindow, &newW, &newH);
   GetLog()->Print("set window size: w=%d h=%d  neww=%d newh=%d", width, height, newW, newH);
+  // SDL puts the pointer back at its old place relative to the window after a full-screen
+  // switch; the window has moved, so the pointer would jump. It goes back where the player left
+  // it.
+  int nowX = 0, nowY = 0;
+  if (pointerKnown && GetPointerOnDesktop(&nowX, &nowY) && (nowX != pointerX || nowY != pointerY))
+    gWindowCalls->warpPointer(pointerX, pointerY);
   FollowDrawableSize(width, height);
 }
 
@@ -161,18 +158,19 @@ void TPlatform::FollowDrawableSize(int askedWidth, int askedHeight) {
 bool TPlatform::GetPointerInWindow(int* x, int* y) const {
   *x = *y = 0;
   if (!mWindow) return false;
-  int globalX = 0, globalY = 0;
-  if (gWindowCalls->globalPointer(&globalX, &globalY)) {
-    // SDL's own record holds the pointer's place over the window as of its last event; after
-    // the window moved or changed its mode under a still pointer, only the system knows.
-    int windowX = 0, windowY = 0;
-    SDL_GetWindowPosition(mWindow, &windowX, &windowY);
-    *x = globalX - windowX;
-    *y = globalY - windowY;
-    return true;
-  }
+  if (gWindowCalls->pointerInWindow(mWindow, x, y)) return true;
   SDL_GetMouseState(x, y);
   return SDL_GetMouseFocus() == mWindow;
+}
+
+bool TPlatform::GetPointerOnDesktop(int* x, int* y) const {
+  *x = *y = 0;
+  if (!mWindow || !gWindowCalls->pointerInWindow(mWindow, x, y)) return false;
+  int windowX = 0, windowY = 0;
+  SDL_GetWindowPosition(mWindow, &windowX, &windowY);
+  *x += windowX;
+  *y += windowY;
+  return true;
 }
 
 bool TPlatform::OpenUrl(const std::string& url) const {

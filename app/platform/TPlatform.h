@@ -28,8 +28,10 @@ void SetCursorCalls(const TCursorCalls* calls);
 struct TWindowCalls {
   // SDL_SetWindowFullscreen.
   int (*setFullscreen)(SDL_Window* window, uint32_t flags);
-  // Where the system's pointer stands on the desktop; false when the video driver cannot say.
-  bool (*globalPointer)(int* x, int* y);
+  // Where the system's pointer stands, in the window's pixels; false when the system cannot say.
+  bool (*pointerInWindow)(SDL_Window* window, int* x, int* y);
+  // SDL_WarpMouseGlobal: the pointer to a desktop point.
+  int (*warpPointer)(int x, int y);
 };
 // Null puts SDL's own calls back.
 void SetWindowCalls(const TWindowCalls* calls);
@@ -62,9 +64,12 @@ class TPlatform {
   // differ), so drawing and the pointer mapping follow the window the player sees; logs the
   // real size when it differs from the size asked for. Nothing without a window.
   void FollowDrawableSize(int askedWidth, int askedHeight);
-  // Where the system's pointer stands, in the window's pixels (it may lie outside the window).
-  // False without a window or when the system cannot say.
+  // Where the system's pointer stands, in the window's pixels (it may lie outside the window):
+  // asked of the window system, or else SDL's record of the pointer's last place over the
+  // window. False without a window or when neither knows.
   bool GetPointerInWindow(int* x, int* y) const;
+  // Where the system's pointer stands on the desktop; false when the window system cannot say.
+  bool GetPointerOnDesktop(int* x, int* y) const;
 
   // Opens an http or https link; any other target is logged and refused.
   bool OpenUrl(const std::string& url) const;

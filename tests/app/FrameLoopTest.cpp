@@ -413,30 +413,72 @@ TEST_F(FrameLoopTest, DrawingAndPointerFollowTheWindowsRealSize) {
   EXPECT_EQ(mServices.pointerY, 99);
 }
 
-// The system's pointer stays where it is while the window changes its mode and moves under it:
+// A window system whose pointer stands still on the desktop unless something moves it, with
+// SDL's own way with it: after a full-screen switch SDL puts the pointer back at its old place
+// relative to the window (its record of the pointer, taken when the pointer last moved).
+struct DesktopPointer {
+  static int x, y;
+  static bool recorded;
+  static int recordX, recordY;
+
+  static void MoveTo(SDL_Window* window, int toX, int toY) {
+    x = toX;
+    y = toY;
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    recorded = true;
+    recordX = x - windowX;
+    recordY = y - windowY;
+  }
+  static int SetFullscreen(SDL_Window* window, uint32_t flags) {
+    const int result = SDL_SetWindowFullscreen(window, flags);
+    if (recorded) {
+      int windowX = 0, windowY = 0;
+      SDL_GetWindowPosition(window, &windowX, &windowY);
+      x = windowX + recordX;
+      y = windowY + recordY;
+    }
+    return result;
+  }
+  static bool InWindow(SDL_Window* window, int* inX, int* inY) {
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    *inX = x - windowX;
+    *inY = y - windowY;
+    return true;
+  }
+  static int Warp(int toX, int toY) {
+    MoveTo(GetMainWindow(), toX, toY);
+    return 0;
+  }
+};
+int DesktopPointer::x = 0;
+int DesktopPointer::y = 0;
+bool DesktopPointer::recorded = false;
+int DesktopPointer::recordX = 0;
+int DesktopPointer::recordY = 0;
+
+// The player's pointer stays where it is while the window changes its mode and moves under it:
 // after each change the game's pointer stands where the system's is, before the mouse moves.
 TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
-  struct StillPointer {
-    static int SetFullscreen(SDL_Window* window, uint32_t flags) {
-      return SDL_SetWindowFullscreen(window, flags);
-    }
-    static bool At(int* x, int* y) {
-      *x = 400;
-      *y = 300;
-      return true;
-    }
-  };
-  static const TWindowCalls calls = {StillPointer::SetFullscreen, StillPointer::At};
+  static const TWindowCalls calls = {DesktopPointer::SetFullscreen, DesktopPointer::InWindow,
+                                     DesktopPointer::Warp};
+  DesktopPointer::x = 400;
+  DesktopPointer::y = 300;
+  DesktopPointer::recorded = false;
   SetWindowCalls(&calls);
   SetSettingsFactory(&MakeWindowedSettings);
   Start();
   SDL_Window* window = GetMainWindow();
   ASSERT_NE(window, nullptr);
+  DesktopPointer::MoveTo(window, 400, 300);
   const TDisplayState& d = GetDisplayState();
   int seen = 0;
   for (int round = 0; round < 3; ++round) {
     mServices.pointerX = mServices.pointerY = -1;
     GetSettings()->ToggleFullscreen();
+    EXPECT_EQ(DesktopPointer::x, 400) << "the pointer jumped, round " << round;
+    EXPECT_EQ(DesktopPointer::y, 300) << "the pointer jumped, round " << round;
     int x = 0, y = 0;
     SDL_GetWindowPosition(window, &x, &y);
     seen |= (x == 0 && y == 0) ? 1 : 2;
@@ -446,4 +488,29 @@ TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
         << round;
   }
   EXPECT_EQ(seen, 3) << "the window did not move between the modes";
+
+  // Until the pointer moves, SDL's mouse events carry its old record of the pointer: a click
+  // lands where the pointer really is.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  const int designX = static_cast<int>(static_cast<float>(400 - x - d.mLetterBoxX) / d.mScaleX);
+  const int designY = static_cast<int>(static_cast<float>(300 - y - d.mLetterBoxY) / d.mScaleY);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  int recordX = 0, recordY = 0;
+  SDL_GetMouseState(&recordX, &recordY);
+  ASSERT_FALSE(recordX == 400 - x && recordY == 300 - y);
+  mServices.events.clear();
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, recordX, recordY));
+  RunFrameLoop();
+  ASSERT_EQ(mServices.events.size(), 1u);
+  EXPECT_EQ(mServices.events[0].x, designX);
+  EXPECT_EQ(mServices.events[0].y, designY);
+  // Once the pointer moved and SDL's record is right, events are taken as they come.
+  SDL_WarpMouseInWindow(window, 400 - x, 300 - y);
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20));
+  RunFrameLoop();
+  ASSERT_EQ(mServices.events.size(), 3u);
+  EXPECT_EQ(mServices.events[2].type, kInputLeftUp);
+  EXPECT_EQ(mServices.events[2].x, static_cast<int>(static_cast<float>(10 - d.mLetterBoxX) / d.mScaleX));
 }

@@ -43,10 +43,17 @@ struct FakeWindowSystem {
     }
     return SDL_SetWindowFullscreen(window, flags);
   }
-  static bool GlobalPointer(int* x, int* y) {
+  static int Warp(int x, int y) {
+    pointerX = x;
+    pointerY = y;
+    return 0;
+  }
+  static bool PointerInWindow(SDL_Window* window, int* x, int* y) {
     if (!pointerKnown) return false;
-    *x = pointerX;
-    *y = pointerY;
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    *x = pointerX - windowX;
+    *y = pointerY - windowY;
     return true;
   }
 };
@@ -56,7 +63,8 @@ bool FakeWindowSystem::pointerKnown = false;
 int FakeWindowSystem::pointerX = 0;
 int FakeWindowSystem::pointerY = 0;
 
-const TWindowCalls kFakeWindowCalls = {FakeWindowSystem::SetFullscreen, FakeWindowSystem::GlobalPointer};
+const TWindowCalls kFakeWindowCalls = {FakeWindowSystem::SetFullscreen, FakeWindowSystem::PointerInWindow,
+                                       FakeWindowSystem::Warp};
 
 class DisplayAndPointerFlowTest : public ScreensTest {
  protected:

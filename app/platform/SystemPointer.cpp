@@ -24,7 +24,13 @@ QueryPointerCall FindQueryPointer() {
 
 }  // namespace
 
-bool QuerySystemPointer(SDL_Window* window, int* x, int* y) {
+namespace {
+void Put(int* out, int value) {
+  if (out) *out = value;
+}
+}  // namespace
+
+bool QuerySystemPointer(SDL_Window* window, int* x, int* y, int* desktopX, int* desktopY) {
   if (!window) return false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -39,8 +45,10 @@ bool QuerySystemPointer(SDL_Window* window, int* x, int* y) {
     if (!query(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &windowX, &windowY,
                &buttons))
       return false;
-    *x = windowX;
-    *y = windowY;
+    Put(x, windowX);
+    Put(y, windowY);
+    Put(desktopX, rootX);
+    Put(desktopY, rootY);
     return true;
   }
 #endif
@@ -49,8 +57,10 @@ bool QuerySystemPointer(SDL_Window* window, int* x, int* y) {
     int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
     SDL_GetGlobalMouseState(&globalX, &globalY);
     SDL_GetWindowPosition(window, &windowX, &windowY);
-    *x = globalX - windowX;
-    *y = globalY - windowY;
+    Put(x, globalX - windowX);
+    Put(y, globalY - windowY);
+    Put(desktopX, globalX);
+    Put(desktopY, globalY);
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 
 struct SDL_Window;
 
-// The pointer in the window's pixels (it may lie outside the window). False when the video
-// driver gives no way to ask, or the pointer is on another screen.
-bool QuerySystemPointer(SDL_Window* window, int* x, int* y);
+// The pointer in the window's pixels (it may lie outside the window) and on the desktop (either
+// pair may be null). False when the video driver gives no way to ask, or the pointer is on
+// another screen.
+bool QuerySystemPointer(SDL_Window* window, int* x, int* y, int* desktopX, int* desktopY);

@@ -158,19 +158,14 @@ void TPlatform::FollowDrawableSize(int askedWidth, int askedHeight) {
 bool TPlatform::GetPointerInWindow(int* x, int* y) const {
   *x = *y = 0;
   if (!mWindow) return false;
-  if (gWindowCalls->pointerInWindow(mWindow, x, y)) return true;
+  if (gWindowCalls->pointer(mWindow, x, y, nullptr, nullptr)) return true;
   SDL_GetMouseState(x, y);
   return SDL_GetMouseFocus() == mWindow;
 }
 
 bool TPlatform::GetPointerOnDesktop(int* x, int* y) const {
   *x = *y = 0;
-  if (!mWindow || !gWindowCalls->pointerInWindow(mWindow, x, y)) return false;
-  int windowX = 0, windowY = 0;
-  SDL_GetWindowPosition(mWindow, &windowX, &windowY);
-  *x += windowX;
-  *y += windowY;
-  return true;
+  return mWindow && gWindowCalls->pointer(mWindow, nullptr, nullptr, x, y);
 }
 
 bool TPlatform::OpenUrl(const std::string& url) const {

@@ -28,8 +28,9 @@ void SetCursorCalls(const TCursorCalls* calls);
 struct TWindowCalls {
   // SDL_SetWindowFullscreen.
   int (*setFullscreen)(SDL_Window* window, uint32_t flags);
-  // Where the system's pointer stands, in the window's pixels; false when the system cannot say.
-  bool (*pointerInWindow)(SDL_Window* window, int* x, int* y);
+  // Where the system's pointer stands, in the window's pixels and on the desktop (either pair
+  // may be null); false when the system cannot say.
+  bool (*pointer)(SDL_Window* window, int* x, int* y, int* desktopX, int* desktopY);
   // SDL_WarpMouseGlobal: the pointer to a desktop point.
   int (*warpPointer)(int x, int y);
 };

@@ -440,11 +440,13 @@ struct DesktopPointer {
     }
     return result;
   }
-  static bool InWindow(SDL_Window* window, int* inX, int* inY) {
+  static bool Pointer(SDL_Window* window, int* inX, int* inY, int* desktopX, int* desktopY) {
     int windowX = 0, windowY = 0;
     SDL_GetWindowPosition(window, &windowX, &windowY);
-    *inX = x - windowX;
-    *inY = y - windowY;
+    if (inX) *inX = x - windowX;
+    if (inY) *inY = y - windowY;
+    if (desktopX) *desktopX = x;
+    if (desktopY) *desktopY = y;
     return true;
   }
   static int Warp(int toX, int toY) {
@@ -461,7 +463,7 @@ int DesktopPointer::recordY = 0;
 // The player's pointer stays where it is while the window changes its mode and moves under it:
 // after each change the game's pointer stands where the system's is, before the mouse moves.
 TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
-  static const TWindowCalls calls = {DesktopPointer::SetFullscreen, DesktopPointer::InWindow,
+  static const TWindowCalls calls = {DesktopPointer::SetFullscreen, DesktopPointer::Pointer,
                                      DesktopPointer::Warp};
   DesktopPointer::x = 400;
   DesktopPointer::y = 300;

@@ -48,12 +48,14 @@ struct FakeWindowSystem {
     pointerY = y;
     return 0;
   }
-  static bool PointerInWindow(SDL_Window* window, int* x, int* y) {
+  static bool Pointer(SDL_Window* window, int* x, int* y, int* desktopX, int* desktopY) {
     if (!pointerKnown) return false;
     int windowX = 0, windowY = 0;
     SDL_GetWindowPosition(window, &windowX, &windowY);
-    *x = pointerX - windowX;
-    *y = pointerY - windowY;
+    if (x) *x = pointerX - windowX;
+    if (y) *y = pointerY - windowY;
+    if (desktopX) *desktopX = pointerX;
+    if (desktopY) *desktopY = pointerY;
     return true;
   }
 };
@@ -63,7 +65,7 @@ bool FakeWindowSystem::pointerKnown = false;
 int FakeWindowSystem::pointerX = 0;
 int FakeWindowSystem::pointerY = 0;
 
-const TWindowCalls kFakeWindowCalls = {FakeWindowSystem::SetFullscreen, FakeWindowSystem::PointerInWindow,
+const TWindowCalls kFakeWindowCalls = {FakeWindowSystem::SetFullscreen, FakeWindowSystem::Pointer,
                                        FakeWindowSystem::Warp};
 
 class DisplayAndPointerFlowTest : public ScreensTest {
@@ -171,9 +173,11 @@ TEST_F(DisplayAndPointerFlowTest, FromTheFirstFrameTheCursorStandsAtThePointerAn
   EXPECT_FALSE(menu->mPlay->mHovered);
 }
 
-// The window system tells of the regained focus only after the click that regained it.
+// The window system tells of the regained focus only after the click that regained it; and
+// SDL itself drops, on X11, a click that comes with the focus unless told to keep it.
 TEST_F(DisplayAndPointerFlowTest, TheClickThatBringsTheFocusBackIsNotLost) {
   Start();
+  EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
   TMainMenu* menu = ShowMainMenu();
   PushFocus(false);
   Settle();

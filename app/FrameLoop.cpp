@@ -27,10 +27,6 @@ bool gMinimized = false;
 int gCorrectedFromW = -1;
 int gCorrectedFromH = -1;
 SDL_Window* gWindow = nullptr;
-// Set while SDL's record of the pointer is off: after the window moved or changed its mode
-// under a pointer that stood still, SDL's mouse events (and an entry into the window queued
-// before the move) carry places relative to where the window was, until the pointer moves.
-bool gPointerRecordOff = false;
 TFramePacer gPacer;
 uint64_t gFrameWaitTotalUs = 0;
 
@@ -86,23 +82,6 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
-// While SDL's record of the pointer is off, a mouse event takes the pointer's real place; once
-// SDL's record agrees with it, the events are right again.
-void CorrectPointerPlace(int32_t& x, int32_t& y) {
-  if (!gPointerRecordOff) return;
-  TPlatform* platform = GetPlatform();
-  int realX = 0, realY = 0;
-  if (!platform || !platform->GetPointerInWindow(&realX, &realY)) {
-    gPointerRecordOff = false;
-    return;
-  }
-  int recordX = 0, recordY = 0;
-  SDL_GetMouseState(&recordX, &recordY);
-  if (recordX == realX && recordY == realY) gPointerRecordOff = false;
-  x = realX;
-  y = realY;
-}
-
 // The undo character (Ctrl+Z as a typed character); the edit field undoes on it.
 const int32_t kUndoCharacter = 26;
 
@@ -138,7 +117,6 @@ SDL_Window* GetMainWindow() { return gWindow; }
 void SetMainWindow(SDL_Window* window) { gWindow = window; }
 
 void SyncPointerToWindow() {
-  gPointerRecordOff = false;
   TPlatform* platform = GetPlatform();
   int x = 0, y = 0;
   if (!gWindow || !platform || !platform->GetPointerInWindow(&x, &y)) return;
@@ -151,20 +129,14 @@ void SyncPointerToWindow() {
   services->SetPointerInside(inside);
   if (!inside) return;
   services->SetPointerPosition(WindowToDesignX(x), WindowToDesignY(y));
+  // SDL's record of the pointer, which its mouse events carry, is its place as of the last event
+  // over the window; after the window moved under a still pointer (or before the first event)
+  // clicks would land where the pointer is not, and nothing under it is lit. The pointer put on
+  // its own place moves nothing, but the system reports it: SDL's record is right again and the
+  // windows hear of the pointer as of a move.
   int recordX = 0, recordY = 0;
-  const uint32_t buttons = SDL_GetMouseState(&recordX, &recordY);
-  gPointerRecordOff = recordX != x || recordY != y;
-  // The windows hear of it as of a move of the pointer to where it stands, on the next turn of
-  // the loop: what lies under it is lit from the first frame, not from the pointer's first move.
-  // Not while a button is held, where a move is a drag.
-  if (buttons != 0) return;
-  SDL_Event move;
-  SDL_zero(move);
-  move.type = SDL_MOUSEMOTION;
-  move.motion.windowID = SDL_GetWindowID(gWindow);
-  move.motion.x = x;
-  move.motion.y = y;
-  SDL_PushEvent(&move);
+  SDL_GetMouseState(&recordX, &recordY);
+  if (recordX != x || recordY != y) platform->ReportPointer();
 }
 
 void ResetFrameLoopState() {
@@ -173,7 +145,6 @@ void ResetFrameLoopState() {
   gRememberedMod = 0;
   gMinimized = false;
   gCorrectedFromW = gCorrectedFromH = -1;
-  gPointerRecordOff = false;
   gPacer.Reset();
   gFrameWaitTotalUs = 0;
 }
@@ -211,7 +182,6 @@ bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record) {
       record.p1 = event.motion.state == SDL_BUTTON_LMASK ? 1 : event.motion.state == SDL_BUTTON_RMASK ? 2 : 0;
       record.x = event.motion.x;
       record.y = event.motion.y;
-      CorrectPointerPlace(record.x, record.y);
       record.mod = gRememberedMod;
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -225,7 +195,6 @@ bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record) {
       record.p1 = 1;
       record.x = event.button.x;
       record.y = event.button.y;
-      CorrectPointerPlace(record.x, record.y);
       record.mod = gRememberedMod;
       break;
     case SDL_MOUSEBUTTONUP:
@@ -243,7 +212,6 @@ bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record) {
       }
       record.x = event.button.x;
       record.y = event.button.y;
-      CorrectPointerPlace(record.x, record.y);
       record.mod = gRememberedMod;
       break;
     case SDL_MOUSEWHEEL:
@@ -290,8 +258,8 @@ bool DispatchInputEvent(const TInputEvent& input) {
   TDisplayState& d = GetDisplayState();
   if (!d.mFocus && (e.type == kInputLeftDown || (e.type == kInputRightButton && e.p1 == 1))) {
     // A press on the window is the player back at the game. The window system may tell of the
-    // regained focus only after the click that regained it (X11 holds it back for a moment):
-    // that click would go to the pause window and be lost.
+    // regained focus only after the click that regained it: that click would go to the pause
+    // window and be lost.
     TInputEvent focus;
     focus.type = kInputFocus;
     focus.p1 = 1;

@@ -168,6 +168,11 @@ bool TPlatform::GetPointerOnDesktop(int* x, int* y) const {
   return mWindow && gWindowCalls->pointer(mWindow, nullptr, nullptr, x, y);
 }
 
+void TPlatform::ReportPointer() const {
+  int x = 0, y = 0;
+  if (GetPointerOnDesktop(&x, &y)) gWindowCalls->warpPointer(x, y);
+}
+
 bool TPlatform::OpenUrl(const std::string& url) const {
   if (sys::OpenLink(url)) return true;
   GetLog()->Print("refused to open link %s", url.c_str());

@@ -71,6 +71,9 @@ class TPlatform {
   bool GetPointerInWindow(int* x, int* y) const;
   // Where the system's pointer stands on the desktop; false when the window system cannot say.
   bool GetPointerOnDesktop(int* x, int* y) const;
+  // Puts the pointer on the place where it stands: nothing moves, but the window system reports
+  // the pointer's place as a move. Nothing when the window system cannot say where it is.
+  void ReportPointer() const;
 
   // Opens an http or https link; any other target is logged and refused.
   bool OpenUrl(const std::string& url) const;

@@ -415,7 +415,8 @@ TEST_F(FrameLoopTest, DrawingAndPointerFollowTheWindowsRealSize) {
 
 // A window system whose pointer stands still on the desktop unless something moves it, with
 // SDL's own way with it: after a full-screen switch SDL puts the pointer back at its old place
-// relative to the window (its record of the pointer, taken when the pointer last moved).
+// relative to the window (its record of the pointer, taken when the pointer last moved). SDL's
+// dummy driver keeps its record where the test last put the pointer.
 struct DesktopPointer {
   static int x, y;
   static bool recorded;
@@ -449,8 +450,10 @@ struct DesktopPointer {
     if (desktopY) *desktopY = y;
     return true;
   }
+  // The system reports the pointer's new place as a move; SDL's record takes it.
   static int Warp(int toX, int toY) {
     MoveTo(GetMainWindow(), toX, toY);
+    SDL_WarpMouseInWindow(GetMainWindow(), recordX, recordY);
     return 0;
   }
 };
@@ -491,28 +494,20 @@ TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
   }
   EXPECT_EQ(seen, 3) << "the window did not move between the modes";
 
-  // Until the pointer moves, SDL's mouse events carry its old record of the pointer: a click
-  // lands where the pointer really is.
+  // SDL's mouse events carry its record of the pointer: right before the pointer moves again,
+  // so a click lands where the pointer is.
   int x = 0, y = 0;
   SDL_GetWindowPosition(window, &x, &y);
-  const int designX = static_cast<int>(static_cast<float>(400 - x - d.mLetterBoxX) / d.mScaleX);
-  const int designY = static_cast<int>(static_cast<float>(300 - y - d.mLetterBoxY) / d.mScaleY);
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   int recordX = 0, recordY = 0;
   SDL_GetMouseState(&recordX, &recordY);
-  ASSERT_FALSE(recordX == 400 - x && recordY == 300 - y);
+  EXPECT_EQ(recordX, 400 - x);
+  EXPECT_EQ(recordY, 300 - y);
   mServices.events.clear();
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, recordX, recordY));
   RunFrameLoop();
   ASSERT_EQ(mServices.events.size(), 1u);
-  EXPECT_EQ(mServices.events[0].x, designX);
-  EXPECT_EQ(mServices.events[0].y, designY);
-  // Once the pointer moved and SDL's record is right, events are taken as they come.
-  SDL_WarpMouseInWindow(window, 400 - x, 300 - y);
-  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20));
-  RunFrameLoop();
-  ASSERT_EQ(mServices.events.size(), 3u);
-  EXPECT_EQ(mServices.events[2].type, kInputLeftUp);
-  EXPECT_EQ(mServices.events[2].x, static_cast<int>(static_cast<float>(10 - d.mLetterBoxX) / d.mScaleX));
+  EXPECT_EQ(mServices.events[0].x, static_cast<int>(static_cast<float>(400 - x - d.mLetterBoxX) / d.mScaleX));
+  EXPECT_EQ(mServices.events[0].y, static_cast<int>(static_cast<float>(300 - y - d.mLetterBoxY) / d.mScaleY));
 }

@@ -43,9 +43,13 @@ struct FakeWindowSystem {
     }
     return SDL_SetWindowFullscreen(window, flags);
   }
+  // The system reports the pointer's new place as a move.
   static int Warp(int x, int y) {
     pointerX = x;
     pointerY = y;
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(GetMainWindow(), &windowX, &windowY);
+    SDL_WarpMouseInWindow(GetMainWindow(), x - windowX, y - windowY);
     return 0;
   }
   static bool Pointer(SDL_Window* window, int* x, int* y, int* desktopX, int* desktopY) {
@@ -161,6 +165,25 @@ TEST_F(DisplayAndPointerFlowTest, FromTheFirstFrameTheCursorStandsAtThePointerAn
   Settle();
   EXPECT_TRUE(menu->mPlay->mHovered) << "the button under the pointer is not lit";
   EXPECT_FALSE(menu->mExit->mHovered);
+
+  // A click before any move, as SDL sends it (at its record of the pointer), presses Play: the
+  // new player is asked for a name.
+  int recordX = 0, recordY = 0;
+  SDL_GetMouseState(&recordX, &recordY);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event click;
+    SDL_zero(click);
+    click.type = type;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    click.button.x = recordX;
+    click.button.y = recordY;
+    Push(click);
+  }
+  Settle();
+  EXPECT_NE(Windows()->GetTopModalWindow(), nullptr) << "the click missed Play";
+  delete Windows()->CloseWindow(Windows()->GetTopModalWindow());
+  Frames(1);
 
   // The pointer leaves the window: nothing stays lit under it.
   SDL_Event leave;

@@ -1,7 +1,8 @@
 // The display state: the design space everything is laid out in, the screen measured before
 // the window opened, the real and windowed resolutions, and the render scale that maps the
-// design space onto the window. The two scales are independent, so the design space always
-// fills the window (stretched when the aspect ratios differ); there are no letter-box bars.
+// design space onto the window. Onto the window's real drawable the design space is fitted
+// whole at one scale, with bars (letter-box) where the window's aspect differs from the
+// design's by a pixel or more; until then the two scales are those of the size asked for.
 // Process-wide, main thread only.
 #pragma once
 
@@ -26,6 +27,10 @@ struct TDisplayState {
   // Window units per design unit.
   float mScaleX = 1.0f;
   float mScaleY = 1.0f;
+  // Where the design space's picture starts in the window, in window pixels: the widths of the
+  // left and top letter-box bars (the right and bottom ones are as wide, give or take a pixel).
+  int mLetterBoxX = 0;
+  int mLetterBoxY = 0;
   // A design-space shift, non-zero only while the puzzle picture renders itself into a
   // texture; subtracted from pointer positions, added by images when they place themselves.
   int mDrawOffsetX = 0;
@@ -60,3 +65,11 @@ void ChooseWindowedSize(const TDisplayModeSet& modes);
 
 // Whether the program's window exists and is in full screen.
 bool IsWindowFullscreen();
+
+// Fits the design space into a drawable of that many pixels: one scale for both axes and the
+// rest in bars, or, where the bars would be under a pixel, the two scales that fill it exactly.
+void FitDesignToDrawable(int width, int height);
+// The design point a window pixel shows (letter-box, scale and draw offset), truncated toward
+// zero.
+int WindowToDesignX(int x);
+int WindowToDesignY(int y);

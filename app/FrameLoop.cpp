@@ -117,15 +117,26 @@ SDL_Window* GetMainWindow() { return gWindow; }
 void SetMainWindow(SDL_Window* window) { gWindow = window; }
 
 void SyncPointerToWindow() {
-  if (!gWindow) return;
-  // The program has one window: SDL's pointer state is the pointer's last place over it.
+  TPlatform* platform = GetPlatform();
   int x = 0, y = 0;
-  SDL_GetMouseState(&x, &y);
+  if (!gWindow || !platform || !platform->GetPointerInWindow(&x, &y)) return;
   const TDisplayState& d = GetDisplayState();
   if (!(d.mScaleX > 0.0f) || !(d.mScaleY > 0.0f)) return;
-  GetEngineServices()->SetPointerPosition(
-      static_cast<int>(static_cast<float>(x) / d.mScaleX - static_cast<float>(d.mDrawOffsetX)),
-      static_cast<int>(static_cast<float>(y) / d.mScaleY - static_cast<float>(d.mDrawOffsetY)));
+  int width = 0, height = 0;
+  SDL_GetWindowSize(gWindow, &width, &height);
+  TEngineServices* services = GetEngineServices();
+  const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+  services->SetPointerInside(inside);
+  if (!inside) return;
+  services->SetPointerPosition(WindowToDesignX(x), WindowToDesignY(y));
+  // SDL's record of the pointer, which its mouse events carry, is its place as of the last event
+  // over the window; after the window moved under a still pointer (or before the first event)
+  // clicks would land where the pointer is not, and nothing under it is lit. The pointer put on
+  // its own place moves nothing, but the system reports it: SDL's record is right again and the
+  // windows hear of the pointer as of a move.
+  int recordX = 0, recordY = 0;
+  SDL_GetMouseState(&recordX, &recordY);
+  if (recordX != x || recordY != y) platform->ReportPointer();
 }
 
 void ResetFrameLoopState() {
@@ -245,11 +256,18 @@ bool DispatchInputEvent(const TInputEvent& input) {
   TInputEvent e = input;
   TEngineServices* services = GetEngineServices();
   TDisplayState& d = GetDisplayState();
+  if (!d.mFocus && (e.type == kInputLeftDown || (e.type == kInputRightButton && e.p1 == 1))) {
+    // A press on the window is the player back at the game. The window system may tell of the
+    // regained focus only after the click that regained it: that click would go to the pause
+    // window and be lost.
+    TInputEvent focus;
+    focus.type = kInputFocus;
+    focus.p1 = 1;
+    DispatchInputEvent(focus);
+  }
   if (GetGameApp()) {
-    e.x = static_cast<int32_t>(static_cast<float>(e.x) * (1.0f / d.mScaleX) -
-                               static_cast<float>(d.mDrawOffsetX));
-    e.y = static_cast<int32_t>(static_cast<float>(e.y) * (1.0f / d.mScaleY) -
-                               static_cast<float>(d.mDrawOffsetY));
+    e.x = WindowToDesignX(e.x);
+    e.y = WindowToDesignY(e.y);
   }
   switch (e.type) {
     case kInputMouseLeftWindow:
@@ -306,7 +324,7 @@ void UpdateApplication(float dt) {
 
 void DrawApplication() {
   TRenderer* renderer = GetRenderer();
-  if (renderer) SDL_RenderSetScale(renderer->mRenderer, GetDisplayState().mScaleX, GetDisplayState().mScaleY);
+  if (renderer) ApplyScreenTransform(renderer->mRenderer);
   GetEngineServices()->DrawWindows();
   GetEngineServices()->DrawCursor();
 }

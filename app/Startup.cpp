@@ -51,6 +51,9 @@ int StartEngine() {
   if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return 1;
   SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "2");
   SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "1");
+  // The click that brings the focus back is the player's first move in the game; SDL would drop
+  // it on some window systems.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
 
   CreateGameApp();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/DisplayState.h"
 #include "app/TLog.h"
 
 namespace {
@@ -82,6 +83,19 @@ bool CreateRenderer(SDL_Window* window) {
 }
 
 void DestroyRenderer() { SetRenderer(nullptr); }
+
+void ApplyScreenTransform(SDL_Renderer* renderer) {
+  const TDisplayState& d = GetDisplayState();
+  // The viewport in the window's pixels, set at scale 1; SDL keeps it in pixels under any scale.
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) {
+    const SDL_Rect picture = {d.mLetterBoxX, d.mLetterBoxY, width - 2 * d.mLetterBoxX,
+                              height - 2 * d.mLetterBoxY};
+    SDL_RenderSetViewport(renderer, &picture);
+  }
+  SDL_RenderSetScale(renderer, d.mScaleX, d.mScaleY);
+}
 
 void DrawRectOutline(int x, int y, int w, int h, const TFloatColor& color) {
   if (!gRenderer) return;

@@ -37,6 +37,9 @@ void SetRenderer(TRenderer* renderer);
 // when no renderer can be made.
 bool CreateRenderer(SDL_Window* window);
 void DestroyRenderer();
+// The window's transform for drawing the design space: the viewport on the letter-boxed
+// picture and the render scale.
+void ApplyScreenTransform(SDL_Renderer* renderer);
 
 // Four one-unit edges of the rectangle through the process-wide record; an edge that would
 // start left of or above the origin is left out.

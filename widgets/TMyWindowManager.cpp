@@ -258,6 +258,8 @@ void TMyWindowManager::Update(float seconds) {
   // The delayed-message queue advances here as well as in the frame update.
   if (TMyMessageManager* messages = FindMessageManager()) messages->Update(seconds);
   if (mRunningFader) mRunningFader->Update(seconds);
+  // Screens come and go and dialogs fly in under a pointer that stands still.
+  RefreshHover();
 }
 
 void TMyWindowManager::Draw() {
@@ -308,6 +310,16 @@ TMyWindow* TMyWindowManager::WindowAt(int x, int y, int* outX, int* outY) const 
 
 void TMyWindowManager::CheckHover() {
   if (mHovered && !ContainsWindow(mHovered)) mHovered = nullptr;
+}
+
+void TMyWindowManager::RefreshHover() {
+  if (mPressedMask != 0 || mLastPointerX < 0 || mLastPointerY < 0) return;
+  if (WindowAt(mLastPointerX, mLastPointerY, nullptr, nullptr) == mHovered) return;
+  TMouseEvent event;
+  event.x = event.screenX = mLastPointerX;
+  event.y = event.screenY = mLastPointerY;
+  event.buttons = 0;
+  UpdateHover(&event);
 }
 
 void TMyWindowManager::DropHover() {
@@ -483,6 +495,11 @@ void TMyWindowManager::HandleEvent(TInputEvent* input) {
       break;
     case kInputMouseMove:
       OnMouseMove(&event);
+      break;
+    case kInputMouseLeftWindow:
+      // Nothing is under a pointer that left the window.
+      mLastPointerX = mLastPointerY = -1;
+      if (mPressedMask == 0) DropHover();
       break;
     case kInputKeyDown:
       OnKeyDown(&key);

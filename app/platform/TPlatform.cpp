@@ -6,6 +6,7 @@
 #include "app/TLog.h"
 #include "app/TFile.h"
 #include "app/platform/Clock.h"
+#include "app/platform/SystemPointer.h"
 #include "app/platform/SystemCalls.h"
 
 namespace {
@@ -15,9 +16,14 @@ bool gPlatformDeleted = false;
 SDL_Cursor* CreateSdlArrow() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); }
 const TCursorCalls kSdlCursorCalls = {SDL_CreateColorCursor, CreateSdlArrow, SDL_SetCursor, SDL_FreeCursor};
 const TCursorCalls* gCursorCalls = &kSdlCursorCalls;
+
+int SdlSetFullscreen(SDL_Window* window, uint32_t flags) { return SDL_SetWindowFullscreen(window, flags); }
+const TWindowCalls kSdlWindowCalls = {SdlSetFullscreen, QuerySystemPointer, SDL_WarpMouseGlobal};
+const TWindowCalls* gWindowCalls = &kSdlWindowCalls;
 }  // namespace
 
 void SetCursorCalls(const TCursorCalls* calls) { gCursorCalls = calls ? calls : &kSdlCursorCalls; }
+void SetWindowCalls(const TWindowCalls* calls) { gWindowCalls = calls ? calls : &kSdlWindowCalls; }
 
 TPlatform::TPlatform() { gPlatform = this; }
 
@@ -86,17 +92,30 @@ void TPlatform::GetDisplayModes(TDisplayModeSet& modes) const {
 
 void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   if (!mWindow) return;
+  int pointerX = 0, pointerY = 0;
+  const bool pointerKnown = GetPointerOnDesktop(&pointerX, &pointerY);
   SDL_ClearError();
   SDL_DisplayMode mode = {SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
   if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0)
     GetLog()->Print("ERROR SET DISPLAY MODE: %s", SDL_GetError());
   if (fullscreen) {
+    // Without a window manager nobody acts on a full-screen request: the window would stay as
+    // large and where it was, while SDL reports it full screen. Placed over the display first,
+    // the window covers it whether the request is honoured or not.
+    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) == 0) {
+      const int display = SDL_GetWindowDisplayIndex(mWindow);
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+        SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
+        SDL_SetWindowSize(mWindow, bounds.w, bounds.h);
+      }
+    }
     // Desktop full screen: the real size is the desktop's, so no mode switch is needed.
-    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (gWindowCalls->setFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       GetLog()->Print("Error SDL_SetWindowFullscreen");
   } else {
     uint32_t start = GetTicks();
-    if (SDL_SetWindowFullscreen(mWindow, 0) != 0) GetLog()->Print("Error SDL_SetWindowFullscreen");
+    if (gWindowCalls->setFullscreen(mWindow, 0) != 0) GetLog()->Print("Error SDL_SetWindowFullscreen");
     GetLog()->Print("END SDL_SetWindowFullscreen = %d", static_cast<int>(GetTicks() - start));
     GetLog()->Print("SDL_SetWindowSize  w = %d   h= %d ", width, height);
     SDL_ClearError();
@@ -109,6 +128,12 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   int newH = 0;
   SDL_GetWindowSize(mWindow, &newW, &newH);
   GetLog()->Print("set window size: w=%d h=%d  neww=%d newh=%d", width, height, newW, newH);
+  // SDL puts the pointer back at its old place relative to the window after a full-screen
+  // switch; the window has moved, so the pointer would jump. It goes back where the player left
+  // it.
+  int nowX = 0, nowY = 0;
+  if (pointerKnown && GetPointerOnDesktop(&nowX, &nowY) && (nowX != pointerX || nowY != pointerY))
+    gWindowCalls->warpPointer(pointerX, pointerY);
   FollowDrawableSize(width, height);
 }
 
@@ -124,12 +149,28 @@ bool TPlatform::GetDrawableSize(int* width, int* height) const {
 void TPlatform::FollowDrawableSize(int askedWidth, int askedHeight) {
   int width = 0, height = 0;
   if (!GetDrawableSize(&width, &height)) return;
-  TDisplayState& d = GetDisplayState();
-  d.mScaleX = static_cast<float>(width) / static_cast<float>(d.mDesignWidth);
-  d.mScaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
+  FitDesignToDrawable(width, height);
   if (width != askedWidth || height != askedHeight)
     GetLog()->Print("window drawable size %d x %d, asked for %d x %d", width, height, askedWidth,
                     askedHeight);
+}
+
+bool TPlatform::GetPointerInWindow(int* x, int* y) const {
+  *x = *y = 0;
+  if (!mWindow) return false;
+  if (gWindowCalls->pointer(mWindow, x, y, nullptr, nullptr)) return true;
+  SDL_GetMouseState(x, y);
+  return SDL_GetMouseFocus() == mWindow;
+}
+
+bool TPlatform::GetPointerOnDesktop(int* x, int* y) const {
+  *x = *y = 0;
+  return mWindow && gWindowCalls->pointer(mWindow, nullptr, nullptr, x, y);
+}
+
+void TPlatform::ReportPointer() const {
+  int x = 0, y = 0;
+  if (GetPointerOnDesktop(&x, &y)) gWindowCalls->warpPointer(x, y);
 }
 
 bool TPlatform::OpenUrl(const std::string& url) const {

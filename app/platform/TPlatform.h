@@ -2,6 +2,7 @@
 // display modes, switching between full screen and a window, links and colour cursors.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/platform/TDisplayMode.h"
@@ -20,6 +21,21 @@ struct TCursorCalls {
 };
 // Null puts SDL's own calls back.
 void SetCursorCalls(const TCursorCalls* calls);
+
+// The window-system calls behind full screen and the pointer's place. Tests put their own in
+// place to play a window system SDL's dummy driver cannot: one without a window manager, a
+// pointer that stands still while the window moves under it.
+struct TWindowCalls {
+  // SDL_SetWindowFullscreen.
+  int (*setFullscreen)(SDL_Window* window, uint32_t flags);
+  // Where the system's pointer stands, in the window's pixels and on the desktop (either pair
+  // may be null); false when the system cannot say.
+  bool (*pointer)(SDL_Window* window, int* x, int* y, int* desktopX, int* desktopY);
+  // SDL_WarpMouseGlobal: the pointer to a desktop point.
+  int (*warpPointer)(int x, int y);
+};
+// Null puts SDL's own calls back.
+void SetWindowCalls(const TWindowCalls* calls);
 
 class TPlatform {
  public:
@@ -45,10 +61,19 @@ class TPlatform {
   // The size the window really draws at: a window manager may refuse the size asked for, and
   // without one a full-screen request never takes effect. False without a window.
   bool GetDrawableSize(int* width, int* height) const;
-  // Scales the design space to the window's real drawable size, so drawing and the pointer
-  // mapping follow the window the player sees; logs the real size when it differs from the
-  // size asked for. Nothing without a window.
+  // Fits the design space to the window's real drawable size (letter-boxed where the aspects
+  // differ), so drawing and the pointer mapping follow the window the player sees; logs the
+  // real size when it differs from the size asked for. Nothing without a window.
   void FollowDrawableSize(int askedWidth, int askedHeight);
+  // Where the system's pointer stands, in the window's pixels (it may lie outside the window):
+  // asked of the window system, or else SDL's record of the pointer's last place over the
+  // window. False without a window or when neither knows.
+  bool GetPointerInWindow(int* x, int* y) const;
+  // Where the system's pointer stands on the desktop; false when the window system cannot say.
+  bool GetPointerOnDesktop(int* x, int* y) const;
+  // Puts the pointer on the place where it stands: nothing moves, but the window system reports
+  // the pointer's place as a move. Nothing when the window system cannot say where it is.
+  void ReportPointer() const;
 
   // Opens an http or https link; any other target is logged and refused.
   bool OpenUrl(const std::string& url) const;

@@ -13,6 +13,7 @@
 #include "app/FrameLoop.h"
 #include "app/Startup.h"
 #include "app/platform/Clock.h"
+#include "app/platform/TPlatform.h"
 #include "support/TestFolders.h"
 
 class EngineTest : public TestFolders {
@@ -28,6 +29,7 @@ class EngineTest : public TestFolders {
     if (mStarted) Stop();
     SetEngineServices(nullptr);
     SetSettingsFactory(nullptr);
+    SetWindowCalls(nullptr);
     UseManualClock(false);
     ResetFrameLoopState();
     ResetDisplayState();

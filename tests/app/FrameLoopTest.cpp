@@ -163,6 +163,7 @@ TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
   TDisplayState& d = GetDisplayState();
   d.mScaleX = 1.5f;
   d.mScaleY = 0.75f;
+  d.mLetterBoxX = d.mLetterBoxY = 0;
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 100));
   Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 301, 101));
   RunFrameLoop();
@@ -179,6 +180,19 @@ TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
   EXPECT_EQ(mServices.events[2].y, 137);
   EXPECT_TRUE(mServices.pointerInside);
   EXPECT_EQ(mServices.pointerX, 190);
+  // Letter-boxed: the bars come off before the scale.
+  d.mDrawOffsetX = d.mDrawOffsetY = 0;
+  d.mScaleX = d.mScaleY = 0.5f;
+  d.mLetterBoxX = 10;
+  d.mLetterBoxY = 75;
+  Push(Motion(0, 110, 75));
+  Push(Motion(0, 5, 60));  // on the bars, outside the design space
+  RunFrameLoop();
+  ASSERT_EQ(mServices.events.size(), 5u);
+  EXPECT_EQ(mServices.events[3].x, 200);
+  EXPECT_EQ(mServices.events[3].y, 0);
+  EXPECT_EQ(mServices.events[4].x, -10);
+  EXPECT_EQ(mServices.events[4].y, -30);
   Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
   RunFrameLoop();
   EXPECT_FALSE(mServices.pointerInside);
@@ -189,6 +203,7 @@ TEST_F(FrameLoopTest, ClicksMoveTheCursorOnlyWithoutTheCustomCursor) {
   DropPendingWindowEvents();
   mServices.pointerX = mServices.pointerY = -1;  // start-up placed it where SDL's pointer is
   GetDisplayState().mScaleX = GetDisplayState().mScaleY = 1.0f;
+  GetDisplayState().mLetterBoxX = GetDisplayState().mLetterBoxY = 0;
   mServices.customCursor = true;
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 50));
   RunFrameLoop();
@@ -351,9 +366,10 @@ TEST_F(FrameLoopTest, MinimisedWindowIsRestoredWhenExposed) {
   EXPECT_EQ(restores, 1);
 }
 
-// The window may not get the size the game asks for: a full-screen request without a window
-// manager never takes effect, and a window manager may give another size. Drawing and the
-// pointer follow the size the window really has, and the log says when it differs.
+// The window may not get the size the game asks for: a window manager may give another size,
+// and the display may have another aspect than the design. Drawing and the pointer follow the
+// size the window really has, the design space whole at one scale with bars beside or above
+// and below it, and the log says when the size differs.
 TEST_F(FrameLoopTest, DrawingAndPointerFollowTheWindowsRealSize) {
   SetSettingsFactory(&MakeWindowedSettings);
   Start();
@@ -366,41 +382,132 @@ TEST_F(FrameLoopTest, DrawingAndPointerFollowTheWindowsRealSize) {
   GetSettings()->UpdateDisplay(true, true);
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  ASSERT_FALSE(w == 1366 && h == 768);
-  EXPECT_FLOAT_EQ(d.mScaleX, static_cast<float>(w) / 1366.0f);
-  EXPECT_FLOAT_EQ(d.mScaleY, static_cast<float>(h) / 768.0f);
-  const std::string line =
-      "window drawable size " + std::to_string(w) + " x " + std::to_string(h) + ", asked for 1366 x 768";
+  ASSERT_EQ(w, 1024);
+  ASSERT_EQ(h, 768);
+  EXPECT_FLOAT_EQ(d.mScaleX, 1024.0f / 1366.0f);
+  EXPECT_FLOAT_EQ(d.mScaleY, 1024.0f / 1366.0f);
+  EXPECT_EQ(d.mLetterBoxX, 0);
+  EXPECT_EQ(d.mLetterBoxY, 96);  // (768 - 576) / 2
+  const std::string line = "window drawable size 1024 x 768, asked for 1366 x 768";
   bool logged = false;
   for (const std::string& l : LogLines()) logged = logged || l == line;
   EXPECT_TRUE(logged) << line;
+  Push(Motion(0, 512, 96 + 288));
+  RunFrameLoop();
+  EXPECT_EQ(mServices.pointerX, 683);
+  EXPECT_EQ(mServices.pointerY, 384);
 
-  // A size change the window reports, whoever made it: the scale and the pointer follow.
+  // A size change the window reports, whoever made it: the scale and the pointer follow. Under
+  // a pixel from the design's aspect, the two scales fill the window without bars.
   SDL_SetWindowFullscreen(window, 0);
-  SDL_SetWindowSize(window, 683, 384);
+  SDL_SetWindowSize(window, 683, 385);
   TInputEvent record;
-  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 683, 384), record);
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 683, 385), record);
   EXPECT_FLOAT_EQ(d.mScaleX, 0.5f);
-  EXPECT_FLOAT_EQ(d.mScaleY, 0.5f);
+  EXPECT_FLOAT_EQ(d.mScaleY, 385.0f / 768.0f);
+  EXPECT_EQ(d.mLetterBoxX, 0);
+  EXPECT_EQ(d.mLetterBoxY, 0);
   Push(Motion(0, 100, 50));
   RunFrameLoop();
   EXPECT_EQ(mServices.pointerX, 200);
-  EXPECT_EQ(mServices.pointerY, 100);
+  EXPECT_EQ(mServices.pointerY, 99);
 }
 
-// After a change of the window's mode the game's pointer stands where the system's pointer is,
-// before the mouse moves again.
+// A window system whose pointer stands still on the desktop unless something moves it, with
+// SDL's own way with it: after a full-screen switch SDL puts the pointer back at its old place
+// relative to the window (its record of the pointer, taken when the pointer last moved). SDL's
+// dummy driver keeps its record where the test last put the pointer.
+struct DesktopPointer {
+  static int x, y;
+  static bool recorded;
+  static int recordX, recordY;
+
+  static void MoveTo(SDL_Window* window, int toX, int toY) {
+    x = toX;
+    y = toY;
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    recorded = true;
+    recordX = x - windowX;
+    recordY = y - windowY;
+  }
+  static int SetFullscreen(SDL_Window* window, uint32_t flags) {
+    const int result = SDL_SetWindowFullscreen(window, flags);
+    if (recorded) {
+      int windowX = 0, windowY = 0;
+      SDL_GetWindowPosition(window, &windowX, &windowY);
+      x = windowX + recordX;
+      y = windowY + recordY;
+    }
+    return result;
+  }
+  static bool Pointer(SDL_Window* window, int* inX, int* inY, int* desktopX, int* desktopY) {
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    if (inX) *inX = x - windowX;
+    if (inY) *inY = y - windowY;
+    if (desktopX) *desktopX = x;
+    if (desktopY) *desktopY = y;
+    return true;
+  }
+  // The system reports the pointer's new place as a move; SDL's record takes it.
+  static int Warp(int toX, int toY) {
+    MoveTo(GetMainWindow(), toX, toY);
+    SDL_WarpMouseInWindow(GetMainWindow(), recordX, recordY);
+    return 0;
+  }
+};
+int DesktopPointer::x = 0;
+int DesktopPointer::y = 0;
+bool DesktopPointer::recorded = false;
+int DesktopPointer::recordX = 0;
+int DesktopPointer::recordY = 0;
+
+// The player's pointer stays where it is while the window changes its mode and moves under it:
+// after each change the game's pointer stands where the system's is, before the mouse moves.
 TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
+  static const TWindowCalls calls = {DesktopPointer::SetFullscreen, DesktopPointer::Pointer,
+                                     DesktopPointer::Warp};
+  DesktopPointer::x = 400;
+  DesktopPointer::y = 300;
+  DesktopPointer::recorded = false;
+  SetWindowCalls(&calls);
   SetSettingsFactory(&MakeWindowedSettings);
   Start();
   SDL_Window* window = GetMainWindow();
   ASSERT_NE(window, nullptr);
-  SDL_WarpMouseInWindow(window, 120, 90);
+  DesktopPointer::MoveTo(window, 400, 300);
+  const TDisplayState& d = GetDisplayState();
+  int seen = 0;
+  for (int round = 0; round < 3; ++round) {
+    mServices.pointerX = mServices.pointerY = -1;
+    GetSettings()->ToggleFullscreen();
+    EXPECT_EQ(DesktopPointer::x, 400) << "the pointer jumped, round " << round;
+    EXPECT_EQ(DesktopPointer::y, 300) << "the pointer jumped, round " << round;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    seen |= (x == 0 && y == 0) ? 1 : 2;
+    EXPECT_EQ(mServices.pointerX, static_cast<int>(static_cast<float>(400 - x - d.mLetterBoxX) / d.mScaleX))
+        << round;
+    EXPECT_EQ(mServices.pointerY, static_cast<int>(static_cast<float>(300 - y - d.mLetterBoxY) / d.mScaleY))
+        << round;
+  }
+  EXPECT_EQ(seen, 3) << "the window did not move between the modes";
+
+  // SDL's mouse events carry its record of the pointer: right before the pointer moves again,
+  // so a click lands where the pointer is.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  mServices.pointerX = mServices.pointerY = -1;
-  GetSettings()->ToggleFullscreen();
-  const TDisplayState& d = GetDisplayState();
-  EXPECT_EQ(mServices.pointerX, static_cast<int>(120.0f / d.mScaleX));
-  EXPECT_EQ(mServices.pointerY, static_cast<int>(90.0f / d.mScaleY));
+  int recordX = 0, recordY = 0;
+  SDL_GetMouseState(&recordX, &recordY);
+  EXPECT_EQ(recordX, 400 - x);
+  EXPECT_EQ(recordY, 300 - y);
+  mServices.events.clear();
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, recordX, recordY));
+  RunFrameLoop();
+  ASSERT_EQ(mServices.events.size(), 1u);
+  EXPECT_EQ(mServices.events[0].x, static_cast<int>(static_cast<float>(400 - x - d.mLetterBoxX) / d.mScaleX));
+  EXPECT_EQ(mServices.events[0].y, static_cast<int>(static_cast<float>(300 - y - d.mLetterBoxY) / d.mScaleY));
 }

@@ -48,7 +48,7 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "set window size: w=1024 h=768  neww=1024 newh=768",
       "update display fullscreen = 1 mRealResolutionWidth =  1024  mRealResolutionHeight = 768  "
       "mWindowedResolutionWidth =  800  mWindowedResolutionHeight = 600 offsetx = 0  offsety = 0",
-      "scalex=0.749634 scaley=1.000000",
+      "scalex=0.749634 scaley=0.749634",
       "InitGameToSettings complete",
       "load rewards complete",
       "load tilesets complete",

@@ -568,7 +568,7 @@ TEST_F(ScreenTest, InputEventsReachTheHandlersTheirTypeNames) {
       {Input(kInputKeyDown, 65, 0, 0, 1), "screen.key65 button.key65 corner.key65", 0},
       {Input(kInputKeyUp, 65, 0, 0, 1), "screen.keyup65 button.keyup65 corner.keyup65", 0},
       {Input(kInputTextInput, -48), "screen.text-48 button.text-48 corner.text-48", 0},
-      {Input(kInputMouseLeftWindow), "", 0},
+      {Input(kInputMouseLeftWindow), "button.leave", 0},  // nothing is lit under a pointer that left
       {Input(kInputFocus, 0), "", 0},
       {Input(kInputClose), "", 0},
       {Input(kInputToggleFullscreen), "", 0},

@@ -139,6 +139,8 @@ class TBoardMahjong : public TGameBase,
   void CreateNumberedImages(std::vector<TMyImage*>& list, bool listen, const std::string& baseName);
   static void ShowFirstImages(std::vector<TMyImage*>& list, int count);
   static void CheckFirstImages(std::vector<TMyImage*>& list, int count);
+  // The error slots: the allowed ones shown, one checked per mistake made on the picture.
+  void ShowMistakes();
   void UpdateColourScrollButtons();
   void UpdateTimerLabel();
   // Replaces the shadow by a new one fading in to alpha.
@@ -201,6 +203,7 @@ class TBoardMahjong : public TGameBase,
   TFloatColor mBackColour{1.0f, 1.0f, 1.0f, 1.0f};
   TValueAnimator mTipAnimator;
   int mTipNumber = 0;
+  int mStoredSecond = -1;  // the whole second of play last put into the profile
 
  private:
   TModeProgress& ModeRecord() const;
@@ -223,6 +226,11 @@ class TBoardMahjong : public TGameBase,
   bool InColourTable(const TMouseEvent& event) const;
   void ShowTip(const char* name);
   void ResetZoomSlider();
+  // The play time of the level in progress into the profile (saved when asked), forgotten
+  // when the level ends or starts over, and read back when the level is taken up again.
+  void StoreTimeUsed(bool save);
+  void ForgetTimeUsed();
+  float StoredTimeUsed() const;
 };
 
 // The board, made on first use; null once shutdown has begun and the board is gone.

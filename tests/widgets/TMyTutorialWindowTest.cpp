@@ -247,6 +247,20 @@ TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
   EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipFast"}), 0u);
 }
 
+TEST_F(TMyTutorialWindowTest, StepClosedByAScreenStaysAway) {
+  // The level's end (or any screen) closes the step before the player clicked it.
+  TMyTutorialWindow* popUp = Show("TipChangeScale");
+  ASSERT_TRUE(IsModal(popUp));
+  popUp->Close(0);
+  for (int i = 0; i < 120; ++i) mManager->Update(0.016f);
+  EXPECT_FALSE(IsModal(popUp));
+  EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipChangeScale"}), 1u);
+  ShowTutorial("TipChangeScale", true, -1, "showtutorial");
+  mManager->Update(0.016f);
+  EXPECT_FALSE(IsModal(popUp));
+  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
+}
+
 TEST_F(TMyTutorialWindowTest, EveryStepStartsCleanWhateverThePreviousOneDid) {
   // "finalize": the release flies the pop-up out; the next step still shows.
   TMyTutorialWindow* popUp = Show("TipFinal");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/TPlatform.h"
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TPaintByNumber.h"
@@ -121,6 +122,12 @@ class BoardFlowTest : public ScreensTest {
     SetSettingsFactory(nullptr);
     ResetFrameLoopState();
     ResetDisplayState();
+    // A new process: nothing of the profile stays in memory, the folders are found again.
+    GetUserInfo()->Reset();
+    TPlatform* platform = GetPlatform();
+    platform->mGameName = "Vendira2";
+    platform->mMakerName = "Norwend";
+    platform->CreateUserFolders();
     RegisterGameServices();
     Start();
   }

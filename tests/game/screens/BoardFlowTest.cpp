@@ -332,3 +332,37 @@ TEST_F(BoardFlowTest, EveryCountedMistakeChecksAnErrorSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
+  Start();
+  MakePlayer(0, 0, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  TBaseSlider* shade = board->mShadeSlider;
+  ASSERT_NE(shade, nullptr);
+  ASSERT_FLOAT_EQ(shade->mPosition, 1.0f);  // a new player's white background
+  int sx = 0, sy = 0;
+  shade->GetAbsolutePosition(&sx, &sy);
+  // The thumb's centre stands on the bar's right end, outside the bar's rectangle.
+  const int centreX = sx + shade->mInset + shade->GetTrackLength();
+  const int centreY = sy + shade->mThumbYOffset + shade->mThumb.GetHeight() / 2;
+  ASSERT_EQ(centreX, 1300);
+  ASSERT_GE(centreX, sx + shade->GetWidth());
+  PushMotion(centreX, centreY);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONDOWN, centreX, centreY);
+  Frames(1);
+  EXPECT_TRUE(shade->mDragging);
+  const int halfway = sx + shade->mInset + shade->GetTrackLength() / 2;
+  PushMotion(halfway, centreY, SDL_BUTTON_LMASK);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONUP, halfway, centreY);
+  Frames(2);
+  EXPECT_NEAR(shade->mPosition, 0.5f, 0.01f);
+  EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.01f);
+  EXPECT_NEAR(GetUserInfo()->mBackShade, 0.5f, 0.01f);
+}
+
+}  // namespace

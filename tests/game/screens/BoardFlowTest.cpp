@@ -337,6 +337,13 @@ namespace {
 
 TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
   Start();
+  // A full-screen display at the design size: a window pixel is a design unit.
+  GetDisplayState().mScaleX = 1.0f;
+  GetDisplayState().mScaleY = 1.0f;
+  GetDisplayState().mDrawOffsetX = 0;
+  GetDisplayState().mDrawOffsetY = 0;
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_WINDOWEVENT);
   MakePlayer(0, 0, 0);
   TBoardMahjong* board = OpenGameScreen();
   ASSERT_NE(board, nullptr);

@@ -83,6 +83,8 @@ TMyTutorialWindow::TMyTutorialWindow() : TFlyWindow(nullptr, true, "ui/tutorial.
   mSecondText = dynamic_cast<TSimpleTextImage*>(FindChildByName("tutorialtext2"));
   mSkipButton = dynamic_cast<TMyButton*>(FindChildByName("skiptutorial"));
   if (!mFirstText) GetLog()->Print("tutorial window without tutorialtext1");
+  // A tip reads best in lines of about the same length, without a lone word left at the end.
+  if (mFirstText) mFirstText->mBalanced = true;
 }
 
 TMyTutorialWindow::~TMyTutorialWindow() {

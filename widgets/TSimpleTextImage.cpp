@@ -87,6 +87,23 @@ std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, in
   return lines;
 }
 
+std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text, int width) {
+  std::vector<TTextLine> lines = WrapTextLines(font, text, width);
+  if (lines.size() < 2 || width <= 1) return lines;
+  // The narrowest width that still needs no more lines: the words spread evenly over them
+  // instead of leaving the last line a lone word.
+  int low = 1;
+  int high = width;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (WrapTextLines(font, text, middle).size() <= lines.size())
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return high < width ? WrapTextLines(font, text, high) : lines;
+}
+
 int GetWrappedLineBaseline(TMyFont& font, size_t index) {
   return font.GetAscent() - font.GetAscentPadding() + static_cast<int>(index) * font.GetLineSpacing();
 }
@@ -113,7 +130,7 @@ void TSimpleTextImage::DrawContent() {
   std::vector<TTextLine> lines;
   int offsetY = 0;
   if (mWrapped) {
-    lines = WrapTextLines(*mFont, mText, mWidth);
+    lines = WrappedLines();
     offsetY = (mHeight - GetWrappedTextHeight(*mFont, lines.size())) / 2 - 1;
   } else {
     offsetY = (mHeight + mFont->GetAscent()) / 2 - 1;
@@ -136,6 +153,11 @@ void TSimpleTextImage::DrawContent() {
     mFont->DrawTextW(x + AlignedOffset(mTextAlignment, mWidth, line.width),
                      y + offsetY + GetWrappedLineBaseline(*mFont, i), &piece, &colour, nullptr, true);
   }
+}
+
+std::vector<TTextLine> TSimpleTextImage::WrappedLines() {
+  if (!mFont) return std::vector<TTextLine>();
+  return mBalanced ? BalanceTextLines(*mFont, mText, mWidth) : WrapTextLines(*mFont, mText, mWidth);
 }
 
 void TSimpleTextImage::OnMouseEnter() {

@@ -1,5 +1,6 @@
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -11,6 +12,7 @@
 #include "app/EngineServices.h"
 #include "app/TLog.h"
 #include "app/TTermTable.h"
+#include "app/TextUtils.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/TFontRegistry.h"
 #include "widgets/Listeners.h"
@@ -446,8 +448,22 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
     TSimpleTextImage* text = popUp->mFirstText;
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->mFont, nullptr) << tip;
-    const size_t lines = WrapTextLines(*text->mFont, text->mText, text->mWidth).size();
+    const std::vector<TTextLine> drawn = text->WrappedLines();
+    const size_t lines = drawn.size();
     EXPECT_LE(GetWrappedTextHeight(*text->mFont, lines), text->mHeight) << tip << ": " << lines << " lines";
+    EXPECT_EQ(lines, WrapTextLines(*text->mFont, text->mText, text->mWidth).size()) << tip;
+    // The lines balance: no lone word at the end, none much shorter than the longest.
+    if (lines >= 2) {
+      int longest = 0;
+      for (const TTextLine& line : drawn) {
+        longest = std::max(longest, line.width);
+        EXPECT_LE(line.width, text->mWidth) << tip;
+      }
+      const TTextLine& last = drawn.back();
+      const std::wstring lastText = text->mText.substr(last.start, last.length);
+      EXPECT_NE(lastText.find(L' '), std::wstring::npos) << tip << ": last line \"" << WideToUtf8(lastText) << "\"";
+      EXPECT_GE(last.width * 2, longest) << tip;
+    }
     popUp->Reset(0.0f);
     mManager->Update(0.016f);
   }

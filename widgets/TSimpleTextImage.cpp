@@ -131,7 +131,7 @@ void TSimpleTextImage::DrawContent() {
   int offsetY = 0;
   if (mWrapped) {
     lines = WrappedLines();
-    offsetY = (mHeight - GetWrappedTextHeight(*mFont, lines.size())) / 2 - 1;
+    offsetY = WrappedTextOffsetY(lines.size());
   } else {
     offsetY = (mHeight + mFont->GetAscent()) / 2 - 1;
   }
@@ -153,6 +153,10 @@ void TSimpleTextImage::DrawContent() {
     mFont->DrawTextW(x + AlignedOffset(mTextAlignment, mWidth, line.width),
                      y + offsetY + GetWrappedLineBaseline(*mFont, i), &piece, &colour, nullptr, true);
   }
+}
+
+int TSimpleTextImage::WrappedTextOffsetY(size_t lineCount) const {
+  return mFont ? (mHeight - GetWrappedTextHeight(*mFont, lineCount)) / 2 - 1 : 0;
 }
 
 std::vector<TTextLine> TSimpleTextImage::WrappedLines() {

@@ -60,6 +60,8 @@ class TSimpleTextImage : public TMyWindow {
 
   // The lines the wrapped text is drawn in.
   std::vector<TTextLine> WrappedLines();
+  // Where wrapped text of that many lines starts below the label's top: centred in its height.
+  int WrappedTextOffsetY(size_t lineCount) const;
 };
 
 // A new label for the description; with a parent, the label becomes its last child.

@@ -136,6 +136,33 @@ TEST_F(SampleDataTest, CellNumbersAreDrawnFromBoxesWithClearTexelsAround) {
   SDL_FreeSurface(strip);
 }
 
+TEST_F(SampleDataTest, HelpPicturesShowNumbersAsTheGameDoes) {
+  // The help's first picture: a 7 x 6 grid of 40-pixel cells at (20, 40), the three left
+  // columns painted, the others showing their numbers. A number is the game's tall ringed digit
+  // (about 23 of the 40 pixels high), not a row of dots.
+  SDL_Surface* loaded = IMG_Load((mWork / "assets/textures/help/cells.png").string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(picture, nullptr);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 3; c < 7; ++c) {
+      int top = 1000, bottom = -1, whiteInside = 0;
+      for (int y = 40 + r * 40 + 3; y < 40 + r * 40 + 37; ++y)
+        for (int x = 20 + c * 40 + 3; x < 20 + c * 40 + 37; ++x) {
+          const uint8_t* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+          if (p[0] < 80 && p[1] < 80 && p[2] < 80) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+          if (top < y && p[0] > 230 && p[1] > 230 && p[2] > 230) ++whiteInside;
+        }
+      EXPECT_GE(bottom - top, 18) << "cell " << r << "," << c;
+      EXPECT_GT(whiteInside, 0) << "cell " << r << "," << c;
+    }
+  SDL_FreeSurface(picture);
+}
+
 TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
   mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
   SetSdlRenderer(mTarget->Get());

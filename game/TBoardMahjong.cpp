@@ -153,6 +153,8 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
     mPicture.mViewRect = TPaintRect{view->mX, view->mY, view->mW, view->mH};
   std::string userKey = GetSettings() ? GetSettings()->GetCurrentUserKey() : std::string();
   mPicture.Build(kCellSize, "textures/" + mLevel->mPath, userKey);
+  mLookTileset = kNoLook;
+  ShowTilesetLook();
 
   mColourTable.Build(mPicture.mPalette, mPicture.mColourCount);
   mColourTable.mListener = this;
@@ -260,6 +262,8 @@ void TBoardMahjong::Update(float seconds) {
   if (mState != kStatePlaying) return;
 
   mColourTable.Update(seconds);
+  // The game menu may have made another tileset current.
+  ShowTilesetLook();
   ShowViewOnNavigator();
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
   // The profile in memory follows the clock second by second; it is written at the moments
@@ -641,4 +645,24 @@ float TBoardMahjong::StoredTimeUsed() const {
     return static_cast<float>(static_cast<double>(ms) / 1000.0);
   }
   return 0.0f;
+}
+
+// ---- the tileset's look ----
+
+void TBoardMahjong::ShowTilesetLook() {
+  const int index = GetCurrentTilesetIndex();
+  if (index == mLookTileset) return;
+  mLookTileset = index;
+  // The cells that are not yet right stand on the tileset's plain tile; without one, on the
+  // picture's own frame.
+  const std::vector<TTileset*>& sets = GetTilesets();
+  if (index >= 0 && static_cast<size_t>(index) < sets.size() && sets[static_cast<size_t>(index)]) {
+    for (TTile* tile : sets[static_cast<size_t>(index)]->tiles) {
+      if (tile && tile->type == 0 && tile->image.GetTexture() && tile->image.GetWidth() > 0) {
+        mPicture.mFrameImage = tile->image;
+        return;
+      }
+    }
+  }
+  mPicture.mFrameImage.Load(StringFormat("textures/scuare%d", mPicture.mCellSize));
 }

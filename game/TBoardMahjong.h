@@ -204,6 +204,9 @@ class TBoardMahjong : public TGameBase,
   TValueAnimator mTipAnimator;
   int mTipNumber = 0;
   int mStoredSecond = -1;  // the whole second of play last put into the profile
+  // The tileset whose plain tile the picture's cells stand on.
+  static const int kNoLook = -2;
+  int mLookTileset = kNoLook;
 
  private:
   TModeProgress& ModeRecord() const;
@@ -229,6 +232,8 @@ class TBoardMahjong : public TGameBase,
   // The play time of the level in progress into the profile (saved when asked), forgotten
   // when the level ends or starts over, and read back when the level is taken up again.
   void StoreTimeUsed(bool save);
+  // The current tileset's plain tile under the cells (once per change of tileset).
+  void ShowTilesetLook();
   void ForgetTimeUsed();
   float StoredTimeUsed() const;
 };

@@ -15,6 +15,7 @@
 #include "game/TDifficultySettings.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
+#include "game/TTileset.h"
 #include "game/TUserInfo.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TGameMenuWindow.h"
@@ -370,6 +371,44 @@ TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
   EXPECT_NEAR(shade->mPosition, 0.5f, 0.01f);
   EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.01f);
   EXPECT_NEAR(GetUserInfo()->mBackShade, 0.5f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
+  Start();
+  MakePlayer(0, 0, 0);  // the heart, on the classic tiles
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  auto plainTile = [](const char* name) -> TTexture* {
+    TTileset* set = nullptr;
+    for (TTileset* candidate : GetTilesets())
+      if (candidate && candidate->name == name) set = candidate;
+    if (!set) return nullptr;
+    for (TTile* tile : set->tiles)
+      if (tile->type == 0) return tile->image.GetTexture().Get();
+    return nullptr;
+  };
+  ASSERT_NE(plainTile("Classic"), nullptr);
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Classic"));
+
+  // The game menu's next tileset, then continue.
+  Click(board->mMenuButton);
+  Settle();
+  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->mNextButton, nullptr);
+  ASSERT_TRUE(menu->mNextButton->mShown);
+  Click(menu->mNextButton);
+  Frames(2);
+  Click(menu->FindChildById(4));
+  Settle();
+  Frames(2);
+  ASSERT_NE(plainTile("Pastel"), nullptr);
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Pastel"));
+  EXPECT_NE(plainTile("Pastel"), plainTile("Classic"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "widgets/TSimpleTextImage.h"
 
+#include <algorithm>
+
 #include "app/TTermTable.h"
 #include "app/TextUtils.h"
 #include "graphics/DrawObject.h"
@@ -88,20 +90,33 @@ std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, in
 }
 
 std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text, int width) {
-  std::vector<TTextLine> lines = WrapTextLines(font, text, width);
-  if (lines.size() < 2 || width <= 1) return lines;
-  // The narrowest width that still needs no more lines: the words spread evenly over them
-  // instead of leaving the last line a lone word.
-  int low = 1;
-  int high = width;
-  while (low < high) {
-    const int middle = low + (high - low) / 2;
-    if (WrapTextLines(font, text, middle).size() <= lines.size())
-      high = middle;
-    else
-      low = middle + 1;
+  std::vector<TTextLine> lines;
+  // Each paragraph (up to a line feed) on its own: the narrowest width that needs no more lines
+  // than at the full width spreads its words evenly instead of leaving a lone word at the end.
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(kLineFeed, start);
+    const bool last = end == std::wstring::npos;
+    if (last) end = text.size();
+    const std::wstring paragraph = text.substr(start, end - start);
+    const size_t count = WrapTextLines(font, paragraph, width).size();
+    int low = 1;
+    int high = std::max(1, width);
+    while (count > 1 && low < high) {
+      const int middle = low + (high - low) / 2;
+      if (WrapTextLines(font, paragraph, middle).size() <= count)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    for (TTextLine line : WrapTextLines(font, paragraph, count > 1 ? high : width)) {
+      line.start += start;
+      lines.push_back(line);
+    }
+    if (last) break;
+    start = end + 1;
   }
-  return high < width ? WrapTextLines(font, text, high) : lines;
+  return lines;
 }
 
 int GetWrappedLineBaseline(TMyFont& font, size_t index) {

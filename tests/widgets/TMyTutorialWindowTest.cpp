@@ -452,17 +452,22 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
     const size_t lines = drawn.size();
     EXPECT_LE(GetWrappedTextHeight(*text->mFont, lines), text->mHeight) << tip << ": " << lines << " lines";
     EXPECT_EQ(lines, WrapTextLines(*text->mFont, text->mText, text->mWidth).size()) << tip;
-    // The lines balance: no lone word at the end, none much shorter than the longest.
-    if (lines >= 2) {
-      int longest = 0;
-      for (const TTextLine& line : drawn) {
-        longest = std::max(longest, line.width);
-        EXPECT_LE(line.width, text->mWidth) << tip;
+    // The lines of each paragraph balance: no lone word at its end, and its last line not much
+    // shorter than its longest.
+    size_t first = 0;
+    for (size_t i = 0; i < lines; ++i) {
+      EXPECT_LE(drawn[i].width, text->mWidth) << tip;
+      const bool paragraphEnds =
+          i + 1 == lines || (drawn[i + 1].start > 0 && text->mText[drawn[i + 1].start - 1] == L'\n');
+      if (!paragraphEnds) continue;
+      if (i > first) {
+        int longest = 0;
+        for (size_t k = first; k <= i; ++k) longest = std::max(longest, drawn[k].width);
+        const std::wstring lastText = text->mText.substr(drawn[i].start, drawn[i].length);
+        EXPECT_NE(lastText.find(L' '), std::wstring::npos) << tip << ": \"" << WideToUtf8(lastText) << "\"";
+        EXPECT_GE(drawn[i].width * 2, longest) << tip << ": \"" << WideToUtf8(lastText) << "\"";
       }
-      const TTextLine& last = drawn.back();
-      const std::wstring lastText = text->mText.substr(last.start, last.length);
-      EXPECT_NE(lastText.find(L' '), std::wstring::npos) << tip << ": last line \"" << WideToUtf8(lastText) << "\"";
-      EXPECT_GE(last.width * 2, longest) << tip;
+      first = i + 1;
     }
     popUp->Reset(0.0f);
     mManager->Update(0.016f);

@@ -9,9 +9,9 @@
 // below (its target window) and to the target's widget under the pointer, so the player can do
 // what the step explains: a click beside the pop-up is the screen's as if no step were up, a
 // click on the pop-up is the pop-up's alone. The first release ends the step and records it as
-// seen, as does any other end of a step (skip button, a screen closing it): a "finalize" step flies out, a
-// "hide_fast" step vanishes at once, any other is removed by the window manager at its next
-// update. Every step starts from a clean state, whatever the previous one did.
+// seen, as does any other end of a step (the skip button, a screen closing it): a "finalize" step
+// flies out, a "hide_fast" step vanishes at once, any other is removed by the window manager at
+// its next update. Every step starts from a clean state, whatever the previous one did.
 #pragma once
 
 #include <cstdint>

@@ -121,7 +121,8 @@ TEST_F(SampleDataTest, CellNumbersAreDrawnFromBoxesWithClearTexelsAround) {
   std::vector<bool> seen(static_cast<size_t>(picture.mColourCount), false);
   for (auto& row : picture.mRows)
     for (TPaintByNumberItem* cell : row) {
-      if (!cell->IsVisible() || !cell->IsUnpainted() || seen[static_cast<size_t>(cell->mRightColour)]) continue;
+      if (!cell->IsVisible() || !cell->IsUnpainted() || seen[static_cast<size_t>(cell->mRightColour)])
+        continue;
       seen[static_cast<size_t>(cell->mRightColour)] = true;
       cell->DrawCell(0.5f);
       const TRenderParams& drawn = picture.mNumbersImage.mRenderParams;

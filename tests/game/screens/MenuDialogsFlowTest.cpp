@@ -205,7 +205,8 @@ TEST_F(MenuDialogsFlowTest, MoreGamesOpensAScreenOfTheSameName) {
   for (int i = 0; i < 300 && !screen; ++i) {
     Frames(1);
     const std::vector<TMyWindow*>& stack = Windows()->GetMainStack();
-    if (!stack.empty() && !Windows()->GetRunningFader()) screen = dynamic_cast<TMoreGamesWindow*>(stack.back());
+    if (!stack.empty() && !Windows()->GetRunningFader())
+      screen = dynamic_cast<TMoreGamesWindow*>(stack.back());
   }
   ASSERT_NE(screen, nullptr);
   TSimpleTextImage* title = dynamic_cast<TSimpleTextImage*>(screen->FindChildByName("title"));

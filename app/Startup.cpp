@@ -138,7 +138,11 @@ void RunUntilQuit() {
 void ReleaseServices(bool permanently) {
   TEngineServices* services = GetEngineServices();
   SetShuttingDown(true);
-  if (TSettings* settings = GetSettings()) settings->SaveSettingsFile();
+  if (TSettings* settings = GetSettings()) {
+    // The player's profile holds what was under way (the time of a level in progress).
+    settings->SaveCurrentUserInfo();
+    settings->SaveSettingsFile();
+  }
   DeleteSettings();
   // The windows go before the services they draw and listen with.
   services->DeleteWindowManager();

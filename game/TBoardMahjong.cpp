@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/EngineServices.h"
 #include "app/TFile.h"
 #include "app/TLog.h"
 #include "app/TSettings.h"
+#include "app/TextUtils.h"
 #include "app/sound/TPlayList.h"
 #include "app/sound/TSoundManager.h"
 #include "game/BoardSounds.h"
@@ -53,6 +55,10 @@ void SelectDefaultCursor() {
 }
 
 const TBasePaintByNumberSettings& Difficulty() { return *GetUserInfo()->mDifficulty; }
+
+// The play time of the level in progress, kept in the profile so that a restart goes on where
+// the player left: "<stage> <level> <milliseconds>" under a key per play mode.
+std::string TimeUsedKey(int table) { return StringFormat("LevelTimeUsed%d", table); }
 
 }  // namespace
 
@@ -103,6 +109,8 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   TModeProgress& mode = ModeRecord();
   const int table = mode.mTable;
   const bool fromProfile = stageIndex == -1 || levelIndex == -1;
+  // A level started over (replayed, or after the time ran out) starts its clock afresh.
+  if (!fromProfile) ForgetTimeUsed();
   int stage = stageIndex == -1 ? mode.mStage : stageIndex;
   int level = levelIndex == -1 ? mode.mLevel : levelIndex;
   // The profile names a new stage with level -1; that is the stage's first level.
@@ -145,6 +153,8 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
     mPicture.mViewRect = TPaintRect{view->mX, view->mY, view->mW, view->mH};
   std::string userKey = GetSettings() ? GetSettings()->GetCurrentUserKey() : std::string();
   mPicture.Build(kCellSize, "textures/" + mLevel->mPath, userKey);
+  mLookTileset = kNoLook;
+  ShowTilesetLook();
 
   mColourTable.Build(mPicture.mPalette, mPicture.mColourCount);
   mColourTable.mListener = this;
@@ -216,17 +226,18 @@ void TBoardMahjong::BeginPlay() {
   float limit = TimeLimit();
   mCountdownLimit = limit;
   mTimer.mCountDown = true;
+  // A level left unfinished goes on with the time it had used.
+  if (!mCompleted) mElapsed = StoredTimeUsed();
   if (limit > 0.0f) {
-    mTimer.mSeconds = limit;
+    mTimer.mSeconds = std::max(0.0f, limit - mElapsed);
     mTimer.mStopped = false;
   } else {
     mTimer.mSeconds = 0.0f;
     mTimer.mStopped = true;
   }
 
-  int maxErrors = mLevel && mLevel->mMaxErrors > 0 ? mLevel->mMaxErrors : Difficulty().maxerrorscount;
-  ShowFirstImages(mErrorImages, maxErrors);
-  CheckFirstImages(mErrorImages, 0);
+  // The picture may come back with mistakes already made.
+  ShowMistakes();
 
   UpdateColourScrollButtons();
   TUserInfo* profile = GetUserInfo();
@@ -251,8 +262,16 @@ void TBoardMahjong::Update(float seconds) {
   if (mState != kStatePlaying) return;
 
   mColourTable.Update(seconds);
+  // The game menu may have made another tileset current.
+  ShowTilesetLook();
   ShowViewOnNavigator();
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
+  // The profile in memory follows the clock second by second; it is written at the moments
+  // a player may stop (a stroke, a pop-up, the focus lost, the screen left, the program's end).
+  if (static_cast<int>(mElapsed) != mStoredSecond) {
+    mStoredSecond = static_cast<int>(mElapsed);
+    StoreTimeUsed(false);
+  }
   const bool timerOn = Difficulty().usetimer != 0;
   if (ModeRecord().mLevelInProgress && timerOn && !mTimer.mStopped && mTimer.mSeconds <= 0.0f) TimeUp();
   if (mTimerLabel) {
@@ -273,6 +292,7 @@ void TBoardMahjong::TimeUp() {
   mTimer.mSeconds = 0.0f;
   SelectDefaultCursor();
   ModeRecord().mLevelInProgress = false;
+  ForgetTimeUsed();
   mMessages.Add(new EffectGo("textures/loc/timeisover", MessageX(mPicture.mViewRect),
                              MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeOver, kMessageFade),
                 0.0f);
@@ -311,6 +331,7 @@ void TBoardMahjong::LevelComplete(TPaintByNumber* picture) {
   if (mCompleted) return;
   mCompleted = true;
   ModeRecord().mLevelInProgress = false;
+  ForgetTimeUsed();
   SaveProfile();
   mMessages.Add(
       new EffectGo("textures/loc/levelcompletetext", MessageX(mPicture.mViewRect),
@@ -454,6 +475,8 @@ void TBoardMahjong::RunLevelEnd() {
 
 void TBoardMahjong::OnFlyWindowShow(TFlyWindow* window, int id) {
   (void)window, (void)id;
+  // The game menu or the quit question may be the last the board sees before the program ends.
+  StoreTimeUsed(true);
   ++mPauseCount;
   mTimer.mStopped = true;
   ShowShadow(kShadowAlpha);
@@ -569,8 +592,7 @@ void TBoardMahjong::DeleteProgressFile() {
 void TBoardMahjong::OnSettingsChanged() {
   const TBasePaintByNumberSettings& difficulty = Difficulty();
   if (mFillButton) mFillButton->mRegenerationTime = static_cast<float>(difficulty.fillcolorrecharge);
-  int maxErrors = mLevel && mLevel->mMaxErrors > 0 ? mLevel->mMaxErrors : difficulty.maxerrorscount;
-  ShowFirstImages(mErrorImages, maxErrors);
+  ShowMistakes();
   // A level under way goes on with the new seconds per cell: its countdown becomes the new
   // limit less the time already used, not what was left of the old limit.
   if (mState == kStatePlaying && ModeRecord().mLevelInProgress) {
@@ -585,6 +607,62 @@ void TBoardMahjong::OnSettingsChanged() {
 
 void TBoardMahjong::SetPaused(bool paused) {
   // The focus has a pause of its own: the pop-ups' count stays as it is.
+  if (paused) StoreTimeUsed(true);
   mFocusPaused = paused;
   if (!paused) mClickSkip = 2;
+}
+
+// ---- the time used of a level in progress ----
+
+void TBoardMahjong::StoreTimeUsed(bool save) {
+  if (mState != kStatePlaying || mCompleted || !mLevel || !ModeRecord().mLevelInProgress) return;
+  const double ms = std::floor(static_cast<double>(std::max(0.0f, mElapsed)) * 1000.0);
+  const long long whole = static_cast<long long>(std::min(ms, 2147483647.0));
+  GetUserInfo()->SetFlag(TimeUsedKey(ModeRecord().mTable),
+                         StringFormat("%d %d %lld", mStageIndex, mLevelIndex, whole));
+  if (save) SaveProfile();
+}
+
+void TBoardMahjong::ForgetTimeUsed() {
+  TUserInfo* profile = GetUserInfo();
+  const std::string key = TimeUsedKey(ModeRecord().mTable);
+  auto& flags = profile->mFlags;
+  flags.erase(std::remove_if(flags.begin(), flags.end(), [&key](const TUserFlag& f) { return f.key == key; }),
+              flags.end());
+}
+
+float TBoardMahjong::StoredTimeUsed() const {
+  const TUserInfo* profile = GetUserInfo();
+  const std::string key = TimeUsedKey(ModeRecord().mTable);
+  for (const TUserFlag& flag : profile->mFlags) {
+    if (flag.key != key) continue;
+    int stage = -1, level = -1;
+    long long ms = -1;
+    // A value that does not read whole, or names another level, is no time of this level.
+    char rest = 0;
+    if (std::sscanf(flag.value.c_str(), "%d %d %lld %c", &stage, &level, &ms, &rest) != 3) return 0.0f;
+    if (stage != mStageIndex || level != mLevelIndex || ms < 0 || ms > 2147483647LL) return 0.0f;
+    return static_cast<float>(static_cast<double>(ms) / 1000.0);
+  }
+  return 0.0f;
+}
+
+// ---- the tileset's look ----
+
+void TBoardMahjong::ShowTilesetLook() {
+  const int index = GetCurrentTilesetIndex();
+  if (index == mLookTileset) return;
+  mLookTileset = index;
+  // The cells that are not yet right stand on the tileset's plain tile; without one, on the
+  // picture's own frame.
+  const std::vector<TTileset*>& sets = GetTilesets();
+  if (index >= 0 && static_cast<size_t>(index) < sets.size() && sets[static_cast<size_t>(index)]) {
+    for (TTile* tile : sets[static_cast<size_t>(index)]->tiles) {
+      if (tile && tile->type == 0 && tile->image.GetTexture() && tile->image.GetWidth() > 0) {
+        mPicture.mFrameImage = tile->image;
+        return;
+      }
+    }
+  }
+  mPicture.mFrameImage.Load(StringFormat("textures/scuare%d", mPicture.mCellSize));
 }

@@ -139,6 +139,8 @@ class TBoardMahjong : public TGameBase,
   void CreateNumberedImages(std::vector<TMyImage*>& list, bool listen, const std::string& baseName);
   static void ShowFirstImages(std::vector<TMyImage*>& list, int count);
   static void CheckFirstImages(std::vector<TMyImage*>& list, int count);
+  // The error slots: the allowed ones shown, one checked per mistake made on the picture.
+  void ShowMistakes();
   void UpdateColourScrollButtons();
   void UpdateTimerLabel();
   // Replaces the shadow by a new one fading in to alpha.
@@ -201,6 +203,10 @@ class TBoardMahjong : public TGameBase,
   TFloatColor mBackColour{1.0f, 1.0f, 1.0f, 1.0f};
   TValueAnimator mTipAnimator;
   int mTipNumber = 0;
+  int mStoredSecond = -1;  // the whole second of play last put into the profile
+  // The tileset whose plain tile the picture's cells stand on.
+  static const int kNoLook = -2;
+  int mLookTileset = kNoLook;
 
  private:
   TModeProgress& ModeRecord() const;
@@ -223,6 +229,13 @@ class TBoardMahjong : public TGameBase,
   bool InColourTable(const TMouseEvent& event) const;
   void ShowTip(const char* name);
   void ResetZoomSlider();
+  // The play time of the level in progress into the profile (saved when asked), forgotten
+  // when the level ends or starts over, and read back when the level is taken up again.
+  void StoreTimeUsed(bool save);
+  // The current tileset's plain tile under the cells (once per change of tileset).
+  void ShowTilesetLook();
+  void ForgetTimeUsed();
+  float StoredTimeUsed() const;
 };
 
 // The board, made on first use; null once shutdown has begun and the board is gone.

@@ -112,6 +112,7 @@ void TBoardMahjong::BuildView() {
 }
 
 void TBoardMahjong::OnHide() {
+  StoreTimeUsed(true);
   if (TMyTutorialWindow* tutorial = TMyTutorialWindow::InstanceIfExists())
     tutorial->mTutorialListener = nullptr;
   StopBoardMusic();
@@ -223,7 +224,10 @@ std::string TBoardMahjong::GameTypeKey(int layType) {
 std::string TBoardMahjong::FormatTimerText(const TStopwatch& timer) {
   int minutes = std::max(0, static_cast<int>(timer.Minutes()));
   int seconds = std::max(0, static_cast<int>(timer.Seconds()));
-  return StringFormat(seconds >= 10 ? "%d : %d" : "%d : 0%d", minutes, seconds);
+  // A large picture at many seconds per cell runs over an hour: the hours lead then.
+  int hours = std::max(0, static_cast<int>(timer.Hours()));
+  if (hours > 0) return StringFormat("%d : %02d : %02d", hours, minutes, seconds);
+  return StringFormat("%d : %02d", minutes, seconds);
 }
 
 void TBoardMahjong::UpdateTimerLabel() {
@@ -335,6 +339,7 @@ void TBoardMahjong::OnDoubleClick(const TMouseEvent& event) {
     return;
   mFillButton->StartRecharge();
   mPicture.OnDoubleClick(event);
+  ShowMistakes();
   mColourTable.UpdateCompleteMarks(mPicture.mCompleteMarks);
   CheckComplete();
 }
@@ -434,9 +439,24 @@ void TBoardMahjong::ShowViewOnNavigator() {
                            0.5f - static_cast<float>(mPicture.mPanY + mPicture.mDragY) / height);
 }
 
-void TBoardMahjong::OnMistakes(TPaintByNumberItem* cell, int count) { (void)cell, (void)count; }
+void TBoardMahjong::OnMistakes(TPaintByNumberItem* cell, int count) {
+  (void)cell, (void)count;
+  ShowMistakes();
+}
+
+void TBoardMahjong::ShowMistakes() {
+  // One checked slot per mistake: the slots the level allows, and more of them as the mistakes
+  // pass that number (a level without a limit shows its mistakes all the same).
+  const TBasePaintByNumberSettings* difficulty = GetUserInfo()->mDifficulty.get();
+  int limit = difficulty ? difficulty->maxerrorscount : 0;
+  if (mLevel && mLevel->mMaxErrors > 0) limit = mLevel->mMaxErrors;
+  const int mistakes = std::max(0, mPicture.mMistakes);
+  ShowFirstImages(mErrorImages, std::max(limit, mistakes));
+  CheckFirstImages(mErrorImages, mistakes);
+}
 
 void TBoardMahjong::OnStrokeDone() {
+  StoreTimeUsed(true);
   if (mStageIndex != 0) return;
   switch (mPicture.CountCompleteColours()) {
     case 1:
@@ -463,7 +483,11 @@ void TBoardMahjong::OnAreaFilled() { PlayBoardSound("fillarea"); }
 
 // ---- tips ----
 
-void TBoardMahjong::ShowTip(const char* name) { ShowTutorial(name, true, -1, "showtutorial"); }
+void TBoardMahjong::ShowTip(const char* name) {
+  // A finished picture belongs to the level's end: no tip covers it.
+  if (mState != kStatePlaying || mCompleted || mPicture.IsComplete()) return;
+  ShowTutorial(name, true, -1, "showtutorial");
+}
 
 void TBoardMahjong::ScheduleTip(int number, float delay) {
   mTipNumber = number;

@@ -46,14 +46,19 @@ std::string FormatStarTime(float seconds) {
   if (!(whole > 0.0)) whole = 0.0;
   if (whole > 2147483647.0) whole = 2147483647.0;
   int s = static_cast<int>(whole);
+  int hours = s / 3600;
   int minutes = (s / 60) % 60;
   int rest = s % 60;
-  return StringFormat(rest > 9 ? "%d : %d" : "%d : 0%d", minutes, rest);
+  // As the game screen's clock shows it: hours only when there are any.
+  if (hours > 0) return StringFormat("%d : %02d : %02d", hours, minutes, rest);
+  return StringFormat("%d : %02d", minutes, rest);
 }
 
 std::wstring TMosaicStar90Time::GetText(const StarContext& context) const {
-  // One parameter fills every "$$" of the text.
-  return GetTermTable()->GetTerm("star_time", {StringToWide(FormatStarTime(context.mTotalTime))});
+  // The text names the time that earns the star (its share of the time allowed), not the
+  // whole time allowed. One parameter fills every "$$" of the text.
+  const double target = static_cast<double>(context.mTotalTime) * static_cast<double>(mPercent) / 100.0;
+  return GetTermTable()->GetTerm("star_time", {StringToWide(FormatStarTime(static_cast<float>(target)))});
 }
 
 void RegisterStarRules() {

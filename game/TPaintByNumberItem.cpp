@@ -84,7 +84,10 @@ void TPaintByNumberItem::DrawCell(float t) {
   }
   if (!correct && mRightColour >= 0) {
     StaticImage& numbers = picture.mNumbersImage;
-    numbers.SetSourceRect(0.0f, static_cast<float>(mRightColour * kGlyphHeight), kGlyphWidth, kGlyphHeight);
+    // The strip's glyphs stand kGlyphHeight rows apart and leave their last row empty; taking
+    // the rows above it keeps a scaling filter from picking up the top of the glyph below.
+    numbers.SetSourceRect(0.0f, static_cast<float>(mRightColour * kGlyphHeight), kGlyphWidth,
+                          kGlyphHeight - 1);
     const float* lightness = nullptr;
     if (static_cast<size_t>(mRightColour) < picture.mLightness.size())
       lightness = &picture.mLightness[static_cast<size_t>(mRightColour)];

@@ -14,8 +14,10 @@ class TStopwatch {
   }
   // t mod 60, t the counter truncated toward zero (the remainder has t's sign).
   int32_t Seconds() const { return Whole() % 60; }
-  // (t / 60) mod 60: hours are dropped.
+  // (t / 60) mod 60: the minutes within the hour.
   int32_t Minutes() const { return (Whole() / 60) % 60; }
+  // t / 3600: whole hours.
+  int32_t Hours() const { return Whole() / 3600; }
 
   float mSeconds = 0;
   bool mStopped = false;

@@ -74,9 +74,19 @@ def panel(w, h, top=(48, 66, 102), bottom=(22, 30, 52), title_band=True):
 def finish(big, w, h):
     return big.resize((w, h), Image.LANCZOS)
 
-def cell_grid(d, x0, y0, cols, rows, size, numbers, painted, outline=(120, 120, 130, 255)):
-    """Draws a small paint-by-number grid: painted cells filled, the others white with a dot for
-    their number (a digit needs a font; dots keep the tool free of one)."""
+def number_glyph(n, size):
+    """The game's own number n + 1 (the ringed digit of textures/tilesets/basenumbers20, made by
+    make_levels.py), scaled as the game shows it on a cell of the given size (26 at zoom 1),
+    at the supersampled size."""
+    strip = Image.open(os.path.join(ASSETS, "textures/tilesets/basenumbers20.png")).convert("RGBA")
+    glyph = strip.crop((0, n * 20, 40, n * 20 + 19))
+    scale = size / 26.0 * SS
+    return glyph.resize((int(round(40 * scale)), int(round(19 * scale))), Image.NEAREST)
+
+
+def cell_grid(big, d, x0, y0, cols, rows, size, numbers, painted, outline=(120, 120, 130, 255)):
+    """Draws a small paint-by-number grid: painted cells filled, the others white with their
+    number as the game draws it."""
     for r in range(rows):
         for c in range(cols):
             n = numbers[r][c]
@@ -85,12 +95,11 @@ def cell_grid(d, x0, y0, cols, rows, size, numbers, painted, outline=(120, 120, 
             fill = PALETTE[n] + (255,) if painted[r][c] else (255, 255, 255, 255)
             d.rectangle(box, fill=fill, outline=outline, width=SS)
             if not painted[r][c]:
-                # n + 1 small dots stand for the cell's number.
-                for k in range(n + 1):
-                    cx = x + size / 2 + (k - n / 2) * size * 0.16
-                    cy = y + size / 2
-                    rad = size * 0.06
-                    d.ellipse([(cx - rad) * SS, (cy - rad) * SS, (cx + rad) * SS, (cy + rad) * SS], fill=INK)
+                glyph = number_glyph(n, size)
+                # Placed as the game places it: the 40 x 20 box centred on the cell.
+                left = int(round((x + size / 2) * SS - glyph.width / 2))
+                top = int(round((y + size / 2) * SS - (20 * size / 26.0 * SS) / 2))
+                big.alpha_composite(glyph, (left, top))
 
 HEART = [
     "0110110",
@@ -184,13 +193,13 @@ def make_help_pictures():
     # Cells: half of the heart painted, the rest showing its numbers.
     big, d = illustration()
     painted = [[c < 3 for c in range(7)] for _ in range(6)]
-    cell_grid(d, 20, 40, 7, 6, 40, numbers, painted)
+    cell_grid(big, d, 20, 40, 7, 6, 40, numbers, painted)
     save(finish(big, 320, 320), "textures/help/cells")
 
     # Drag: a row being painted with a pointer trail.
     big, d = illustration()
     painted = [[r < 2 or (r == 2 and c < 5) for c in range(7)] for r in range(6)]
-    cell_grid(d, 20, 40, 7, 6, 40, numbers, painted)
+    cell_grid(big, d, 20, 40, 7, 6, 40, numbers, painted)
     d.line([(40 * SS, 140 * SS), (230 * SS, 140 * SS)], fill=(255, 255, 255, 200), width=6 * SS)
     d.polygon([(x * SS, y * SS) for x, y in [(228, 128), (228, 168), (238, 158), (246, 174), (252, 171), (245, 156),
                                               (258, 156)]], fill=(255, 255, 255, 255), outline=INK)
@@ -199,7 +208,7 @@ def make_help_pictures():
     # Fill: the whole background filled at once, the fill button charged beside it.
     big, d = illustration()
     painted = [[numbers[r][c] == 1 for c in range(7)] for r in range(6)]
-    cell_grid(d, 20, 20, 7, 6, 40, numbers, painted)
+    cell_grid(big, d, 20, 20, 7, 6, 40, numbers, painted)
     d.rounded_rectangle([90 * SS, 270 * SS, 230 * SS, 306 * SS], radius=10 * SS, fill=(60, 190, 110, 255), outline=INK,
                         width=3 * SS)
     d.rectangle([100 * SS, 280 * SS, 220 * SS, 296 * SS], fill=(200, 255, 210, 255))
@@ -207,14 +216,14 @@ def make_help_pictures():
 
     # Zoom: a small picture inside a magnifier.
     big, d = illustration()
-    cell_grid(d, 60, 60, 7, 6, 24, numbers, [[True] * 7 for _ in range(6)])
+    cell_grid(big, d, 60, 60, 7, 6, 24, numbers, [[True] * 7 for _ in range(6)])
     d.ellipse([150 * SS, 120 * SS, 290 * SS, 260 * SS], fill=(255, 255, 255, 110), outline=INK, width=6 * SS)
     d.line([(270 * SS, 240 * SS), (310 * SS, 300 * SS)], fill=INK, width=14 * SS)
     save(finish(big, 320, 320), "textures/help/zoom")
 
     # Stars: three gold stars over a finished picture.
     big, d = illustration()
-    cell_grid(d, 76, 150, 7, 6, 24, numbers, [[True] * 7 for _ in range(6)])
+    cell_grid(big, d, 76, 150, 7, 6, 24, numbers, [[True] * 7 for _ in range(6)])
 
     for i, cx in enumerate((70, 160, 250)):
         cy = 80 if i == 1 else 96

@@ -9,7 +9,7 @@ Written under assets/textures/:
                              the white cell fill that is tinted with a colour
   tilesets/basenumbers20.png number glyphs, one 40 x 20 row per colour number (row 0 shows 1):
                              white digits ringed with black
-  tilesets/<set>/tile<n>.png and tilesets/prev<set>.png
+  tilesets/<set>/tile<n>.png and tilesets/prev<set>.png (156 x 104: the set's tiles, six by four)
                              the sample tilesets' sprites and previews
 
 All art is drawn here from the maps below. Run it from anywhere:
@@ -319,14 +319,12 @@ def tile(colours, variant):
 
 
 def preview(colours):
-    base, edge = colours
-    image = Image.new("RGB", (64, 48), base)
-    for y in range(0, 48, 8):
-        for x in range(64):
-            image.putpixel((x, y), edge)
-    for x in range(0, 64, 8):
-        for y in range(48):
-            image.putpixel((x, y), edge)
+    # The set's own tiles, six by four, as a board made of them looks: large enough in the game
+    # menu to tell the sets apart.
+    image = Image.new("RGB", (6 * 26, 4 * 26))
+    for row in range(4):
+        for column in range(6):
+            image.paste(tile(colours, (row + column) % 3 == 0), (column * 26, row * 26))
     return image
 
 

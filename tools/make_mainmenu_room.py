@@ -15,6 +15,8 @@ buttons.
 Object kinds of their own (pictures under textures/mainmenu/kinds/, made by
 tools/make_scenekinds_art.py):
   clouds_*      two cloud layers scrolling in the sky left and right of the title
+  cloudfade_*   the menu's own sky (cut from textures/menu/back.png) fading in over the clouds
+                where their areas end beside the title, so that no cloud ends in a straight edge
   star_glow     a flickering glow behind the star
   wheel         a frame animation
   tile          a mosaic cell morphing from red to blue
@@ -136,6 +138,29 @@ def bucket():
     return finish(img, 56, 56)
 
 
+# The cloud areas end beside the title at x 470 and 896; over this many pixels inside each, the
+# clouds fade into the background.
+CLOUD_FADE = 90
+CLOUD_FADE_H = 150
+
+
+def cloud_fade(left, opaque_at_right):
+    """The background under [left, left + CLOUD_FADE) x [0, CLOUD_FADE_H), opaque at the cloud
+    area's end and clear CLOUD_FADE pixels inside it (smooth at both ends)."""
+    back = Image.open(os.path.join(ASSETS, "textures/menu/back.png")).convert("RGBA")
+    img = back.crop((left, 0, left + CLOUD_FADE, CLOUD_FADE_H))
+    alpha = Image.new("L", img.size, 0)
+    for x in range(CLOUD_FADE):
+        t = (x + 0.5) / CLOUD_FADE
+        if not opaque_at_right:
+            t = 1.0 - t
+        a = t * t * (3.0 - 2.0 * t)
+        for y in range(CLOUD_FADE_H):
+            alpha.putpixel((x, y), int(round(255 * a)))
+    img.putalpha(alpha)
+    return img
+
+
 PICTURES = {
     "brush": brush,
     "blob_red": lambda: blob((229, 85, 96)),
@@ -146,6 +171,8 @@ PICTURES = {
     "pot": pot,
     "bubble": bubble,
     "bucket": bucket,
+    "cloudfade_left": lambda: cloud_fade(470 - CLOUD_FADE, True),
+    "cloudfade_right": lambda: cloud_fade(896, False),
 }
 
 ROOM = """<?xml version="1.0" encoding="utf-8"?>
@@ -159,6 +186,8 @@ ROOM = """<?xml version="1.0" encoding="utf-8"?>
             imgclouds2="kinds/cloud_b" speed2="-9"/>
     <object type="cloud" id="clouds_right" rect="896,0,470,150" imgclouds="kinds/cloud_b" speed="-11"
             imgclouds2="kinds/cloud_a" speed2="16"/>
+    <object type="" id="cloudfade_left" name="cloudfade_left" x="425" y="75" drawtype="1"/>
+    <object type="" id="cloudfade_right" name="cloudfade_right" x="941" y="75" drawtype="1"/>
     <object type="light_obj" id="star_glow" name="kinds/glow" x="440" y="90" drawtype="1" mina="0.25" maxa="0.9"
             da="0.25" mint="0.3" maxt="0.9"/>
     <object type="" id="blob_red" name="blob_red" x="435" y="300" drawtype="1"/>

@@ -6,12 +6,22 @@
 //
 //   take_screenshots <repository folder> <output folder>
 //
-// writes <output folder>/mainmenu.png, map.png and level.png (level 3, the tree, half painted). The player,
-// her settings and progress live in the per-user folder ($XDG_DATA_HOME), which the script points at a fresh
-// temporary folder.
+// writes <output folder>/mainmenu.png, map.png and level.png (level 3, the tree, half painted), and the
+// moments a player meets, each checked as it is taken:
+//   clouds.png        the main menu some seconds later: its clouds fade out beside the title
+//   mistake.png       a wrong colour on a cell painted right: the mistake checks an error slot
+//   tip.png           a tip up over the level
+//   tipswatch.png     a click on a swatch while the tip was up: the colour changed, the tip closed
+//   tipclosed.png     a stroke later the tip has not come back
+//   difficulty.png    the difficulty window with the custom timer at 2 seconds per cell
+//   timercustom.png   that timer counting down on the level started again
+//   timerhour.png     the lighthouse at 4 seconds per cell: a clock over an hour
+// The player, her settings and progress live in the per-user folder ($XDG_DATA_HOME), which the script
+// points at a fresh temporary folder.
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,15 +35,22 @@
 #include "app/platform/Clock.h"
 #include "app/platform/TPlatform.h"
 #include "app/DisplayState.h"
+#include "game/TBoardMahjong.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
 #include "game/TUserInfo.h"
 #include "game/screens/GameServices.h"
+#include "game/screens/TGameMenuWindow.h"
 #include "game/screens/TMainMenu.h"
 #include "game/screens/TMapWindow.h"
 #include "game/screens/TRoomWindow.h"
+#include "game/screens/TSelectDifficultyModeWindow.h"
+#include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
+#include "widgets/TMyImage.h"
+#include "widgets/TMyTutorialWindow.h"
 #include "widgets/TMyWindowManager.h"
+#include "widgets/TSimpleTextImage.h"
 #include "widgets/TUIInfoHolder.h"
 #include "widgets/TUIWindowBoxes.h"
 
@@ -183,6 +200,166 @@ void PaintTopHalf(const std::string& path) {
   picture.SaveProgress();
 }
 
+template <class T>
+T* TopDialog() {
+  for (int i = 0; i < 200; ++i) {
+    TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
+    if (windows && !windows->GetModalList().empty())
+      if (T* dialog = dynamic_cast<T*>(windows->GetModalList().back())) {
+        Frames(40);  // flown in
+        return dialog;
+      }
+    Frames(1);
+  }
+  return nullptr;
+}
+
+bool Fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  return false;
+}
+
+// The middle of a cell, or of a colour's swatch, on the game screen.
+void CellPoint(TBoardMahjong* board, const TPaintByNumberItem* cell, int* x, int* y) {
+  const TPaintByNumber& picture = board->mPicture;
+  const float unit = picture.mZoom * static_cast<float>(picture.mCellSize);
+  *x = picture.mOriginX + static_cast<int>((static_cast<float>(cell->mColumn) + 0.5f) * unit);
+  *y = picture.mOriginY + static_cast<int>((static_cast<float>(cell->mRow) + 0.5f) * unit);
+}
+void SwatchPoint(TBoardMahjong* board, int colour, int* x, int* y) {
+  TColorsTableItem& item = board->mColourTable.mItems[static_cast<size_t>(colour)];
+  *x = static_cast<int>(item.GetX()) + item.GetWidth() / 2;
+  *y = static_cast<int>(item.GetY()) + item.GetHeight() / 2;
+}
+// A visible cell that shows where it is: painted right, or not painted yet in that colour.
+TPaintByNumberItem* FindCell(TBoardMahjong* board, bool correct, int colour) {
+  TPaintByNumber& picture = board->mPicture;
+  for (auto& row : picture.mRows)
+    for (TPaintByNumberItem* cell : row) {
+      if (!cell->IsVisible()) continue;
+      if (correct ? !cell->IsCorrect() : (!cell->IsUnpainted() || cell->mRightColour != colour)) continue;
+      int x = 0, y = 0;
+      CellPoint(board, cell, &x, &y);
+      if (picture.CellAt(x, y) == cell) return cell;
+    }
+  return nullptr;
+}
+// A colour other than the one given that is not finished yet (a finished one cannot be picked).
+int OpenColour(TBoardMahjong* board, int other) {
+  const TPaintByNumber& picture = board->mPicture;
+  for (int colour = 0; colour < picture.mColourCount; ++colour)
+    if (colour != other && !(static_cast<size_t>(colour) < picture.mCompleteMarks.size() &&
+                             picture.mCompleteMarks[static_cast<size_t>(colour)]))
+      return colour;
+  return other;
+}
+bool TipUp() {
+  TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
+  TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
+  return tip && windows && windows->ContainsWindow(tip) && tip->mShown && !tip->mDone && tip->mAlpha > 0.0f;
+}
+int CheckedSlots(TBoardMahjong* board) {
+  int checked = 0;
+  for (TMyImage* slot : board->mErrorImages) checked += slot->mShown && slot->mChecked ? 1 : 0;
+  return checked;
+}
+std::string TimerText(TBoardMahjong* board) {
+  if (!board->mTimerLabel) return std::string();
+  std::string text;
+  for (wchar_t c : board->mTimerLabel->mText) text += static_cast<char>(c);
+  return text;
+}
+
+// The level on the game screen: a mistake, a tip and a click through it, the custom timer.
+bool PlayMoments(const std::string& out) {
+  TBoardMahjong* board = PeekBoard();
+  if (!board || board->mState != TBoardMahjong::kStatePlaying) return Fail("no level to play");
+  bool ok = true;
+
+  // A wrong colour on a cell painted right: counted, and an error slot is checked.
+  TPaintByNumberItem* right = FindCell(board, true, -1);
+  if (!right) return Fail("no painted cell");
+  const int wrong = OpenColour(board, right->mRightColour);
+  int x = 0, y = 0;
+  SwatchPoint(board, wrong, &x, &y);
+  ClickAt(x, y);
+  CellPoint(board, right, &x, &y);
+  ClickAt(x, y);
+  Frames(10);
+  std::printf("mistakes %d, error slots checked %d\n", board->mPicture.mMistakes, CheckedSlots(board));
+  if (board->mPicture.mMistakes != 1 || CheckedSlots(board) != 1) ok = Fail("the mistake is not shown");
+  MoveTo(1200, 740);
+  ok = Capture(out + "/mistake.png") && ok;
+
+  // The stroke brings the fill tip a second later.
+  for (int i = 0; i < 200 && !TipUp(); ++i) Frames(1);
+  if (!TipUp()) return Fail("no tip came");
+  Frames(40);
+  ok = Capture(out + "/tip.png") && ok;
+  // A click on a swatch while the tip is up picks the colour and closes the tip.
+  const int pick = OpenColour(board, wrong);
+  SwatchPoint(board, pick, &x, &y);
+  ClickAt(x, y);
+  Frames(30);
+  std::printf("swatch %d clicked under the tip: colour %d selected, tip %s\n", pick + 1,
+              board->mPicture.mSelectedColour + 1, TipUp() ? "up" : "closed");
+  if (board->mPicture.mSelectedColour != pick) ok = Fail("the swatch click was lost to the tip");
+  if (TipUp()) ok = Fail("the tip stayed up");
+  ok = Capture(out + "/tipswatch.png") && ok;
+  // Painted on: the tip does not come back.
+  if (TPaintByNumberItem* open = FindCell(board, false, pick)) {
+    CellPoint(board, open, &x, &y);
+    ClickAt(x, y);
+  }
+  Frames(120);
+  if (TipUp()) ok = Fail("the closed tip came back");
+  ok = Capture(out + "/tipclosed.png") && ok;
+
+  // The difficulty window: custom, the timer on at 2 seconds per cell.
+  Click(board->mMenuButton);
+  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
+  if (!menu) return Fail("no game menu");
+  Click(menu->FindChildById(8));
+  TSelectDifficultyModeWindow* difficulty = TopDialog<TSelectDifficultyModeWindow>();
+  if (!difficulty || !difficulty->mTimer.slider) return Fail("no difficulty window");
+  Click(difficulty->FindChildById(4));
+  Click(difficulty->FindChildById(101));
+  int sx = 0, sy = 0;
+  difficulty->mTimer.slider->GetAbsolutePosition(&sx, &sy);
+  ClickAt(sx + difficulty->mTimer.slider->mInset, sy + difficulty->mTimer.slider->GetHeight() / 2);
+  Frames(10);
+  ok = Capture(out + "/difficulty.png") && ok;
+  Click(difficulty->FindChildById(-1));
+  Frames(60);
+  Click(menu->FindChildById(5));  // the level again, on the new clock
+  Frames(120);
+  const float limit = board->TimeLimit();
+  std::printf("custom timer: %.0f seconds allowed, showing %s\n", static_cast<double>(limit),
+              TimerText(board).c_str());
+  if (limit != 2.0f * static_cast<float>(board->mPicture.GetRowCount() * board->mPicture.GetColumnCount()))
+    ok = Fail("the custom timer is not in force");
+  ok = Capture(out + "/timercustom.png") && ok;
+  return ok;
+}
+
+// The lighthouse at 4 seconds per cell: over an hour on the clock.
+bool HourMoment(const std::string& out) {
+  TUserInfo* profile = GetUserInfo();
+  profile->mDifficulty->usetimer = 4;
+  profile->mDifficulty->secsperonecell = 4.0f;
+  profile->GetCurrentModeRecord().mStage = 1;
+  profile->GetCurrentModeRecord().mLevel = 3;
+  TMyWindowManager::Instance()->ShowWindow(new TRoomWindow(), true, 1);
+  Frames(400);
+  TBoardMahjong* board = PeekBoard();
+  if (!board || board->mLevelIndex != 3 || board->mStageIndex != 1) return Fail("not the lighthouse");
+  const std::string text = TimerText(board);
+  std::printf("hour timer: showing %s\n", text.c_str());
+  bool ok = std::count(text.begin(), text.end(), ':') == 2 && text.rfind("1 : 46 : ", 0) == 0;
+  if (!ok) Fail("the clock does not show its hours");
+  return Capture(out + "/timerhour.png") && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +407,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the main menu's room does not move\n");
     ok = false;
   }
+  // The clouds a few seconds on, where their areas end beside the title.
+  Frames(300);
+  ok = Capture(out + "/clouds.png") && ok;
 
   // "Play": the map, with the first picture half painted.
   PaintTopHalf("textures/pics/heart.png");
@@ -249,6 +429,12 @@ int main(int argc, char** argv) {
   // Past the fly-in hint (1.5 s after the start, about 4 s on screen), so every cell shows.
   Frames(400);
   ok = Capture(out + "/level.png") && ok;
+
+  // The fill tip not yet seen: it comes after a stroke on this level.
+  for (auto& flag : GetUserInfo()->mFlags)
+    if (flag.key == "IHelpShown" && flag.value == "TipDoubleToFill") flag.value = "";
+  ok = PlayMoments(out) && ok;
+  ok = HourMoment(out) && ok;
 
   ShutdownApplication();
   return ok ? 0 : 1;

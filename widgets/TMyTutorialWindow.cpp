@@ -83,6 +83,8 @@ TMyTutorialWindow::TMyTutorialWindow() : TFlyWindow(nullptr, true, "ui/tutorial.
   mSecondText = FindChildAs<TSimpleTextImage>("tutorialtext2");
   mSkipButton = FindChildAs<TMyButton>("skiptutorial");
   if (!mFirstText) GetLog()->Print("tutorial window without tutorialtext1");
+  // A tip reads best in lines of about the same length, without a lone word left at the end.
+  if (mFirstText) mFirstText->mBalanced = true;
 }
 
 TMyTutorialWindow::~TMyTutorialWindow() {
@@ -218,8 +220,15 @@ bool TMyTutorialWindow::OnKeyUp(TKeyEvent*) { return false; }
 
 bool TMyTutorialWindow::IsInsideRect(int, int) { return true; }
 
+void TMyTutorialWindow::RecordSeen() {
+  if (mRecordShown && gTutorialProfile && !mStepName.empty())
+    gTutorialProfile->AddFlag(kShownCategory, mStepName);
+}
+
 void TMyTutorialWindow::Close(int result) {
   TWindowGuard guard(this);
+  // However a step ends (a click, the skip button, the screen closing it), it has been seen.
+  if (!mDone) RecordSeen();
   NotifyEnd();
   if (!guard.IsAlive()) return;
   mResultCode = result;
@@ -231,7 +240,7 @@ void TMyTutorialWindow::OnButtonClick(int, TMyWindowContainer*, int, TMyButton* 
   if (!button || button != mSkipButton) return;
   // A skipped step counts as seen: the player asked not to see it again. The button's release
   // reaches the button alone, never the pop-up's own release, so it is recorded here.
-  if (mRecordShown && gTutorialProfile) gTutorialProfile->AddFlag(kShownCategory, mStepName);
+  RecordSeen();
   Close(0);
 }
 
@@ -295,6 +304,10 @@ TMouseEvent TMyTutorialWindow::ScreenEvent(const TMouseEvent* event, int* px, in
   return e;
 }
 
+bool TMyTutorialWindow::OnPopUp(int px, int py) {
+  return GetX() <= px && px < GetX() + GetWidth() && GetY() <= py && py < GetY() + GetHeight();
+}
+
 void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
   TWindowGuard guard(this);
   int px = 0, py = 0;
@@ -304,6 +317,16 @@ void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
   if (SkipButtonAccepts(px, py)) {
     mSkipButton->OnMouseDown(&e);
     if (!guard.IsAlive()) return;
+  }
+  // A tip explains, it does not block: a press beside it reaches the screen below as if the tip
+  // were not there (the board picks a colour or starts a stroke with it); a press on the tip
+  // itself is the tip's own.
+  mTargetPressed = !OnPopUp(px, py);
+  if (mTargetPressed) {
+    if (TMyWindow* target = GetLiveTarget()) {
+      target->OnMouseDown(&e);
+      if (!guard.IsAlive()) return;
+    }
   }
   if (TMyWindow* target = GetLiveTarget()) {
     TMouseEvent local;
@@ -325,8 +348,7 @@ void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
       mSkipButton->OnMouseLeave();
     if (!guard.IsAlive()) return;
   }
-  const bool onPopUp = GetX() <= px && px < GetX() + GetWidth() && GetY() <= py && py < GetY() + GetHeight();
-  if (onPopUp) {
+  if (OnPopUp(px, py)) {
     SelectWidgetCursor(std::string());
   } else if (TMyWindow* target = GetLiveTarget()) {
     target->OnMouseMove(&e);
@@ -353,11 +375,14 @@ void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
     mSkipButton->OnMouseUp(&e);
     if (!guard.IsAlive()) return;
   }
-  if (TMyWindow* target = GetLiveTarget()) {
+  // The screen hears the release of the press it heard; a click on the tip ends the tip only.
+  TMyWindow* target = GetLiveTarget();
+  if (target && mTargetPressed) {
+    mTargetPressed = false;
     target->OnMouseUp(&e);
     if (!guard.IsAlive()) return;
   }
-  if (mRecordShown && gTutorialProfile) gTutorialProfile->AddFlag(kShownCategory, mStepName);
+  RecordSeen();
   if (mFinalize)
     Close(0);
   else if (mHideFast)

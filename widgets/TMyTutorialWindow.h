@@ -7,9 +7,11 @@
 //
 // While a step is up the pop-up takes the pointer wherever it is, and passes it on to the screen
 // below (its target window) and to the target's widget under the pointer, so the player can do
-// what the step explains. The first release ends the step: a "finalize" step flies out, a
-// "hide_fast" step vanishes at once, any other is removed by the window manager at its next
-// update. Every step starts from a clean state, whatever the previous one did.
+// what the step explains: a click beside the pop-up is the screen's as if no step were up, a
+// click on the pop-up is the pop-up's alone. The first release ends the step and records it as
+// seen, as does any other end of a step (the skip button, a screen closing it): a "finalize" step
+// flies out, a "hide_fast" step vanishes at once, any other is removed by the window manager at
+// its next update. Every step starts from a clean state, whatever the previous one did.
 #pragma once
 
 #include <cstdint>
@@ -153,8 +155,13 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   // The target's widget under the point (not the target itself), with the point made local.
   TMyWindow* FindTargetChild(TMyWindow* target, int px, int py, TMouseEvent* local, const TMouseEvent* event);
   void NotifyEnd();
+  // The profile records the step as seen (when the step asked for it).
+  void RecordSeen();
+  // The point lies on the pop-up's own rectangle.
+  bool OnPopUp(int px, int py);
 
   TWindowGuard mTargetGuard{nullptr};
+  bool mTargetPressed = false;  // the screen below heard the last press
 };
 
 // Makes the pop-up when needed and sets its tutorial listener (null clears it).

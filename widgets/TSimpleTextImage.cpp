@@ -1,5 +1,7 @@
 #include "widgets/TSimpleTextImage.h"
 
+#include <algorithm>
+
 #include "app/TTermTable.h"
 #include "app/TextUtils.h"
 #include "graphics/DrawObject.h"
@@ -87,6 +89,36 @@ std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, in
   return lines;
 }
 
+std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text, int width) {
+  std::vector<TTextLine> lines;
+  // Each paragraph (up to a line feed) on its own: the narrowest width that needs no more lines
+  // than at the full width spreads its words evenly instead of leaving a lone word at the end.
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(kLineFeed, start);
+    const bool last = end == std::wstring::npos;
+    if (last) end = text.size();
+    const std::wstring paragraph = text.substr(start, end - start);
+    const size_t count = WrapTextLines(font, paragraph, width).size();
+    int low = 1;
+    int high = std::max(1, width);
+    while (count > 1 && low < high) {
+      const int middle = low + (high - low) / 2;
+      if (WrapTextLines(font, paragraph, middle).size() <= count)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    for (TTextLine line : WrapTextLines(font, paragraph, count > 1 ? high : width)) {
+      line.start += start;
+      lines.push_back(line);
+    }
+    if (last) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
 int GetWrappedLineBaseline(TMyFont& font, size_t index) {
   return font.GetAscent() - font.GetAscentPadding() + static_cast<int>(index) * font.GetLineSpacing();
 }
@@ -113,8 +145,8 @@ void TSimpleTextImage::DrawContent() {
   std::vector<TTextLine> lines;
   int offsetY = 0;
   if (mWrapped) {
-    lines = WrapTextLines(*mFont, mText, mWidth);
-    offsetY = (mHeight - GetWrappedTextHeight(*mFont, lines.size())) / 2 - 1;
+    lines = WrappedLines();
+    offsetY = WrappedTextOffsetY(lines.size());
   } else {
     offsetY = (mHeight + mFont->GetAscent()) / 2 - 1;
   }
@@ -136,6 +168,15 @@ void TSimpleTextImage::DrawContent() {
     mFont->DrawTextW(x + AlignedOffset(mTextAlignment, mWidth, line.width),
                      y + offsetY + GetWrappedLineBaseline(*mFont, i), &piece, &colour, nullptr, true);
   }
+}
+
+int TSimpleTextImage::WrappedTextOffsetY(size_t lineCount) const {
+  return mFont ? (mHeight - GetWrappedTextHeight(*mFont, lineCount)) / 2 - 1 : 0;
+}
+
+std::vector<TTextLine> TSimpleTextImage::WrappedLines() {
+  if (!mFont) return std::vector<TTextLine>();
+  return mBalanced ? BalanceTextLines(*mFont, mText, mWidth) : WrapTextLines(*mFont, mText, mWidth);
 }
 
 void TSimpleTextImage::OnMouseEnter() {

@@ -19,6 +19,8 @@ class TMyFont;
 class TMyWindowContainer;
 class TUIImageText;
 
+struct TTextLine;
+
 class TSimpleTextImage : public TMyWindow {
  public:
   TSimpleTextImage();
@@ -53,6 +55,13 @@ class TSimpleTextImage : public TMyWindow {
   // -1 left, 0 centred, 1 right.
   int mTextAlignment = 0;
   bool mWrapped = false;
+  // Wrapped text spreads its words evenly over the lines it needs.
+  bool mBalanced = false;
+
+  // The lines the wrapped text is drawn in.
+  std::vector<TTextLine> WrappedLines();
+  // Where wrapped text of that many lines starts below the label's top: centred in its height.
+  int WrappedTextOffsetY(size_t lineCount) const;
 };
 
 // A new label for the description; with a parent, the label becomes its last child.
@@ -69,6 +78,9 @@ struct TTextLine {
 // (the blanks there are dropped), inside a word that has no blank before it (at least one
 // character per line), and at every line feed.
 std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, int width);
+// As many lines as WrapTextLines gives at that width, each as short as they can be: the
+// narrowest width that needs no more lines.
+std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text, int width);
 // The baseline of line index within wrapped text, from the top of the text.
 int GetWrappedLineBaseline(TMyFont& font, size_t index);
 // The height of wrapped text of that many lines (at least one).

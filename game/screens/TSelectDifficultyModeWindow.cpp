@@ -110,7 +110,9 @@ void TSelectDifficultyModeWindow::ShowValues(const TBasePaintByNumberSettings& v
   const TDifficultySettings* ranges = GetDifficultySettings();
   ShowControl(mFill, values.fillcolorrecharge, ranges->fillcolorrechargemin, ranges->fillcolorrechargemax);
   ShowControl(mErrors, values.maxerrorscount, ranges->errorsmin, ranges->errorsmax);
-  ShowControl(mTimer, values.usetimer, ranges->secsperonecellmin, ranges->secsperonecellmax);
+  // The timer's slider sets the seconds per cell; the toggle alone says whether the clock runs.
+  ShowControl(mTimer, values.usetimer != 0 ? static_cast<int>(values.secsperonecell) : 0,
+              ranges->secsperonecellmin, ranges->secsperonecellmax);
 }
 
 void TSelectDifficultyModeWindow::ShowMode(int mode) {
@@ -171,6 +173,7 @@ void TSelectDifficultyModeWindow::ApplyChoice() {
     values.fillcolorrecharge = ReadControl(mFill);
     values.maxerrorscount = ReadControl(mErrors);
     values.usetimer = ReadControl(mTimer);
+    if (values.usetimer != 0) values.secsperonecell = static_cast<float>(values.usetimer);
     GetBoard()->OnSettingsChanged();
   } else {
     values = GetDifficultySettings()->GetPreset(mMode);

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,77 @@ TEST_F(SampleDataTest, EveryLevelBuildsAndNamesKnownRulesAndTilesets) {
 // Every unpainted cell of every shipped picture shows its number: the middle of the cell holds
 // both light and dark pixels, on the darkest, a middle and the lightest background the shade
 // slider gives, at the smallest, the fitted and the largest zoom of the game screen's view.
+TEST_F(SampleDataTest, CellNumbersAreDrawnFromBoxesWithClearTexelsAround) {
+  // A scaled glyph is filtered with the texels next to its box: a row of the glyph above or
+  // below in the strip would draw a thin line over or under the number at some zooms. Each
+  // cell's number is drawn from a box whose neighbouring rows in the strip hold no ink.
+  mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
+  SetSdlRenderer(mTarget->Get());
+  SDL_Surface* loaded = IMG_Load((mWork / "assets/textures/tilesets/basenumbers20.png").string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* strip = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(strip, nullptr);
+  auto rowIsClear = [strip](int y) {
+    if (y < 0 || y >= strip->h) return true;  // past the strip's ends the filter clamps
+    const uint8_t* p = static_cast<const uint8_t*>(strip->pixels) + y * strip->pitch;
+    for (int x = 0; x < strip->w; ++x)
+      if (p[x * 4 + 3] != 0) return false;
+    return true;
+  };
+  LoadStages();
+  TLevelInfoMosaic* level = GetMosaicLevel(1, 3, 0);  // the lighthouse: many colours
+  ASSERT_NE(level, nullptr);
+  TPaintByNumber picture;
+  picture.mViewRect = TPaintRect{16, 16, 940, 736};
+  picture.Build(26, "textures/" + level->mPath, "");
+  ASSERT_GE(picture.mColourCount, 5);
+  std::vector<bool> seen(static_cast<size_t>(picture.mColourCount), false);
+  for (auto& row : picture.mRows)
+    for (TPaintByNumberItem* cell : row) {
+      if (!cell->IsVisible() || !cell->IsUnpainted() || seen[static_cast<size_t>(cell->mRightColour)])
+        continue;
+      seen[static_cast<size_t>(cell->mRightColour)] = true;
+      cell->DrawCell(0.5f);
+      const TRenderParams& drawn = picture.mNumbersImage.mRenderParams;
+      const int top = static_cast<int>(drawn.mSourceY);
+      const int bottom = static_cast<int>(drawn.mSourceY + drawn.mSourceH);
+      EXPECT_TRUE(rowIsClear(top - 1)) << "number " << cell->mRightColour + 1 << " above";
+      EXPECT_TRUE(rowIsClear(bottom)) << "number " << cell->mRightColour + 1 << " below";
+      // The whole glyph is inside the box.
+      EXPECT_TRUE(rowIsClear(top + TPaintByNumberItem::kGlyphHeight - 1));
+    }
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i]) << i;
+  SDL_FreeSurface(strip);
+}
+
+TEST_F(SampleDataTest, HelpPicturesShowNumbersAsTheGameDoes) {
+  // The help's first picture: a 7 x 6 grid of 40-pixel cells at (20, 40), the three left
+  // columns painted, the others showing their numbers. A number is the game's tall ringed digit
+  // (about 23 of the 40 pixels high), not a row of dots.
+  SDL_Surface* loaded = IMG_Load((mWork / "assets/textures/help/cells.png").string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(picture, nullptr);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 3; c < 7; ++c) {
+      int top = 1000, bottom = -1, whiteInside = 0;
+      for (int y = 40 + r * 40 + 3; y < 40 + r * 40 + 37; ++y)
+        for (int x = 20 + c * 40 + 3; x < 20 + c * 40 + 37; ++x) {
+          const uint8_t* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+          if (p[0] < 80 && p[1] < 80 && p[2] < 80) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+          if (top < y && p[0] > 230 && p[1] > 230 && p[2] > 230) ++whiteInside;
+        }
+      EXPECT_GE(bottom - top, 18) << "cell " << r << "," << c;
+      EXPECT_GT(whiteInside, 0) << "cell " << r << "," << c;
+    }
+  SDL_FreeSurface(picture);
+}
+
 TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
   mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
   SetSdlRenderer(mTarget->Get());

@@ -169,12 +169,12 @@ TEST_F(BoardTest, ShadeSliderGreysTheBackgroundAndIsRestoredNextTime) {
   EXPECT_FLOAT_EQ(board->mShadeSlider->mPosition, 0.25f);
 }
 
-TEST_F(BoardTest, TimerLabelShowsMinutesAndTwoDigitSecondsWithoutHours) {
+TEST_F(BoardTest, TimerLabelShowsMinutesAndTwoDigitSecondsAndHoursWhenThereAreAny) {
   struct Case {
     float seconds;
     const char* text;
-  } cases[] = {
-      {65.0f, "1 : 05"}, {3725.0f, "2 : 05"}, {59.9f, "0 : 59"}, {610.0f, "10 : 10"}, {-5.0f, "0 : 00"}};
+  } cases[] = {{65.0f, "1 : 05"}, {3725.0f, "1 : 02 : 05"}, {59.9f, "0 : 59"},    {610.0f, "10 : 10"},
+               {-5.0f, "0 : 00"}, {6398.0f, "1 : 46 : 38"}, {3599.9f, "59 : 59"}, {36000.0f, "10 : 00 : 00"}};
   for (const Case& c : cases) {
     TStopwatch timer;
     timer.mSeconds = c.seconds;

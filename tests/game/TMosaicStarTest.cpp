@@ -72,10 +72,10 @@ TEST(TMosaicStarTest, LookupIsExactAndRegistrationHappensOnce) {
   EXPECT_NE(FindStarRule("4error"), FindStarRule("5error"));
 }
 
-TEST(TMosaicStarTest, TimeTextShowsMinutesAndTwoDigitSeconds) {
+TEST(TMosaicStarTest, TimeTextShowsMinutesAndTwoDigitSecondsAndHoursWhenThereAreAny) {
   EXPECT_EQ(FormatStarTime(300.0f), "5 : 00");
   EXPECT_EQ(FormatStarTime(125.9f), "2 : 05");
-  EXPECT_EQ(FormatStarTime(3725.0f), "2 : 05");  // minutes wrap at the hour
+  EXPECT_EQ(FormatStarTime(3725.0f), "1 : 02 : 05");
   EXPECT_EQ(FormatStarTime(59.0f), "0 : 59");
   EXPECT_EQ(FormatStarTime(-5.0f), "0 : 00");
   EXPECT_EQ(FormatStarTime(1e30f), FormatStarTime(2147483647.0f));
@@ -97,7 +97,7 @@ class StarTextTest : public TestFolders {
   }
 };
 
-TEST_F(StarTextTest, TimeTextPutsTheTotalTimeInEveryPlaceholder) {
+TEST_F(StarTextTest, TimeTextPutsTheTimeThatEarnsTheStarInEveryPlaceholder) {
   WriteText("assets/termins.xml",
             "<?xml version=\"1.0\"?><Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
             "<Worksheet><Table>"
@@ -106,8 +106,10 @@ TEST_F(StarTextTest, TimeTextPutsTheTotalTimeInEveryPlaceholder) {
             "</Table></Worksheet></Workbook>");
   ASSERT_TRUE(GetTermTable()->Load("termins.xml"));
   RegisterStarRules();
-  EXPECT_EQ(FindStarRule("90time")->GetText(Context(0, 0, 0, 300)), L"In 5 : 00 (or 5 : 00)");
-  EXPECT_EQ(FindStarRule("75time")->GetText(Context(0, 0, 0, 3725)), L"In 2 : 05 (or 2 : 05)");
+  // 90 % of 5 : 20 is 4 : 48; 75 % of 1 : 02 : 05 is 46 : 33.75, and 46 : 33 is within it.
+  EXPECT_EQ(FindStarRule("90time")->GetText(Context(0, 0, 0, 320)), L"In 4 : 48 (or 4 : 48)");
+  EXPECT_EQ(FindStarRule("75time")->GetText(Context(0, 0, 0, 3725)), L"In 46 : 33 (or 46 : 33)");
+  EXPECT_EQ(FindStarRule("85time")->GetText(Context(0, 0, 0, 6400)), L"In 1 : 30 : 40 (or 1 : 30 : 40)");
   EXPECT_EQ(FindStarRule("5error")->GetText(Context(0, 0, 0, 0)), L"Four");
 }
 

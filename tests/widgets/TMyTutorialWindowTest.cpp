@@ -1,5 +1,6 @@
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -11,6 +12,7 @@
 #include "app/EngineServices.h"
 #include "app/TLog.h"
 #include "app/TTermTable.h"
+#include "app/TextUtils.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/TFontRegistry.h"
 #include "widgets/Listeners.h"
@@ -247,6 +249,20 @@ TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
   EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipFast"}), 0u);
 }
 
+TEST_F(TMyTutorialWindowTest, StepClosedByAScreenStaysAway) {
+  // The level's end (or any screen) closes the step before the player clicked it.
+  TMyTutorialWindow* popUp = Show("TipChangeScale");
+  ASSERT_TRUE(IsModal(popUp));
+  popUp->Close(0);
+  for (int i = 0; i < 120; ++i) mManager->Update(0.016f);
+  EXPECT_FALSE(IsModal(popUp));
+  EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipChangeScale"}), 1u);
+  ShowTutorial("TipChangeScale", true, -1, "showtutorial");
+  mManager->Update(0.016f);
+  EXPECT_FALSE(IsModal(popUp));
+  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
+}
+
 TEST_F(TMyTutorialWindowTest, EveryStepStartsCleanWhateverThePreviousOneDid) {
   // "finalize": the release flies the pop-up out; the next step still shows.
   TMyTutorialWindow* popUp = Show("TipFinal");
@@ -432,8 +448,27 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
     TSimpleTextImage* text = popUp->mFirstText;
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->mFont, nullptr) << tip;
-    const size_t lines = WrapTextLines(*text->mFont, text->mText, text->mWidth).size();
+    const std::vector<TTextLine> drawn = text->WrappedLines();
+    const size_t lines = drawn.size();
     EXPECT_LE(GetWrappedTextHeight(*text->mFont, lines), text->mHeight) << tip << ": " << lines << " lines";
+    EXPECT_EQ(lines, WrapTextLines(*text->mFont, text->mText, text->mWidth).size()) << tip;
+    // The lines of each paragraph balance: no lone word at its end, and its last line not much
+    // shorter than its longest.
+    size_t first = 0;
+    for (size_t i = 0; i < lines; ++i) {
+      EXPECT_LE(drawn[i].width, text->mWidth) << tip;
+      const bool paragraphEnds =
+          i + 1 == lines || (drawn[i + 1].start > 0 && text->mText[drawn[i + 1].start - 1] == L'\n');
+      if (!paragraphEnds) continue;
+      if (i > first) {
+        int longest = 0;
+        for (size_t k = first; k <= i; ++k) longest = std::max(longest, drawn[k].width);
+        const std::wstring lastText = text->mText.substr(drawn[i].start, drawn[i].length);
+        EXPECT_NE(lastText.find(L' '), std::wstring::npos) << tip << ": \"" << WideToUtf8(lastText) << "\"";
+        EXPECT_GE(drawn[i].width * 2, longest) << tip << ": \"" << WideToUtf8(lastText) << "\"";
+      }
+      first = i + 1;
+    }
     popUp->Reset(0.0f);
     mManager->Update(0.016f);
   }

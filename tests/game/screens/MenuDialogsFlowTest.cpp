@@ -13,6 +13,7 @@
 #include "game/TUserInfo.h"
 #include "game/screens/THelpWindow.h"
 #include "game/screens/TMainMenu.h"
+#include "game/screens/TMoreGamesWindow.h"
 #include "game/screens/TOptionsWindow.h"
 #include "game/screens/TPauseWindow.h"
 #include "game/screens/TSelectUserWindow.h"
@@ -185,6 +186,35 @@ TEST_F(MenuDialogsFlowTest, PlayersOptionsPauseAndHelpFromTheMainMenu) {
   Settle();
   EXPECT_FALSE(IsOpen(help));
   EXPECT_EQ(Windows()->GetMainStack().back(), menu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuDialogsFlowTest, MoreGamesOpensAScreenOfTheSameName) {
+  Start(true);
+  TMainMenu* menu = MainMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->mMoreGames, nullptr);
+  ASSERT_NE(menu->mMoreGames->mCaption, nullptr);
+  const std::wstring button = menu->mMoreGames->mCaption->mText;
+  EXPECT_EQ(button, L"More games");
+  Click(menu->mMoreGames);
+  TMoreGamesWindow* screen = nullptr;
+  for (int i = 0; i < 300 && !screen; ++i) {
+    Frames(1);
+    const std::vector<TMyWindow*>& stack = Windows()->GetMainStack();
+    if (!stack.empty() && !Windows()->GetRunningFader())
+      screen = dynamic_cast<TMoreGamesWindow*>(stack.back());
+  }
+  ASSERT_NE(screen, nullptr);
+  TSimpleTextImage* title = dynamic_cast<TSimpleTextImage*>(screen->FindChildByName("title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->mText, button);
+  TSimpleTextImage* text = dynamic_cast<TSimpleTextImage*>(screen->FindChildByName("text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->mText.find(L"pictures"), std::wstring::npos);
 }
 
 }  // namespace

@@ -216,6 +216,17 @@ TEST_F(GameMenuWindowTest, TilesetButtonsBrowseTheRulesNamesWithinTheirEnds) {
   EXPECT_FALSE(menu->mPrevButton->mDisabled);
   Frames(2);
   EXPECT_EQ(CurrentTilesetName(), "Pastel");
+  // The preview shows the set large enough to tell it apart, inside the panel and clear of
+  // the menu's buttons and of the tileset buttons under it.
+  TTileset* shown = FindTileset("Pastel");
+  ASSERT_NE(shown, nullptr);
+  const int w = shown->preview.GetWidth();
+  const int h = shown->preview.GetHeight();
+  EXPECT_GE(w, 150);
+  EXPECT_GE(h, 100);
+  EXPECT_GT(menu->mPreviewX - w / 2, 240);  // right of the button column
+  EXPECT_LT(menu->mPreviewX + w / 2, menu->GetWidth());
+  EXPECT_LT(menu->mPreviewY + h / 2, menu->mPrevButton->mY);
   // At the ends the steps change nothing.
   menu->StepTileset(1);
   EXPECT_EQ(menu->mBrowsed, 1);

@@ -12,6 +12,7 @@
 #include "game/screens/THelpPage.h"
 #include "graphics/TCadrImage.h"
 #include "widgets/TMyButton.h"
+#include "widgets/TSimpleTextImage.h"
 
 namespace {
 
@@ -168,6 +169,30 @@ TEST_F(HelpWindowTest, ABookOfOnePageHidesBothPageButtons) {
   ASSERT_EQ(help->mPages.size(), 1u);
   EXPECT_FALSE(Shown(help->mPrevButton));
   EXPECT_FALSE(Shown(help->mNextButton));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelpWindowTest, PageTextsStartAtTheSamePlaceOnEveryPage) {
+  THelpWindow* help = OpenHelp();
+  const int count = static_cast<int>(help->mPages.size());
+  ASSERT_GE(count, 3);
+  ASSERT_NE(help->mTextRenderer, nullptr);
+  std::vector<int> tops;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) Click(help->mNextButton);
+    ASSERT_EQ(help->mCurrent, i);
+    Frames(2);
+    // The page's last text, its body, as it was drawn: where its first line starts.
+    TSimpleTextImage* drawn = help->mTextRenderer;
+    ASSERT_NE(drawn->mFont, nullptr);
+    ASSERT_FALSE(drawn->mText.empty());
+    const int top = drawn->GetY() + drawn->WrappedTextOffsetY(drawn->WrappedLines().size());
+    tops.push_back(top - help->GetY());
+  }
+  for (int i = 1; i < count; ++i) EXPECT_EQ(tops[static_cast<size_t>(i)], tops[0]) << "page " << i + 1;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The main menu's room: loaded, prepared, shown, updated and drawn with the menu, behind its
 // buttons and mosaics; a missing or damaged "mainmenu.xml" leaves the menu as it is without it.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -122,6 +124,47 @@ TEST_F(TMainMenuRoomTest, RoomSoundsAreLoadedWithTheRoomAndPlay) {
   EXPECT_TRUE(sounds->IsSoundPlaying("roomchime"));
   menu->mRoom.FreeObjectsResources();
   EXPECT_EQ(chime->mHandle, 0u);
+}
+
+TEST_F(TMainMenuRoomTest, CloudsEndWithoutAnEdgeBesideTheTitle) {
+  UseDesignSizeTarget();
+  // The sky as the background shows it without clouds.
+  SDL_Surface* loaded = IMG_Load((mWork / "assets/textures/menu/back.png").string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* back = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(back, nullptr);
+  auto sky = [back](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(back->pixels) + y * back->pitch + x * 4;
+    return TestRgba{p[0], p[1], p[2], p[3]};
+  };
+  auto near = [](TestRgba a, TestRgba b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+  };
+  // The object kinds the program registers at start-up, the clouds among them.
+  mServices.CreateSceneFactories();
+  TMainMenu* menu = OpenMenu();
+  int cloudy = 0;
+  int edges = 0;
+  // Long enough for every cloud of both layers to pass the ends of both areas.
+  for (int frame = 0; frame < 60; ++frame) {
+    Run(0.75f);
+    DrawMenu(menu);
+    // The clouds' band (the star's glow below it reaches the left area's end on its own).
+    for (int y = 0; y < 64; ++y) {
+      // The last columns of the left area and the first of the right one show the sky.
+      for (int x : {468, 469, 896, 897})
+        if (!near(mTarget->PixelAt(x, y), sky(x, y))) ++edges;
+      // Further out the clouds do show.
+      for (int x : {200, 300, 1100, 1200})
+        if (!near(mTarget->PixelAt(x, y), sky(x, y))) ++cloudy;
+    }
+  }
+  SDL_FreeSurface(back);
+  delete Windows()->CloseWindow(menu);
+  mServices.DeleteSceneFactories();
+  EXPECT_EQ(edges, 0);
+  EXPECT_GT(cloudy, 100);
 }
 
 TEST_F(TMainMenuRoomTest, MissingOrDamagedRoomFileLeavesAnEmptyRoomAndAWorkingMenu) {

@@ -1,0 +1,414 @@
+// The game screen as a player meets it, started for real on the shipped data and driven with SDL
+// events through the frame loop and the window manager: the difficulty window's custom timer
+// counting down on the next level, a clock over an hour and one that goes on after the program
+// was quit and started again, tips that let clicks through and stay away once closed, and
+// mistakes shown in the side panel's slots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/platform/TPlatform.h"
+#include "game/TBoardMahjong.h"
+#include "game/TDifficultySettings.h"
+#include "game/TPaintByNumber.h"
+#include "game/TPaintByNumberItem.h"
+#include "game/TTileset.h"
+#include "game/TUserInfo.h"
+#include "game/screens/ScreensTestKit.h"
+#include "game/screens/TGameMenuWindow.h"
+#include "game/screens/TRoomWindow.h"
+#include "game/screens/TSelectDifficultyModeWindow.h"
+#include "widgets/TBaseSlider.h"
+#include "widgets/TMyButton.h"
+#include "widgets/TMyImage.h"
+#include "widgets/TMyTutorialWindow.h"
+#include "widgets/TSimpleTextImage.h"
+
+namespace {
+
+const char* const kAllTips[] = {"TipMoveToPaint",       "TipChangeColor",     "TipScaleFit",
+                                "TipUseArrowsToScroll", "TipUseRightMouse",   "TipDoubleToFill",
+                                "TipChangeScale",       "TipChangeBackColor", "TipFillAllToComplete"};
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+class BoardFlowTest : public ScreensTest {
+ protected:
+  // A player at a level of the first play mode in a difficulty preset, who has seen the tips
+  // except those named.
+  void MakePlayer(int stage, int level, int preset, const std::vector<std::string>& unseenTips = {}) {
+    TSettings* settings = GetSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->AddUser("Tester");
+    TUserInfo* profile = GetUserInfo();
+    profile->mDifficultyMode = preset;
+    *profile->mDifficulty = GetDifficultySettings()->GetPreset(preset);
+    for (const char* tip : kAllTips)
+      if (std::find(unseenTips.begin(), unseenTips.end(), tip) == unseenTips.end())
+        profile->AddFlag("IHelpShown", tip);
+    profile->GetCurrentModeRecord().mStage = stage;
+    profile->GetCurrentModeRecord().mLevel = level;
+    settings->SaveCurrentUserInfo();
+  }
+  // The level map would open the game screen like this.
+  TBoardMahjong* OpenGameScreen() {
+    Windows()->ShowWindow(new TRoomWindow(), true, 1);
+    Settle();
+    Frames(30);
+    return PeekBoard();
+  }
+  template <class T>
+  T* TopDialog() {
+    const auto& modal = Windows()->GetModalList();
+    return modal.empty() ? nullptr : dynamic_cast<T*>(modal.back());
+  }
+  std::wstring TimerText() {
+    TBoardMahjong* board = PeekBoard();
+    return board && board->mTimerLabel ? board->mTimerLabel->mText : std::wstring(L"(no label)");
+  }
+  void Seconds(float seconds) { Frames(static_cast<int>(seconds * 1000.0f / 16.0f) + 1); }
+  // Frames until the level has been played that long.
+  void PlayUntil(float elapsed) {
+    for (int i = 0; i < 10000 && PeekBoard()->mElapsed < elapsed; ++i) Frames(1);
+  }
+
+  TPaintByNumber& Picture() { return PeekBoard()->mPicture; }
+  Point CellCentre(const TPaintByNumberItem* cell) {
+    TPaintByNumber& picture = Picture();
+    const float unit = picture.mZoom * static_cast<float>(picture.mCellSize);
+    return Point{picture.mOriginX + static_cast<int>((cell->mColumn + 0.5f) * unit),
+                 picture.mOriginY + static_cast<int>((cell->mRow + 0.5f) * unit)};
+  }
+  Point SwatchCentre(int colour) {
+    TColorsTableItem& item = PeekBoard()->mColourTable.mItems[static_cast<size_t>(colour)];
+    return Point{static_cast<int>(item.GetX()) + item.GetWidth() / 2,
+                 static_cast<int>(item.GetY()) + item.GetHeight() / 2};
+  }
+  std::vector<TPaintByNumberItem*> CellsOf(int colour) {
+    std::vector<TPaintByNumberItem*> cells;
+    for (auto& row : Picture().mRows)
+      for (TPaintByNumberItem* cell : row)
+        if (cell->IsVisible() && cell->mRightColour == colour) cells.push_back(cell);
+    return cells;
+  }
+  // Pressed on the first cell, dragged over the others, released on the last.
+  void DragOver(const std::vector<TPaintByNumberItem*>& cells) {
+    ASSERT_FALSE(cells.empty());
+    Point first = CellCentre(cells.front());
+    PushMotion(first.x, first.y);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONDOWN, first.x, first.y);
+    Frames(1);
+    for (const TPaintByNumberItem* cell : cells) {
+      Point at = CellCentre(cell);
+      PushMotion(at.x + 2, at.y + 1, SDL_BUTTON_LMASK);
+      Frames(1);
+    }
+    Point last = CellCentre(cells.back());
+    PushButton(SDL_MOUSEBUTTONUP, last.x, last.y);
+    Frames(1);
+  }
+  void ClickPoint(Point at) { ClickAt(at.x, at.y); }
+  // The program quit and started again on the same folders, the game screen opened anew.
+  void Restart() {
+    ShutdownApplication(false);
+    SetShuttingDown(false);
+    SetEngineServices(nullptr);
+    SetSettingsFactory(nullptr);
+    ResetFrameLoopState();
+    ResetDisplayState();
+    // A new process: nothing of the profile stays in memory, the folders are found again.
+    GetUserInfo()->Reset();
+    TPlatform* platform = GetPlatform();
+    platform->mGameName = "Vendira2";
+    platform->mMakerName = "Norwend";
+    platform->CreateUserFolders();
+    RegisterGameServices();
+    Start();
+  }
+  bool TipIsUp() {
+    TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
+    return tip && IsOpen(tip) && tip->mShown && !tip->mDone && tip->mAlpha > 0.0f;
+  }
+  int LogCount(const std::string& line) {
+    const std::string log = ReadFileBytes(UserFile("log.txt"));
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  }
+};
+
+TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) {
+  Start();
+  // Casual: no clock, 4 seconds per cell kept in the profile.
+  MakePlayer(0, 0, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  const int cells = Picture().GetRowCount() * Picture().GetColumnCount();
+  ASSERT_EQ(cells, 80);  // the heart: 10 x 8
+
+  // The game menu, the difficulty window, custom, the timer switched on at 2 seconds per cell.
+  Click(board->mMenuButton);
+  Settle();
+  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  Click(menu->FindChildById(8));
+  Settle();
+  TSelectDifficultyModeWindow* difficulty = TopDialog<TSelectDifficultyModeWindow>();
+  ASSERT_NE(difficulty, nullptr);
+  Click(difficulty->FindChildById(4));
+  Click(difficulty->FindChildById(101));
+  TBaseSlider* slider = difficulty->mTimer.slider;
+  ASSERT_NE(slider, nullptr);
+  ASSERT_TRUE(slider->mShown);
+  int sx = 0, sy = 0;
+  slider->GetAbsolutePosition(&sx, &sy);
+  ClickAt(sx + slider->mInset, sy + slider->GetHeight() / 2);
+  EXPECT_EQ(static_cast<int>(slider->GetValue()), 2);
+  EXPECT_EQ(difficulty->mTimer.label->mText, L"2");
+  Click(difficulty->FindChildById(-1));
+  Settle();
+  EXPECT_EQ(GetUserInfo()->mDifficultyMode, 3);
+  // The level started again from the menu counts down 80 cells x 2 seconds.
+  Click(menu->FindChildById(5));
+  Settle();
+  Frames(2);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_FLOAT_EQ(board->TimeLimit(), 160.0f);
+  ASSERT_LT(board->mElapsed, 1.0f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 160.0f - board->mElapsed, 0.05f);
+  EXPECT_EQ(TimerText(), L"2 : 39");
+  PlayUntil(10.5f);
+  EXPECT_EQ(TimerText(), L"2 : 29");
+
+  // Opened again, the window shows the custom timer at 2.
+  Click(board->mMenuButton);
+  Settle();
+  menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  Click(menu->FindChildById(8));
+  Settle();
+  difficulty = TopDialog<TSelectDifficultyModeWindow>();
+  ASSERT_NE(difficulty, nullptr);
+  EXPECT_TRUE(difficulty->mTimer.toggle->mToggled);
+  EXPECT_EQ(difficulty->mTimer.label->mText, L"2");
+  EXPECT_EQ(static_cast<int>(difficulty->mTimer.slider->GetValue()), 2);
+}
+
+TEST_F(BoardFlowTest, ClockOverAnHourShowsItsHoursAndGoesOnAfterARestart) {
+  Start();
+  // The lighthouse, 40 x 40 cells, at 4 seconds per cell: 6400 seconds.
+  MakePlayer(1, 3, 3);
+  GetUserInfo()->mDifficulty->usetimer = 4;
+  GetUserInfo()->mDifficulty->secsperonecell = 4.0f;
+  GetSettings()->SaveCurrentUserInfo();
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->mLevelIndex, 3);
+  ASSERT_FLOAT_EQ(board->TimeLimit(), 6400.0f);
+  PlayUntil(1.5f);
+  EXPECT_EQ(TimerText(), L"1 : 46 : 38");
+
+  // Some play, then the program quits (window closed) in the middle of a second.
+  PlayUntil(37.5f);
+  const float used = board->mElapsed;
+  EXPECT_EQ(TimerText(), L"1 : 46 : 02");
+  Restart();
+  board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->mLevelIndex, 3);
+  // Taken up where it was left, to the second: never more time than was left.
+  EXPECT_GE(board->mElapsed, std::floor(used));
+  EXPECT_LE(board->mTimer.mSeconds, 6400.0f - std::floor(used));
+  EXPECT_GE(board->mTimer.mSeconds, 6400.0f - used - 2.0f);
+  EXPECT_EQ(TimerText().substr(0, 10), L"1 : 46 : 0");
+
+  // Another level does not take over the time of this one.
+  Click(board->mMenuButton);
+  Settle();
+  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  Click(menu->FindChildById(5));  // the level again from the start
+  Settle();
+  EXPECT_LT(board->mElapsed, 1.0f);
+}
+
+TEST_F(BoardFlowTest, ClickOnASwatchWhileATipIsUpPicksTheColourAndTheTipStaysClosed) {
+  Start();
+  // A new player: the first tip comes after a second of play.
+  MakePlayer(0, 0, 0, {"TipMoveToPaint", "TipChangeColor"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  Seconds(1.5f);
+  ASSERT_TRUE(TipIsUp());
+  EXPECT_EQ(Picture().mSelectedColour, 0);
+
+  // The click on the third swatch picks it, and closes the tip.
+  ClickPoint(SwatchCentre(2));
+  Frames(2);
+  EXPECT_EQ(Picture().mSelectedColour, 2);
+  EXPECT_EQ(board->mColourTable.GetSelectedIndex(), 2);
+  EXPECT_TRUE(GetUserInfo()->HasFlagValue("IHelpShown", "TipMoveToPaint"));
+
+  // The next tip follows; a stroke on the picture while it is up paints.
+  Seconds(1.0f);
+  ASSERT_TRUE(TipIsUp());
+  ClickPoint(SwatchCentre(0));
+  EXPECT_EQ(Picture().mSelectedColour, 0);
+  Seconds(0.5f);
+  std::vector<TPaintByNumberItem*> cells = CellsOf(0);
+  DragOver({cells[0], cells[1]});
+  EXPECT_TRUE(cells[0]->IsCorrect());
+  EXPECT_TRUE(cells[1]->IsCorrect());
+  Seconds(2.0f);
+  EXPECT_FALSE(TipIsUp());
+  EXPECT_EQ(LogCount("show tutorial TipMoveToPaint"), 1);
+  EXPECT_EQ(LogCount("show tutorial TipChangeColor"), 1);
+}
+
+TEST_F(BoardFlowTest, NoTipOpensOverTheLevelsEnd) {
+  Start();
+  // The tip of the third finished colour is still to come; the heart has three colours.
+  MakePlayer(0, 0, 0, {"TipChangeBackColor"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(Picture().mColourCount, 3);
+  for (int colour = 0; colour < 3; ++colour) {
+    if (Picture().mSelectedColour != colour) ClickPoint(SwatchCentre(colour));
+    DragOver(CellsOf(colour));
+  }
+  ASSERT_TRUE(Picture().IsComplete());
+  Frames(5);
+  EXPECT_FALSE(TipIsUp());
+  Seconds(6.0f);
+  EXPECT_NE(Windows()->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
+  EXPECT_FALSE(TipIsUp());
+  EXPECT_EQ(LogCount("show tutorial TipChangeBackColor"), 0);
+}
+
+TEST_F(BoardFlowTest, EveryCountedMistakeChecksAnErrorSlot) {
+  Start();
+  // Normal: the heart allows three mistakes.
+  MakePlayer(0, 0, 1);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_GE(board->mErrorImages.size(), 10u);
+  auto shown = [board] {
+    int n = 0;
+    for (TMyImage* image : board->mErrorImages) n += image->mShown ? 1 : 0;
+    return n;
+  };
+  auto checked = [board] {
+    int n = 0;
+    for (TMyImage* image : board->mErrorImages) n += image->mShown && image->mChecked ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(shown(), 3);
+  EXPECT_EQ(checked(), 0);
+
+  // Colour 0 painted right, then colour 1 dragged over four of those cells: each is a mistake
+  // (the cells keep their right colour), and each mistake checks a slot.
+  std::vector<TPaintByNumberItem*> cells = CellsOf(0);
+  ASSERT_GE(cells.size(), 4u);
+  DragOver(cells);
+  EXPECT_EQ(Picture().mMistakes, 0);
+  ClickPoint(SwatchCentre(1));
+  ASSERT_EQ(Picture().mSelectedColour, 1);
+  DragOver({cells[0], cells[1]});
+  EXPECT_EQ(Picture().mMistakes, 2);
+  EXPECT_EQ(checked(), 2);
+  EXPECT_EQ(shown(), 3);
+  DragOver({cells[0], cells[1], cells[2], cells[3]});
+  EXPECT_EQ(Picture().mMistakes, 6);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(cells[static_cast<size_t>(i)]->IsCorrect());
+  // Past the allowed three, more slots come to show every mistake.
+  EXPECT_EQ(shown(), 6);
+  EXPECT_EQ(checked(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
+  Start();
+  // A full-screen display at the design size: a window pixel is a design unit.
+  GetDisplayState().mScaleX = 1.0f;
+  GetDisplayState().mScaleY = 1.0f;
+  GetDisplayState().mDrawOffsetX = 0;
+  GetDisplayState().mDrawOffsetY = 0;
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+  MakePlayer(0, 0, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  TBaseSlider* shade = board->mShadeSlider;
+  ASSERT_NE(shade, nullptr);
+  ASSERT_FLOAT_EQ(shade->mPosition, 1.0f);  // a new player's white background
+  int sx = 0, sy = 0;
+  shade->GetAbsolutePosition(&sx, &sy);
+  // The thumb's centre stands on the bar's right end, outside the bar's rectangle.
+  const int centreX = sx + shade->mInset + shade->GetTrackLength();
+  const int centreY = sy + shade->mThumbYOffset + shade->mThumb.GetHeight() / 2;
+  ASSERT_EQ(centreX, 1300);
+  ASSERT_GE(centreX, sx + shade->GetWidth());
+  PushMotion(centreX, centreY);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONDOWN, centreX, centreY);
+  Frames(1);
+  EXPECT_TRUE(shade->mDragging);
+  const int halfway = sx + shade->mInset + shade->GetTrackLength() / 2;
+  PushMotion(halfway, centreY, SDL_BUTTON_LMASK);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONUP, halfway, centreY);
+  Frames(2);
+  EXPECT_NEAR(shade->mPosition, 0.5f, 0.01f);
+  EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.01f);
+  EXPECT_NEAR(GetUserInfo()->mBackShade, 0.5f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
+  Start();
+  MakePlayer(0, 0, 0);  // the heart, on the classic tiles
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  auto plainTile = [](const char* name) -> TTexture* {
+    TTileset* set = nullptr;
+    for (TTileset* candidate : GetTilesets())
+      if (candidate && candidate->name == name) set = candidate;
+    if (!set) return nullptr;
+    for (TTile* tile : set->tiles)
+      if (tile->type == 0) return tile->image.GetTexture().Get();
+    return nullptr;
+  };
+  ASSERT_NE(plainTile("Classic"), nullptr);
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Classic"));
+
+  // The game menu's next tileset, then continue.
+  Click(board->mMenuButton);
+  Settle();
+  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->mNextButton, nullptr);
+  ASSERT_TRUE(menu->mNextButton->mShown);
+  Click(menu->mNextButton);
+  Frames(2);
+  Click(menu->FindChildById(4));
+  Settle();
+  Frames(2);
+  ASSERT_NE(plainTile("Pastel"), nullptr);
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Pastel"));
+  EXPECT_NE(plainTile("Pastel"), plainTile("Classic"));
+}
+
+}  // namespace

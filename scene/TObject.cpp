@@ -41,6 +41,13 @@ int32_t TruncCoord(float value) {
   return static_cast<int32_t>(value);
 }
 
+int32_t AddCoord(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
+
 TObject::TObject() = default;
 
 TObject::~TObject() {

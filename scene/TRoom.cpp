@@ -7,6 +7,7 @@
 
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
+#include "app/TextUtils.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
 #include "scene/TEffector.h"
@@ -140,6 +141,69 @@ void ReportUnknownKeys(const std::string& file, const TiXmlElement* root, const 
   }
 }
 
+// What one room may hold, its extra animation files and pockets counted in: beyond these a
+// hostile or runaway description would cost seconds to load and every frame, and hundreds of
+// megabytes. The shipped rooms hold a few dozen objects at most.
+const size_t kMaxRoomObjects = 10000;
+const int kMaxObjectDepth = 32;  // objects inside objects
+const size_t kMaxRoomPockets = 1000;
+const int kMaxPocketDepth = 250;  // pockets inside pockets
+// Longer texts could not be saved: a saved text's length is 16 bits.
+const size_t kMaxRoomText = 65535;
+
+// Counts what a room description holds and names the first bound it passes.
+class TRoomTally {
+ public:
+  // False (with the reason) once the element and all before it pass a bound.
+  bool Add(const TiXmlElement* root) {
+    if (root) Walk(root, 0, 0);
+    return mRefusal.empty();
+  }
+  const std::string& Refusal() const { return mRefusal; }
+
+ private:
+  void Walk(const TiXmlElement* element, int objectDepth, int pocketDepth) {
+    // Recursion is safe: the XML reader refuses deeper nesting than a few hundred levels.
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+      if (std::strlen(a->Value()) > kMaxRoomText)
+        return Refuse(StringFormat("key \"%s\" of line %d is longer than %zu characters", a->Name(),
+                                   element->Row(), kMaxRoomText));
+    }
+    for (const TiXmlNode* node = element->FirstChild(); node && mRefusal.empty();
+         node = node->NextSibling()) {
+      if (const TiXmlText* text = node->ToText()) {
+        if (std::strlen(text->Value()) > kMaxRoomText)
+          return Refuse(
+              StringFormat("text of line %d is longer than %zu characters", node->Row(), kMaxRoomText));
+        continue;
+      }
+      const TiXmlElement* child = node->ToElement();
+      if (!child) continue;
+      int objects = objectDepth, pockets = pocketDepth;
+      if (std::strcmp(child->Value(), "object") == 0) {
+        if (++mObjects > kMaxRoomObjects)
+          return Refuse(StringFormat("more than %zu objects", kMaxRoomObjects));
+        if (++objects > kMaxObjectDepth)
+          return Refuse(StringFormat("objects nested more than %d deep", kMaxObjectDepth));
+      } else if (std::strcmp(child->Value(), "pocket") == 0) {
+        if (++mPockets > kMaxRoomPockets)
+          return Refuse(StringFormat("more than %zu pockets", kMaxRoomPockets));
+        if (++pockets > kMaxPocketDepth)
+          return Refuse(StringFormat("pockets nested more than %d deep", kMaxPocketDepth));
+        objects = 0;  // a pocket's objects are its own
+      }
+      Walk(child, objects, pockets);
+    }
+  }
+  void Refuse(const std::string& why) {
+    if (mRefusal.empty()) mRefusal = why;
+  }
+
+  size_t mObjects = 0;
+  size_t mPockets = 0;
+  std::string mRefusal;
+};
+
 // Loads an extra XML file of the room; a name that leaves the data folder is refused.
 TiXmlElement* LoadExtraFile(const std::string& name, std::unique_ptr<TiXmlDocument>& owner) {
   if (!IsSafeDataName(name)) {
@@ -186,6 +250,11 @@ void TRoom::LoadFile(const std::string& fileName) {
 
 void TRoom::LoadRoot(const TiXmlElement* root) {
   if (!root) return;
+  TRoomTally tally;
+  if (!tally.Add(root)) {
+    RefuseFile(tally.Refusal());
+    return;
+  }
   const TiXmlElement* common = root->FirstChildElement("Common");
   ReportUnknownKeys(mFileName, root, common);
   mSetToolsToOpenPocketAuto = XmlGetBool(common, "settoolstoopenpocketauto", mSetToolsToOpenPocketAuto);
@@ -196,6 +265,13 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   std::vector<TiXmlElement*> animRoots(mAnimFiles.size(), nullptr);
   for (size_t i = 0; i < mAnimFiles.size(); ++i)
     animRoots[i] = LoadExtraFile(mAnimFiles[i], animDocuments[i]);
+  for (const TiXmlElement* animRoot : animRoots) {
+    if (!tally.Add(animRoot)) {
+      mAnimFiles.clear();
+      RefuseFile(tally.Refusal() + " with its animation files");
+      return;
+    }
+  }
 
   LoadFromXml(common);
 
@@ -255,6 +331,12 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   if (mSetToolsToOpenPocketAuto) CollectToolsToOpenPockets();
   OnLoaded();
   mOpenPocket = nullptr;
+}
+
+void TRoom::RefuseFile(const std::string& why) {
+  SceneDebugLog("room file \"%s\" refused: %s; the room stays empty", mFileName.c_str(), why.c_str());
+  // As for a file that could not be read: no name, so callers see that no room came of it.
+  mFileName.clear();
 }
 
 void TRoom::LoadFromXml(const TiXmlElement* element) {

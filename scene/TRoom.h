@@ -91,6 +91,8 @@ class TRoom : public TBaseRoom {
   virtual void CollectToolsToOpenMinigame() {}
 
   // Reads a room description that is already parsed (LoadFile's steps after opening the file).
+  // A description beyond the room's bounds (objects, their nesting, pockets, text lengths) is
+  // refused whole and logged: the room stays empty and its file name is cleared.
   void LoadRoot(const TiXmlElement* root);
   // Every object's tools entries done and every "objneedlockedtoclose" object locked.
   bool IsReadyToClose();
@@ -121,6 +123,8 @@ class TRoom : public TBaseRoom {
   std::vector<std::string> mAnimFiles;
 
  protected:
+  // Logs why the description is refused and clears the file name.
+  void RefuseFile(const std::string& why);
   bool ReadRoomBlock(TBaseBuffer& buffer);
   bool PointerOutsideClip(const TObjectMouseEvent& event) const;
   bool mAskingWorkLeft = false;

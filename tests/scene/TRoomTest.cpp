@@ -106,6 +106,67 @@ TEST_F(TRoomTest, WholeRoomRoundTripIsByteForByte) {
             (std::vector<std::string>{"state saved " + std::to_string(saved.size()), "state loaded ok"}));
 }
 
+// A room description beyond what a room may hold is refused whole, with the bound named, and
+// the room stays empty; at the bound it loads.
+TEST_F(TRoomTest, DescriptionsBeyondTheRoomsBoundsAreRefusedWhole) {
+  auto repeat = [](const std::string& text, size_t n) {
+    std::string out;
+    out.reserve(text.size() * n);
+    for (size_t i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  auto nested = [&](const std::string& open, const std::string& close, size_t n) {
+    return repeat(open, n) + repeat(close, n);
+  };
+  const std::string longText(65536, 'a');
+  WriteText("assets/more.xml", "<anim>" + repeat("<object/>", 5000) + "</anim>");
+  const struct {
+    const char* what;
+    std::string room;
+    const char* refusal;  // null: loads
+    size_t objects;
+  } cases[] = {
+      {"240,000 empty objects", "<room><Objects>" + repeat("<object/>", 240000) + "</Objects></room>",
+       "refused: more than 10000 objects", 0},
+      {"one object too many, counted with the children",
+       "<room><Objects>" + repeat("<object>" + repeat("<object/>", 99) + "</object>", 100) +
+           "<object/></Objects></room>",
+       "refused: more than 10000 objects", 0},
+      {"objects in the animation files counted in",
+       "<room><Common animfiles=\"more.xml,more.xml\"/><Objects><object/></Objects></room>",
+       "refused: more than 10000 objects with its animation files", 0},
+      {"objects 33 deep", "<room><Objects>" + nested("<object>", "</object>", 33) + "</Objects></room>",
+       "refused: objects nested more than 32 deep", 0},
+      {"objects 32 deep", "<room><Objects>" + nested("<object>", "</object>", 32) + "</Objects></room>",
+       nullptr, 1},
+      {"pockets in all", "<room><pockets>" + repeat("<pocket/>", 1001) + "</pockets></room>",
+       "refused: more than 1000 pockets", 0},
+      {"pockets 251 deep", "<room><pockets>" + nested("<pocket>", "</pocket>", 251) + "</pockets></room>",
+       "refused: pockets nested more than 250 deep", 0},
+      {"a long key", "<room><Objects><object id=\"" + longText + "\"/></Objects></room>",
+       "refused: key \"id\" of line 1 is longer than 65535 characters", 0},
+      {"a long text", "<room><Objects><object>" + longText + "</object></Objects></room>",
+       "refused: text of line 1 is longer than 65535 characters", 0},
+      {"the longest key", "<room><Objects><object id=\"" + longText.substr(1) + "\"/></Objects></room>",
+       nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart("<room/>");
+    mDebugLines.clear();
+    EXPECT_EQ(Load(c.room), c.refusal ? 1 : 0);
+    EXPECT_EQ(Room()->GetObjects().size(), c.objects);
+    EXPECT_TRUE(Room()->mPockets.empty());
+    if (c.refusal) {
+      EXPECT_TRUE(
+          HasDebugLine(std::string("room file \"room.xml\" ") + c.refusal + "; the room stays empty"));
+      EXPECT_EQ(Room()->mFileName, "");
+    } else {
+      EXPECT_FALSE(HasDebugLine("refused"));
+    }
+  }
+}
+
 // Every copy of a saved room cut short or with one byte changed is either read whole or
 // refused whole: a refused copy is logged and leaves the room exactly as it was.
 TEST_F(TRoomTest, DamagedStateCopiesAreRefusedWhole) {

@@ -148,8 +148,8 @@ const size_t kMaxRoomObjects = 10000;
 const int kMaxObjectDepth = 32;  // objects inside objects
 const size_t kMaxRoomPockets = 1000;
 const int kMaxPocketDepth = 250;  // pockets inside pockets
-// Longer texts could not be saved: a saved text's length is 16 bits.
-const size_t kMaxRoomText = 65535;
+// Longer texts could not be saved: a saved text holds at most 32,767 bytes.
+const size_t kMaxRoomText = 32767;
 
 // Counts what a room description holds and names the first bound it passes.
 class TRoomTally {
@@ -661,11 +661,12 @@ void TRoom::SaveState(TBaseBuffer& buffer) {
 bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
   if (!ReadSpaceBlock(buffer)) return false;
   if (buffer.Remaining() < 10) return false;
-  bool mapFlag = buffer.ReadBool();
-  bool firstShowPending = buffer.ReadBool();
+  bool mapFlag = false, firstShowPending = false;
+  const bool mapFlagByte = SceneReadFlag(buffer, mapFlag);
+  const bool flags = SceneReadFlag(buffer, firstShowPending) && mapFlagByte;
   int32_t showCount = buffer.ReadInt32();
   int32_t listIndex = buffer.ReadInt32();
-  if (showCount < 0) return false;
+  if (!flags || showCount < 0) return false;
   // The index names one of the room's items lists, or none (-1); 0 is the index of a room
   // without lists.
   if (listIndex < -1 || (listIndex > 0 && static_cast<size_t>(listIndex) >= mItemsLists.size())) return false;

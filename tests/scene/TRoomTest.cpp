@@ -251,6 +251,8 @@ TEST_F(TRoomTest, NestedCountAndCheckValueAreCheckedBeforeAnythingIsRestored) {
     copy[c.at] ^= c.value;
     TBufferBin buffer = Buffer(copy);
     EXPECT_FALSE(Room()->LoadState(buffer)) << c.what;
+    // Refused at the count or check value: the reader never went on to read past the end.
+    EXPECT_FALSE(buffer.ReadPastEnd()) << c.what;
     EXPECT_FLOAT_EQ(Room()->mTime, 0.0f) << c.what;  // not even the fields before the damage
     EXPECT_FLOAT_EQ(Room()->GetObjects()[0]->mAlpha, 1.0f) << c.what;
   }

@@ -267,7 +267,7 @@ void TObject::DrawSelf(float alpha) {
 }
 
 void TObject::DrawBounds() {
-  DrawRectOutline(static_cast<int>(GetX()), static_cast<int>(GetY()), GetWidth(), GetHeight(),
+  DrawRectOutline(TruncCoord(GetX()), TruncCoord(GetY()), GetWidth(), GetHeight(),
                   TFloatColor{1.0f, 0.0f, 0.0f, 1.0f});
 }
 

@@ -1,6 +1,7 @@
 #include "app/TRenderer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "app/DisplayState.h"
@@ -100,7 +101,12 @@ void ApplyScreenTransform(SDL_Renderer* renderer) {
 void DrawRectOutline(int x, int y, int w, int h, const TFloatColor& color) {
   if (!gRenderer) return;
   if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, w, 1}, color);
-  if (y + h - 1 >= 0 && x >= 0) gRenderer->FillRect(SDL_Rect{x, y + h - 1, w, 1}, color);
+  // The far edges in 64 bits: a rectangle reaching past the int range has no far edge to draw.
+  const int64_t bottom = static_cast<int64_t>(y) + h - 1;
+  const int64_t right = static_cast<int64_t>(x) + w - 1;
+  if (bottom >= 0 && bottom <= INT32_MAX && x >= 0)
+    gRenderer->FillRect(SDL_Rect{x, static_cast<int>(bottom), w, 1}, color);
   if (x >= 0 && y >= 0) gRenderer->FillRect(SDL_Rect{x, y, 1, h}, color);
-  if (y >= 0 && x + w - 1 >= 0) gRenderer->FillRect(SDL_Rect{x + w - 1, y, 1, h}, color);
+  if (y >= 0 && right >= 0 && right <= INT32_MAX)
+    gRenderer->FillRect(SDL_Rect{static_cast<int>(right), y, 1, h}, color);
 }

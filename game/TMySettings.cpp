@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 
 #include "app/DisplayState.h"
@@ -30,6 +31,14 @@ void WriteInt16(TBaseBuffer& buffer, int value) {
 }
 
 std::string ProfileName(int id) { return StringFormat("user:user%d", id); }
+
+// Anything at all at the name: a file, a folder, a link.
+bool NameExistsOnDisk(const std::string& name) {
+  const std::string path = ResolvePath(name);
+  if (path.empty()) return false;
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
 
 }  // namespace
 
@@ -244,10 +253,28 @@ void TMySettings::MakeUserIdsUnique() {
 
 int TMySettings::NextUserId() {
   // Ids are 16-bit on file; past the last one the lowest free id is taken.
-  if (mLastUserId < 0x7FFF) return ++mLastUserId;
+  for (int id = std::max(mLastUserId, 0) + 1; id <= 0x7FFF; ++id) {
+    if (IsUserIdFree(id)) {
+      mLastUserId = id;
+      return id;
+    }
+  }
+  for (int id = 1; id <= 0x7FFF; ++id)
+    if (IsUserIdFree(id)) return id;
+  // Every id is taken: one no listed player has, so only files left behind are replaced.
   for (int id = 1; id <= 0x7FFF; ++id)
     if (!IsUserIdUsed(id, -1)) return id;
   return mLastUserId;
+}
+
+bool TMySettings::IsUserIdFree(int id) const {
+  if (IsUserIdUsed(id, -1)) return false;
+  // A player's files outlive the list when the settings file and its copy are both lost: an id
+  // with a profile or progress folder on disk still belongs to that player.
+  const std::string profile = ProfileName(id);
+  for (const char* suffix : {"", "_main", "_bonus"})
+    if (NameExistsOnDisk(profile + suffix)) return false;
+  return !NameExistsOnDisk(StringFormat("user:%d", id));
 }
 
 bool TMySettings::IsUserIdUsed(int id, int exceptIndex) const {

@@ -71,9 +71,11 @@ class TMySettings : public TSettings {
   static int ReadSettingsFile(const char* name, TMySettings& read);
   // Gives every listed player an id of its own and keeps the last id at or above them all.
   void MakeUserIdsUnique();
-  // The id for a new player (mLastUserId grows).
+  // The id for a new player (mLastUserId grows): one neither listed nor in use on disk.
   int NextUserId();
   bool IsUserIdUsed(int id, int exceptIndex) const;
+  // Neither listed nor named by a profile file or progress folder on disk.
+  bool IsUserIdFree(int id) const;
   // Before the settings file is replaced: a good one is copied to "user:settings.dat.bak", a
   // damaged one kept aside.
   void KeepLastGoodSettings();

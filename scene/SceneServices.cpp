@@ -123,6 +123,21 @@ void SceneAddScore(int points) {
   if (gProfile) gProfile->AddScore(points);
 }
 
+bool SceneReadFlag(TBaseBuffer& in, bool& value) {
+  const uint8_t byte = in.ReadByte();
+  value = byte != 0;
+  return byte <= 1;
+}
+
+bool SceneReadText(TBaseBuffer& in, std::string& text) {
+  text.clear();
+  const uint16_t length = in.ReadUInt16();
+  if (in.ReadPastEnd() || length > 0x7FFF || length > in.Remaining()) return false;
+  text.reserve(length);
+  for (uint16_t i = 0; i < length; ++i) text.push_back(static_cast<char>(in.ReadByte()));
+  return true;
+}
+
 bool SceneReadNested(TBaseBuffer& in, TBufferBin& out) {
   out.Clear();
   const size_t left = in.Remaining();

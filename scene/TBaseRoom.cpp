@@ -42,8 +42,8 @@ void TBaseRoom::Clear(bool deleteAll) {
 
 bool TBaseRoom::RestoreObjectsState(TBaseBuffer& buffer) {
   if (!TGameSpace::RestoreObjectsState(buffer)) return false;
-  std::string hint = buffer.ReadString();
-  if (buffer.ReadPastEnd()) return false;
+  std::string hint;
+  if (!SceneReadText(buffer, hint)) return false;
   mHintOnShow = hint;
   return true;
 }

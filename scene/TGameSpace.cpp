@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/Random.h"
@@ -63,6 +64,38 @@ const typename List::value_type* EntryAt(const List& lists, int index) {
 }
 
 const size_t kAnimatorBlockBytes = 24;
+
+// Reads a position animator's block into animator, refusing values no animator can hold: a
+// negative duration, an elapsed time outside it, a flag byte other than 0 or 1, running and
+// finished at once, or a value outside the span it moves over (saved values are truncated to
+// thousandths, hence the slack).
+bool ReadAnimatorBlock(TBaseBuffer& buffer, TValueAnimator& animator) {
+  const float current = buffer.ReadFloat();
+  const float from = buffer.ReadFloat();
+  const float to = buffer.ReadFloat();
+  const float duration = buffer.ReadFloat();
+  const float elapsed = buffer.ReadFloat();
+  bool finished = false, running = false, paused = false, finishWhenEqual = false;
+  // Every byte is read whatever the one before it held.
+  int badFlags = 0;
+  for (bool* flag : {&finished, &running, &paused, &finishWhenEqual})
+    badFlags += SceneReadFlag(buffer, *flag) ? 0 : 1;
+  const bool flags = badFlags == 0;
+  if (!flags || buffer.ReadPastEnd()) return false;
+  if (duration < 0.0f || elapsed < 0.0f || elapsed > duration || (running && finished)) return false;
+  const float slack = 0.002f + 1e-6f * std::max(std::fabs(from), std::fabs(to));
+  if (current < std::min(from, to) - slack || current > std::max(from, to) + slack) return false;
+  animator.mCurrent = current;
+  animator.mFrom = from;
+  animator.mTo = to;
+  animator.mDuration = duration;
+  animator.mElapsed = elapsed;
+  animator.mFinished = finished;
+  animator.mRunning = running;
+  animator.mPaused = paused;
+  animator.mFinishWhenEqual = finishWhenEqual;
+  return true;
+}
 
 }  // namespace
 
@@ -532,8 +565,8 @@ TObject* TGameSpace::HitTest(bool honourTool, int32_t x, int32_t y) {
   if (mCaptureTool) {
     // The tool's hot point is where it touches: an offset from the pointer (as for a click).
     std::pair<int32_t, int32_t> hot = mCaptureTool->GetHotPoint();
-    x = OffsetCoord(x, hot.first);
-    y = OffsetCoord(y, hot.second);
+    x = AddCoord(x, hot.first);
+    y = AddCoord(y, hot.second);
   }
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     TObject* object = *it;
@@ -739,20 +772,29 @@ void TGameSpace::SaveObjectsState(TBaseBuffer& buffer) {
 bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
   if (mSaveKey.empty()) mSaveKey = GetFullPath();
   buffer.BeginReadSection(("gamespace_" + mSaveKey).c_str());
-  std::string tag = buffer.ReadString();
-  bool extraFlag = buffer.ReadBool();
-  bool hintUsed = buffer.ReadBool();
-  std::string extraText = buffer.ReadString();
+  std::string tag, extraText;
+  if (!SceneReadText(buffer, tag)) return false;
+  bool extraFlag = false, hintUsed = false;
+  const bool extraFlagByte = SceneReadFlag(buffer, extraFlag);
+  const bool flags = SceneReadFlag(buffer, hintUsed) && extraFlagByte;
+  const bool extraTextRead = SceneReadText(buffer, extraText);
   float time = buffer.ReadFloat();
-  if (buffer.ReadPastEnd()) return false;
+  if (!extraTextRead || buffer.ReadPastEnd()) return false;
+  // The extra flag and text are never set by this program; a space's clock never runs back.
+  if (!flags || extraFlag || !extraText.empty() || time < 0.0f) {
+    SceneDebugLog("space %s: saved flags, extra text or time impossible", GetName().c_str());
+    return false;
+  }
   std::vector<TBufferBin> effectorBlocks(mEffectors.size());
   for (TBufferBin& block : effectorBlocks) {
     if (!SceneReadNested(buffer, block)) return false;
   }
   if (buffer.Remaining() < 2 * kAnimatorBlockBytes) return false;
   TValueAnimator moveX, moveY;
-  moveX.LoadState(buffer);
-  moveY.LoadState(buffer);
+  if (!ReadAnimatorBlock(buffer, moveX) || !ReadAnimatorBlock(buffer, moveY)) {
+    SceneDebugLog("space %s: saved position impossible", GetName().c_str());
+    return false;
+  }
   // Everything up to the objects is read and checked: apply it.
   SetName(tag);
   mExtraStateFlag = extraFlag;

@@ -44,8 +44,8 @@ int32_t TruncCoord(float value) {
   return static_cast<int32_t>(value);
 }
 
-int32_t OffsetCoord(int32_t value, int32_t offset) {
-  const int64_t sum = static_cast<int64_t>(value) + offset;
+int32_t AddCoord(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
   if (sum > INT32_MAX) return INT32_MAX;
   if (sum < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(sum);
@@ -270,7 +270,7 @@ void TObject::DrawSelf(float alpha) {
 }
 
 void TObject::DrawBounds() {
-  DrawRectOutline(static_cast<int>(GetX()), static_cast<int>(GetY()), GetWidth(), GetHeight(),
+  DrawRectOutline(TruncCoord(GetX()), TruncCoord(GetY()), GetWidth(), GetHeight(),
                   TFloatColor{1.0f, 0.0f, 0.0f, 1.0f});
 }
 

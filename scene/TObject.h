@@ -71,8 +71,8 @@ bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, in
 // A coordinate truncated toward zero to a whole number; values beyond the int32 range (only
 // damaged descriptions give them) are held at its ends, not-a-number gives 0.
 int32_t TruncCoord(float value);
-// value + offset held at the ends of the int32 range (a damaged description's offsets).
-int32_t OffsetCoord(int32_t value, int32_t offset);
+// The sum of two whole coordinates, held at the ends of the int32 range.
+int32_t AddCoord(int32_t a, int32_t b);
 
 struct TObjectRect {
   float mX = 0.0f;
@@ -101,9 +101,9 @@ class TObject : public DrawObject {
   float GetX() override;
   float GetY() override;
   void SetWidth(int32_t w) override { mWidth = static_cast<float>(w); }
-  int32_t GetWidth() override { return static_cast<int32_t>(mWidth); }
+  int32_t GetWidth() override { return TruncCoord(mWidth); }
   void SetHeight(int32_t h) override { mHeight = static_cast<float>(h); }
-  int32_t GetHeight() override { return static_cast<int32_t>(mHeight); }
+  int32_t GetHeight() override { return TruncCoord(mHeight); }
   // The done flag (set by kinds when they are solved).
   bool IsDone() override { return mDone; }
 

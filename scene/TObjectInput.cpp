@@ -24,8 +24,8 @@ void PointerPoint(const TObjectMouseEvent& event, int32_t& x, int32_t& y) {
   y = event.mY;
   if (event.mTool) {
     std::pair<int32_t, int32_t> hot = event.mTool->GetHotPoint();
-    x = OffsetCoord(x, hot.first);
-    y = OffsetCoord(y, hot.second);
+    x = AddCoord(x, hot.first);
+    y = AddCoord(y, hot.second);
   }
 }
 }  // namespace

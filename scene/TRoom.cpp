@@ -7,6 +7,7 @@
 
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
+#include "app/TextUtils.h"
 #include "app/XmlHelpers.h"
 #include "app/platform/Clock.h"
 #include "scene/SceneServices.h"
@@ -142,6 +143,69 @@ void ReportUnknownKeys(const std::string& file, const TiXmlElement* root, const 
   }
 }
 
+// What one room may hold, its extra animation files and pockets counted in: beyond these a
+// hostile or runaway description would cost seconds to load and every frame, and hundreds of
+// megabytes. The shipped rooms hold a few dozen objects at most.
+const size_t kMaxRoomObjects = 10000;
+const int kMaxObjectDepth = 32;  // objects inside objects
+const size_t kMaxRoomPockets = 1000;
+const int kMaxPocketDepth = 250;  // pockets inside pockets
+// Longer texts could not be saved: a saved text holds at most 32,767 bytes.
+const size_t kMaxRoomText = 32767;
+
+// Counts what a room description holds and names the first bound it passes.
+class TRoomTally {
+ public:
+  // False (with the reason) once the element and all before it pass a bound.
+  bool Add(const TiXmlElement* root) {
+    if (root) Walk(root, 0, 0);
+    return mRefusal.empty();
+  }
+  const std::string& Refusal() const { return mRefusal; }
+
+ private:
+  void Walk(const TiXmlElement* element, int objectDepth, int pocketDepth) {
+    // Recursion is safe: the XML reader refuses deeper nesting than a few hundred levels.
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+      if (std::strlen(a->Value()) > kMaxRoomText)
+        return Refuse(StringFormat("key \"%s\" of line %d is longer than %zu characters", a->Name(),
+                                   element->Row(), kMaxRoomText));
+    }
+    for (const TiXmlNode* node = element->FirstChild(); node && mRefusal.empty();
+         node = node->NextSibling()) {
+      if (const TiXmlText* text = node->ToText()) {
+        if (std::strlen(text->Value()) > kMaxRoomText)
+          return Refuse(
+              StringFormat("text of line %d is longer than %zu characters", node->Row(), kMaxRoomText));
+        continue;
+      }
+      const TiXmlElement* child = node->ToElement();
+      if (!child) continue;
+      int objects = objectDepth, pockets = pocketDepth;
+      if (std::strcmp(child->Value(), "object") == 0) {
+        if (++mObjects > kMaxRoomObjects)
+          return Refuse(StringFormat("more than %zu objects", kMaxRoomObjects));
+        if (++objects > kMaxObjectDepth)
+          return Refuse(StringFormat("objects nested more than %d deep", kMaxObjectDepth));
+      } else if (std::strcmp(child->Value(), "pocket") == 0) {
+        if (++mPockets > kMaxRoomPockets)
+          return Refuse(StringFormat("more than %zu pockets", kMaxRoomPockets));
+        if (++pockets > kMaxPocketDepth)
+          return Refuse(StringFormat("pockets nested more than %d deep", kMaxPocketDepth));
+        objects = 0;  // a pocket's objects are its own
+      }
+      Walk(child, objects, pockets);
+    }
+  }
+  void Refuse(const std::string& why) {
+    if (mRefusal.empty()) mRefusal = why;
+  }
+
+  size_t mObjects = 0;
+  size_t mPockets = 0;
+  std::string mRefusal;
+};
+
 // Loads an extra XML file of the room; a name that leaves the data folder is refused.
 TiXmlElement* LoadExtraFile(const std::string& name, std::unique_ptr<TiXmlDocument>& owner) {
   if (!IsSafeDataName(name)) {
@@ -188,6 +252,11 @@ void TRoom::LoadFile(const std::string& fileName) {
 
 void TRoom::LoadRoot(const TiXmlElement* root) {
   if (!root) return;
+  TRoomTally tally;
+  if (!tally.Add(root)) {
+    RefuseFile(tally.Refusal());
+    return;
+  }
   const TiXmlElement* common = root->FirstChildElement("Common");
   ReportUnknownKeys(mFileName, root, common);
   mSetToolsToOpenPocketAuto = XmlGetBool(common, "settoolstoopenpocketauto", mSetToolsToOpenPocketAuto);
@@ -198,6 +267,13 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   std::vector<TiXmlElement*> animRoots(mAnimFiles.size(), nullptr);
   for (size_t i = 0; i < mAnimFiles.size(); ++i)
     animRoots[i] = LoadExtraFile(mAnimFiles[i], animDocuments[i]);
+  for (const TiXmlElement* animRoot : animRoots) {
+    if (!tally.Add(animRoot)) {
+      mAnimFiles.clear();
+      RefuseFile(tally.Refusal() + " with its animation files");
+      return;
+    }
+  }
 
   LoadFromXml(common);
 
@@ -272,6 +348,12 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   if (mSetToolsToOpenPocketAuto) CollectToolsToOpenPockets();
   OnLoaded();
   mOpenPocket = nullptr;
+}
+
+void TRoom::RefuseFile(const std::string& why) {
+  SceneDebugLog("room file \"%s\" refused: %s; the room stays empty", mFileName.c_str(), why.c_str());
+  // As for a file that could not be read: no name, so callers see that no room came of it.
+  mFileName.clear();
 }
 
 void TRoom::LoadFromXml(const TiXmlElement* element) {
@@ -690,11 +772,12 @@ void TRoom::SaveState(TBaseBuffer& buffer) {
 bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
   if (!ReadSpaceBlock(buffer)) return false;
   if (buffer.Remaining() < 10) return false;
-  bool mapFlag = buffer.ReadBool();
-  bool firstShowPending = buffer.ReadBool();
+  bool mapFlag = false, firstShowPending = false;
+  const bool mapFlagByte = SceneReadFlag(buffer, mapFlag);
+  const bool flags = SceneReadFlag(buffer, firstShowPending) && mapFlagByte;
   int32_t showCount = buffer.ReadInt32();
   int32_t listIndex = buffer.ReadInt32();
-  if (showCount < 0) return false;
+  if (!flags || showCount < 0) return false;
   // The index names one of the room's items lists, or none (-1); 0 is the index of a room
   // without lists.
   if (listIndex < -1 || (listIndex > 0 && static_cast<size_t>(listIndex) >= mItemsLists.size())) return false;

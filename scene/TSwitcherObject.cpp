@@ -122,8 +122,11 @@ void TSwitcherObject::StartSwitch() {
 
 void TSwitcherObject::AdvanceIndex() {
   if (mImageCount <= 0) return;
-  ++mNext;
-  if (mNext >= mImageCount || mNext < 0) mNext = mLoopType == 1 ? 0 : mImageCount - 1;
+  // Compared before the step: a saved index may be anything, up to the int32 maximum.
+  if (mNext >= -1 && mNext < mImageCount - 1)
+    ++mNext;
+  else
+    mNext = mLoopType == 1 ? 0 : mImageCount - 1;
 }
 
 bool TSwitcherObject::Update(float seconds) {

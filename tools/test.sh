@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test twice: a normal build, and one
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Tests run headless.
+# Installs what is needed, then builds and runs every test twice: a normal build (GCC), and one
+# with clang's AddressSanitizer and UndefinedBehaviorSanitizer. Tests run headless.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/install-deps.sh
@@ -16,10 +16,13 @@ export HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/data"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== sanitizer build (ASan + UBSan) =="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_SANITIZE=ON -DVENDIRA_WERROR=ON >/dev/null
-cmake --build build-asan -j"$JOBS"
-ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
+echo "== sanitizer build (clang: ASan + UBSan with float-to-integer conversions) =="
+# clang, not GCC: GCC's UBSan does not check a float converted to an integer out of range. The
+# folder is not the GCC sanitizer build's, so a build-asan configured by hand stays as it is.
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_SANITIZE=ON \
+  -DVENDIRA_WERROR=ON >/dev/null
+cmake --build build-sanitize -j"$JOBS"
+ctest --test-dir build-sanitize --output-on-failure -j"$JOBS" --timeout 600
 
 echo "== fuzz: the XML, INI, term-table and room-description readers under libFuzzer for a few seconds each =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_FUZZ=ON >/dev/null

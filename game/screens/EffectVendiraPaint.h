@@ -39,6 +39,7 @@ class EffectVendiraPaint : public DrawObject {
   // Builds the mosaic from a description's root element (the caller keeps the document).
   void Load(const TiXmlElement* root);
   // Hides every cell and paints them again in that order.
+  using DrawObject::Restart;
   void Restart(int order);
   // Whether every cell has faded in (true for a mosaic without cells).
   bool AllCellsShown() const;

@@ -65,7 +65,7 @@ void TMapObject::LoadFromXml(const TiXmlElement* element, const std::string& fol
   mPreviewTime = XmlGetFloat(element, "prev_time", 0.3f);
   mPreviewOffset = XmlGetInt(element, "prev_offset", 10);
   mLabel->SetTextKey("room" + mName);
-  mLabel->SetPosition(mPreviewX + mLabelOffsetX, mPreviewY + mLabelOffsetY);
+  mLabel->SetPosition(AddCoord(mPreviewX, mLabelOffsetX), AddCoord(mPreviewY, mLabelOffsetY));
 }
 
 void TMapObject::OnShow() {
@@ -99,8 +99,8 @@ bool TMapObject::Update(float seconds) {
   if (mPreviewMover.mRunning) {
     mPreviewMover.Update(seconds);
     mPreviewImage.SetPosition(mPreviewMover.mCurrentX, mPreviewMover.mCurrentY, false);
-    mLabel->SetPosition(TruncCoord(mPreviewMover.mCurrentX) + mLabelOffsetX,
-                        TruncCoord(mPreviewMover.mCurrentY) + mLabelOffsetY);
+    mLabel->SetPosition(AddCoord(TruncCoord(mPreviewMover.mCurrentX), mLabelOffsetX),
+                        AddCoord(TruncCoord(mPreviewMover.mCurrentY), mLabelOffsetY));
   }
   return false;
 }
@@ -183,9 +183,9 @@ bool TCollectionItemObject::OnClick(const TObjectMouseEvent& event) {
   item->mFound = true;
   SceneAddScore(item->mPoints);
   ScenePlaySound("collection_item_catch");
-  gHopaServices->StartCatchEffect(TruncCoord(GetX()) + GetWidth() / 2, TruncCoord(GetY()) + GetHeight() / 2,
-                                  mTextureName, 0.5f, "CollectionEffectDone" + mItemId, item->mPoints,
-                                  mItemId);
+  gHopaServices->StartCatchEffect(AddCoord(TruncCoord(GetX()), GetWidth() / 2),
+                                  AddCoord(TruncCoord(GetY()), GetHeight() / 2), mTextureName, 0.5f,
+                                  "CollectionEffectDone" + mItemId, item->mPoints, mItemId);
   SetVisible(false);
   return true;
 }

@@ -44,8 +44,10 @@ bool TShapeObject::ContainsPoint(int32_t x, int32_t y) {
   float fx = static_cast<float>(x), fy = static_cast<float>(y);
   bool inRect = !mLocked && mVisible && left <= fx && fx < left + mWidth && top <= fy && fy < top + mHeight;
   if (mPoints.size() <= 2 || !inRect) return inRect;
-  // Even-odd crossing test over the closed outline, in 64 bits: the same answers as 32-bit
-  // arithmetic wherever that does not overflow.
+  // Even-odd crossing test over the closed outline: the same answers as 32-bit arithmetic
+  // wherever that does not overflow. Points and offsets are 32-bit, so differences fit in 34
+  // bits and their product in 68: it is taken in 128 bits.
+  using Wide = __int128;
   int64_t offX = puzzle::Trunc(GetOwnerOffsetX());
   int64_t offY = puzzle::Trunc(GetOwnerOffsetY());
   bool inside = false;
@@ -53,7 +55,7 @@ bool TShapeObject::ContainsPoint(int32_t x, int32_t y) {
     int64_t xi = mPoints[i].mX + offX, yi = mPoints[i].mY + offY;
     int64_t xj = mPoints[i + 1].mX + offX, yj = mPoints[i + 1].mY + offY;
     if ((yi < y && y <= yj) || (yj < y && y <= yi)) {
-      if (x - xi < (y - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+      if (Wide(x - xi) < Wide(y - yi) * Wide(xj - xi) / Wide(yj - yi)) inside = !inside;
     }
   }
   return inside;

@@ -34,7 +34,8 @@ TEST(SharedPtr, AssignmentCountsNewBeforeReleasingOld) {
   Tracked* b = new Tracked(&deathsB);
   Handle hb(b);
   Handle ha(new Tracked(&deathsA));
-  ha = ha;  // same pointer: nothing changes
+  Handle& same = ha;
+  ha = same;  // same pointer: nothing changes
   EXPECT_EQ(deathsA, 0);
   ha = hb;
   EXPECT_EQ(deathsA, 1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/sound/TSoundManager.h"
 #include "game/TUserInfo.h"
@@ -234,6 +236,58 @@ TEST_F(SettingsTest, ADamagedFileFallsBackToTheLastGoodCopy) {
   EXPECT_EQ(none.GetUserCount(), 0);
   EXPECT_EQ(ReadFileBytes(SettingsPath() + ".damaged"), flipped);
   EXPECT_EQ(ReadFileBytes(SettingsPath() + ".bak.damaged"), flipped.substr(0, 10));
+}
+
+TEST_F(SettingsTest, ANewPlayerNeverTakesTheIdOfFilesOnDisk) {
+  // Both settings files damaged: the list is lost, the players' files are not. A new player
+  // must not be given an id whose profile or progress folder is there.
+  const std::string flipped = (Head(0, 1, 1).U16(1).Str("Old")).WithCheck().replace(20, 1, "?");
+  GetUserInfo()->mModes[0].mTotalPoints = 4321;
+  ASSERT_TRUE(GetUserInfo()->SaveToFile("user:user1"));
+  const std::string oldProfile = ReadFileBytes(UserPath("user1"));
+  GetUserInfo()->Reset();
+  const struct {
+    const char* what;
+    std::vector<std::string> files, folders;
+    const char* newKey;
+  } cases[] = {
+      {"profile", {"user1"}, {}, "2"},
+      {"main file only", {"user1_main"}, {}, "2"},
+      {"bonus file only", {"user1_bonus"}, {}, "2"},
+      {"progress folder only", {}, {"1"}, "2"},
+      {"a run of them", {"user1", "user2_main", "user4_bonus"}, {"3"}, "5"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(UserFolder())) fs::remove_all(entry.path());
+    for (const std::string& file : c.files)
+      WriteFileBytes(UserPath(file), file == "user1" ? oldProfile : std::string("x"));
+    for (const std::string& folder : c.folders) fs::create_directory(UserPath(folder));
+    WriteFileBytes(SettingsPath(), flipped);
+    WriteFileBytes(SettingsPath() + ".bak", flipped.substr(0, 12));
+
+    TMySettings settings;
+    EXPECT_FALSE(settings.LoadSettingsFile()) << c.what;
+    EXPECT_EQ(settings.GetUserCount(), 0) << c.what;
+    settings.AddUser("New");
+    EXPECT_EQ(settings.GetCurrentUserKey(), c.newKey) << c.what;
+    for (const std::string& file : c.files)
+      EXPECT_EQ(ReadFileBytes(UserPath(file)), file == "user1" ? oldProfile : std::string("x"))
+          << c.what << ": " << file;
+    TMySettings reread;
+    ASSERT_TRUE(reread.LoadSettingsFile()) << c.what;
+    EXPECT_EQ(reread.GetCurrentUserKey(), c.newKey) << c.what;
+  }
+  TUserInfo old;
+  ASSERT_TRUE(old.LoadFromFile("user:user1"));
+  EXPECT_EQ(old.mModes[0].mTotalPoints, 4321);
+
+  // Past the last id on file the lowest free id is taken, still not one with files: here
+  // user1, user2_main, 3/, user4_bonus and the new player's 5/ and user5 are on disk.
+  TMySettings settings;
+  settings.mLastUserId = 0x7FFF;
+  settings.mUsers = {TUserRecord{2, "listed"}};
+  settings.AddUser("Late");
+  EXPECT_EQ(settings.GetCurrentUserKey(), "6");
 }
 
 TEST_F(SettingsTest, PlayerIdsFromTheFileAreMadeUnique) {

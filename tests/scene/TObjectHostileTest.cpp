@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include "app/TBaseBuffer.h"
 #include "scene/TObjectFactory.h"
@@ -67,4 +69,32 @@ TEST_F(TObjectHostileTest, RandomDescriptionsAndDamagedStates) {
     o->Draw(1.0f);
     o->FreeResources();
   }
+}
+
+// Sizes and places past the int32 range (only damaged descriptions hold them) come out held at
+// the range's ends; a conversion out of range would be undefined (clang's sanitizer checks).
+TEST_F(TObjectHostileTest, SizesAndPlacesPastTheIntRangeAreHeldAtItsEnds) {
+  const struct {
+    float value;
+    int32_t whole;
+  } cases[] = {{1e30f, INT32_MAX},          {3.4e38f, INT32_MAX},  {1e23f, INT32_MAX},
+               {-4294967296.0f, INT32_MIN}, {-3.4e38f, INT32_MIN}, {2147483647.0f, INT32_MAX},
+               {-2147483648.0f, INT32_MIN}, {12.9f, 12},           {-12.9f, -12}};
+  for (const auto& c : cases) {
+    TObject object;
+    object.mX = c.value;
+    object.mY = c.value;
+    object.mWidth = c.value;
+    object.mHeight = c.value;
+    EXPECT_EQ(object.GetWidth(), c.whole) << c.value;
+    EXPECT_EQ(object.GetHeight(), c.whole) << c.value;
+    EXPECT_EQ(TruncCoord(c.value), c.whole) << c.value;
+    object.DrawBounds();
+  }
+  TObject nan;
+  nan.mWidth = std::nanf("");
+  EXPECT_EQ(nan.GetWidth(), 0);
+  EXPECT_EQ(AddCoord(INT32_MAX, 15), INT32_MAX);
+  EXPECT_EQ(AddCoord(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(AddCoord(-7, 3), -4);
 }

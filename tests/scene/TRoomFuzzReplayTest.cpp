@@ -30,6 +30,10 @@ TEST_F(TRoomFuzzReplay, ShippedRoomAndCorpus) {
   ASSERT_TRUE(CopySampleAssets());
   Replay(Source("assets/mainmenu.xml"), 16);
   Replay(Source("tests/fuzz/corpus/room/everything.xml"), 24);
+  // Pockets opened from pockets seven deep, and a room of several hundred objects with a chain
+  // of them nested as deep as a room allows.
+  Replay(Source("tests/fuzz/corpus/room/pockets_in_pockets.xml"), 8);
+  Replay(Source("tests/fuzz/corpus/room/large.xml"), 8);
   FuzzRoomDescription(nullptr, 0);
 }
 

@@ -2,6 +2,8 @@
 // its saved state (layout, round trip, damaged copies), connected rooms and the room factory.
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "RoomTestSupport.h"
@@ -106,6 +108,67 @@ TEST_F(TRoomTest, WholeRoomRoundTripIsByteForByte) {
             (std::vector<std::string>{"state saved " + std::to_string(saved.size()), "state loaded ok"}));
 }
 
+// A room description beyond what a room may hold is refused whole, with the bound named, and
+// the room stays empty; at the bound it loads.
+TEST_F(TRoomTest, DescriptionsBeyondTheRoomsBoundsAreRefusedWhole) {
+  auto repeat = [](const std::string& text, size_t n) {
+    std::string out;
+    out.reserve(text.size() * n);
+    for (size_t i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  auto nested = [&](const std::string& open, const std::string& close, size_t n) {
+    return repeat(open, n) + repeat(close, n);
+  };
+  const std::string longText(32768, 'a');
+  WriteText("assets/more.xml", "<anim>" + repeat("<object/>", 5000) + "</anim>");
+  const struct {
+    const char* what;
+    std::string room;
+    const char* refusal;  // null: loads
+    size_t objects;
+  } cases[] = {
+      {"240,000 empty objects", "<room><Objects>" + repeat("<object/>", 240000) + "</Objects></room>",
+       "refused: more than 10000 objects", 0},
+      {"one object too many, counted with the children",
+       "<room><Objects>" + repeat("<object>" + repeat("<object/>", 99) + "</object>", 100) +
+           "<object/></Objects></room>",
+       "refused: more than 10000 objects", 0},
+      {"objects in the animation files counted in",
+       "<room><Common animfiles=\"more.xml,more.xml\"/><Objects><object/></Objects></room>",
+       "refused: more than 10000 objects with its animation files", 0},
+      {"objects 33 deep", "<room><Objects>" + nested("<object>", "</object>", 33) + "</Objects></room>",
+       "refused: objects nested more than 32 deep", 0},
+      {"objects 32 deep", "<room><Objects>" + nested("<object>", "</object>", 32) + "</Objects></room>",
+       nullptr, 1},
+      {"pockets in all", "<room><pockets>" + repeat("<pocket/>", 1001) + "</pockets></room>",
+       "refused: more than 1000 pockets", 0},
+      {"pockets 251 deep", "<room><pockets>" + nested("<pocket>", "</pocket>", 251) + "</pockets></room>",
+       "refused: pockets nested more than 250 deep", 0},
+      {"a long key", "<room><Objects><object id=\"" + longText + "\"/></Objects></room>",
+       "refused: key \"id\" of line 1 is longer than 32767 characters", 0},
+      {"a long text", "<room><Objects><object>" + longText + "</object></Objects></room>",
+       "refused: text of line 1 is longer than 32767 characters", 0},
+      {"the longest key", "<room><Objects><object id=\"" + longText.substr(1) + "\"/></Objects></room>",
+       nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart("<room/>");
+    mDebugLines.clear();
+    EXPECT_EQ(Load(c.room), c.refusal ? 1 : 0);
+    EXPECT_EQ(Room()->GetObjects().size(), c.objects);
+    EXPECT_TRUE(Room()->mPockets.empty());
+    if (c.refusal) {
+      EXPECT_TRUE(
+          HasDebugLine(std::string("room file \"room.xml\" ") + c.refusal + "; the room stays empty"));
+      EXPECT_EQ(Room()->mFileName, "");
+    } else {
+      EXPECT_FALSE(HasDebugLine("refused"));
+    }
+  }
+}
+
 // Every copy of a saved room cut short or with one byte changed is either read whole or
 // refused whole: a refused copy is logged and leaves the room exactly as it was.
 TEST_F(TRoomTest, DamagedStateCopiesAreRefusedWhole) {
@@ -188,9 +251,127 @@ TEST_F(TRoomTest, NestedCountAndCheckValueAreCheckedBeforeAnythingIsRestored) {
     copy[c.at] ^= c.value;
     TBufferBin buffer = Buffer(copy);
     EXPECT_FALSE(Room()->LoadState(buffer)) << c.what;
+    // Refused at the count or check value: the reader never went on to read past the end.
+    EXPECT_FALSE(buffer.ReadPastEnd()) << c.what;
     EXPECT_FLOAT_EQ(Room()->mTime, 0.0f) << c.what;  // not even the fields before the damage
     EXPECT_FLOAT_EQ(Room()->GetObjects()[0]->mAlpha, 1.0f) << c.what;
   }
+}
+
+// Whether a saved state of kBusyRoom holds only values this program can write: the room's and
+// its space's own fields range-checked, the nested blocks' framing as in `original` (their
+// contents are the objects' and effectors' own). Returns false for any impossible value.
+bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint8_t>& original) {
+  size_t p = 0;
+  auto has = [&](size_t n) { return p + n <= b.size(); };
+  auto i32 = [&]() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[p++]) << (8 * i);
+    return static_cast<int32_t>(v);
+  };
+  auto flag = [&](bool& value) {
+    value = b[p] == 1;
+    return b[p++] <= 1;
+  };
+  auto text = [&](std::string* out) {
+    if (!has(2)) return false;
+    size_t n = b[p] | (b[p + 1] << 8);
+    p += 2;
+    if (!has(n)) return false;
+    if (out) out->assign(b.begin() + static_cast<long>(p), b.begin() + static_cast<long>(p + n));
+    p += n;
+    return true;
+  };
+  auto framing = [&]() {  // a nested block: its count and check value as originally written
+    if (!has(4)) return false;
+    size_t n = static_cast<size_t>(b[p] | (b[p + 1] << 8) | (b[p + 2] << 16)) |
+               (static_cast<size_t>(b[p + 3]) << 24);
+    if (!has(4 + n + 4) || p + 8 + n > original.size()) return false;
+    bool same = std::equal(b.begin() + static_cast<long>(p), b.begin() + static_cast<long>(p + 8 + n),
+                           original.begin() + static_cast<long>(p));
+    p += 8 + n;
+    return same;
+  };
+  auto animator = [&]() {
+    if (!has(24)) return false;
+    int64_t current = i32(), from = i32(), to = i32(), duration = i32(), elapsed = i32();
+    bool finished, running, paused, whenEqual;
+    if (!flag(finished) || !flag(running) || !flag(paused) || !flag(whenEqual)) return false;
+    if (duration < 0 || elapsed < 0 || elapsed > duration || (running && finished)) return false;
+    // Values are thousandths, each truncated on its own: a little slack around the span.
+    const int64_t slack = 2 + std::max(std::llabs(from), std::llabs(to)) / 1000000;
+    return std::min(from, to) - slack <= current && current <= std::max(from, to) + slack;
+  };
+  bool extraFlag, hintUsed, mapFlag, firstShowPending;
+  std::string extraText;
+  if (!text(nullptr) || !has(2) || !flag(extraFlag) || !flag(hintUsed) || extraFlag) return false;
+  if (!text(&extraText) || !extraText.empty() || !has(4) || i32() < 0) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!framing()) return false;
+  if (!animator() || !animator()) return false;
+  for (int i = 0; i < 5; ++i)
+    if (!framing()) return false;
+  if (!text(nullptr) || !has(10) || !flag(mapFlag) || !flag(firstShowPending)) return false;
+  const int32_t showCount = i32(), listIndex = i32();
+  return showCount >= 0 && (listIndex == 0 || listIndex == -1) && p == b.size();
+}
+
+// Every single-bit change of a saved room outside its nested blocks' contents either loads a
+// state this program could have written, or is refused and leaves the room byte for byte.
+TEST_F(TRoomTest, ImpossibleValuesInARoomsOwnFieldsRefuseTheState) {
+  ASSERT_EQ(Load(kBusyRoom), 0);
+  ASSERT_EQ(Run("wait 1.5\nclick 110 210\nhide\nshow\n"), 0);
+  Room()->mHintUsed = true;
+  // The space part way along a move, so that its position animators hold values of their own.
+  Room()->mMoveX.Start(-40.0f, 600.0f, 2.0f, true);
+  Room()->mMoveX.Update(0.5f);
+  Room()->mMoveY.Start(300.0f, 20.0f, 1.0f, true);
+  Room()->mMoveY.Update(1.0f);
+  const std::vector<uint8_t> saved = Save(Room());
+  ASSERT_TRUE(PossibleBusyRoomState(saved, saved));
+  Restart(kBusyRoom);
+  {
+    TBufferBin buffer = Buffer(saved);
+    ASSERT_TRUE(Room()->LoadState(buffer));
+    ASSERT_EQ(Save(Room()), saved);
+    EXPECT_FLOAT_EQ(Room()->mX, 120.0f);
+  }
+  // The bytes that belong to no object's or effector's own block.
+  std::vector<bool> own(saved.size(), true);
+  {
+    size_t p = 2 + (saved[0] | (saved[1] << 8)) + 2;
+    p += 2 + (saved[p] | (saved[p + 1] << 8)) + 4;
+    auto skipNested = [&]() {
+      size_t n = saved[p] | (saved[p + 1] << 8) | (saved[p + 2] << 16);
+      for (size_t i = p + 4; i < p + 4 + n; ++i) own[i] = false;
+      p += 8 + n;
+    };
+    for (int i = 0; i < 3; ++i) skipNested();
+    p += 48;
+    for (int i = 0; i < 5; ++i) skipNested();
+  }
+  int flips = 0, refused = 0;
+  for (size_t at = 0; at < saved.size(); ++at) {
+    if (!own[at]) continue;
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<uint8_t> copy = saved;
+      copy[at] = static_cast<uint8_t>(copy[at] ^ (1 << bit));
+      const std::string what = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+      ++flips;
+      TBufferBin buffer = Buffer(copy);
+      if (Room()->LoadState(buffer)) {
+        EXPECT_TRUE(PossibleBusyRoomState(copy, saved)) << what << " loaded";
+        TBufferBin back = Buffer(saved);
+        ASSERT_TRUE(Room()->LoadState(back)) << what;
+      } else {
+        ++refused;
+        ASSERT_EQ(Save(Room()), saved) << what << " refused but the room changed";
+      }
+    }
+  }
+  // What is left loading: the name's and hint's letters, the hint-used and map flags, low bits
+  // of times, counts and the animators' free values.
+  EXPECT_GT(refused, flips / 2) << refused << " of " << flips;
 }
 
 TEST_F(TRoomTest, AnimationFilesLoadAfterTheObjectsAndNamesMustStayInTheDataFolder) {

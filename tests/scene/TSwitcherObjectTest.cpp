@@ -89,6 +89,19 @@ TEST(TSwitcherObjectTest, PositionsAndIndicesOutsideTheDescriptionAreIgnored) {
   EXPECT_EQ(s->mCurrent, 1);
   EXPECT_EQ(s->mX, 7.0f);  // no position for index 1: stays
 
+  // Start indices at the ends of the int32 range step to the first picture, or stay on the last
+  // one for a switcher that runs once.
+  for (const char* start : {"2147483647", "-2147483648"}) {
+    auto far = Switcher(std::string("names='a;b;c' startcadr='") + start + "'");
+    far->ActivateDefault();
+    far->Update(0.1f);
+    EXPECT_EQ(far->mCurrent, 0) << start;
+    auto once = Switcher(std::string("names='a;b;c' animtype='once' startcadr='") + start + "'");
+    once->ActivateDefault();
+    once->Update(0.1f);
+    EXPECT_EQ(once->mCurrent, 2) << start;
+  }
+
   auto empty = Switcher("startcadr='-3'");
   empty->ActivateDefault();
   empty->Update(0.1f);

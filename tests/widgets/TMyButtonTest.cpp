@@ -50,7 +50,6 @@ class RecordingButtonListener : public TMyButtonListener {
   int lastParentId = 0;
 };
 
-const TestRgba kBlack{0, 0, 0, 255};
 const std::vector<TestRgba> kRows = {
     {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
 

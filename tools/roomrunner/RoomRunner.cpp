@@ -466,7 +466,8 @@ int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) 
     SceneDebugLog("room file \"%s\" could not be read (%s): the room stays empty", name.c_str(),
                   mLoadError.c_str());
   }
-  return FinishLoading(root != nullptr);
+  // LoadRoot clears the file name when it refuses the description.
+  return FinishLoading(root != nullptr && !mRoom->mFileName.empty());
 }
 
 int TRoomRunner::LoadRoomPath(const std::string& path) {

@@ -49,7 +49,7 @@ class GameFlowTest : public ScreensTest {
       TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
       if (!tip || !IsOpen(tip)) return;
       if (!tip->mDone) ClickAt(5, 5);
-      FramesUntil([this, tip] { return !IsOpen(tip); });
+      FramesUntil([tip] { return !IsOpen(tip); });
     }
   }
   // A pixel of a render-target texture, read back through the program's renderer.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/EngineServices.h"
@@ -18,8 +19,10 @@
 #include "scene/SceneServices.h"
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
+#include "scene/TObjectFactory.h"
 #include "widgets/TMyButton.h"
 #include "game/screens/TOptionsWindow.h"
+#include "scene/kinds/SceneKinds.h"
 
 namespace {
 
@@ -184,6 +187,41 @@ TEST_F(TMainMenuRoomTest, MissingOrDamagedRoomFileLeavesAnEmptyRoomAndAWorkingMe
     Windows()->ShowWindow(new TMainMenu(), true, 1);
     Settle();
   }
+}
+
+TEST_F(TMainMenuRoomTest, HostileRoomsLeaveAWorkingMenu) {
+  std::string crowded = "<room><Common name=\"mainmenu\"/><Objects>";
+  for (int i = 0; i < 10001; ++i) crowded += "<object/>";
+  crowded += "</Objects></room>";
+  const struct {
+    const char* what;
+    std::string room;
+    size_t objects;
+  } rooms[] = {
+      {"numbers at the ends of the ranges",
+       R"(<room><Common name="mainmenu"/><Objects>
+            <object type="map_obj" id="far" w="20" h="20"><prev_img filename="x" x="2147483647" y="2147483647"/></object>
+            <object type="shape" points="2147483647.2147483647;-2147483648.-2147483648;2147483647.-2147483648"/>
+            <object w="1e30" h="-4294967296"/></Objects></room>)",
+       3},
+      {"more objects than a room may hold", crowded, 0},
+  };
+  RegisterSceneKinds();  // as the game does at start-up
+  for (const auto& r : rooms) {
+    SCOPED_TRACE(r.what);
+    WriteText("assets/mainmenu.xml", r.room);
+    TMainMenu* menu = OpenMenu();
+    EXPECT_EQ(menu->mRoom.GetObjects().size(), r.objects);
+    Run(0.5f);
+    menu->DrawContent();
+    ClickWindow(menu->mOptions);
+    Run(1.0f);
+    EXPECT_NE(dynamic_cast<TOptionsWindow*>(TopModal()), nullptr);
+    Windows()->DeleteModalWindows();
+    Windows()->ShowWindow(new TMainMenu(), true, 1);
+    Settle();
+  }
+  DeleteObjectFactory();  // the next test starts from the plain factory again
 }
 
 }  // namespace

@@ -189,6 +189,11 @@ TEST_F(KindsRoomTest, DamagedKeysAreSurvivedByEveryKind) {
       R"(<object type="uv_obj" name="p" x="1e30" y="1e30" u2="3"/>)",
       R"(<object type="udflex" name="p" x="1e30" y="-1e30" scale="1e30"/>)",
       R"(<object type="particle" x="1e30" y="1e30" w="1e30" h="1e30" active="1"/>)",
+      R"(<object type="map_obj" id="far" w="20" h="20"><prev_img filename="p" x="2147483647" y="2147483647"/>
+         </object>)",
+      R"(<object type="shape" points="2147483647.2147483647;-2147483648.-2147483648;2147483647.-2147483648"/>)",
+      // sizes past the int32 range
+      R"(<object name="p" w="1e30" h="3.4e38"/><object name="p" w="1e23" h="-4294967296"/>)",
       R"(<object type="transp"/><object type="group"/><object type="fgroup"/>)",
       R"(<object type="bring_to_top"/><object type="me_group"/><object type="mouse_enter" over="1"/>)",
   };
@@ -196,7 +201,8 @@ TEST_F(KindsRoomTest, DamagedKeysAreSurvivedByEveryKind) {
   for (const char* o : objects) all += o;
   all += R"(<object id="marker" name="p" x="600" y="600"/>)";
   ASSERT_EQ(Load(Room(all)), 0);
-  ASSERT_EQ(Run("wait 3\nclick 10 10\nmove 15 15\nclick 605 605\nsave s.bin\nload s.bin\nhide\nshow\nwait 1"),
+  ASSERT_EQ(Run("wait 3\nclick 10 10\nmove 15 15\nclick 10 -2\nclick 605 605\nsave s.bin\nload s.bin\nhide\n"
+                "show\nwait 1"),
             0)
       << mError;
   EXPECT_EQ(Pixel(610, 610), kWhite);  // the room still draws

@@ -88,6 +88,28 @@ TEST_F(PuzzleKinds, ShapePointsAreReadLeniently) {
   EXPECT_FALSE(square->ContainsPoint(5, 5));
 }
 
+TEST_F(PuzzleKinds, AnOutlineSpanningTheWholeCoordinateRangeAnswersWithoutOverflow) {
+  // The half below the diagonal from the top right corner of the range to its bottom left: the
+  // diagonal's crossing products pass 64 bits for points below y = -1.
+  auto shape = Load<TShapeObject>(
+      "<object points=\"2147483647.2147483647;-2147483648.-2147483648;2147483647.-2147483648\"/>");
+  ASSERT_EQ(shape->mPoints.size(), 4u);
+  const struct {
+    int32_t x, y;
+    bool inside;
+  } presses[] = {
+      {10, -2, true},
+      {-10, -2, false},
+      {1000, -1000000, true},
+      {-1000000, 1000, false},
+      {2000000000, -2000000000, true},
+      {-2000000000, 2000000000, false},
+      {5, 4, true},
+      {4, 5, false},
+  };
+  for (const auto& p : presses) EXPECT_EQ(shape->ContainsPoint(p.x, p.y), p.inside) << p.x << "," << p.y;
+}
+
 TEST_F(PuzzleKinds, EveryShuffleIsASolvableDealWithTheWithheldTileTopRight) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     SeedRand(seed);

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/TMyMessage.h"
 #include "scene/RoomTestSupport.h"
@@ -493,80 +495,128 @@ TEST_F(ToolPlaceKindsRoomTest, ChangeOnParentsAreSolvedByClicksAndActivations) {
 // Damaged descriptions and states
 
 TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
-  const char* rooms[] = {
-      // a balance with fewer than five values and no controls
-      R"(<object type="balance_object" id="x" x="0" y="0" w="50" h="50" cob="1" values="1,2"/>)",
-      // a balance with equal arrow bounds and a zero full-scale value
-      R"(<object type="balance_object" id="x" x="0" y="0" w="50" h="50" cob="1" values="1,1,1,1,0">
+  const char* const kMissing = "balance x: controls, pans or values missing";
+  // What each room must show after its clicks, beyond surviving them.
+  auto balanceAtRest = [this]() {
+    TBalanceObject* x = Find<TBalanceObject>("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_FALSE(x->mBalanced);
+    for (const char* pan : {"balance_left", "balance_right"}) {
+      TSliderObject* slider = Find<TSliderObject>(pan);
+      ASSERT_NE(slider, nullptr);
+      EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f) << pan;  // never computed, never moved
+    }
+  };
+  auto onePointStays = [this]() {
+    TConjunctWeightObject* x = Find<TConjunctWeightObject>("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->mCurrent, 0);  // a track of one point has nowhere to go
+    EXPECT_FALSE(x->mMover.mRunning);
+    EXPECT_FLOAT_EQ(x->mX, 300.0f);
+    EXPECT_FLOAT_EQ(x->mY, 300.0f);
+  };
+  const struct {
+    const char* objects;
+    std::vector<std::string> lines;  // logged while this room loads and runs
+    std::function<void()> check;
+  } rooms[] = {
+      {// a balance with fewer than five values and no controls
+       R"(<object type="balance_object" id="x" x="0" y="0" w="50" h="50" cob="1" values="1,2"/>)",
+       {"balance x: 2 values, five needed", kMissing},
+       nullptr},
+      {// a balance with equal arrow bounds and a zero full-scale value
+       R"(<object type="balance_object" id="x" x="0" y="0" w="50" h="50" cob="1" values="1,1,1,1,0">
            <object type="limitedarrow" id="magnet4" lbound="5" ubound="5"/></object>)",
-      // a balance with all its controls but three values; one with a full-scale value of 0; one
-      // whose arrow bounds are equal
-      R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="10,10,10">
+       {kMissing},
+       nullptr},
+      {// a balance with all its controls but three values
+       R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="10,10,10">
            <object type="slider" id="magnet1"/><object type="slider" id="magnet2"/>
            <object type="slider" id="magnet3"/><object type="limitedarrow" id="magnet4" ubound="90"/>
            <object type="slider" id="balance_left"/><object type="slider" id="balance_right"/></object>)",
-      R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="0,0,0,0,0">
+       {"balance x: 3 values, five needed", kMissing},
+       balanceAtRest},
+      {// one with a full-scale value of 0
+       R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="0,0,0,0,0">
            <object type="slider" id="magnet1"/><object type="slider" id="magnet2"/>
            <object type="slider" id="magnet3"/><object type="limitedarrow" id="magnet4" ubound="90"/>
            <object type="slider" id="balance_left"/><object type="slider" id="balance_right"/></object>)",
-      R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="1,1,1,1,4">
+       {kMissing},
+       balanceAtRest},
+      {// one whose arrow bounds are equal
+       R"(<object type="balance_object" id="x" x="300" y="300" w="50" h="50" cob="1" values="1,1,1,1,4">
            <object type="slider" id="magnet1"/><object type="slider" id="magnet2"/>
            <object type="slider" id="magnet3"/><object type="limitedarrow" id="magnet4" lbound="7" ubound="7"/>
            <object type="slider" id="balance_left"/><object type="slider" id="balance_right"/></object>)",
-      // a scale without plates, a weight tool naming nothing, a top-level weight
-      R"(<object type="weight_system" id="x" x="300" y="300" w="50" h="50" cob="1" tool="ghost,w"
+       {kMissing},
+       balanceAtRest},
+      {// a scale without plates, a weight tool naming nothing, a top-level weight
+       R"(<object type="weight_system" id="x" x="300" y="300" w="50" h="50" cob="1" tool="ghost,w"
               maxweightdif="0" completevalue="1"/><object id="w" name="p" x="0" y="200" tag="1"/>)",
-      // a weight held by no object, and a tool naming no object at all
-      R"(<object type="weight_system" id="x" x="300" y="300" tool="ghost,w">
+       {"weight system x: plate \"left\" or \"right\" missing"},
+       nullptr},
+      {// a weight held by no object, and a tool naming no object at all
+       R"(<object type="weight_system" id="x" x="300" y="300" tool="ghost,w">
            <object type="weight_part" id="left" x="0" y="0" w="60" h="60"/>
            <object type="weight_part" id="right" x="0" y="0" w="60" h="60"/></object>
          <object id="w" name="p" x="0" y="500" tag="1"/>)",
-      // plates with no room (maxobj 0 = no limit) and a zero difference range
-      R"(<object type="weight_system" id="x" x="300" y="300" tool="ghost,w" maxweightdif="0" maxangle="0">
+       {"weight system x: no weight \"w\" held by an object",
+        "weight system x: no weight \"ghost\" held by an object"},
+       nullptr},
+      {// plates with no room (maxobj 0 = no limit) and a zero difference range
+       R"(<object type="weight_system" id="x" x="300" y="300" tool="ghost,w" maxweightdif="0" maxangle="0">
            <object type="weight_part" id="left" x="0" y="0" w="60" h="60" maxobj="-3"/>
            <object type="weight_part" id="right" x="0" y="0" w="60" h="60"/></object>
          <object id="holder" x="0" y="500" w="1" h="1"><object id="w" name="p" x="0" y="500" tag="1"/></object>)",
-      // places whose picture and holder are missing; item places whose index is outside
-      R"(<object type="places_handle_object" id="h" x="0" y="0" w="1" h="1">
+       {},
+       nullptr},
+      {// places whose picture and holder are missing; item places whose index is outside
+       R"(<object type="places_handle_object" id="h" x="0" y="0" w="1" h="1">
            <object type="places_object" id="x" x="300" y="300" w="50" h="50" cob="1" exe="tool" tools="ghost"/>
          </object><object type="places_object" id="y" x="0" y="0" w="5" h="5"/>)",
-      R"(<object type="placesitems_handle_object2" id="h"><object type="placesitems_object" id="x" x="300"
+       {},
+       nullptr},
+      {R"(<object type="placesitems_handle_object2" id="h"><object type="placesitems_object" id="x" x="300"
            y="300" w="50" h="50" index="7" exe="tool" tools="w"/></object>)",
-      // change-on objects without pictures, with cur_idx outside; a parent with short idxs
-      R"(<object type="change_on_clickp" id="p"><object type="change_on_click" id="x" x="300" y="300" w="50"
+       {},
+       nullptr},
+      {// change-on objects without pictures, with cur_idx outside; a parent with short idxs
+       R"(<object type="change_on_clickp" id="p"><object type="change_on_click" id="x" x="300" y="300" w="50"
            h="50" cob="1" cur_idx="9" morphing_time="0"/></object>
          <object type="change_on_activatep" id="q" idxs=""><object type="change_on_activate" id="a"
            alpha_time="0" cur_idx="-5"><img filename="a"/></object></object>)",
-      // conjunct weights with one point, cpos outside, links to nothing or to a plain object
-      R"(<object type="conjunct_weightp" id="p" cor_pos="1"><object type="conjunct_weight" id="x" x="300" y="300" w="50"
+       {"object a: cur_idx -5 outside its pictures"},
+       nullptr},
+      {// conjunct weights with one point, cpos outside, links to nothing or to a plain object
+       R"(<object type="conjunct_weightp" id="p" cor_pos="1"><object type="conjunct_weight" id="x" x="300" y="300" w="50"
            h="50" cob="1" ppos="300,300" cpos="5" objs="nothing,door0" mov_time="0"/></object>
          <object type="conjunct_weight" id="y" ppos="" cpos="-1"/>)",
-      // a multi-tool object whose children have no tools, clicked with a tool
-      R"(<object type="multytool" id="x" x="300" y="300" w="50" h="50" cob="1" keeporder="1" group="1"/>)",
+       {"conjunct weight x: cpos 5 outside its track", "conjunct weight x: no piece \"nothing\"",
+        "conjunct weight x: no piece \"door0\"", "conjunct weight y: cpos -1 outside its track"},
+       onePointStays},
+      {// a multi-tool object whose children have no tools, clicked with a tool
+       R"(<object type="multytool" id="x" x="300" y="300" w="50" h="50" cob="1" keeporder="1" group="1"/>)",
+       {},
+       nullptr},
   };
-  for (const char* objects : rooms) {
-    SCOPED_TRACE(objects);
+  for (const auto& room : rooms) {
+    SCOPED_TRACE(room.objects);
     // A fresh runner and tool list for each room (a load adds to the room already there).
     mRunner.reset();
     ClearGlobalTools();
     DropMessages();
+    mDebugLines.clear();
     mRunner = std::make_unique<TRoomRunner>();
-    ASSERT_EQ(Load(Room(objects, R"(<tool id="ghost"/><tool id="w"/>)")), 0);
+    ASSERT_EQ(Load(Room(room.objects, R"(<tool id="ghost"/><tool id="w"/>)")), 0);
     ASSERT_EQ(Run("wait 0.1\nclick 310 310\ntool ghost\nclick 310 310\ntool w\nclick 310 310\nclick 10 10\n"
                   "tool -\nwait 0.5"),
               0)
         << mError;
     ASSERT_EQ(Run("wait 0.5"), 0) << mError;
-    ExpectRoundTrip(std::string(objects).find("places_object") == std::string::npos);
+    for (const std::string& line : room.lines) EXPECT_TRUE(HasDebugLine(line)) << line;
+    if (room.check) room.check();
+    ExpectRoundTrip(std::string(room.objects).find("places_object") == std::string::npos);
   }
-  EXPECT_TRUE(HasDebugLine("five needed"));
-  EXPECT_TRUE(HasDebugLine("balance x: controls, pans or values missing"));
-  EXPECT_TRUE(HasDebugLine("plate \"left\" or \"right\" missing"));
-  EXPECT_TRUE(HasDebugLine("no weight \"w\" held by an object"));
-  EXPECT_TRUE(HasDebugLine("no weight \"ghost\" held by an object"));
-  EXPECT_TRUE(HasDebugLine("no piece \"door0\""));
-  EXPECT_TRUE(HasDebugLine("outside its pictures"));
-  EXPECT_TRUE(HasDebugLine("outside its track"));
 }
 
 TEST_F(ToolPlaceKindsRoomTest, DamagedStatesAreRefused) {

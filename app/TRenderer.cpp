@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/FrameSignature.h"
 #include "app/TLog.h"
 
 namespace {
@@ -32,6 +33,16 @@ TRenderer::~TRenderer() {
 }
 
 void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
+  if (!SDL_GetRenderTarget(mRenderer)) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(mRenderer, &blend);
+    const Uint8 bytes[4] = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a)};
+    SignRendererState(mRenderer);
+    SignFrameValue(rect);
+    SignFrameValue(bytes);
+    SignFrameValue(blend);
+    if (IsDryFrame()) return;
+  }
   Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
   SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
   SDL_SetRenderDrawColor(mRenderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "app/DisplayState.h"
+#include "app/FrameSignature.h"
 #include "app/TLog.h"
 #include "app/TRenderer.h"
 #include "game/TPaintByNumber.h"
@@ -108,6 +109,7 @@ void TPictureViewCache::Release() {
     if (mTarget) SDL_DestroyTexture(mTarget);
     if (mScratch) SDL_DestroyTexture(mScratch);
   }
+  if (mTarget) NoteTextureChange();
   mTarget = nullptr;
   mScratch = nullptr;
   mRenderer = nullptr;
@@ -135,6 +137,7 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
   if (mTarget) SDL_DestroyTexture(mTarget);
   if (mScratch) SDL_DestroyTexture(mScratch);
   mScratch = nullptr;
+  NoteTextureChange();
   mTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   mWidth = width;
   mHeight = height;
@@ -164,6 +167,21 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   CellStatesOf(picture, mNextCells);
   const float scaleX = GetGlobalScaleX();
   const float scaleY = GetGlobalScaleY();
+  {
+    // What the copy shows: the view's inputs and every cell, not the cache's pixels.
+    SignRendererState(renderer);
+    SignFrameValue(signature);
+    SignFrameValue(scaleX);
+    SignFrameValue(scaleY);
+    SignFrameValue(view);
+    for (const CellState& cell : mNextCells) {
+      SignFrameValue(cell.cell);
+      SignFrameValue(cell.shown);
+      SignFrameValue(cell.right);
+      SignFrameValue(cell.flags);
+    }
+    if (IsDryFrame()) return;
+  }
   if (!mValid || signature != mSignature || mNextCells.size() != mCells.size()) {
     DrawWhole(picture, background, fade, scaleX, scaleY);
   } else {

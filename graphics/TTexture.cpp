@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "app/FrameSignature.h"
 #include "app/TFile.h"
 #include "app/TLog.h"
 #include "graphics/ImageHeader.h"
@@ -121,7 +122,10 @@ TTexture::TTexture(const std::string& colorName, const std::string& alphaName, b
 }
 
 TTexture::~TTexture() {
-  if (mTexture) SDL_DestroyTexture(mTexture);
+  if (!mTexture) return;
+  SDL_DestroyTexture(mTexture);
+  // A texture made later may take the same address with other pixels.
+  NoteTextureChange();
 }
 
 void TTexture::Adopt(SDL_Texture* texture) {
@@ -129,6 +133,7 @@ void TTexture::Adopt(SDL_Texture* texture) {
   mTexture = texture;
   mMadeScaleMode = -1;
   QuerySize();
+  NoteTextureChange();
 }
 
 void TTexture::QuerySize() {
@@ -160,6 +165,21 @@ void TTexture::ApplyRenderState(const TRenderParams& params) {
   SDL_SetTextureAlphaMod(mTexture, ToModByte(params.mAlpha));
 }
 
+void TTexture::SignDraw(const TRenderParams& params, const SDL_Rect& src, const SDL_FRect& dst, int flip) const {
+  SignRendererState(GetSdlRenderer());
+  SignFrameValue(mTexture);
+  SignFrameValue(src);
+  SignFrameValue(dst);
+  SignFrameValue(flip);
+  SignFrameValue(params.mAngle);
+  if (params.mFlags & kRenderCentreGiven) {
+    SignFrameValue(params.mCentreX);
+    SignFrameValue(params.mCentreY);
+  }
+  SignFrameValue(params.mBlendMode);
+  for (float v : {params.mColorR, params.mColorG, params.mColorB, params.mAlpha}) SignFrameValue(ToModByte(v));
+}
+
 void TTexture::Draw(const TRenderParams& params) {
   if (!mTexture || !(params.mAlpha > 0.0f)) return;
   const TMatrix3& t = params.mTransform;
@@ -177,12 +197,15 @@ void TTexture::Draw(const TRenderParams& params) {
   if (params.mFlags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
   if (params.mFlags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
 
-  ApplyRenderState(params);
-
   SDL_Rect src = {static_cast<int>(std::lround(srcX)), static_cast<int>(std::lround(srcY)),
                   static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
   SDL_FRect dst = {t.GetTranslationX(), t.GetTranslationY(), srcW * scaleX, srcH * scaleY};
   SDL_Renderer* renderer = GetSdlRenderer();
+  if (renderer && !SDL_GetRenderTarget(renderer)) {
+    SignDraw(params, src, dst, flip);
+    if (IsDryFrame()) return;
+  }
+  ApplyRenderState(params);
   if (params.mAngle == 0.0f && flip == SDL_FLIP_NONE) {
     // Much cheaper on the software renderer than the rotating path.
     // Pixel for pixel: the source's size, at a whole pixel, under no renderer scale.
@@ -243,6 +266,7 @@ void TTexture::Unlock() {
   if (!mLockedPixels) return;
   mLockedPixels = nullptr;
   SDL_UnlockTexture(mTexture);
+  NoteTextureChange();
 }
 
 // x and y are checked one by one: a single index check would let a point left or right of the

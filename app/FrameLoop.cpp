@@ -32,11 +32,11 @@ int gCorrectedFromH = -1;
 SDL_Window* gWindow = nullptr;
 TFramePacer gPacer;
 uint64_t gFrameWaitTotalUs = 0;
-// The signature of the frame on screen (FrameSignature.h) and whether it differed from the one
-// before it.
+// The signature of the frame on screen (FrameSignature.h), and how many turns in a row drew a
+// frame that differed from the one before it.
 uint64_t gShownSignature = 0;
 bool gShownValid = false;
-bool gLastFrameChanged = true;
+int gChangedStreak = 0;
 uint64_t gFramesDrawn = 0;
 uint64_t gFramesSkipped = 0;
 uint64_t gIdleWaitTotalUs = 0;
@@ -177,7 +177,7 @@ void ResetFrameLoopState() {
   gPacer.Reset();
   gFrameWaitTotalUs = 0;
   gShownValid = false;
-  gLastFrameChanged = true;
+  gChangedStreak = 0;
   gFramesDrawn = gFramesSkipped = 0;
   gIdleWaitTotalUs = 0;
   MarkScreenDirty();
@@ -399,9 +399,10 @@ void RunFrameLoop() {
   gLastTick = now;
   TRenderer* renderer = GetRenderer();
   if (!renderer) return;
-  // While frames keep changing, each is drawn at once; once one showed the same as the last, the
-  // next ones are walked dry first and drawn only when they differ.
-  bool draw = TakeScreenDirty() || !gShownValid || gLastFrameChanged;
+  // While frames keep changing (an animation), each is drawn at once; after a frame that showed
+  // the same as the last, or a single change, the next ones are walked dry first and drawn only
+  // when they differ.
+  bool draw = TakeScreenDirty() || !gShownValid || gChangedStreak >= 2;
   if (!draw) {
     BeginDryFrame();
     SignScreen(renderer->mRenderer);
@@ -410,6 +411,7 @@ void RunFrameLoop() {
     draw = TakeScreenDirty() || signature != gShownSignature;
   }
   if (!draw) {
+    gChangedStreak = 0;
     ++gFramesSkipped;
     IdleWait();
     return;
@@ -419,7 +421,7 @@ void RunFrameLoop() {
   SDL_RenderClear(renderer->mRenderer);
   DrawApplication();
   const uint64_t signature = CurrentFrameSignature();
-  gLastFrameChanged = !gShownValid || signature != gShownSignature;
+  gChangedStreak = gShownValid && signature == gShownSignature ? 0 : gChangedStreak + 1;
   gShownSignature = signature;
   gShownValid = true;
   SDL_RenderPresent(renderer->mRenderer);

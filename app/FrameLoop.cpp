@@ -418,8 +418,9 @@ void RunFrameLoop() {
   }
   ResetFrameSignature();
   SignScreen(renderer->mRenderer);
-  SDL_RenderClear(renderer->mRenderer);
+  BeginScreenClear(renderer->mRenderer);
   DrawApplication();
+  EndScreenClear(renderer->mRenderer);
   const uint64_t signature = CurrentFrameSignature();
   gChangedStreak = gShownValid && signature == gShownSignature ? 0 : gChangedStreak + 1;
   gShownSignature = signature;

@@ -43,3 +43,15 @@ void NoteTextureChange();
 void MarkScreenDirty();
 // Takes the pending "draw the next frame" flag (texture change or dirty screen) and clears it.
 bool TakeScreenDirty();
+
+// The frame's clear, put off until the first draw on the screen: a first draw that covers the
+// whole screen with opaque pixels makes it needless. BeginScreenClear at the start of a drawn
+// frame remembers the renderer's draw colour; every draw path that reaches the screen calls
+// BeforeScreenDraw first (opaque: the draw leaves no pixel of what lies under it showing;
+// dst: where it lands, in the renderer's units; null for the whole target); EndScreenClear
+// clears a frame that drew nothing.
+void BeginScreenClear(SDL_Renderer* renderer);
+void BeforeScreenDraw(SDL_Renderer* renderer, bool opaque, const struct SDL_FRect* dst);
+void EndScreenClear(SDL_Renderer* renderer);
+// How many frames skipped their clear since start-up (tests).
+uint64_t GetClearsSkipped();

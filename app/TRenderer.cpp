@@ -42,6 +42,10 @@ void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
     SignFrameValue(bytes);
     SignFrameValue(blend);
     if (IsDryFrame()) return;
+    const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+                            static_cast<float>(rect.h)};
+    BeforeScreenDraw(mRenderer, blend == SDL_BLENDMODE_NONE || (blend == SDL_BLENDMODE_BLEND && bytes[3] == 255),
+                     &area);
   }
   Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
   SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);

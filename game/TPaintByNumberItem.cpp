@@ -125,6 +125,7 @@ void TPaintByNumberItem::DrawFlat(float scale) {
     SignFrameValue(rect);
     SignFrameValue(*colour);
     if (IsDryFrame()) return;
+    BeforeScreenDraw(renderer, false, nullptr);
   }
   SDL_RenderFillRect(renderer, &rect);
 }

@@ -217,6 +217,7 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SDL_RenderFlush(renderer);
     SDL_SetTextureScaleMode(mTarget, mode);
   }
+  BeforeScreenDraw(renderer, false, nullptr);
   SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 

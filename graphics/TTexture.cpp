@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -132,6 +133,7 @@ void TTexture::Adopt(SDL_Texture* texture) {
   if (mTexture && mTexture != texture) SDL_DestroyTexture(mTexture);
   mTexture = texture;
   mMadeScaleMode = -1;
+  mOpaque = false;
   QuerySize();
   NoteTextureChange();
 }
@@ -159,6 +161,9 @@ void TTexture::ApplyRenderState(const TRenderParams& params) {
     default:
       break;
   }
+  // Blending an opaque picture at full alpha gives its own pixels: drawn as a plain copy, which
+  // costs a software rasteriser far less.
+  if (blend == SDL_BLENDMODE_BLEND && mOpaque && ToModByte(params.mAlpha) == 255) blend = SDL_BLENDMODE_NONE;
   SDL_SetTextureColorMod(mTexture, ToModByte(params.mColorR), ToModByte(params.mColorG),
                          ToModByte(params.mColorB));
   SDL_SetTextureBlendMode(mTexture, blend);
@@ -201,11 +206,18 @@ void TTexture::Draw(const TRenderParams& params) {
                   static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
   SDL_FRect dst = {t.GetTranslationX(), t.GetTranslationY(), srcW * scaleX, srcH * scaleY};
   SDL_Renderer* renderer = GetSdlRenderer();
-  if (renderer && !SDL_GetRenderTarget(renderer)) {
+  const bool toScreen = renderer && !SDL_GetRenderTarget(renderer);
+  if (toScreen) {
     SignDraw(params, src, dst, flip);
     if (IsDryFrame()) return;
   }
   ApplyRenderState(params);
+  if (toScreen) {
+    // A plain copy replaces every pixel under it; a turned one leaves corners uncovered.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(mTexture, &blend);
+    BeforeScreenDraw(renderer, params.mAngle == 0.0f && blend == SDL_BLENDMODE_NONE, &dst);
+  }
   if (params.mAngle == 0.0f && flip == SDL_FLIP_NONE) {
     // Much cheaper on the software renderer than the rotating path.
     // Pixel for pixel: the source's size, at a whole pixel, under no renderer scale.
@@ -327,6 +339,12 @@ bool TTexture::LoadImage(const std::string& name) {
     }
   }
 
+  // Opaque: no alpha channel or colour key, or an alpha mask of full alpha only.
+  Uint32 key = 0;
+  mOpaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette &&
+            SDL_GetColorKey(surface, &key) != 0;
+  if (!mOpaque && gTextureAlphaMasks && !mPixelBytes.empty())
+    mOpaque = std::all_of(mPixelBytes.begin(), mPixelBytes.end(), [](uint8_t a) { return a == 255; });
   mTexture = SDL_CreateTextureFromSurface(GetSdlRenderer(), surface);
   SDL_FreeSurface(surface);
   if (!mTexture) {

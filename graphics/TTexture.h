@@ -108,6 +108,8 @@ class TTexture {
   uint32_t mHeight = 0;
   // The SDL scale mode the texture was made with; -1 until first drawn.
   int mMadeScaleMode = -1;
+  // Every pixel of the loaded picture has full alpha.
+  bool mOpaque = false;
 };
 
 // A blank texture outside the cache. Access 0 static, 1 streaming, 2 render target, anything

@@ -84,18 +84,21 @@ void BeginScreenClear(SDL_Renderer* renderer) {
   if (renderer) SDL_GetRenderDrawColor(renderer, &gClearColour.r, &gClearColour.g, &gClearColour.b, &gClearColour.a);
 }
 
-void BeforeScreenDraw(SDL_Renderer* renderer, bool opaque, const SDL_FRect* dst) {
-  if (!gClearPending || !renderer || SDL_GetRenderTarget(renderer)) return;
+bool BeforeScreenDraw(SDL_Renderer* renderer, bool opaque, const SDL_FRect* dst) {
+  if (!renderer || SDL_GetRenderTarget(renderer)) return false;
+  const bool covers = opaque && (!dst || CoversOutput(renderer, *dst));
+  if (!gClearPending) return covers;
   gClearPending = false;
-  if (opaque && (!dst || CoversOutput(renderer, *dst))) {
+  if (covers) {
     ++gClearsSkipped;
-    return;
+    return true;
   }
   Uint8 r = 0, g = 0, b = 0, a = 0;
   SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
   SDL_SetRenderDrawColor(renderer, gClearColour.r, gClearColour.g, gClearColour.b, gClearColour.a);
   SDL_RenderClear(renderer);
   SDL_SetRenderDrawColor(renderer, r, g, b, a);
+  return false;
 }
 
 void EndScreenClear(SDL_Renderer* renderer) { BeforeScreenDraw(renderer, false, nullptr); }

@@ -48,10 +48,11 @@ bool TakeScreenDirty();
 // whole screen with opaque pixels makes it needless. BeginScreenClear at the start of a drawn
 // frame remembers the renderer's draw colour; every draw path that reaches the screen calls
 // BeforeScreenDraw first (opaque: the draw leaves no pixel of what lies under it showing;
-// dst: where it lands, in the renderer's units; null for the whole target); EndScreenClear
-// clears a frame that drew nothing.
+// dst: where it lands, in the renderer's units; null for the whole target), which answers
+// whether the draw covers the whole screen with opaque pixels; EndScreenClear clears a frame
+// that drew nothing.
 void BeginScreenClear(SDL_Renderer* renderer);
-void BeforeScreenDraw(SDL_Renderer* renderer, bool opaque, const struct SDL_FRect* dst);
+bool BeforeScreenDraw(SDL_Renderer* renderer, bool opaque, const struct SDL_FRect* dst);
 void EndScreenClear(SDL_Renderer* renderer);
 // How many frames skipped their clear since start-up (tests).
 uint64_t GetClearsSkipped();

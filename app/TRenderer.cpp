@@ -44,8 +44,17 @@ void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
     if (IsDryFrame()) return;
     const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
                             static_cast<float>(rect.h)};
-    BeforeScreenDraw(mRenderer, blend == SDL_BLENDMODE_NONE || (blend == SDL_BLENDMODE_BLEND && bytes[3] == 255),
-                     &area);
+    const bool opaque = blend == SDL_BLENDMODE_NONE || (blend == SDL_BLENDMODE_BLEND && bytes[3] == 255);
+    if (BeforeScreenDraw(mRenderer, opaque, &area)) {
+      // One colour over every pixel: a clear gives the same pixels, and a rasteriser clears far
+      // faster than it fills a rectangle.
+      Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
+      SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
+      SDL_SetRenderDrawColor(mRenderer, bytes[0], bytes[1], bytes[2], bytes[3]);
+      SDL_RenderClear(mRenderer);
+      SDL_SetRenderDrawColor(mRenderer, oldR, oldG, oldB, oldA);
+      return;
+    }
   }
   Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
   SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);

@@ -114,6 +114,23 @@ struct LockedStream {
   }
 };
 
+// A 32-bit surface whose every pixel has full alpha; false for any other kind of surface. Stops
+// at the first pixel that is not opaque, so a picture with transparency costs little.
+bool HasFullAlphaOnly(SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  if (format->BytesPerPixel != 4 || format->Amask == 0 || SDL_MUSTLOCK(surface)) return false;
+  const uint32_t mask = format->Amask;
+  for (int y = 0; y < surface->h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
+      if ((pixel & mask) != mask) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TTexture::TTexture(const std::string& name) { LoadImage(name); }
@@ -345,6 +362,8 @@ bool TTexture::LoadImage(const std::string& name) {
             SDL_GetColorKey(surface, &key) != 0;
   if (!mOpaque && gTextureAlphaMasks && !mPixelBytes.empty())
     mOpaque = std::all_of(mPixelBytes.begin(), mPixelBytes.end(), [](uint8_t a) { return a == 255; });
+  else if (!mOpaque)
+    mOpaque = HasFullAlphaOnly(surface);
   mTexture = SDL_CreateTextureFromSurface(GetSdlRenderer(), surface);
   SDL_FreeSurface(surface);
   if (!mTexture) {

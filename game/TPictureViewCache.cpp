@@ -116,6 +116,7 @@ void TPictureViewCache::Release() {
   mWidth = mHeight = 0;
   mValid = false;
   mTargetFailed = false;
+  mBuildFrom = -1;
 }
 
 void TPictureViewCache::DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade) {
@@ -131,6 +132,7 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
     mRenderer = renderer;
     mTargetFailed = false;
     mValid = false;
+    mBuildFrom = -1;
   }
   if (mTarget && mWidth == width && mHeight == height) return true;
   if (mTargetFailed) return false;
@@ -142,6 +144,7 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
   mWidth = width;
   mHeight = height;
   mValid = false;
+  mBuildFrom = -1;
   if (!mTarget) {
     mTargetFailed = true;
     GetLog()->Print("picture view drawn without a cache: %s", SDL_GetError());
@@ -182,7 +185,26 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     }
     if (IsDryFrame()) return;
   }
+  if (!mValid && mSpreadFirstDrawing) {
+    // A drawing under way goes on while what it draws stays; anything else starts it again.
+    if (mBuildFrom >= 0 && (signature != mBuildSignature || mNextCells.size() != mBuildCells.size()))
+      mBuildFrom = -1;
+    if (mBuildFrom < 0) {
+      mBuildSignature = signature;
+      mBuildCells = mNextCells;
+    }
+    if (DrawWhole(picture, background, fade, scaleX, scaleY, kBandsPerFrame)) {
+      // The cells as drawn: those painted since are drawn again below.
+      mCells = mBuildCells;
+    } else {
+      BeforeScreenDraw(renderer, false, nullptr);
+      FillView(picture, background);
+      MarkScreenDirty();
+      return;
+    }
+  }
   if (!mValid || signature != mSignature || mNextCells.size() != mCells.size()) {
+    mBuildFrom = -1;
     DrawWhole(picture, background, fade, scaleX, scaleY);
   } else {
     const int columns = std::max(1, picture.GetColumnCount());
@@ -221,16 +243,21 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 
-void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
-                                  float scaleX, float scaleY) {
+bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
+                                  float scaleX, float scaleY, int maxBands) {
   SDL_Renderer* renderer = mRenderer;
   if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
     mValid = false;
-    return;
+    mBuildFrom = -1;
+    return false;
   }
   // A target starts at scale 1; the picture draws in design units as on the screen.
   SDL_RenderSetScale(renderer, scaleX, scaleY);
-  FillView(picture, background);
+  const bool start = mBuildFrom < 0;
+  if (start) {
+    mValid = false;
+    FillView(picture, background);
+  }
   // Band after band of the rows that can show, each in the order of a single draw: the same
   // draws in the same order. The first band also takes the rows above the view, the last those
   // below it; they draw nothing.
@@ -253,20 +280,32 @@ void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
       ++shownColumns;
   const int bandRows = std::max(1, kCellsPerBand / std::max(1, shownColumns));
   const int all = std::numeric_limits<int>::max();
-  for (int from = 0, first = firstRow;; from = first) {
+  bool done = false;
+  int bands = 0;
+  for (int from = start ? 0 : mBuildFrom, first = start ? firstRow : mBuildFrom;; from = first) {
     const int last = first + bandRows - 1;
     const bool lastBand = last >= lastRow;
     picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
-    if (lastBand) break;
+    if (lastBand) {
+      done = true;
+      break;
+    }
     WaitForRenderer(renderer);
     ++mBands;
     first = last + 1;
+    if (++bands >= maxBands) {
+      mBuildFrom = first;
+      break;
+    }
   }
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetScale(renderer, scaleX, scaleY);
+  if (!done) return false;
+  mBuildFrom = -1;
   mSignature = SignatureOf(picture, background, fade, mWidth, mHeight);
   mValid = true;
   ++mRedraws;
+  return true;
 }
 
 namespace {

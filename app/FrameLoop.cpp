@@ -430,5 +430,13 @@ void RunFrameLoop() {
   PaceFrame();
 }
 
+void PresentFirstFrame() {
+  TRenderer* renderer = GetRenderer();
+  if (!renderer) return;
+  SDL_RenderClear(renderer->mRenderer);
+  SDL_RenderPresent(renderer->mRenderer);
+  MarkScreenDirty();
+}
+
 uint64_t GetFramesDrawn() { return gFramesDrawn; }
 uint64_t GetFramesSkipped() { return gFramesSkipped; }

@@ -16,6 +16,10 @@
 #include "app/TInputEvent.h"
 
 void RunFrameLoop();
+// Shows the window's first frame, the clear colour the first screen fades in from, as soon as
+// the renderer exists: the loading that follows no longer leaves the window blank or showing
+// whatever was under it.
+void PresentFirstFrame();
 // Fills the record from an SDL event; true when it became an input event. Window and
 // renderer events that need no record are acted on here.
 bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record);

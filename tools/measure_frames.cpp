@@ -14,7 +14,7 @@
 //   cpu=<% of a core, every thread of the process> main=<% the main thread> raster=<% the
 //   renderer's rasteriser threads (Mesa's "llvmpipe-N")> drawn=<turns of the loop a second that
 //   drew on the screen> presented=<presents a second> cpuframe=<ms of CPU per drawn frame>
-//   worst=<longest turn of the loop, ms> first=<s from start to the first frame on screen>
+//   worst=<longest turn of the loop, ms> first=<s from start to the first present>
 //   peak=<peak resident memory, MiB> copies=<texture copies to the screen per drawn frame>
 //   turned=<of them rotated or flipped> fills=<clears and filled rectangles per drawn frame>
 //   screens=<pixels drawn per drawn frame, in screens> blended=<of them blended, in screens>
@@ -184,6 +184,10 @@ int __wrap_SDL_RenderClear(SDL_Renderer* r) {
 void __wrap_SDL_RenderPresent(SDL_Renderer* r) {
   ++gWork.presents;
   __real_SDL_RenderPresent(r);
+  if (!gFirstShown) {
+    gFirstShown = true;
+    gFirstSeconds = MsSince(gStart) / 1000.0;
+  }
 }
 }
 
@@ -195,10 +199,7 @@ void Frame() {
   gDrewThisTurn = false;
   RunFrameLoop();
   if (gDrewThisTurn) ++gDrawn;
-  if (gDrewThisTurn && !gFirstShown) {
-    gFirstShown = true;
-    gFirstSeconds = MsSince(gStart) / 1000.0;
-  }
+
   const double cpu = ThreadCpuMs() - cpuBefore;
   const Clock::time_point now = Clock::now();
   const double wall = std::chrono::duration<double, std::milli>(now - gLastFrame).count();

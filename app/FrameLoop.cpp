@@ -122,10 +122,11 @@ void PaceFrame() {
 // What the screen shows besides the windows' draws: the window's mode and size, the drawable's
 // size and the design-to-window mapping.
 void SignScreen(SDL_Renderer* renderer) {
-  const uint32_t flags = gWindow ? SDL_GetWindowFlags(gWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                                                                 SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN |
-                                                                 SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)
-                                 : 0;
+  const uint32_t flags = gWindow
+                             ? SDL_GetWindowFlags(gWindow) &
+                                   (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN |
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)
+                             : 0;
   int size[4] = {0, 0, 0, 0};
   if (gWindow) SDL_GetWindowSize(gWindow, &size[0], &size[1]);
   SDL_GetRendererOutputSize(renderer, &size[2], &size[3]);

@@ -27,7 +27,8 @@ bool CoversOutput(SDL_Renderer* renderer, const SDL_FRect& dst) {
   const float top = (static_cast<float>(viewport.y) + dst.y) * sy;
   const float right = (static_cast<float>(viewport.x) + dst.x + dst.w) * sx;
   const float bottom = (static_cast<float>(viewport.y) + dst.y + dst.h) * sy;
-  return left <= 0.0f && top <= 0.0f && right >= static_cast<float>(width) && bottom >= static_cast<float>(height);
+  return left <= 0.0f && top <= 0.0f && right >= static_cast<float>(width) &&
+         bottom >= static_cast<float>(height);
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ bool TakeScreenDirty() {
 
 void BeginScreenClear(SDL_Renderer* renderer) {
   gClearPending = renderer != nullptr;
-  if (renderer) SDL_GetRenderDrawColor(renderer, &gClearColour.r, &gClearColour.g, &gClearColour.b, &gClearColour.a);
+  if (renderer)
+    SDL_GetRenderDrawColor(renderer, &gClearColour.r, &gClearColour.g, &gClearColour.b, &gClearColour.a);
 }
 
 bool BeforeScreenDraw(SDL_Renderer* renderer, bool opaque, const SDL_FRect* dst) {

@@ -42,8 +42,8 @@ void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
     SignFrameValue(bytes);
     SignFrameValue(blend);
     if (IsDryFrame()) return;
-    const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
-                            static_cast<float>(rect.h)};
+    const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y),
+                            static_cast<float>(rect.w), static_cast<float>(rect.h)};
     const bool opaque = blend == SDL_BLENDMODE_NONE || (blend == SDL_BLENDMODE_BLEND && bytes[3] == 255);
     if (BeforeScreenDraw(mRenderer, opaque, &area)) {
       // One colour over every pixel: a clear gives the same pixels, and a rasteriser clears far

@@ -95,7 +95,7 @@ class TPictureViewCache {
   uint64_t mSignature = 0;            // of what the target shows, but for the cells
   std::vector<CellState> mCells;      // what the target shows of each cell
   std::vector<CellState> mNextCells;  // this frame's, kept to spare an allocation
-  int mBuildFrom = -1;                 // the next row of a whole drawing under way; -1: none
-  uint64_t mBuildSignature = 0;        // what the drawing under way draws, but for the cells
+  int mBuildFrom = -1;                // the next row of a whole drawing under way; -1: none
+  uint64_t mBuildSignature = 0;       // what the drawing under way draws, but for the cells
   std::vector<CellState> mBuildCells;  // the cells it draws
 };

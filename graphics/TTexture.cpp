@@ -121,7 +121,8 @@ bool HasFullAlphaOnly(SDL_Surface* surface) {
   if (format->BytesPerPixel != 4 || format->Amask == 0 || SDL_MUSTLOCK(surface)) return false;
   const uint32_t mask = format->Amask;
   for (int y = 0; y < surface->h; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    const uint8_t* row =
+        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
     for (int x = 0; x < surface->w; ++x) {
       uint32_t pixel = 0;
       std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
@@ -187,7 +188,8 @@ void TTexture::ApplyRenderState(const TRenderParams& params) {
   SDL_SetTextureAlphaMod(mTexture, ToModByte(params.mAlpha));
 }
 
-void TTexture::SignDraw(const TRenderParams& params, const SDL_Rect& src, const SDL_FRect& dst, int flip) const {
+void TTexture::SignDraw(const TRenderParams& params, const SDL_Rect& src, const SDL_FRect& dst,
+                        int flip) const {
   SignRendererState(GetSdlRenderer());
   SignFrameValue(mTexture);
   SignFrameValue(src);
@@ -199,7 +201,8 @@ void TTexture::SignDraw(const TRenderParams& params, const SDL_Rect& src, const 
     SignFrameValue(params.mCentreY);
   }
   SignFrameValue(params.mBlendMode);
-  for (float v : {params.mColorR, params.mColorG, params.mColorB, params.mAlpha}) SignFrameValue(ToModByte(v));
+  for (float v : {params.mColorR, params.mColorG, params.mColorB, params.mAlpha})
+    SignFrameValue(ToModByte(v));
 }
 
 void TTexture::Draw(const TRenderParams& params) {

@@ -87,7 +87,6 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-
 // ---- SDL's draw calls, counted (linked with --wrap) ----
 
 struct TDrawWork {
@@ -316,8 +315,10 @@ TCpu CpuNow() {
     std::string comm;
     std::getline(commFile, comm);
     const double seconds = TaskCpuSeconds((entry.path() / "stat").string());
-    if (tid == self) cpu.main += seconds;
-    else if (comm.rfind("llvmpipe", 0) == 0) cpu.raster += seconds;
+    if (tid == self)
+      cpu.main += seconds;
+    else if (comm.rfind("llvmpipe", 0) == 0)
+      cpu.raster += seconds;
   }
   return cpu;
 }
@@ -332,8 +333,9 @@ void PaintFor(double seconds) {
     for (auto& row : picture.mRows)
       for (TPaintByNumberItem* cell : row)
         if (cell->IsVisible() && cell->mRightColour == 0)
-          path.emplace_back(picture.mOriginX + static_cast<int>((static_cast<float>(cell->mColumn) + 0.5f) * unit),
-                            picture.mOriginY + static_cast<int>((static_cast<float>(cell->mRow) + 0.5f) * unit));
+          path.emplace_back(
+              picture.mOriginX + static_cast<int>((static_cast<float>(cell->mColumn) + 0.5f) * unit),
+              picture.mOriginY + static_cast<int>((static_cast<float>(cell->mRow) + 0.5f) * unit));
   }
   if (path.empty()) return FramesFor(seconds);
   SDL_Event press = PointerEvent(SDL_MOUSEBUTTONDOWN, path[0].first, path[0].second);
@@ -343,8 +345,8 @@ void PaintFor(double seconds) {
   while (MsSince(start) < seconds * 1000.0 && !IsQuitRequested()) {
     const size_t n = path.size();
     const size_t at = (step / n) % 2 == 0 ? step % n : n - 1 - step % n;
-    SDL_Event move = PointerEvent(SDL_MOUSEMOTION, path[at].first + static_cast<int>(step % 3),
-                                  path[at].second + 1);
+    SDL_Event move =
+        PointerEvent(SDL_MOUSEMOTION, path[at].first + static_cast<int>(step % 3), path[at].second + 1);
     move.motion.state = SDL_BUTTON_LMASK;
     SDL_PushEvent(&move);
     Frame();
@@ -520,7 +522,8 @@ int main(int argc, char** argv) {
   const double drawn = static_cast<double>(gDrawn - drawnBefore);
   const double perFrame = drawn > 0.0 ? 1.0 / drawn : 0.0;
   std::printf(
-      "cpu=%.0f main=%.0f raster=%.0f drawn=%.1f presented=%.1f cpuframe=%.1f worst=%.1f first=%.2f peak=%.0f "
+      "cpu=%.0f main=%.0f raster=%.0f drawn=%.1f presented=%.1f cpuframe=%.1f worst=%.1f first=%.2f "
+      "peak=%.0f "
       "copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f\n",
       (cpuAfter.all - cpuBefore.all) / elapsed * 100.0, (cpuAfter.main - cpuBefore.main) / elapsed * 100.0,
       (cpuAfter.raster - cpuBefore.raster) / elapsed * 100.0, drawn / elapsed,
@@ -528,8 +531,9 @@ int main(int argc, char** argv) {
       drawn > 0.0 ? (cpuAfter.all - cpuBefore.all) * 1000.0 / drawn : 0.0, gWorstMs, gFirstSeconds, PeakMiB(),
       static_cast<double>(gWork.copies - workBefore.copies) * perFrame,
       static_cast<double>(gWork.turned - workBefore.turned) * perFrame,
-      static_cast<double>(gWork.fills - workBefore.fills) * perFrame, (gWork.pixels - workBefore.pixels) * perFrame,
-      (gWork.blended - workBefore.blended) * perFrame, static_cast<double>(gFrames - framesBefore) / elapsed);
+      static_cast<double>(gWork.fills - workBefore.fills) * perFrame,
+      (gWork.pixels - workBefore.pixels) * perFrame, (gWork.blended - workBefore.blended) * perFrame,
+      static_cast<double>(gFrames - framesBefore) / elapsed);
   if (!screenshot.empty() && !Capture(screenshot)) std::fprintf(stderr, "measure_frames: no screenshot\n");
   ShutdownApplication();
   return 0;

@@ -14,7 +14,8 @@
 //   cpu=<% of a core, every thread of the process> main=<% the main thread> raster=<% the
 //   renderer's rasteriser threads (Mesa's "llvmpipe-N")> drawn=<turns of the loop a second that
 //   drew on the screen> presented=<presents a second> cpuframe=<ms of CPU per drawn frame>
-//   worst=<longest turn of the loop, ms> first=<s from start to the first present>
+//   worst=<longest turn of the loop, ms>/<the main thread's CPU time in it, ms: the rest is
+//   waiting, for the renderer, the disk or the machine> first=<s from start to the first present>
 //   peak=<peak resident memory, MiB> copies=<texture copies to the screen per drawn frame>
 //   turned=<of them rotated or flipped> fills=<clears and filled rectangles per drawn frame>
 //   screens=<pixels drawn per drawn frame, in screens> blended=<of them blended, in screens>
@@ -522,13 +523,13 @@ int main(int argc, char** argv) {
   const double drawn = static_cast<double>(gDrawn - drawnBefore);
   const double perFrame = drawn > 0.0 ? 1.0 / drawn : 0.0;
   std::printf(
-      "cpu=%.0f main=%.0f raster=%.0f drawn=%.1f presented=%.1f cpuframe=%.1f worst=%.1f first=%.2f "
-      "peak=%.0f "
-      "copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f\n",
+      "cpu=%.0f main=%.0f raster=%.0f drawn=%.1f presented=%.1f cpuframe=%.1f worst=%.1f/%.1f "
+      "first=%.2f peak=%.0f copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f\n",
       (cpuAfter.all - cpuBefore.all) / elapsed * 100.0, (cpuAfter.main - cpuBefore.main) / elapsed * 100.0,
       (cpuAfter.raster - cpuBefore.raster) / elapsed * 100.0, drawn / elapsed,
       static_cast<double>(gWork.presents - workBefore.presents) / elapsed,
-      drawn > 0.0 ? (cpuAfter.all - cpuBefore.all) * 1000.0 / drawn : 0.0, gWorstMs, gFirstSeconds, PeakMiB(),
+      drawn > 0.0 ? (cpuAfter.all - cpuBefore.all) * 1000.0 / drawn : 0.0, gWorstMs, gWorstCpuMs, gFirstSeconds,
+      PeakMiB(),
       static_cast<double>(gWork.copies - workBefore.copies) * perFrame,
       static_cast<double>(gWork.turned - workBefore.turned) * perFrame,
       static_cast<double>(gWork.fills - workBefore.fills) * perFrame,

@@ -193,7 +193,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       mBuildSignature = signature;
       mBuildCells = mNextCells;
     }
-    if (DrawWhole(picture, background, fade, scaleX, scaleY, kBandsPerFrame)) {
+    // The frame that starts it (the one that opened the level, as a rule) draws no band.
+    if (DrawWhole(picture, background, fade, scaleX, scaleY, mBuildFrom < 0 ? 0 : kBandsPerFrame)) {
       // The cells as drawn: those painted since are drawn again below.
       mCells = mBuildCells;
     } else {
@@ -282,6 +283,13 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
   const int all = std::numeric_limits<int>::max();
   bool done = false;
   int bands = 0;
+  if (maxBands <= 0) {
+    // Started only; the rows above the first that shows draw nothing.
+    mBuildFrom = firstRow;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+    return false;
+  }
   for (int from = start ? 0 : mBuildFrom, first = start ? firstRow : mBuildFrom;; from = first) {
     const int last = first + bandRows - 1;
     const bool lastBand = last >= lastRow;

@@ -53,8 +53,9 @@ class TPictureViewCache {
 
   // The most bands of cells one frame draws of the cache's first drawing when it is spread.
   static constexpr int kBandsPerFrame = 4;
-  // Spreads the first drawing of a view (a new target, as when a level opens) over frames, at
-  // most kBandsPerFrame bands each: a large picture then costs no single long frame. Until it
+  // Spreads the first drawing of a view (a new target, as when a level opens) over frames: the
+  // first of them only starts it, the next draw at most kBandsPerFrame bands each: a large
+  // picture then costs no single long frame, nor adds to the frame that opened the level. Until it
   // is done, frames show the view's background, and the screen is marked to draw again.
   // Later whole redraws (zoom, pan) stay in one frame.
   bool mSpreadFirstDrawing = false;

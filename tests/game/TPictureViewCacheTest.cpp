@@ -246,7 +246,9 @@ TEST_F(PictureViewCacheTest, AFirstDrawingSpreadOverFramesEndsExactlyAsOneDrawin
     ++frames;
     EXPECT_LE(mCache->mBands - bandsBefore, TPictureViewCache::kBandsPerFrame) << "frame " << frames;
     bandsBefore = mCache->mBands;
-    if (frames == 1) EXPECT_EQ(mCache->mBands, 0) << "the first frame only starts the drawing";
+    if (frames == 1) {
+      EXPECT_EQ(mCache->mBands, 0) << "the first frame only starts the drawing";
+    }
     if (!mCache->IsBuilding()) break;
     EXPECT_TRUE(TakeScreenDirty()) << "frame " << frames;
     EXPECT_EQ(mScreen->PixelAt(100, 80), mScreen->PixelAt(14, 12)) << "the background only, frame " << frames;

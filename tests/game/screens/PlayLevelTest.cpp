@@ -17,6 +17,8 @@
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
 #include "app/FrameLoop.h"
+#include "app/FrameSignature.h"
+#include "app/TRenderer.h"
 #include "app/Startup.h"
 #include "app/TSettings.h"
 #include "app/platform/Clock.h"
@@ -444,6 +446,41 @@ TEST_F(IdleFramesTest, AnIdleLevelDrawsNothingUntilItsLookChanges) {
   EXPECT_EQ(DrawnOver(1), 1) << "focus gained";
   Seconds(2.0f);
   EXPECT_EQ(DrawnOver(63), 0);
+}
+
+// The level's frame leaves out its clear (the board's fill covers the screen and becomes the
+// clear) and copies opaque pictures without blending, yet shows exactly what a frame cleared
+// first and drawn with every copy blended shows.
+TEST_F(IdleFramesTest, ALevelFrameWithoutItsClearShowsTheSamePixels) {
+  OpenFirstLevel();
+  SDL_Renderer* renderer = GetRenderer()->mRenderer;
+  int width = 0, height = 0;
+  ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
+  auto pixels = [&] {
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4), 0);
+    return out;
+  };
+  // Whatever a frame leaves uncovered would show this colour.
+  SDL_SetRenderDrawColor(renderer, 200, 30, 90, 255);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  const uint64_t skipped = GetClearsSkipped();
+  MarkScreenDirty();
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(GetClearsSkipped() - skipped, 1u);
+  const std::vector<uint32_t> shown = pixels();
+
+  // The same frame the plain way, over a screen of another colour.
+  SDL_SetRenderDrawColor(renderer, 200, 30, 90, 255);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  DrawApplication();
+  const std::vector<uint32_t> plain = pixels();
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] == plain[i] ? 0 : 1;
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(IdleFramesTest, TheMainMenuKeepsDrawingItsRoom) {

@@ -1,8 +1,11 @@
 #include "app/FrameLoop.h"
 
+#include <algorithm>
+
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
 #include "app/FramePacer.h"
+#include "app/FrameSignature.h"
 #include "app/TGameApp.h"
 #include "app/TLog.h"
 #include "app/TMyMessage.h"
@@ -29,6 +32,14 @@ int gCorrectedFromH = -1;
 SDL_Window* gWindow = nullptr;
 TFramePacer gPacer;
 uint64_t gFrameWaitTotalUs = 0;
+// The signature of the frame on screen (FrameSignature.h), and how many turns in a row drew a
+// frame that differed from the one before it.
+uint64_t gShownSignature = 0;
+bool gShownValid = false;
+int gChangedStreak = 0;
+uint64_t gFramesDrawn = 0;
+uint64_t gFramesSkipped = 0;
+uint64_t gIdleWaitTotalUs = 0;
 
 bool SettingsFullscreen() {
   TSettings* settings = GetSettings();
@@ -108,6 +119,36 @@ void PaceFrame() {
   gFrameWaitTotalUs += wait;
 }
 
+// What the screen shows besides the windows' draws: the window's mode and size, the drawable's
+// size and the design-to-window mapping.
+void SignScreen(SDL_Renderer* renderer) {
+  const uint32_t flags = gWindow
+                             ? SDL_GetWindowFlags(gWindow) &
+                                   (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN |
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)
+                             : 0;
+  int size[4] = {0, 0, 0, 0};
+  if (gWindow) SDL_GetWindowSize(gWindow, &size[0], &size[1]);
+  SDL_GetRendererOutputSize(renderer, &size[2], &size[3]);
+  const TDisplayState& d = GetDisplayState();
+  const float scale[2] = {d.mScaleX, d.mScaleY};
+  const int offset[2] = {d.mDrawOffsetX, d.mDrawOffsetY};
+  SignFrameValue(flags);
+  SignFrameValue(size);
+  SignFrameValue(scale);
+  SignFrameValue(offset);
+}
+
+// Nothing to draw: sleeps until input comes or the next update is due (a refresh period).
+// Under the manual clock, time is the test's: it never waits.
+void IdleWait() {
+  if (IsManualClock()) return;
+  const int period = std::max(1, 1000 / std::max(1, DisplayRefreshRate()));
+  const uint64_t from = GetMicroTicks();
+  SDL_WaitEventTimeout(nullptr, period);
+  gIdleWaitTotalUs += GetMicroTicks() - from;
+}
+
 }  // namespace
 
 bool IsQuitRequested() { return gQuit; }
@@ -147,9 +188,15 @@ void ResetFrameLoopState() {
   gCorrectedFromW = gCorrectedFromH = -1;
   gPacer.Reset();
   gFrameWaitTotalUs = 0;
+  gShownValid = false;
+  gChangedStreak = 0;
+  gFramesDrawn = gFramesSkipped = 0;
+  gIdleWaitTotalUs = 0;
+  MarkScreenDirty();
 }
 
 uint64_t GetFrameWaitTotalUs() { return gFrameWaitTotalUs; }
+uint64_t GetIdleWaitTotalUs() { return gIdleWaitTotalUs; }
 
 bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record) {
   switch (event.type) {
@@ -355,6 +402,11 @@ void RunFrameLoop() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) gQuit = true;
+    // The window's pixels may be gone or its mapping changed (an expose, a size or mode change,
+    // focus, lost targets): the next frame draws whatever it shows.
+    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+        event.type == SDL_RENDER_DEVICE_RESET)
+      MarkScreenDirty();
     if (!DispatchSdlEvent(event)) {
       gQuit = true;
       return;
@@ -366,8 +418,44 @@ void RunFrameLoop() {
   gLastTick = now;
   TRenderer* renderer = GetRenderer();
   if (!renderer) return;
-  SDL_RenderClear(renderer->mRenderer);
+  // While frames keep changing (an animation), each is drawn at once; after a frame that showed
+  // the same as the last, or a single change, the next ones are walked dry first and drawn only
+  // when they differ.
+  bool draw = TakeScreenDirty() || !gShownValid || gChangedStreak >= 2;
+  if (!draw) {
+    BeginDryFrame();
+    SignScreen(renderer->mRenderer);
+    DrawApplication();
+    const uint64_t signature = EndDryFrame();
+    draw = TakeScreenDirty() || signature != gShownSignature;
+  }
+  if (!draw) {
+    gChangedStreak = 0;
+    ++gFramesSkipped;
+    IdleWait();
+    return;
+  }
+  ResetFrameSignature();
+  SignScreen(renderer->mRenderer);
+  BeginScreenClear(renderer->mRenderer);
   DrawApplication();
+  EndScreenClear(renderer->mRenderer);
+  const uint64_t signature = CurrentFrameSignature();
+  gChangedStreak = gShownValid && signature == gShownSignature ? 0 : gChangedStreak + 1;
+  gShownSignature = signature;
+  gShownValid = true;
   SDL_RenderPresent(renderer->mRenderer);
+  ++gFramesDrawn;
   PaceFrame();
 }
+
+void PresentFirstFrame() {
+  TRenderer* renderer = GetRenderer();
+  if (!renderer) return;
+  SDL_RenderClear(renderer->mRenderer);
+  SDL_RenderPresent(renderer->mRenderer);
+  MarkScreenDirty();
+}
+
+uint64_t GetFramesDrawn() { return gFramesDrawn; }
+uint64_t GetFramesSkipped() { return gFramesSkipped; }

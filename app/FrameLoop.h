@@ -1,5 +1,8 @@
 // One turn of the main loop: drain SDL's events (each translated into a TInputEvent, moved to
 // design coordinates and routed), update everything with the elapsed time, draw everything.
+// A frame that would show exactly what the screen shows (same draws, same textures, same
+// window: FrameSignature.h) is neither drawn nor presented; the loop then sleeps until input
+// comes or the next update is due. Window and render-target events always draw the next frame.
 // A present that returns sooner than the display's refresh (no v-sync) is followed by a wait
 // for the rest of the frame at the display's refresh rate (60 Hz when unknown); the manual
 // clock turns the wait off. The application task throttles the windows' update to 16 ms.
@@ -13,6 +16,10 @@
 #include "app/TInputEvent.h"
 
 void RunFrameLoop();
+// Shows the window's first frame, the clear colour the first screen fades in from, as soon as
+// the renderer exists: the loading that follows no longer leaves the window blank or showing
+// whatever was under it.
+void PresentFirstFrame();
 // Fills the record from an SDL event; true when it became an input event. Window and
 // renderer events that need no record are acted on here.
 bool TranslateSdlEvent(const SDL_Event& event, TInputEvent& record);
@@ -36,6 +43,12 @@ void SetLastTick(uint32_t tick);
 void ResetFrameLoopState();
 // Microseconds the loop has waited to pace frames since the last reset (tests).
 uint64_t GetFrameWaitTotalUs();
+// Microseconds the loop has slept with nothing to draw since the last reset.
+uint64_t GetIdleWaitTotalUs();
+// Turns of the loop since the last reset that drew and presented a frame, and those that drew
+// nothing because the frame would have shown what the screen already shows.
+uint64_t GetFramesDrawn();
+uint64_t GetFramesSkipped();
 
 // The program's window (null before start-up and after shutdown).
 SDL_Window* GetMainWindow();

@@ -82,6 +82,7 @@ int StartEngine() {
     return 1;
   }
   GetPlatform()->mWindow = window;
+  PresentFirstFrame();
 
   InitApplication();
   SyncPointerToWindow();

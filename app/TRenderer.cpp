@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/DisplayState.h"
+#include "app/FrameSignature.h"
 #include "app/TLog.h"
 
 namespace {
@@ -34,6 +35,29 @@ TRenderer::~TRenderer() {
 }
 
 void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
+  if (!SDL_GetRenderTarget(mRenderer)) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(mRenderer, &blend);
+    const Uint8 bytes[4] = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a)};
+    SignRendererState(mRenderer);
+    SignFrameValue(rect);
+    SignFrameValue(bytes);
+    SignFrameValue(blend);
+    if (IsDryFrame()) return;
+    const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y),
+                            static_cast<float>(rect.w), static_cast<float>(rect.h)};
+    const bool opaque = blend == SDL_BLENDMODE_NONE || (blend == SDL_BLENDMODE_BLEND && bytes[3] == 255);
+    if (BeforeScreenDraw(mRenderer, opaque, &area)) {
+      // One colour over every pixel: a clear gives the same pixels, and a rasteriser clears far
+      // faster than it fills a rectangle.
+      Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
+      SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
+      SDL_SetRenderDrawColor(mRenderer, bytes[0], bytes[1], bytes[2], bytes[3]);
+      SDL_RenderClear(mRenderer);
+      SDL_SetRenderDrawColor(mRenderer, oldR, oldG, oldB, oldA);
+      return;
+    }
+  }
   Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
   SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
   SDL_SetRenderDrawColor(mRenderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),

@@ -9,7 +9,9 @@
 //                         are each opened from the one before; loading costs about what saving
 //                         does (each nested block is copied and checked once per level)
 // Runs in a private temporary folder holding a copy of the game's assets, so it needs no
-// display. Targets: at most 4 ms a frame of the 500-object room, 50 ms to load the shipped one.
+// display. Targets: under 2 ms a frame of the shipped room, 50 ms to load it. The 500-object
+// room's frame is measured without a target: SDL's software blending of 500 sprites is no
+// screen of the game.
 //
 //   scene_bench --benchmark_filter=Room500
 #include <benchmark/benchmark.h>

@@ -53,6 +53,8 @@ void TBoardMahjong::Show() {
 void TBoardMahjong::BuildView() {
   TMyWindow* parent = GameScreen();
   GetUserInfo()->mListener = this;
+  // A large picture's first drawing as a level opens goes over a few frames, none of them long.
+  mViewCache.mSpreadFirstDrawing = true;
 
   if (parent && !mBackImage) {
     mBackImage =

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/DisplayState.h"
+#include "app/FrameSignature.h"
 #include "graphics/RenderContext.h"
 
 namespace {
@@ -122,5 +123,12 @@ void TPaintByNumberItem::DrawFlat(float scale) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, byte(colour->r), byte(colour->g), byte(colour->b), byte(colour->a));
   const SDL_Rect rect = {left, top, right - left, bottom - top};
+  if (!SDL_GetRenderTarget(renderer)) {
+    SignRendererState(renderer);
+    SignFrameValue(rect);
+    SignFrameValue(*colour);
+    if (IsDryFrame()) return;
+    BeforeScreenDraw(renderer, false, nullptr);
+  }
   SDL_RenderFillRect(renderer, &rect);
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "app/DisplayState.h"
+#include "app/FrameSignature.h"
 #include "app/TLog.h"
 #include "app/TRenderer.h"
 #include "game/TPaintByNumber.h"
@@ -108,12 +109,14 @@ void TPictureViewCache::Release() {
     if (mTarget) SDL_DestroyTexture(mTarget);
     if (mScratch) SDL_DestroyTexture(mScratch);
   }
+  if (mTarget) NoteTextureChange();
   mTarget = nullptr;
   mScratch = nullptr;
   mRenderer = nullptr;
   mWidth = mHeight = 0;
   mValid = false;
   mTargetFailed = false;
+  mBuildFrom = -1;
 }
 
 void TPictureViewCache::DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade) {
@@ -129,16 +132,19 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
     mRenderer = renderer;
     mTargetFailed = false;
     mValid = false;
+    mBuildFrom = -1;
   }
   if (mTarget && mWidth == width && mHeight == height) return true;
   if (mTargetFailed) return false;
   if (mTarget) SDL_DestroyTexture(mTarget);
   if (mScratch) SDL_DestroyTexture(mScratch);
   mScratch = nullptr;
+  NoteTextureChange();
   mTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   mWidth = width;
   mHeight = height;
   mValid = false;
+  mBuildFrom = -1;
   if (!mTarget) {
     mTargetFailed = true;
     GetLog()->Print("picture view drawn without a cache: %s", SDL_GetError());
@@ -164,7 +170,42 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   CellStatesOf(picture, mNextCells);
   const float scaleX = GetGlobalScaleX();
   const float scaleY = GetGlobalScaleY();
+  {
+    // What the copy shows: the view's inputs and every cell, not the cache's pixels.
+    SignRendererState(renderer);
+    SignFrameValue(signature);
+    SignFrameValue(scaleX);
+    SignFrameValue(scaleY);
+    SignFrameValue(view);
+    for (const CellState& cell : mNextCells) {
+      SignFrameValue(cell.cell);
+      SignFrameValue(cell.shown);
+      SignFrameValue(cell.right);
+      SignFrameValue(cell.flags);
+    }
+    if (IsDryFrame()) return;
+  }
+  if (!mValid && mSpreadFirstDrawing) {
+    // A drawing under way goes on while what it draws stays; anything else starts it again.
+    if (mBuildFrom >= 0 && (signature != mBuildSignature || mNextCells.size() != mBuildCells.size()))
+      mBuildFrom = -1;
+    if (mBuildFrom < 0) {
+      mBuildSignature = signature;
+      mBuildCells = mNextCells;
+    }
+    // The frame that starts it (the one that opened the level, as a rule) draws no band.
+    if (DrawWhole(picture, background, fade, scaleX, scaleY, mBuildFrom < 0 ? 0 : kBandsPerFrame)) {
+      // The cells as drawn: those painted since are drawn again below.
+      mCells = mBuildCells;
+    } else {
+      BeforeScreenDraw(renderer, false, nullptr);
+      FillView(picture, background);
+      MarkScreenDirty();
+      return;
+    }
+  }
   if (!mValid || signature != mSignature || mNextCells.size() != mCells.size()) {
+    mBuildFrom = -1;
     DrawWhole(picture, background, fade, scaleX, scaleY);
   } else {
     const int columns = std::max(1, picture.GetColumnCount());
@@ -199,19 +240,25 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SDL_RenderFlush(renderer);
     SDL_SetTextureScaleMode(mTarget, mode);
   }
+  BeforeScreenDraw(renderer, false, nullptr);
   SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 
-void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
-                                  float scaleX, float scaleY) {
+bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
+                                  float scaleX, float scaleY, int maxBands) {
   SDL_Renderer* renderer = mRenderer;
   if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
     mValid = false;
-    return;
+    mBuildFrom = -1;
+    return false;
   }
   // A target starts at scale 1; the picture draws in design units as on the screen.
   SDL_RenderSetScale(renderer, scaleX, scaleY);
-  FillView(picture, background);
+  const bool start = mBuildFrom < 0;
+  if (start) {
+    mValid = false;
+    FillView(picture, background);
+  }
   // Band after band of the rows that can show, each in the order of a single draw: the same
   // draws in the same order. The first band also takes the rows above the view, the last those
   // below it; they draw nothing.
@@ -234,20 +281,39 @@ void TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
       ++shownColumns;
   const int bandRows = std::max(1, kCellsPerBand / std::max(1, shownColumns));
   const int all = std::numeric_limits<int>::max();
-  for (int from = 0, first = firstRow;; from = first) {
+  bool done = false;
+  int bands = 0;
+  if (maxBands <= 0) {
+    // Started only; the rows above the first that shows draw nothing.
+    mBuildFrom = firstRow;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+    return false;
+  }
+  for (int from = start ? 0 : mBuildFrom, first = start ? firstRow : mBuildFrom;; from = first) {
     const int last = first + bandRows - 1;
     const bool lastBand = last >= lastRow;
     picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
-    if (lastBand) break;
+    if (lastBand) {
+      done = true;
+      break;
+    }
     WaitForRenderer(renderer);
     ++mBands;
     first = last + 1;
+    if (++bands >= maxBands) {
+      mBuildFrom = first;
+      break;
+    }
   }
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetScale(renderer, scaleX, scaleY);
+  if (!done) return false;
+  mBuildFrom = -1;
   mSignature = SignatureOf(picture, background, fade, mWidth, mHeight);
   mValid = true;
   ++mRedraws;
+  return true;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <SDL.h>
@@ -50,6 +51,17 @@ class TPictureViewCache {
   // carried out the band before.
   int mBands = 0;
 
+  // The most bands of cells one frame draws of the cache's first drawing when it is spread.
+  static constexpr int kBandsPerFrame = 4;
+  // Spreads the first drawing of a view (a new target, as when a level opens) over frames: the
+  // first of them only starts it, the next draw at most kBandsPerFrame bands each: a large
+  // picture then costs no single long frame, nor adds to the frame that opened the level. Until it
+  // is done, frames show the view's background, and the screen is marked to draw again.
+  // Later whole redraws (zoom, pan) stay in one frame.
+  bool mSpreadFirstDrawing = false;
+  // Whether a spread first drawing is under way.
+  bool IsBuilding() const { return mBuildFrom >= 0; }
+
   // What one cell shows; the cache compares them to find the rows that changed.
   struct CellState {
     const void* cell;
@@ -64,8 +76,10 @@ class TPictureViewCache {
  private:
   void DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade);
   bool EnsureTarget(SDL_Renderer* renderer, int width, int height);
-  void DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
-                 float scaleY);
+  // Draws the view into the target, from the start or on from mBuildFrom, at most maxBands
+  // bands; true once the whole view is drawn.
+  bool DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
+                 float scaleY, int maxBands = std::numeric_limits<int>::max());
   // Draws the cells in rows firstRow..lastRow and columns firstColumn..lastColumn again;
   // false when a whole redraw is needed instead.
   bool DrawCells(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
@@ -82,4 +96,7 @@ class TPictureViewCache {
   uint64_t mSignature = 0;            // of what the target shows, but for the cells
   std::vector<CellState> mCells;      // what the target shows of each cell
   std::vector<CellState> mNextCells;  // this frame's, kept to spare an allocation
+  int mBuildFrom = -1;                // the next row of a whole drawing under way; -1: none
+  uint64_t mBuildSignature = 0;       // what the drawing under way draws, but for the cells
+  std::vector<CellState> mBuildCells;  // the cells it draws
 };

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <utility>
 
+#include "app/FrameSignature.h"
 #include "app/TFile.h"
 #include "app/TLog.h"
 #include "graphics/ImageHeader.h"
@@ -112,6 +114,24 @@ struct LockedStream {
   }
 };
 
+// A 32-bit surface whose every pixel has full alpha; false for any other kind of surface. Stops
+// at the first pixel that is not opaque, so a picture with transparency costs little.
+bool HasFullAlphaOnly(SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  if (format->BytesPerPixel != 4 || format->Amask == 0 || SDL_MUSTLOCK(surface)) return false;
+  const uint32_t mask = format->Amask;
+  for (int y = 0; y < surface->h; ++y) {
+    const uint8_t* row =
+        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
+      if ((pixel & mask) != mask) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TTexture::TTexture(const std::string& name) { LoadImage(name); }
@@ -121,14 +141,19 @@ TTexture::TTexture(const std::string& colorName, const std::string& alphaName, b
 }
 
 TTexture::~TTexture() {
-  if (mTexture) SDL_DestroyTexture(mTexture);
+  if (!mTexture) return;
+  SDL_DestroyTexture(mTexture);
+  // A texture made later may take the same address with other pixels.
+  NoteTextureChange();
 }
 
 void TTexture::Adopt(SDL_Texture* texture) {
   if (mTexture && mTexture != texture) SDL_DestroyTexture(mTexture);
   mTexture = texture;
   mMadeScaleMode = -1;
+  mOpaque = false;
   QuerySize();
+  NoteTextureChange();
 }
 
 void TTexture::QuerySize() {
@@ -154,10 +179,30 @@ void TTexture::ApplyRenderState(const TRenderParams& params) {
     default:
       break;
   }
+  // Blending an opaque picture at full alpha gives its own pixels: drawn as a plain copy, which
+  // costs a software rasteriser far less.
+  if (blend == SDL_BLENDMODE_BLEND && mOpaque && ToModByte(params.mAlpha) == 255) blend = SDL_BLENDMODE_NONE;
   SDL_SetTextureColorMod(mTexture, ToModByte(params.mColorR), ToModByte(params.mColorG),
                          ToModByte(params.mColorB));
   SDL_SetTextureBlendMode(mTexture, blend);
   SDL_SetTextureAlphaMod(mTexture, ToModByte(params.mAlpha));
+}
+
+void TTexture::SignDraw(const TRenderParams& params, const SDL_Rect& src, const SDL_FRect& dst,
+                        int flip) const {
+  SignRendererState(GetSdlRenderer());
+  SignFrameValue(mTexture);
+  SignFrameValue(src);
+  SignFrameValue(dst);
+  SignFrameValue(flip);
+  SignFrameValue(params.mAngle);
+  if (params.mFlags & kRenderCentreGiven) {
+    SignFrameValue(params.mCentreX);
+    SignFrameValue(params.mCentreY);
+  }
+  SignFrameValue(params.mBlendMode);
+  for (float v : {params.mColorR, params.mColorG, params.mColorB, params.mAlpha})
+    SignFrameValue(ToModByte(v));
 }
 
 void TTexture::Draw(const TRenderParams& params) {
@@ -177,12 +222,22 @@ void TTexture::Draw(const TRenderParams& params) {
   if (params.mFlags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
   if (params.mFlags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
 
-  ApplyRenderState(params);
-
   SDL_Rect src = {static_cast<int>(std::lround(srcX)), static_cast<int>(std::lround(srcY)),
                   static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
   SDL_FRect dst = {t.GetTranslationX(), t.GetTranslationY(), srcW * scaleX, srcH * scaleY};
   SDL_Renderer* renderer = GetSdlRenderer();
+  const bool toScreen = renderer && !SDL_GetRenderTarget(renderer);
+  if (toScreen) {
+    SignDraw(params, src, dst, flip);
+    if (IsDryFrame()) return;
+  }
+  ApplyRenderState(params);
+  if (toScreen) {
+    // A plain copy replaces every pixel under it; a turned one leaves corners uncovered.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(mTexture, &blend);
+    BeforeScreenDraw(renderer, params.mAngle == 0.0f && blend == SDL_BLENDMODE_NONE, &dst);
+  }
   if (params.mAngle == 0.0f && flip == SDL_FLIP_NONE) {
     // Much cheaper on the software renderer than the rotating path.
     // Pixel for pixel: the source's size, at a whole pixel, under no renderer scale.
@@ -243,6 +298,7 @@ void TTexture::Unlock() {
   if (!mLockedPixels) return;
   mLockedPixels = nullptr;
   SDL_UnlockTexture(mTexture);
+  NoteTextureChange();
 }
 
 // x and y are checked one by one: a single index check would let a point left or right of the
@@ -303,6 +359,14 @@ bool TTexture::LoadImage(const std::string& name) {
     }
   }
 
+  // Opaque: no alpha channel or colour key, or an alpha mask of full alpha only.
+  Uint32 key = 0;
+  mOpaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette &&
+            SDL_GetColorKey(surface, &key) != 0;
+  if (!mOpaque && gTextureAlphaMasks && !mPixelBytes.empty())
+    mOpaque = std::all_of(mPixelBytes.begin(), mPixelBytes.end(), [](uint8_t a) { return a == 255; });
+  else if (!mOpaque)
+    mOpaque = HasFullAlphaOnly(surface);
   mTexture = SDL_CreateTextureFromSurface(GetSdlRenderer(), surface);
   SDL_FreeSurface(surface);
   if (!mTexture) {

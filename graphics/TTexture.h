@@ -18,6 +18,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
+struct SDL_FRect;
 struct SDL_Color;
 class TRenderParams;
 
@@ -90,6 +91,8 @@ class TTexture {
   static bool IndicesFromPngPalette(SDL_Surface* surface, const std::string& path, const std::string& bytes,
                                     std::vector<SDL_Color>& palette, std::vector<uint8_t>& indices);
   void QuerySize();
+  // Folds the draw into the frame's signature instead of drawing it (FrameSignature.h).
+  void SignDraw(const TRenderParams& params, const SDL_Rect& src, const SDL_FRect& dst, int flip) const;
   // The nearest filter for a copy pixel for pixel, else the one the texture was made with.
   void UseScaleMode(SDL_Renderer* renderer, bool pixelForPixel);
 
@@ -105,6 +108,8 @@ class TTexture {
   uint32_t mHeight = 0;
   // The SDL scale mode the texture was made with; -1 until first drawn.
   int mMadeScaleMode = -1;
+  // Every pixel of the loaded picture has full alpha.
+  bool mOpaque = false;
 };
 
 // A blank texture outside the cache. Access 0 static, 1 streaming, 2 render target, anything

@@ -2,16 +2,26 @@
 // and measures what its frames cost there. Meant to run under a virtual display
 // (tools/measure_frames.sh starts one and runs it once per screen and renderer):
 //
-//   measure_frames <repository folder> menu|level <level> <seconds> [screenshot.png]
+//   measure_frames <repository folder> menu|level|paint|open <level> <seconds> [screenshot.png]
 //
 // "menu" stays on the main menu; "level" goes on through "Play", the name dialog and the map to the
-// level (1-based, in the order of "stages.xml": the map's first page, then its second). After a
-// second for the screen to settle it measures for the given seconds and prints one line:
+// level (1-based, in the order of "stages.xml": the map's first page, then its second) and leaves
+// it idle, the pointer resting in a corner; "paint" drags the pointer, button held, over the
+// cells of the first colour, back and forth, one step a frame; "open" measures from the click on
+// the level's box on the map until the level has shown for the given seconds. After a second for
+// the screen to settle it measures for the given seconds and prints one line:
 //
-//   cpu=<% of a core, every thread of the process> fps=<frames a second> worst=<longest frame, ms>
-//   first=<s from start to the first frame> mapstall=<longest frame while the map opened, ms>/<the
-//   main thread's CPU time in that frame, ms: the rest is waiting, for the disk or the machine>
-//   peak=<peak resident memory, MiB>
+//   cpu=<% of a core, every thread of the process> main=<% the main thread> raster=<% the
+//   renderer's rasteriser threads (Mesa's "llvmpipe-N")> drawn=<turns of the loop a second that
+//   drew on the screen> presented=<presents a second> cpuframe=<ms of CPU per drawn frame>
+//   worst=<longest turn of the loop, ms>/<the main thread's CPU time in it, ms: the rest is
+//   waiting, for the renderer, the disk or the machine> first=<s from start to the first present>
+//   peak=<peak resident memory, MiB> copies=<texture copies to the screen per drawn frame>
+//   turned=<of them rotated or flipped> fills=<clears and filled rectangles per drawn frame>
+//   screens=<pixels drawn per drawn frame, in screens> blended=<of them blended, in screens>
+//
+// The draw work is counted by wrapping SDL's draw calls at link time (tools/CMakeLists.txt), so it
+// counts what any build of the game asks of SDL; draws into render targets (caches) are left out.
 //
 // With a screenshot name it also saves what the window shows at the end, to compare renderers or
 // builds pixel by pixel.
@@ -20,6 +30,7 @@
 // script points at a fresh temporary folder.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dirent.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -41,6 +52,8 @@
 #include "app/TSettings.h"
 #include "app/platform/Clock.h"
 #include "app/platform/TPlatform.h"
+#include "game/TBoardMahjong.h"
+#include "game/TPaintByNumberItem.h"
 #include "game/TStageInfo.h"
 #include "game/TUserInfo.h"
 #include "game/screens/GameServices.h"
@@ -63,6 +76,7 @@ double gWorstMs = 0.0;
 double gWorstCpuMs = 0.0;  // the main thread's CPU time in the longest frame
 Clock::time_point gLastFrame = gStart;
 long gFrames = 0;
+long gDrawn = 0;  // turns of the loop that drew on the screen
 
 double MsSince(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
@@ -74,10 +88,118 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// ---- SDL's draw calls, counted (linked with --wrap) ----
+
+struct TDrawWork {
+  long copies = 0;
+  long turned = 0;
+  long fills = 0;
+  double pixels = 0.0;   // in screens
+  double blended = 0.0;  // in screens
+  long presents = 0;
+};
+
+TDrawWork gWork;
+bool gDrewThisTurn = false;
+bool gFirstShown = false;
+double gFirstSeconds = 0.0;
+
+}  // namespace
+
+extern "C" {
+int __real_SDL_RenderCopy(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*);
+int __real_SDL_RenderCopyF(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*);
+int __real_SDL_RenderCopyEx(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*, double,
+                            const SDL_Point*, SDL_RendererFlip);
+int __real_SDL_RenderCopyExF(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*, double,
+                             const SDL_FPoint*, SDL_RendererFlip);
+int __real_SDL_RenderFillRect(SDL_Renderer*, const SDL_Rect*);
+int __real_SDL_RenderClear(SDL_Renderer*);
+void __real_SDL_RenderPresent(SDL_Renderer*);
+}
+
+namespace {
+
+// The share of the screen a rectangle in the renderer's units covers; null is the whole target.
+double ScreensOf(SDL_Renderer* renderer, double w, double h, bool whole) {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return 0.0;
+  if (whole) return 1.0;
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  return std::abs(w * sx * h * sy) / (static_cast<double>(ow) * oh);
+}
+
+void CountCopy(SDL_Renderer* renderer, SDL_Texture* texture, double w, double h, bool whole, bool turned) {
+  if (SDL_GetRenderTarget(renderer)) return;
+  gDrewThisTurn = true;
+  ++gWork.copies;
+  if (turned) ++gWork.turned;
+  const double screens = ScreensOf(renderer, w, h, whole);
+  gWork.pixels += screens;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  if (SDL_GetTextureBlendMode(texture, &blend) == 0 && blend != SDL_BLENDMODE_NONE) gWork.blended += screens;
+}
+
+void CountFill(SDL_Renderer* renderer, const SDL_Rect* rect) {
+  if (SDL_GetRenderTarget(renderer)) return;
+  gDrewThisTurn = true;
+  ++gWork.fills;
+  const double screens = ScreensOf(renderer, rect ? rect->w : 0, rect ? rect->h : 0, !rect);
+  gWork.pixels += screens;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  if (rect && SDL_GetRenderDrawBlendMode(renderer, &blend) == 0 && blend != SDL_BLENDMODE_NONE)
+    gWork.blended += screens;
+}
+
+}  // namespace
+
+extern "C" {
+int __wrap_SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d) {
+  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, false);
+  return __real_SDL_RenderCopy(r, t, s, d);
+}
+int __wrap_SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d) {
+  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, false);
+  return __real_SDL_RenderCopyF(r, t, s, d);
+}
+int __wrap_SDL_RenderCopyEx(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d, double a,
+                            const SDL_Point* c, SDL_RendererFlip f) {
+  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, true);
+  return __real_SDL_RenderCopyEx(r, t, s, d, a, c, f);
+}
+int __wrap_SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d, double a,
+                             const SDL_FPoint* c, SDL_RendererFlip f) {
+  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, true);
+  return __real_SDL_RenderCopyExF(r, t, s, d, a, c, f);
+}
+int __wrap_SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect) {
+  CountFill(r, rect);
+  return __real_SDL_RenderFillRect(r, rect);
+}
+int __wrap_SDL_RenderClear(SDL_Renderer* r) {
+  CountFill(r, nullptr);
+  return __real_SDL_RenderClear(r);
+}
+void __wrap_SDL_RenderPresent(SDL_Renderer* r) {
+  ++gWork.presents;
+  __real_SDL_RenderPresent(r);
+  if (!gFirstShown) {
+    gFirstShown = true;
+    gFirstSeconds = MsSince(gStart) / 1000.0;
+  }
+}
+}
+
+namespace {
+
 // One frame of the game's own loop, timed.
 void Frame() {
   const double cpuBefore = ThreadCpuMs();
+  gDrewThisTurn = false;
   RunFrameLoop();
+  if (gDrewThisTurn) ++gDrawn;
+
   const double cpu = ThreadCpuMs() - cpuBefore;
   const Clock::time_point now = Clock::now();
   const double wall = std::chrono::duration<double, std::milli>(now - gLastFrame).count();
@@ -160,8 +282,16 @@ void Rest() {
   SDL_PushEvent(&e);
 }
 
-double CpuSeconds() {
-  std::ifstream in("/proc/self/stat");
+// CPU seconds of the process's threads so far: all of them, the main thread, and the
+// rasteriser threads of Mesa's software OpenGL.
+struct TCpu {
+  double all = 0.0;
+  double main = 0.0;
+  double raster = 0.0;
+};
+
+double TaskCpuSeconds(const std::string& stat) {
+  std::ifstream in(stat);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t close = text.rfind(')');
   if (close == std::string::npos) return 0.0;
@@ -174,6 +304,58 @@ double CpuSeconds() {
     if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
   }
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TCpu CpuNow() {
+  TCpu cpu;
+  cpu.all = TaskCpuSeconds("/proc/self/stat");
+  const std::string self = std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string tid = entry.path().filename().string();
+    std::ifstream commFile(entry.path() / "comm");
+    std::string comm;
+    std::getline(commFile, comm);
+    const double seconds = TaskCpuSeconds((entry.path() / "stat").string());
+    if (tid == self)
+      cpu.main += seconds;
+    else if (comm.rfind("llvmpipe", 0) == 0)
+      cpu.raster += seconds;
+  }
+  return cpu;
+}
+
+// The pointer, button held, over the cells of the first colour and back, one step a frame.
+void PaintFor(double seconds) {
+  TBoardMahjong* board = PeekBoard();
+  std::vector<std::pair<int, int>> path;
+  if (board) {
+    TPaintByNumber& picture = board->mPicture;
+    const float unit = picture.mZoom * static_cast<float>(picture.mCellSize);
+    for (auto& row : picture.mRows)
+      for (TPaintByNumberItem* cell : row)
+        if (cell->IsVisible() && cell->mRightColour == 0)
+          path.emplace_back(
+              picture.mOriginX + static_cast<int>((static_cast<float>(cell->mColumn) + 0.5f) * unit),
+              picture.mOriginY + static_cast<int>((static_cast<float>(cell->mRow) + 0.5f) * unit));
+  }
+  if (path.empty()) return FramesFor(seconds);
+  SDL_Event press = PointerEvent(SDL_MOUSEBUTTONDOWN, path[0].first, path[0].second);
+  SDL_PushEvent(&press);
+  const Clock::time_point start = Clock::now();
+  size_t step = 0;
+  while (MsSince(start) < seconds * 1000.0 && !IsQuitRequested()) {
+    const size_t n = path.size();
+    const size_t at = (step / n) % 2 == 0 ? step % n : n - 1 - step % n;
+    SDL_Event move =
+        PointerEvent(SDL_MOUSEMOTION, path[at].first + static_cast<int>(step % 3), path[at].second + 1);
+    move.motion.state = SDL_BUTTON_LMASK;
+    SDL_PushEvent(&move);
+    Frame();
+    ++step;
+  }
+  SDL_Event release = PointerEvent(SDL_MOUSEBUTTONUP, path[0].first, path[0].second);
+  SDL_PushEvent(&release);
+  Frame();
 }
 
 double PeakMiB() {
@@ -223,7 +405,8 @@ bool Fail(const char* what) {
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
     std::fprintf(stderr,
-                 "usage: measure_frames <repository folder> menu|level <level> <seconds> [screenshot.png]\n");
+                 "usage: measure_frames <repository folder> menu|level|paint|open <level> <seconds> "
+                 "[screenshot.png]\n");
     return 2;
   }
   const std::string screen = argv[2];
@@ -243,8 +426,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetLastTick(GetTicks());
-  Frame();
-  const double first = MsSince(gStart) / 1000.0;
+  while (!gFirstShown && MsSince(gStart) < 20000.0) Frame();
   Step("first frame");
 
   // The logos, skipped with a click, then the main menu.
@@ -255,9 +437,8 @@ int main(int argc, char** argv) {
     return Fail("no main menu") ? 0 : 1;
   Rest();
   Step("main menu");
-  double mapStall = 0.0;
-  double mapStallCpu = 0.0;
-  if (screen == "level") {
+  const bool inLevel = screen == "level" || screen == "paint" || screen == "open";
+  if (inLevel) {
     // "Play" without a player: the name dialog, its default name taken.
     Click(menu->mPlay);
     TUserNameWindow* names = nullptr;
@@ -265,13 +446,10 @@ int main(int argc, char** argv) {
       return Fail("no name dialog") ? 0 : 1;
     FramesFor(1.0);
     Click(names->FindChildById(1));
-    gWorstMs = gWorstCpuMs = 0.0;
     TMapWindow* map = nullptr;
     if (!FramesUntil([&map] { return (map = TopScreen<TMapWindow>()) != nullptr; }))
       return Fail("no map") ? 0 : 1;
     FramesFor(1.0);
-    mapStall = gWorstMs;
-    mapStallCpu = gWorstCpuMs;
     Step("map");
     // Every tip seen, so that nothing covers the level.
     for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
@@ -282,6 +460,10 @@ int main(int argc, char** argv) {
       ClickAt(5, 5);
       FramesFor(0.5);
     }
+    Rest();
+    FramesFor(1.0);
+    // From the click on the level's box: the measure of "open".
+    gWorstMs = gWorstCpuMs = 0.0;
     TMapGroup* boxes = map->mPageSet.CurrentGroup();
     const int onFirstPage = boxes ? static_cast<int>(boxes->size()) : 0;
     if (level >= 1 && level <= onFirstPage) {
@@ -315,18 +497,43 @@ int main(int argc, char** argv) {
     if (!FramesUntil([] { return TopScreen<TRoomWindow>() != nullptr; })) return Fail("no level") ? 0 : 1;
   }
 
-  FramesFor(1.0);
-  Step(screen.c_str());
-  gWorstMs = 0.0;
-  const long framesBefore = gFrames;
-  const double cpuBefore = CpuSeconds();
-  const Clock::time_point from = Clock::now();
-  FramesFor(seconds);
+  long framesBefore = gFrames;
+  long drawnBefore = gDrawn;
+  TDrawWork workBefore = gWork;
+  TCpu cpuBefore = CpuNow();
+  Clock::time_point from = Clock::now();
+  if (screen == "open") {
+    FramesFor(seconds);
+  } else {
+    FramesFor(1.0);
+    Step(screen.c_str());
+    gWorstMs = 0.0;
+    framesBefore = gFrames;
+    drawnBefore = gDrawn;
+    workBefore = gWork;
+    cpuBefore = CpuNow();
+    from = Clock::now();
+    if (screen == "paint")
+      PaintFor(seconds);
+    else
+      FramesFor(seconds);
+  }
   const double elapsed = MsSince(from) / 1000.0;
-  const double cpu = (CpuSeconds() - cpuBefore) / elapsed * 100.0;
-  const double fps = static_cast<double>(gFrames - framesBefore) / elapsed;
-  std::printf("cpu=%.0f fps=%.1f worst=%.1f first=%.2f mapstall=%.1f/%.1f peak=%.0f\n", cpu, fps, gWorstMs,
-              first, mapStall, mapStallCpu, PeakMiB());
+  const TCpu cpuAfter = CpuNow();
+  const double drawn = static_cast<double>(gDrawn - drawnBefore);
+  const double perFrame = drawn > 0.0 ? 1.0 / drawn : 0.0;
+  std::printf(
+      "cpu=%.0f main=%.0f raster=%.0f drawn=%.1f presented=%.1f cpuframe=%.1f worst=%.1f/%.1f "
+      "first=%.2f peak=%.0f copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f\n",
+      (cpuAfter.all - cpuBefore.all) / elapsed * 100.0, (cpuAfter.main - cpuBefore.main) / elapsed * 100.0,
+      (cpuAfter.raster - cpuBefore.raster) / elapsed * 100.0, drawn / elapsed,
+      static_cast<double>(gWork.presents - workBefore.presents) / elapsed,
+      drawn > 0.0 ? (cpuAfter.all - cpuBefore.all) * 1000.0 / drawn : 0.0, gWorstMs, gWorstCpuMs,
+      gFirstSeconds, PeakMiB(), static_cast<double>(gWork.copies - workBefore.copies) * perFrame,
+      static_cast<double>(gWork.turned - workBefore.turned) * perFrame,
+      static_cast<double>(gWork.fills - workBefore.fills) * perFrame,
+      (gWork.pixels - workBefore.pixels) * perFrame, (gWork.blended - workBefore.blended) * perFrame,
+      static_cast<double>(gFrames - framesBefore) / elapsed);
   if (!screenshot.empty() && !Capture(screenshot)) std::fprintf(stderr, "measure_frames: no screenshot\n");
   ShutdownApplication();
   return 0;

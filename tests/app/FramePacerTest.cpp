@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "app/FrameLoop.h"
+#include "app/FrameSignature.h"
 
 namespace {
 
@@ -57,14 +59,28 @@ TEST_F(FramePacingTest, TheLoopWaitsOnTheRealClockButNeverUnderTheManualOne) {
     RunFrameLoop();
   }
   EXPECT_EQ(GetFrameWaitTotalUs(), 0u);
+  EXPECT_EQ(GetIdleWaitTotalUs(), 0u);
 
   UseManualClock(false);
   SetLastTick(GetTicks());
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 6; ++i) RunFrameLoop();
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+  auto start = std::chrono::steady_clock::now();
+  // Frames that draw (the screen marked dirty, as an expose does).
+  for (int i = 0; i < 6; ++i) {
+    MarkScreenDirty();
+    RunFrameLoop();
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
   // Frames a period apart, less the eighth a frame may end early by: five periods' worth over
   // six frames, however slow the machine, and some of it spent waiting.
   EXPECT_GT(GetFrameWaitTotalUs(), 0u);
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(), 5 * 1000000 / 60 * 7 / 8);
+
+  // Turns with nothing to draw sleep about a period each instead of spinning.
+  const uint64_t drawn = GetFramesDrawn();
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i) RunFrameLoop();
+  elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(GetFramesDrawn(), drawn);
+  EXPECT_GT(GetIdleWaitTotalUs(), 0u);
   EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(), 5 * 1000000 / 60 * 7 / 8);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DisplayState.h"
+#include "app/FrameSignature.h"
 #include "app/TRenderer.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
@@ -222,3 +223,41 @@ TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {
 }
 
 }  // namespace
+
+// Spread over frames, the first drawing of the largest shipped picture draws at most a few bands a
+// frame, shows the view's background until it is done and asks for the next frame; then it
+// shows exactly what one straight drawing shows, cells painted meanwhile included.
+TEST_F(PictureViewCacheTest, AFirstDrawingSpreadOverFramesEndsExactlyAsOneDrawing) {
+  ASSERT_TRUE(CopySampleAssets());
+  mPicture = std::make_unique<TPaintByNumber>();
+  mPicture->mViewRect = TPaintRect{13, 11, 200, 150};
+  mPicture->Build(26, "textures/pics/lighthouse.png", "1");
+  mPicture->UpdateCompleteMarks();
+  mPicture->mZoom = 0.12f;
+  mPicture->SelectColour(1);
+  mCache->mSpreadFirstDrawing = true;
+
+  int frames = 0;
+  int bandsBefore = 0;
+  while (frames < 100) {
+    TakeScreenDirty();
+    mScreen->Clear(9, 9, 9, 255);
+    mCache->Draw(*mPicture, kBack, 1.0f);
+    ++frames;
+    EXPECT_LE(mCache->mBands - bandsBefore, TPictureViewCache::kBandsPerFrame) << "frame " << frames;
+    bandsBefore = mCache->mBands;
+    if (frames == 1) {
+      EXPECT_EQ(mCache->mBands, 0) << "the first frame only starts the drawing";
+    }
+    if (!mCache->IsBuilding()) break;
+    EXPECT_TRUE(TakeScreenDirty()) << "frame " << frames;
+    EXPECT_EQ(mScreen->PixelAt(100, 80), mScreen->PixelAt(14, 12)) << "the background only, frame " << frames;
+    // A cell painted while the drawing goes on.
+    if (frames == 1) mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
+  }
+  EXPECT_GT(frames, 1);
+  // The whole drawing, then the cell painted meanwhile.
+  EXPECT_EQ(mCache->mRedraws, 2);
+  EXPECT_EQ(mCache->mPartialRedraws, 1);
+  ExpectSameAsDirect("after the spread drawing");
+}

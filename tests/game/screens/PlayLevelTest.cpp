@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
 #include "app/FrameLoop.h"
+#include "app/FrameSignature.h"
+#include "app/TRenderer.h"
 #include "app/Startup.h"
 #include "app/TSettings.h"
 #include "app/platform/Clock.h"
@@ -30,8 +33,12 @@
 #include "game/screens/TRoomWindow.h"
 #include "support/TestFolders.h"
 #include "widgets/TMyButton.h"
+#include "graphics/TTexture.h"
+#include "widgets/TMyImage.h"
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TSimpleTextImage.h"
+#include "widgets/TUIInfoHolder.h"
+#include "widgets/TUIWindowBoxes.h"
 
 namespace {
 
@@ -322,6 +329,172 @@ TEST_F(PlayLevelTest, ALevelWhosePictureBuildsNoCellsIsNeverWon) {
   EXPECT_EQ(ReadText(UserFolder() + "/user1"), profileBefore);
   EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().GetResult(0).mBestStars, 0);
   EXPECT_NE(Log().find("has no cells to paint; the level is not played"), std::string::npos);
+}
+
+}  // namespace
+
+// ---- frames drawn only when the screen's look changes ----
+
+namespace {
+
+class IdleFramesTest : public PlayLevelTest {
+ protected:
+  // The first level, tips seen, the pointer resting where it covers nothing, settled.
+  void OpenFirstLevel() {
+    TSettings* settings = GetSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->AddUser("Tester");
+    TUserInfo* profile = GetUserInfo();
+    for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
+      if (dynamic_cast<TUITutorial*>(box)) profile->AddFlag("IHelpShown", box->mName);
+    profile->GetCurrentModeRecord().mStage = 0;
+    profile->GetCurrentModeRecord().mLevel = 0;
+    TMyWindowManager::Instance()->ShowWindow(new TRoomWindow(), true, 1);
+    Move(Point{1, 1}, false);
+    Seconds(3.0f);
+    ASSERT_NE(Board(), nullptr);
+    ASSERT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
+  }
+  // Frames drawn over that many frames of 16 ms.
+  int DrawnOver(int frames) {
+    const uint64_t before = GetFramesDrawn();
+    Frames(frames);
+    return static_cast<int>(GetFramesDrawn() - before);
+  }
+  static SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = GetMainWindow() ? SDL_GetWindowID(GetMainWindow()) : 0;
+    return e;
+  }
+};
+
+TEST_F(IdleFramesTest, AnIdleLevelDrawsNothingUntilItsLookChanges) {
+  OpenFirstLevel();
+  // A second of engine time with nothing moving: no frame drawn or presented, every turn of the
+  // loop skipped.
+  const uint64_t skipped = GetFramesSkipped();
+  EXPECT_EQ(DrawnOver(63), 0);
+  EXPECT_EQ(GetFramesSkipped() - skipped, 63u);
+
+  // The window's pixels or mapping may have changed: the next frame is drawn, and then the
+  // screen is idle again.
+  struct Case {
+    const char* name;
+    Uint8 event;
+  } cases[] = {{"expose", SDL_WINDOWEVENT_EXPOSED},
+               {"size change", SDL_WINDOWEVENT_SIZE_CHANGED},
+               {"shown", SDL_WINDOWEVENT_SHOWN},
+               {"restored", SDL_WINDOWEVENT_RESTORED}};
+  for (const Case& c : cases) {
+    Push(WindowEvent(c.event));
+    EXPECT_EQ(DrawnOver(1), 1) << c.name;
+    Seconds(0.5f);
+    EXPECT_EQ(DrawnOver(30), 0) << c.name << ": idle again";
+  }
+
+  // A widget's change of look, made by the code rather than by input: the frame that shows it is
+  // drawn, once.
+  TMyWindow* fill = Board()->mFillButton;
+  ASSERT_NE(fill, nullptr);
+  fill->Hide();
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(DrawnOver(30), 0);
+  fill->Show();
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(DrawnOver(30), 0);
+  fill->SetPosition(fill->GetX() + 1, fill->GetY());
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(DrawnOver(30), 0);
+
+  // The same draws of a texture whose pixels were written (a video frame): drawn.
+  TMyImage* image = new TMyImage(TMyWindowManager::Instance()->GetMainStack().back());
+  RefPtr<TTexture> texture = CreateTexture(8, 8, 1);
+  ASSERT_TRUE(texture && texture->GetSdlTexture());
+  image->mImage.SetTexture(texture);
+  image->SetRect(10, 10, 8, 8);
+  Seconds(0.5f);
+  EXPECT_EQ(DrawnOver(30), 0);
+  void* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_TRUE(texture->Lock(&pixels, &pitch, 0));
+  std::memset(pixels, 0xff, static_cast<size_t>(pitch) * 4 * 8);
+  texture->Unlock();
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(DrawnOver(30), 0);
+
+  // The pointer over a button: its hover look is drawn.
+  int ax = 0, ay = 0;
+  fill->GetAbsolutePosition(&ax, &ay);
+  Move(Point{ax + fill->GetWidth() / 2, ay + fill->GetHeight() / 2}, false);
+  EXPECT_GE(DrawnOver(10), 1);
+  Move(Point{1, 1}, false);
+  Seconds(1.0f);
+  EXPECT_EQ(DrawnOver(30), 0);
+
+  // A mode switch, full screen and back: each draws.
+  TSettings* settings = GetSettings();
+  settings->ToggleFullscreen();
+  EXPECT_EQ(DrawnOver(1), 1) << "to full screen";
+  Seconds(1.0f);
+  settings->ToggleFullscreen();
+  EXPECT_EQ(DrawnOver(1), 1) << "back to the window";
+  Seconds(1.0f);
+  EXPECT_EQ(DrawnOver(30), 0);
+
+  // Focus lost: the pause window comes up and is drawn; focus back: it goes, and the level is
+  // drawn again, then idles.
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(DrawnOver(1), 1) << "focus lost";
+  Seconds(2.0f);
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(DrawnOver(1), 1) << "focus gained";
+  Seconds(2.0f);
+  EXPECT_EQ(DrawnOver(63), 0);
+}
+
+// The level's frame leaves out its clear (the board's fill covers the screen and becomes the
+// clear) and copies opaque pictures without blending, yet shows exactly what a frame cleared
+// first and drawn with every copy blended shows.
+TEST_F(IdleFramesTest, ALevelFrameWithoutItsClearShowsTheSamePixels) {
+  OpenFirstLevel();
+  SDL_Renderer* renderer = GetRenderer()->mRenderer;
+  int width = 0, height = 0;
+  ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
+  auto pixels = [&] {
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4), 0);
+    return out;
+  };
+  // Whatever a frame leaves uncovered would show this colour.
+  SDL_SetRenderDrawColor(renderer, 200, 30, 90, 255);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  const uint64_t skipped = GetClearsSkipped();
+  MarkScreenDirty();
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(GetClearsSkipped() - skipped, 1u);
+  const std::vector<uint32_t> shown = pixels();
+
+  // The same frame the plain way, over a screen of another colour.
+  SDL_SetRenderDrawColor(renderer, 200, 30, 90, 255);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  DrawApplication();
+  const std::vector<uint32_t> plain = pixels();
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] == plain[i] ? 0 : 1;
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(IdleFramesTest, TheMainMenuKeepsDrawingItsRoom) {
+  GetEngineServices()->OpenFirstWindow(false);
+  Move(Point{1, 1}, false);
+  Seconds(2.0f);
+  EXPECT_EQ(DrawnOver(60), 60);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(GameServicesSceneTest, StartUpGivesTheRoomsTheGamesHintHighlight) {
   TiXmlDocument document;
   document.Parse(R"(<room><Common name="hall"/><Objects>
       <object id="lock" x="100" y="100" w="40" h="40" hint_mod="show_hint" tools="key"/>
-      <object id="drawer" x="310" y="150" w="20" h="20" tool="key"/>
+      <object id="drawer" x="310" y="150" w="20" h="20" tool="key" hint_mod="no_hint"/>
     </Objects><tools><tool id="key"/></tools></room>)");
   TRoom room;
   room.LoadRoot(document.RootElement());

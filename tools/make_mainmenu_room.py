@@ -209,8 +209,9 @@ ROOM = """<?xml version="1.0" encoding="utf-8"?>
     <object type="particle" id="sparkles" particle="textures/fx/particles/sparkle.ini" x="1136" y="80" w="120"
             h="40" active="1"/>
     <object type="blending_obj" id="burst" name="kinds/burst" x="1000" y="75" drawtype="1" onshow="1" time="0.4"/>
-    <object type="delay_loops_sound" id="chime" sound="tip" delays="7,11" loop="-1" active="1"/>
+    <object type="delay_loops_sound" id="chime" sound="menuchime" delays="7,11" loop="-1" active="1"/>
   </Objects>
+  <sound id="menuchime" name="sounds/tip"/>
   <effector name="drift" loop="-1">
     <key id="x" time="0" value="80"/>
     <key id="x" time="10" value="1286"/>

@@ -129,6 +129,26 @@ TEST_F(TMainMenuRoomTest, RoomSoundsAreLoadedWithTheRoomAndPlay) {
   EXPECT_EQ(chime->mHandle, 0u);
 }
 
+// The shipped room's chime is one of the room's own sounds: the menu loads the room's list when
+// it prepares the room, and the chime rings on the game's sound manager at its first delay.
+TEST_F(TMainMenuRoomTest, ShippedRoomRingsItsOwnChime) {
+  SetSceneSoundHook(nullptr);  // the real sound manager
+  mServices.CreateSceneFactories();
+  TMainMenu* menu = OpenMenu();
+  TSoundManager* sounds = GetSoundManager();
+  ASSERT_NE(sounds, nullptr);
+  SharedPtr<TSoundPlayList> list = sounds->GetSoundPlayList("mainmenu");
+  ASSERT_TRUE(list);
+  SharedPtr<TAlSoundInfo> chime = list->FindSound("menuchime");
+  ASSERT_TRUE(chime);
+  EXPECT_NE(chime->mHandle, 0u);
+  EXPECT_FALSE(sounds->IsSoundPlaying("menuchime"));
+  Run(7.1f);
+  EXPECT_TRUE(sounds->IsSoundPlaying("menuchime"));
+  delete Windows()->CloseWindow(menu);
+  mServices.DeleteSceneFactories();
+}
+
 TEST_F(TMainMenuRoomTest, CloudsEndWithoutAnEdgeBesideTheTitle) {
   UseDesignSizeTarget();
   // The sky as the background shows it without clouds.

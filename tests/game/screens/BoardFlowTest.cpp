@@ -17,6 +17,7 @@
 #include "game/TPaintByNumberItem.h"
 #include "game/TTileset.h"
 #include "game/TUserInfo.h"
+#include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TGameMenuWindow.h"
 #include "game/screens/TRoomWindow.h"
@@ -33,10 +34,7 @@ const char* const kAllTips[] = {"TipMoveToPaint",       "TipChangeColor",     "T
                                 "TipUseArrowsToScroll", "TipUseRightMouse",   "TipDoubleToFill",
                                 "TipChangeScale",       "TipChangeBackColor", "TipFillAllToComplete"};
 
-struct Point {
-  int x = 0;
-  int y = 0;
-};
+using boardplaces::Point;
 
 class BoardFlowTest : public ScreensTest {
  protected:
@@ -79,24 +77,9 @@ class BoardFlowTest : public ScreensTest {
   }
 
   TPaintByNumber& Picture() { return PeekBoard()->mPicture; }
-  Point CellCentre(const TPaintByNumberItem* cell) {
-    TPaintByNumber& picture = Picture();
-    const float unit = picture.mZoom * static_cast<float>(picture.mCellSize);
-    return Point{picture.mOriginX + static_cast<int>((cell->mColumn + 0.5f) * unit),
-                 picture.mOriginY + static_cast<int>((cell->mRow + 0.5f) * unit)};
-  }
-  Point SwatchCentre(int colour) {
-    TColorsTableItem& item = PeekBoard()->mColourTable.mItems[static_cast<size_t>(colour)];
-    return Point{static_cast<int>(item.GetX()) + item.GetWidth() / 2,
-                 static_cast<int>(item.GetY()) + item.GetHeight() / 2};
-  }
-  std::vector<TPaintByNumberItem*> CellsOf(int colour) {
-    std::vector<TPaintByNumberItem*> cells;
-    for (auto& row : Picture().mRows)
-      for (TPaintByNumberItem* cell : row)
-        if (cell->IsVisible() && cell->mRightColour == colour) cells.push_back(cell);
-    return cells;
-  }
+  Point CellCentre(const TPaintByNumberItem* cell) { return boardplaces::CellCentre(Picture(), cell); }
+  Point SwatchCentre(int colour) { return boardplaces::SwatchCentre(PeekBoard(), colour); }
+  std::vector<TPaintByNumberItem*> CellsOf(int colour) { return boardplaces::CellsOf(Picture(), colour); }
   // Pressed on the first cell, dragged over the others, released on the last.
   void DragOver(const std::vector<TPaintByNumberItem*>& cells) {
     ASSERT_FALSE(cells.empty());

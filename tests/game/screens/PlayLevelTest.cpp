@@ -28,6 +28,7 @@
 #include "game/TLevelInfo.h"
 #include "game/TStageInfo.h"
 #include "game/TUserInfo.h"
+#include "game/screens/BoardPlaces.h"
 #include "game/screens/GameServices.h"
 #include "game/screens/TLevelCompleteWindow.h"
 #include "game/screens/TRoomWindow.h"
@@ -42,10 +43,7 @@
 
 namespace {
 
-struct Point {
-  int x = 0;
-  int y = 0;
-};
+using boardplaces::Point;
 
 class PlayLevelTest : public TestFolders {
  protected:
@@ -144,25 +142,9 @@ class PlayLevelTest : public TestFolders {
 
   TBoardMahjong* Board() { return PeekBoard(); }
   TPaintByNumber& Picture() { return Board()->mPicture; }
-  Point CellCentre(const TPaintByNumberItem* cell) {
-    TPaintByNumber& picture = Picture();
-    const float unit = picture.mZoom * static_cast<float>(picture.mCellSize);
-    return Point{picture.mOriginX + static_cast<int>((cell->mColumn + 0.5f) * unit),
-                 picture.mOriginY + static_cast<int>((cell->mRow + 0.5f) * unit)};
-  }
-  Point SwatchCentre(int colour) {
-    TColorsTableItem& item = Board()->mColourTable.mItems[static_cast<size_t>(colour)];
-    return Point{static_cast<int>(item.GetX()) + item.GetWidth() / 2,
-                 static_cast<int>(item.GetY()) + item.GetHeight() / 2};
-  }
-  // The visible cells of a colour, row by row.
-  std::vector<TPaintByNumberItem*> CellsOf(int colour) {
-    std::vector<TPaintByNumberItem*> cells;
-    for (auto& row : Picture().mRows)
-      for (TPaintByNumberItem* cell : row)
-        if (cell->IsVisible() && cell->mRightColour == colour) cells.push_back(cell);
-    return cells;
-  }
+  Point CellCentre(const TPaintByNumberItem* cell) { return boardplaces::CellCentre(Picture(), cell); }
+  Point SwatchCentre(int colour) { return boardplaces::SwatchCentre(Board(), colour); }
+  std::vector<TPaintByNumberItem*> CellsOf(int colour) { return boardplaces::CellsOf(Picture(), colour); }
   std::vector<Point> Centres(const std::vector<TPaintByNumberItem*>& cells) {
     std::vector<Point> points;
     for (const TPaintByNumberItem* cell : cells) points.push_back(CellCentre(cell));

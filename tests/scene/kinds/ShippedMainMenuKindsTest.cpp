@@ -73,5 +73,5 @@ TEST_F(ShippedMainMenuKinds, EveryDecorationKindIsMadeAndMoves) {
   SDL_FreeSurface(before);
   SDL_FreeSurface(after);
   ASSERT_EQ(Run("wait 5"), 0);
-  EXPECT_EQ(LinesStarting("sound sound tip").size(), 1u);  // the chime's first delay is 7 s
+  EXPECT_EQ(LinesStarting("sound sound menuchime").size(), 1u);  // the chime's first delay is 7 s
 }

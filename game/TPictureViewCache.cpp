@@ -161,7 +161,7 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
-  if (SDL_GetRenderTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 ||
+  if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 ||
       width <= 0 || height <= 0 || !EnsureTarget(renderer, width, height))
     return DrawDirect(picture, background, fade);
 
@@ -183,6 +183,9 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       SignFrameValue(cell.right);
       SignFrameValue(cell.flags);
     }
+    const SDL_FRect area = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
+                            static_cast<float>(view.h)};
+    NoteScreenDraw(renderer, &area);
     if (IsDryFrame()) return;
   }
   if (!mValid && mSpreadFirstDrawing) {
@@ -241,13 +244,13 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SDL_SetTextureScaleMode(mTarget, mode);
   }
   BeforeScreenDraw(renderer, false, nullptr);
-  SDL_RenderCopy(renderer, mTarget, &source, &destination);
+  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass) SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
                                   float scaleX, float scaleY, int maxBands) {
   SDL_Renderer* renderer = mRenderer;
-  if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
+  if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
     mValid = false;
     mBuildFrom = -1;
     return false;
@@ -286,7 +289,7 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
   if (maxBands <= 0) {
     // Started only; the rows above the first that shows draw nothing.
     mBuildFrom = firstRow;
-    SDL_SetRenderTarget(renderer, nullptr);
+    SetScreenRenderTarget(renderer);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     return false;
   }
@@ -306,7 +309,7 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
       break;
     }
   }
-  SDL_SetRenderTarget(renderer, nullptr);
+  SetScreenRenderTarget(renderer);
   SDL_RenderSetScale(renderer, scaleX, scaleY);
   if (!done) return false;
   mBuildFrom = -1;
@@ -366,7 +369,7 @@ bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& ba
     const SDL_Rect region = {x0, y0, x1 - x0, y1 - y0};
     // The region starts as the cache holds it: pixels outside the view keep what a whole
     // redraw would leave there.
-    if (SDL_SetRenderTarget(renderer, mScratch) != 0) return false;
+    if (SetOffScreenRenderTarget(renderer, mScratch) != 0) return false;
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, mTarget, &region, &region);
@@ -377,8 +380,8 @@ bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& ba
     FillView(picture, background);
     SDL_RenderSetClipRect(renderer, nullptr);
     picture.DrawCells(fade, firstRow, lastRow, firstColumn, lastColumn);
-    if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
-      SDL_SetRenderTarget(renderer, nullptr);
+    if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
+      SetScreenRenderTarget(renderer);
       SDL_RenderSetScale(renderer, scaleX, scaleY);
       mValid = false;
       return true;
@@ -386,7 +389,7 @@ bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& ba
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, mScratch, &region, &region);
-    SDL_SetRenderTarget(renderer, nullptr);
+    SetScreenRenderTarget(renderer);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
   }
   ++mRedraws;

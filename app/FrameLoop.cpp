@@ -477,6 +477,7 @@ void RunFrameLoop() {
   bool dirty = TakeScreenDirty();
   const bool walk = !dirty && gShownValid && (gChangedStreak < 2 || gPartialRedraw);
   uint64_t walkedScreen = 0;
+  uint64_t walkedSignature = 0;
   std::vector<TScreenDraw> walked;
   if (walk) {
     BeginDryFrame();
@@ -486,6 +487,7 @@ void RunFrameLoop() {
     DrawApplication();
     EndDrawRecords();
     const uint64_t signature = EndDryFrame();
+    walkedSignature = signature;
     walked = GetDrawRecords();
     dirty = TakeScreenDirty();
     if (!dirty && signature == gShownSignature) {
@@ -511,6 +513,15 @@ void RunFrameLoop() {
         areas.push_back(area);
         redrawn += static_cast<uint64_t>(area.w) * static_cast<uint64_t>(area.h);
       }
+    if (areas.empty()) {
+      // What changed lies off the screen: the screen texture already shows this frame.
+      gShownDraws.swap(walked);
+      gShownSignature = walkedSignature;
+      gChangedStreak = 0;
+      ++gFramesSkipped;
+      IdleWait();
+      return;
+    }
     if (static_cast<double>(redrawn) > kMostRedrawnShare * static_cast<double>(width) * height) areas.clear();
   }
   const bool part = !areas.empty();
@@ -549,6 +560,9 @@ void RunFrameLoop() {
     SetScreenTexture(nullptr);
     SDL_SetRenderTarget(sdl, nullptr);
     ShowScreenTexture(sdl, screen);
+    // Drawing between frames goes on under the screen's mapping, as after a frame drawn on the
+    // window itself.
+    ApplyScreenTransform(sdl);
   }
   SDL_RenderPresent(sdl);
   ++gFramesDrawn;

@@ -153,6 +153,7 @@ void EndDrawRecords() {
 }
 
 const std::vector<TScreenDraw>& GetDrawRecords() { return gDraws; }
+bool IsRecordingDraws() { return gRecording; }
 
 void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle, const SDL_FPoint* centre) {
   const uint64_t hash = gDrawHash;
@@ -250,28 +251,41 @@ long long AreaOf(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; 
 }  // namespace
 
 std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before, const std::vector<TScreenDraw>& after) {
-  size_t head = 0;
-  const size_t shorter = std::min(before.size(), after.size());
-  while (head < shorter && SameDraw(before[head], after[head])) ++head;
-  size_t tail = 0;
-  while (tail < shorter - head && SameDraw(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
-    ++tail;
   std::vector<SDL_Rect> areas;
   auto add = [&areas](const SDL_Rect& area) {
     if (!SDL_RectEmpty(&area)) areas.push_back(area);
   };
-  const size_t beforeEnd = before.size() - tail, afterEnd = after.size() - tail;
-  if (beforeEnd - head == afterEnd - head) {
-    // A pixel outside every changed draw sees the same draws in the same order in both frames.
-    for (size_t i = head; i < beforeEnd; ++i)
-      if (!SameDraw(before[i], after[i])) {
-        add(before[i].area);
-        add(after[i].area);
+  // Draws of both frames are paired in order, alike with alike; a draw left without a partner
+  // (came, went, changed, moved) is damage. A pixel outside all damage then sees the same draws
+  // in the same order in both frames. A draw that came or went is passed over by looking a few
+  // draws ahead in either list.
+  const size_t kLookAhead = 8;
+  size_t i = 0, j = 0;
+  while (i < before.size() && j < after.size()) {
+    if (SameDraw(before[i], after[j])) {
+      ++i;
+      ++j;
+      continue;
+    }
+    bool resumed = false;
+    for (size_t k = 1; k <= kLookAhead && !resumed; ++k) {
+      if (j + k < after.size() && SameDraw(before[i], after[j + k])) {
+        for (size_t n = j; n < j + k; ++n) add(after[n].area);
+        j += k;
+        resumed = true;
+      } else if (i + k < before.size() && SameDraw(before[i + k], after[j])) {
+        for (size_t n = i; n < i + k; ++n) add(before[n].area);
+        i += k;
+        resumed = true;
       }
-  } else {
-    for (size_t i = head; i < beforeEnd; ++i) add(before[i].area);
-    for (size_t i = head; i < afterEnd; ++i) add(after[i].area);
+    }
+    if (!resumed) {
+      add(before[i++].area);
+      add(after[j++].area);
+    }
   }
+  for (; i < before.size(); ++i) add(before[i].area);
+  for (; j < after.size(); ++j) add(after[j].area);
   if (areas.empty()) return areas;
   // Rectangles that overlap or nearly touch become one, and one that a draw under its own clip
   // reaches takes that draw's whole box (the draw is not clipped again), until nothing changes.

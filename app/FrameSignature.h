@@ -82,6 +82,7 @@ struct TScreenDraw {
 void BeginDrawRecords();
 void EndDrawRecords();
 const std::vector<TScreenDraw>& GetDrawRecords();
+bool IsRecordingDraws();
 // Closes the record of the draw that has just signed itself. dst in the renderer's units (null:
 // the whole viewport); angle in degrees around centre (relative to dst's corner; null: its
 // middle).
@@ -89,10 +90,9 @@ void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle =
                     const SDL_FPoint* centre = nullptr);
 // The window pixels that may differ between two frames whose draws are recorded in before and
 // after: rectangles that do not overlap, around every draw that came, went, changed or moved
-// (none when no draw did). Draws that agree from the start and from the end of both lists are
-// alike; between them, lists of the same length are compared draw by draw and others count as
-// changed whole. A draw under its own clip, which is drawn as it is, lies inside one rectangle
-// or outside all.
+// (none when no draw did): the draws of both lists are paired in order, alike with alike, and
+// every draw left without a partner counts. A draw under its own clip, which is drawn as it is,
+// lies inside one rectangle or outside all.
 std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before, const std::vector<TScreenDraw>& after);
 
 // The texture that holds the screen's pixels from frame to frame while a frame draws into it

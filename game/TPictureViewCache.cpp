@@ -171,21 +171,37 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   const float scaleX = GetGlobalScaleX();
   const float scaleY = GetGlobalScaleY();
   {
-    // What the copy shows: the view's inputs and every cell, not the cache's pixels.
+    // What the copy shows: the view's inputs and every cell, not the cache's pixels. Each cell
+    // signs itself over the pixels its drawing may reach, so that a painted cell changes only
+    // the screen around it.
     SignRendererState(renderer);
     SignFrameValue(signature);
     SignFrameValue(scaleX);
     SignFrameValue(scaleY);
     SignFrameValue(view);
-    for (const CellState& cell : mNextCells) {
+    const float viewLeft = static_cast<float>(view.x), viewTop = static_cast<float>(view.y);
+    const float viewRight = viewLeft + static_cast<float>(view.w), viewBottom = viewTop + static_cast<float>(view.h);
+    const SDL_FRect area = {viewLeft, viewTop, static_cast<float>(view.w), static_cast<float>(view.h)};
+    NoteScreenDraw(renderer, &area);
+    const bool recording = IsRecordingDraws();
+    const int columns = std::max(1, picture.GetColumnCount());
+    const float reachX = picture.CellReachX() * picture.mZoom + 2.0f / scaleX + 1.0f;
+    const float reachY = picture.CellReachY() * picture.mZoom + 2.0f / scaleY + 1.0f;
+    for (size_t i = 0; i < mNextCells.size(); ++i) {
+      const CellState& cell = mNextCells[i];
       SignFrameValue(cell.cell);
       SignFrameValue(cell.shown);
       SignFrameValue(cell.right);
       SignFrameValue(cell.flags);
+      if (!recording) continue;
+      const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
+      const float left = std::max(viewLeft, picture.ColumnEdgeOnScreen(column) - reachX);
+      const float right = std::min(viewRight, picture.ColumnEdgeOnScreen(column + 1) + reachX);
+      const float top = std::max(viewTop, picture.RowEdgeOnScreen(row) - reachY);
+      const float bottom = std::min(viewBottom, picture.RowEdgeOnScreen(row + 1) + reachY);
+      const SDL_FRect box = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+      NoteScreenDraw(renderer, &box);
     }
-    const SDL_FRect area = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
-                            static_cast<float>(view.h)};
-    NoteScreenDraw(renderer, &area);
     if (IsDryFrame()) return;
   }
   if (!mValid && mSpreadFirstDrawing) {

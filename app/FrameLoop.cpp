@@ -175,7 +175,11 @@ SDL_Texture* ScreenTexture(TRenderer* renderer, bool* fresh) {
   }
   *fresh = true;
   texture = SDL_CreateTexture(renderer->mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  if (texture) {
+    // Put on the window pixel for pixel, replacing what was there.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  }
   return texture;
 }
 

@@ -174,7 +174,8 @@ SDL_Texture* ScreenTexture(TRenderer* renderer, bool* fresh) {
     SDL_DestroyTexture(texture);
   }
   *fresh = true;
-  texture = SDL_CreateTexture(renderer->mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  texture = SDL_CreateTexture(renderer->mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                              height);
   if (texture) {
     // Put on the window pixel for pixel, replacing what was there.
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);

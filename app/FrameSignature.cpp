@@ -250,7 +250,8 @@ const size_t kMostAreas = 24;
 long long AreaOf(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 }  // namespace
 
-std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before, const std::vector<TScreenDraw>& after) {
+std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before,
+                                    const std::vector<TScreenDraw>& after) {
   std::vector<SDL_Rect> areas;
   auto add = [&areas](const SDL_Rect& area) {
     if (!SDL_RectEmpty(&area)) areas.push_back(area);

@@ -93,7 +93,8 @@ void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle =
 // (none when no draw did): the draws of both lists are paired in order, alike with alike, and
 // every draw left without a partner counts. A draw under its own clip, which is drawn as it is,
 // lies inside one rectangle or outside all.
-std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before, const std::vector<TScreenDraw>& after);
+std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before,
+                                    const std::vector<TScreenDraw>& after);
 
 // The texture that holds the screen's pixels from frame to frame while a frame draws into it
 // (null otherwise: the screen is the window itself). Draw paths ask IsScreenTarget, not for a

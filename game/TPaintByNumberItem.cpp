@@ -127,8 +127,8 @@ void TPaintByNumberItem::DrawFlat(float scale) {
     SignRendererState(renderer);
     SignFrameValue(rect);
     SignFrameValue(*colour);
-    const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
-                            static_cast<float>(rect.h)};
+    const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y),
+                            static_cast<float>(rect.w), static_cast<float>(rect.h)};
     NoteScreenDraw(renderer, &area);
     if (IsDryFrame()) return;
     BeforeScreenDraw(renderer, false, nullptr);

@@ -161,8 +161,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
-  if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 ||
-      width <= 0 || height <= 0 || !EnsureTarget(renderer, width, height))
+  if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||
+      height <= 0 || !EnsureTarget(renderer, width, height))
     return DrawDirect(picture, background, fade);
 
   picture.UpdateOrigin();
@@ -180,7 +180,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SignFrameValue(scaleY);
     SignFrameValue(view);
     const float viewLeft = static_cast<float>(view.x), viewTop = static_cast<float>(view.y);
-    const float viewRight = viewLeft + static_cast<float>(view.w), viewBottom = viewTop + static_cast<float>(view.h);
+    const float viewRight = viewLeft + static_cast<float>(view.w),
+                viewBottom = viewTop + static_cast<float>(view.h);
     const SDL_FRect area = {viewLeft, viewTop, static_cast<float>(view.w), static_cast<float>(view.h)};
     NoteScreenDraw(renderer, &area);
     const bool recording = IsRecordingDraws();
@@ -260,7 +261,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SDL_SetTextureScaleMode(mTarget, mode);
   }
   BeforeScreenDraw(renderer, false, nullptr);
-  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass) SDL_RenderCopy(renderer, mTarget, &source, &destination);
+  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass)
+    SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,

@@ -254,7 +254,8 @@ void TTexture::Draw(const TRenderParams& params) {
     UseScaleMode(renderer, rendererScaleX == 1.0f && rendererScaleY == 1.0f &&
                                dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h) &&
                                dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y));
-    for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass) SDL_RenderCopyF(renderer, mTexture, &src, &dst);
+    for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass)
+      SDL_RenderCopyF(renderer, mTexture, &src, &dst);
     return;
   }
   UseScaleMode(renderer, false);

@@ -154,8 +154,8 @@ double ScreensOf(SDL_Renderer* renderer, double x, double y, double w, double h,
   return w * sx * h * sy / (static_cast<double>(ow) * oh);
 }
 
-void CountCopy(SDL_Renderer* renderer, SDL_Texture* texture, double x, double y, double w, double h, bool whole,
-               bool turned) {
+void CountCopy(SDL_Renderer* renderer, SDL_Texture* texture, double x, double y, double w, double h,
+               bool whole, bool turned) {
   if (!IsScreenTarget(renderer)) return;
   gDrewThisTurn = true;
   ++gWork.copies;
@@ -170,8 +170,8 @@ void CountFill(SDL_Renderer* renderer, const SDL_Rect* rect) {
   if (!IsScreenTarget(renderer)) return;
   gDrewThisTurn = true;
   ++gWork.fills;
-  const double screens =
-      ScreensOf(renderer, rect ? rect->x : 0, rect ? rect->y : 0, rect ? rect->w : 0, rect ? rect->h : 0, !rect);
+  const double screens = ScreensOf(renderer, rect ? rect->x : 0, rect ? rect->y : 0, rect ? rect->w : 0,
+                                   rect ? rect->h : 0, !rect);
   gWork.pixels += screens;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   if (rect && SDL_GetRenderDrawBlendMode(renderer, &blend) == 0 && blend != SDL_BLENDMODE_NONE)
@@ -553,7 +553,8 @@ int main(int argc, char** argv) {
   const double perFrame = drawn > 0.0 ? 1.0 / drawn : 0.0;
   std::printf(
       "cpu=%.0f main=%.0f raster=%.0f drawn=%.1f presented=%.1f cpuframe=%.1f worst=%.1f/%.1f "
-      "first=%.2f peak=%.0f copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f part=%.2f\n",
+      "first=%.2f peak=%.0f copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f "
+      "part=%.2f\n",
       (cpuAfter.all - cpuBefore.all) / elapsed * 100.0, (cpuAfter.main - cpuBefore.main) / elapsed * 100.0,
       (cpuAfter.raster - cpuBefore.raster) / elapsed * 100.0, drawn / elapsed,
       static_cast<double>(gWork.presents - workBefore.presents) / elapsed,

@@ -103,7 +103,8 @@ TEST(FrameSignatureTest, DamageCoversWhatCameWentChangedOrMovedAndNothingElse) {
     cases.push_back(c);
   }
   {
-    Case c{"two sprites far apart changed: two rectangles, not their box", base,
+    Case c{"two sprites far apart changed: two rectangles, not their box",
+           base,
            {{20, 300, 20, 20}, {830, 300, 20, 20}}};
     c.after[1].hash = 998;
     c.after[10].hash = 997;
@@ -130,7 +131,8 @@ TEST(FrameSignatureTest, DamageCoversWhatCameWentChangedOrMovedAndNothingElse) {
     cases.push_back(c);
   }
   {
-    Case c{"a change that reaches a draw under its own clip takes that draw's whole box", base,
+    Case c{"a change that reaches a draw under its own clip takes that draw's whole box",
+           base,
            {{100, 10, 40, 20}}};
     c.after.push_back(draw(4, 120, 15, 20, 5));
     cases.push_back(c);
@@ -194,7 +196,13 @@ TEST(FrameSignatureTest, ADrawsRecordHoldsItsWindowPixels) {
   } cases[] = {
       {"plain", 1.0f, {0, 0, 200, 100}, {10, 20, 30, 40}, 0.0, false, {10, 20, 30, 40}},
       {"in a viewport, scaled", 2.0f, {20, 10, 160, 80}, {5, 5, 10, 10}, 0.0, false, {30, 20, 20, 20}},
-      {"turned a quarter about its middle", 1.0f, {0, 0, 200, 100}, {50, 45, 40, 10}, 90.0, false, {65, 30, 10, 40}},
+      {"turned a quarter about its middle",
+       1.0f,
+       {0, 0, 200, 100},
+       {50, 45, 40, 10},
+       90.0,
+       false,
+       {65, 30, 10, 40}},
       {"cut by the viewport", 1.0f, {0, 0, 100, 100}, {90, 10, 40, 10}, 0.0, false, {90, 10, 10, 10}},
       {"cut by a clip", 1.0f, {0, 0, 200, 100}, {0, 0, 200, 100}, 0.0, true, {10, 10, 20, 20}},
   };
@@ -216,8 +224,8 @@ TEST(FrameSignatureTest, ADrawsRecordHoldsItsWindowPixels) {
     EXPECT_EQ(d.clipped, c.clip) << c.name;
     SDL_Rect both;
     ASSERT_TRUE(SDL_IntersectRect(&d.area, &c.pixels, &both)) << c.name;
-    EXPECT_TRUE(SDL_RectEquals(&both, &c.pixels)) << c.name << ": " << d.area.x << "," << d.area.y << " "
-                                                 << d.area.w << "x" << d.area.h;
+    EXPECT_TRUE(SDL_RectEquals(&both, &c.pixels))
+        << c.name << ": " << d.area.x << "," << d.area.y << " " << d.area.w << "x" << d.area.h;
     EXPECT_LE(d.area.w, c.pixels.w + 8) << c.name;
     EXPECT_LE(d.area.h, c.pixels.h + 8) << c.name;
   }

@@ -36,6 +36,11 @@ bool gLastClipped = false;
 std::vector<SDL_Rect> gRedrawAreas;
 bool gImposedClip = false;
 
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0;
+}
+
 // Whether a rectangle in the renderer's units covers every pixel of its output.
 bool CoversOutput(SDL_Renderer* renderer, const SDL_FRect& dst) {
   if (SDL_RenderIsClipEnabled(renderer)) return false;
@@ -155,7 +160,8 @@ void EndDrawRecords() {
 const std::vector<TScreenDraw>& GetDrawRecords() { return gDraws; }
 bool IsRecordingDraws() { return gRecording; }
 
-void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle, const SDL_FPoint* centre) {
+void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle, const SDL_FPoint* centre,
+                    bool reshaped) {
   const uint64_t hash = gDrawHash;
   gDrawHash = kFnvOffset;
   gLastArea = {0, 0, 0, 0};
@@ -203,6 +209,9 @@ void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle, 
   t = std::max(t, viewport.y * sy - margin);
   r = std::min(r, (static_cast<double>(viewport.x) + viewport.w) * sx + margin);
   b = std::min(b, (static_cast<double>(viewport.y) + viewport.h) * sy + margin);
+  // SDL's software renderer cuts a scaled copy by working out the source part anew, which
+  // samples other source pixels than the whole copy does.
+  if (reshaped && IsSoftwareRenderer(renderer)) draw.clipped = true;
   if (SDL_RenderIsClipEnabled(renderer)) {
     draw.clipped = true;
     SDL_Rect clip = {0, 0, 0, 0};

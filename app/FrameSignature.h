@@ -73,7 +73,9 @@ struct TScreenDraw {
   uint64_t hash = 0;
   // In window pixels; empty when the draw can touch no pixel.
   SDL_Rect area = {0, 0, 0, 0};
-  // Drawn under a clip of its own (a window's, not the frame's).
+  // Drawn whole, never cut to a rectangle drawn again: under a clip of its own (a window's, not
+  // the frame's), or a copy that SDL's software renderer would sample differently when cut (a
+  // scaled, turned or flipped one).
   bool clipped = false;
 };
 
@@ -86,8 +88,9 @@ bool IsRecordingDraws();
 // Closes the record of the draw that has just signed itself. dst in the renderer's units (null:
 // the whole viewport); angle in degrees around centre (relative to dst's corner; null: its
 // middle).
+// reshaped: a copy that is scaled (by itself or the renderer), turned or flipped.
 void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle = 0.0,
-                    const SDL_FPoint* centre = nullptr);
+                    const SDL_FPoint* centre = nullptr, bool reshaped = false);
 // The window pixels that may differ between two frames whose draws are recorded in before and
 // after: rectangles that do not overlap, around every draw that came, went, changed or moved
 // (none when no draw did): the draws of both lists are paired in order, alike with alike, and

@@ -183,7 +183,7 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     const float viewRight = viewLeft + static_cast<float>(view.w),
                 viewBottom = viewTop + static_cast<float>(view.h);
     const SDL_FRect area = {viewLeft, viewTop, static_cast<float>(view.w), static_cast<float>(view.h)};
-    NoteScreenDraw(renderer, &area);
+    NoteScreenDraw(renderer, &area, 0.0, nullptr, scaleX != 1.0f || scaleY != 1.0f);
     const bool recording = IsRecordingDraws();
     const int columns = std::max(1, picture.GetColumnCount());
     const float reachX = picture.CellReachX() * picture.mZoom + 2.0f / scaleX + 1.0f;

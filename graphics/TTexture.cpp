@@ -236,7 +236,12 @@ void TTexture::Draw(const TRenderParams& params) {
   const double degrees = static_cast<double>(params.mAngle) * kDegreesPerRadian;
   if (toScreen) {
     SignDraw(params, src, dst, flip);
-    NoteScreenDraw(renderer, &dst, degrees, &centre);
+    float rendererScaleX = 1.0f, rendererScaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &rendererScaleX, &rendererScaleY);
+    const bool reshaped = degrees != 0.0 || flip != SDL_FLIP_NONE || rendererScaleX != 1.0f ||
+                          rendererScaleY != 1.0f || dst.w != static_cast<float>(src.w) ||
+                          dst.h != static_cast<float>(src.h);
+    NoteScreenDraw(renderer, &dst, degrees, &centre, reshaped);
     if (IsDryFrame()) return;
   }
   ApplyRenderState(params);

@@ -539,6 +539,24 @@ TEST_F(IdleFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) {
   EXPECT_GE(GetFramesDrawnInPart() - inPart, 80u);
 }
 
+// The same on a window that scales the design and boxes it in bars. SDL's software renderer
+// samples a scaled copy cut by a clip from other source pixels than the whole copy: such copies
+// are never cut, the rectangles around them grow to hold them.
+TEST_F(IdleFramesTest, AScaledLetterBoxedMenuDrawnInPartShowsWhatWholeFramesShow) {
+  TDisplayState& display = GetDisplayState();
+  display.mScaleX = display.mScaleY = 0.75f;
+  display.mLetterBoxX = 13;
+  display.mLetterBoxY = 7;
+  GetEngineServices()->OpenFirstWindow(false);
+  Move(Point{1, 1}, false);
+  Seconds(2.0f);
+  for (int i = 0; i < 60; ++i) {
+    Move(Point{20 + i * 8, 10 + i * 6}, false);
+    Frames(1);
+    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "frame " << i;
+  }
+}
+
 // Painting by dragging over the cells: the cells, the cursor and the counters change; each frame
 // drawn in part shows what the frame drawn whole shows.
 TEST_F(IdleFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) {

@@ -1,6 +1,7 @@
 #include "app/FrameLoop.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
@@ -40,6 +41,16 @@ int gChangedStreak = 0;
 uint64_t gFramesDrawn = 0;
 uint64_t gFramesSkipped = 0;
 uint64_t gIdleWaitTotalUs = 0;
+// The draws the screen texture shows (FrameSignature.h), the mapping they were drawn under, and
+// whether frames may draw only what changed.
+std::vector<TScreenDraw> gShownDraws;
+uint64_t gShownScreen = 0;
+bool gPartialRedraw = true;
+uint64_t gFramesInPart = 0;
+uint64_t gPixelsDrawn = 0;
+// Past this share of the screen, a frame draws all of it: clipping every draw costs more than
+// the few pixels it saves.
+const double kMostRedrawnShare = 0.6;
 
 bool SettingsFullscreen() {
   TSettings* settings = GetSettings();
@@ -149,6 +160,50 @@ void IdleWait() {
   gIdleWaitTotalUs += GetMicroTicks() - from;
 }
 
+// The window-sized texture that keeps the screen's pixels, made anew (fresh) when there is none
+// or the window's size changed; null when the renderer cannot make one.
+SDL_Texture* ScreenTexture(TRenderer* renderer, bool* fresh) {
+  *fresh = false;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer->mRenderer, &width, &height) != 0 || width <= 0 || height <= 0)
+    return nullptr;
+  SDL_Texture*& texture = renderer->mScreenTexture;
+  if (texture) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && w == width && h == height) return texture;
+    SDL_DestroyTexture(texture);
+  }
+  *fresh = true;
+  texture = SDL_CreateTexture(renderer->mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                              height);
+  if (texture) {
+    // Put on the window pixel for pixel, replacing what was there.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  }
+  return texture;
+}
+
+// The parts of the screen drawn again start as the frame's clear leaves them.
+void ClearRedrawAreas(SDL_Renderer* renderer, const std::vector<SDL_Rect>& areas) {
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(renderer, &blend);
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderSetViewport(renderer, nullptr);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  for (const SDL_Rect& area : areas) SDL_RenderFillRect(renderer, &area);
+  SDL_SetRenderDrawBlendMode(renderer, blend);
+}
+
+// Puts the screen texture on the window whole.
+void ShowScreenTexture(SDL_Renderer* renderer, SDL_Texture* texture) {
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderSetViewport(renderer, nullptr);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+}
+
 }  // namespace
 
 bool IsQuitRequested() { return gQuit; }
@@ -192,6 +247,8 @@ void ResetFrameLoopState() {
   gChangedStreak = 0;
   gFramesDrawn = gFramesSkipped = 0;
   gIdleWaitTotalUs = 0;
+  gShownDraws.clear();
+  gFramesInPart = gPixelsDrawn = 0;
   MarkScreenDirty();
 }
 
@@ -418,33 +475,101 @@ void RunFrameLoop() {
   gLastTick = now;
   TRenderer* renderer = GetRenderer();
   if (!renderer) return;
-  // While frames keep changing (an animation), each is drawn at once; after a frame that showed
-  // the same as the last, or a single change, the next ones are walked dry first and drawn only
-  // when they differ.
-  bool draw = TakeScreenDirty() || !gShownValid || gChangedStreak >= 2;
-  if (!draw) {
+  // While frames keep changing (an animation), each is drawn at once, unless frames draw only
+  // what changed, which takes the frame's draws beforehand; after a frame that showed the same as
+  // the last, or a single change, the next ones are walked dry first and drawn only when they
+  // differ.
+  bool dirty = TakeScreenDirty();
+  const bool walk = !dirty && gShownValid && (gChangedStreak < 2 || gPartialRedraw);
+  uint64_t walkedScreen = 0;
+  uint64_t walkedSignature = 0;
+  std::vector<TScreenDraw> walked;
+  if (walk) {
     BeginDryFrame();
     SignScreen(renderer->mRenderer);
+    walkedScreen = CurrentFrameSignature();
+    BeginDrawRecords();
     DrawApplication();
+    EndDrawRecords();
     const uint64_t signature = EndDryFrame();
-    draw = TakeScreenDirty() || signature != gShownSignature;
+    walkedSignature = signature;
+    walked = GetDrawRecords();
+    dirty = TakeScreenDirty();
+    if (!dirty && signature == gShownSignature) {
+      gChangedStreak = 0;
+      ++gFramesSkipped;
+      IdleWait();
+      return;
+    }
   }
-  if (!draw) {
-    gChangedStreak = 0;
-    ++gFramesSkipped;
-    IdleWait();
-    return;
+  SDL_Renderer* sdl = renderer->mRenderer;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(sdl, &width, &height);
+  bool fresh = false;
+  SDL_Texture* screen = gPartialRedraw ? ScreenTexture(renderer, &fresh) : nullptr;
+  // Only what changed is drawn when the screen texture holds the last frame under the same
+  // mapping and nothing asked for the whole screen.
+  std::vector<SDL_Rect> areas;
+  uint64_t redrawn = 0;
+  if (screen && !fresh && walk && !dirty && walkedScreen == gShownScreen) {
+    const SDL_Rect whole = {0, 0, width, height};
+    for (SDL_Rect area : DamageBetween(gShownDraws, walked))
+      if (SDL_IntersectRect(&area, &whole, &area)) {
+        areas.push_back(area);
+        redrawn += static_cast<uint64_t>(area.w) * static_cast<uint64_t>(area.h);
+      }
+    if (areas.empty()) {
+      // What changed lies off the screen: the screen texture already shows this frame.
+      gShownDraws.swap(walked);
+      gShownSignature = walkedSignature;
+      gChangedStreak = 0;
+      ++gFramesSkipped;
+      IdleWait();
+      return;
+    }
+    if (static_cast<double>(redrawn) > kMostRedrawnShare * static_cast<double>(width) * height) areas.clear();
   }
+  const bool part = !areas.empty();
   ResetFrameSignature();
-  SignScreen(renderer->mRenderer);
-  BeginScreenClear(renderer->mRenderer);
+  SignScreen(sdl);
+  const uint64_t screenSignature = CurrentFrameSignature();
+  if (screen) {
+    SDL_SetRenderTarget(sdl, screen);
+    SetScreenTexture(screen);
+  }
+  if (part) {
+    ClearRedrawAreas(sdl, areas);
+    SetRedrawAreas(areas);
+  } else {
+    BeginScreenClear(sdl);
+    BeginDrawRecords();
+  }
   DrawApplication();
-  EndScreenClear(renderer->mRenderer);
+  if (part) {
+    SetRedrawAreas({});
+    gShownDraws.swap(walked);
+    ++gFramesInPart;
+    gPixelsDrawn += redrawn;
+  } else {
+    EndScreenClear(sdl);
+    EndDrawRecords();
+    gShownDraws = GetDrawRecords();
+    gPixelsDrawn += static_cast<uint64_t>(std::max(0, width)) * static_cast<uint64_t>(std::max(0, height));
+  }
+  gShownScreen = screenSignature;
   const uint64_t signature = CurrentFrameSignature();
   gChangedStreak = gShownValid && signature == gShownSignature ? 0 : gChangedStreak + 1;
   gShownSignature = signature;
   gShownValid = true;
-  SDL_RenderPresent(renderer->mRenderer);
+  if (screen) {
+    SetScreenTexture(nullptr);
+    SDL_SetRenderTarget(sdl, nullptr);
+    ShowScreenTexture(sdl, screen);
+    // Drawing between frames goes on under the screen's mapping, as after a frame drawn on the
+    // window itself.
+    ApplyScreenTransform(sdl);
+  }
+  SDL_RenderPresent(sdl);
   ++gFramesDrawn;
   PaceFrame();
 }
@@ -459,3 +584,10 @@ void PresentFirstFrame() {
 
 uint64_t GetFramesDrawn() { return gFramesDrawn; }
 uint64_t GetFramesSkipped() { return gFramesSkipped; }
+
+uint64_t GetFramesDrawnInPart() { return gFramesInPart; }
+uint64_t GetPixelsDrawn() { return gPixelsDrawn; }
+void SetPartialRedraw(bool on) {
+  gPartialRedraw = on;
+  MarkScreenDirty();
+}

@@ -49,6 +49,13 @@ uint64_t GetIdleWaitTotalUs();
 // nothing because the frame would have shown what the screen already shows.
 uint64_t GetFramesDrawn();
 uint64_t GetFramesSkipped();
+// Of the frames drawn, those that drew only the part of the screen that changed (the rest kept
+// from the frame before), and the window pixels all drawn frames drew since the last reset.
+uint64_t GetFramesDrawnInPart();
+uint64_t GetPixelsDrawn();
+// Whether a frame may draw only what changed (on by default; off, every frame draws the whole
+// screen, as a measure to compare with).
+void SetPartialRedraw(bool on);
 
 // The program's window (null before start-up and after shutdown).
 SDL_Window* GetMainWindow();

@@ -35,7 +35,7 @@ TRenderer::~TRenderer() {
 }
 
 void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
-  if (!SDL_GetRenderTarget(mRenderer)) {
+  if (IsScreenTarget(mRenderer)) {
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(mRenderer, &blend);
     const Uint8 bytes[4] = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a)};
@@ -43,9 +43,10 @@ void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
     SignFrameValue(rect);
     SignFrameValue(bytes);
     SignFrameValue(blend);
-    if (IsDryFrame()) return;
     const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y),
                             static_cast<float>(rect.w), static_cast<float>(rect.h)};
+    NoteScreenDraw(mRenderer, &area);
+    if (IsDryFrame()) return;
     const bool opaque = blend == SDL_BLENDMODE_NONE || (blend == SDL_BLENDMODE_BLEND && bytes[3] == 255);
     if (BeforeScreenDraw(mRenderer, opaque, &area)) {
       // One colour over every pixel: a clear gives the same pixels, and a rasteriser clears far
@@ -62,7 +63,7 @@ void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
   SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
   SDL_SetRenderDrawColor(mRenderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
                          ColorByte(color.a));
-  SDL_RenderFillRect(mRenderer, &rect);
+  for (int pass = 0; ScreenDrawPass(mRenderer, pass); ++pass) SDL_RenderFillRect(mRenderer, &rect);
   SDL_SetRenderDrawColor(mRenderer, oldR, oldG, oldB, oldA);
 }
 

@@ -23,6 +23,9 @@ class TRenderer {
   int mOriginX = 0;
   int mOriginY = 0;
   bool mIsDirect3D = false;
+  // The screen's pixels kept from frame to frame (FrameSignature.h), window-sized; it dies with
+  // the SDL renderer.
+  SDL_Texture* mScreenTexture = nullptr;
 
  private:
   bool mOwnsRenderer;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/DisplayState.h"
+#include "app/FrameSignature.h"
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
 #include "app/TLog.h"
@@ -522,7 +523,7 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
   TDisplayState& display = GetDisplayState();
   const float screenScaleX = display.mScaleX;
   const float screenScaleY = display.mScaleY;
-  SDL_SetRenderTarget(renderer, texture->GetSdlTexture());
+  SetOffScreenRenderTarget(renderer, texture->GetSdlTexture());
   // Cleared to transparent: white cells, which are no part of the puzzle, and the margins let
   // whatever lies behind the thumbnail show, not a colour of the renderer's last drawing.
   Uint8 oldR = 0, oldG = 0, oldB = 0, oldA = 0;
@@ -551,7 +552,7 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
   SDL_SetRenderDrawBlendMode(renderer, oldBlend);
   // Flushed rather than presented: a present here would show the screen half drawn.
   SDL_RenderFlush(renderer);
-  SDL_SetRenderTarget(renderer, nullptr);
+  SetScreenRenderTarget(renderer);
   display.mScaleX = screenScaleX;
   display.mScaleY = screenScaleY;
   display.mDrawOffsetX = 0;

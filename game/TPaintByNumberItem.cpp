@@ -123,12 +123,15 @@ void TPaintByNumberItem::DrawFlat(float scale) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, byte(colour->r), byte(colour->g), byte(colour->b), byte(colour->a));
   const SDL_Rect rect = {left, top, right - left, bottom - top};
-  if (!SDL_GetRenderTarget(renderer)) {
+  if (IsScreenTarget(renderer)) {
     SignRendererState(renderer);
     SignFrameValue(rect);
     SignFrameValue(*colour);
+    const SDL_FRect area = {static_cast<float>(rect.x), static_cast<float>(rect.y),
+                            static_cast<float>(rect.w), static_cast<float>(rect.h)};
+    NoteScreenDraw(renderer, &area);
     if (IsDryFrame()) return;
     BeforeScreenDraw(renderer, false, nullptr);
   }
-  SDL_RenderFillRect(renderer, &rect);
+  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass) SDL_RenderFillRect(renderer, &rect);
 }

@@ -161,8 +161,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
-  if (SDL_GetRenderTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 ||
-      width <= 0 || height <= 0 || !EnsureTarget(renderer, width, height))
+  if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||
+      height <= 0 || !EnsureTarget(renderer, width, height))
     return DrawDirect(picture, background, fade);
 
   picture.UpdateOrigin();
@@ -171,17 +171,37 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   const float scaleX = GetGlobalScaleX();
   const float scaleY = GetGlobalScaleY();
   {
-    // What the copy shows: the view's inputs and every cell, not the cache's pixels.
+    // What the copy shows: the view's inputs and every cell, not the cache's pixels. Each cell
+    // signs itself over the pixels its drawing may reach, so that a painted cell changes only
+    // the screen around it.
     SignRendererState(renderer);
     SignFrameValue(signature);
     SignFrameValue(scaleX);
     SignFrameValue(scaleY);
     SignFrameValue(view);
-    for (const CellState& cell : mNextCells) {
+    const float viewLeft = static_cast<float>(view.x), viewTop = static_cast<float>(view.y);
+    const float viewRight = viewLeft + static_cast<float>(view.w),
+                viewBottom = viewTop + static_cast<float>(view.h);
+    const SDL_FRect area = {viewLeft, viewTop, static_cast<float>(view.w), static_cast<float>(view.h)};
+    NoteScreenDraw(renderer, &area, 0.0, nullptr, scaleX != 1.0f || scaleY != 1.0f);
+    const bool recording = IsRecordingDraws();
+    const int columns = std::max(1, picture.GetColumnCount());
+    const float reachX = picture.CellReachX() * picture.mZoom + 2.0f / scaleX + 1.0f;
+    const float reachY = picture.CellReachY() * picture.mZoom + 2.0f / scaleY + 1.0f;
+    for (size_t i = 0; i < mNextCells.size(); ++i) {
+      const CellState& cell = mNextCells[i];
       SignFrameValue(cell.cell);
       SignFrameValue(cell.shown);
       SignFrameValue(cell.right);
       SignFrameValue(cell.flags);
+      if (!recording) continue;
+      const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
+      const float left = std::max(viewLeft, picture.ColumnEdgeOnScreen(column) - reachX);
+      const float right = std::min(viewRight, picture.ColumnEdgeOnScreen(column + 1) + reachX);
+      const float top = std::max(viewTop, picture.RowEdgeOnScreen(row) - reachY);
+      const float bottom = std::min(viewBottom, picture.RowEdgeOnScreen(row + 1) + reachY);
+      const SDL_FRect box = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+      NoteScreenDraw(renderer, &box);
     }
     if (IsDryFrame()) return;
   }
@@ -241,13 +261,14 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SDL_SetTextureScaleMode(mTarget, mode);
   }
   BeforeScreenDraw(renderer, false, nullptr);
-  SDL_RenderCopy(renderer, mTarget, &source, &destination);
+  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass)
+    SDL_RenderCopy(renderer, mTarget, &source, &destination);
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
                                   float scaleX, float scaleY, int maxBands) {
   SDL_Renderer* renderer = mRenderer;
-  if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
+  if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
     mValid = false;
     mBuildFrom = -1;
     return false;
@@ -286,7 +307,7 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
   if (maxBands <= 0) {
     // Started only; the rows above the first that shows draw nothing.
     mBuildFrom = firstRow;
-    SDL_SetRenderTarget(renderer, nullptr);
+    SetScreenRenderTarget(renderer);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     return false;
   }
@@ -306,7 +327,7 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
       break;
     }
   }
-  SDL_SetRenderTarget(renderer, nullptr);
+  SetScreenRenderTarget(renderer);
   SDL_RenderSetScale(renderer, scaleX, scaleY);
   if (!done) return false;
   mBuildFrom = -1;
@@ -366,7 +387,7 @@ bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& ba
     const SDL_Rect region = {x0, y0, x1 - x0, y1 - y0};
     // The region starts as the cache holds it: pixels outside the view keep what a whole
     // redraw would leave there.
-    if (SDL_SetRenderTarget(renderer, mScratch) != 0) return false;
+    if (SetOffScreenRenderTarget(renderer, mScratch) != 0) return false;
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, mTarget, &region, &region);
@@ -377,8 +398,8 @@ bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& ba
     FillView(picture, background);
     SDL_RenderSetClipRect(renderer, nullptr);
     picture.DrawCells(fade, firstRow, lastRow, firstColumn, lastColumn);
-    if (SDL_SetRenderTarget(renderer, mTarget) != 0) {
-      SDL_SetRenderTarget(renderer, nullptr);
+    if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
+      SetScreenRenderTarget(renderer);
       SDL_RenderSetScale(renderer, scaleX, scaleY);
       mValid = false;
       return true;
@@ -386,7 +407,7 @@ bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& ba
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, mScratch, &region, &region);
-    SDL_SetRenderTarget(renderer, nullptr);
+    SetScreenRenderTarget(renderer);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
   }
   ++mRedraws;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/DisplayState.h"
+#include "app/FrameSignature.h"
 #include "graphics/RenderContext.h"
 
 namespace {
@@ -18,7 +19,7 @@ int TruncToInt(float v) {
 // picture (a texture target has no letter-box).
 void MoveViewport(SDL_Renderer* renderer, int x, int y) {
   const TDisplayState& d = GetDisplayState();
-  const bool boxed = !SDL_GetRenderTarget(renderer) && (d.mLetterBoxX != 0 || d.mLetterBoxY != 0);
+  const bool boxed = IsScreenTarget(renderer) && (d.mLetterBoxX != 0 || d.mLetterBoxY != 0);
   SDL_Rect viewport;
   if (!boxed) {
     SDL_RenderGetViewport(renderer, &viewport);

@@ -226,9 +226,22 @@ void TTexture::Draw(const TRenderParams& params) {
                   static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
   SDL_FRect dst = {t.GetTranslationX(), t.GetTranslationY(), srcW * scaleX, srcH * scaleY};
   SDL_Renderer* renderer = GetSdlRenderer();
-  const bool toScreen = renderer && !SDL_GetRenderTarget(renderer);
+  const bool toScreen = renderer && IsScreenTarget(renderer);
+  // The centre is given in texture pixels; SDL wants it relative to the destination's corner
+  // (where the source rectangle's corner lands) in destination units, and an explicit (0, 0)
+  // rather than null, which would mean the middle of the destination.
+  SDL_FPoint centre = {0.0f, 0.0f};
+  if (params.mFlags & kRenderCentreGiven)
+    centre = {(params.mCentreX - srcX) * scaleX, (params.mCentreY - srcY) * scaleY};
+  const double degrees = static_cast<double>(params.mAngle) * kDegreesPerRadian;
   if (toScreen) {
     SignDraw(params, src, dst, flip);
+    float rendererScaleX = 1.0f, rendererScaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &rendererScaleX, &rendererScaleY);
+    const bool reshaped = degrees != 0.0 || flip != SDL_FLIP_NONE || rendererScaleX != 1.0f ||
+                          rendererScaleY != 1.0f || dst.w != static_cast<float>(src.w) ||
+                          dst.h != static_cast<float>(src.h);
+    NoteScreenDraw(renderer, &dst, degrees, &centre, reshaped);
     if (IsDryFrame()) return;
   }
   ApplyRenderState(params);
@@ -246,18 +259,13 @@ void TTexture::Draw(const TRenderParams& params) {
     UseScaleMode(renderer, rendererScaleX == 1.0f && rendererScaleY == 1.0f &&
                                dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h) &&
                                dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y));
-    SDL_RenderCopyF(renderer, mTexture, &src, &dst);
+    for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass)
+      SDL_RenderCopyF(renderer, mTexture, &src, &dst);
     return;
   }
-  // The centre is given in texture pixels; SDL wants it relative to the destination's corner
-  // (where the source rectangle's corner lands) in destination units, and an explicit (0, 0)
-  // rather than null, which would mean the middle of the destination.
-  SDL_FPoint centre = {0.0f, 0.0f};
-  if (params.mFlags & kRenderCentreGiven)
-    centre = {(params.mCentreX - srcX) * scaleX, (params.mCentreY - srcY) * scaleY};
   UseScaleMode(renderer, false);
-  SDL_RenderCopyExF(renderer, mTexture, &src, &dst, static_cast<double>(params.mAngle) * kDegreesPerRadian,
-                    &centre, static_cast<SDL_RendererFlip>(flip));
+  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass)
+    SDL_RenderCopyExF(renderer, mTexture, &src, &dst, degrees, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 // A copy pixel for pixel samples every pixel at its texel's centre, where both filters give the

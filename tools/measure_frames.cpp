@@ -19,9 +19,13 @@
 //   peak=<peak resident memory, MiB> copies=<texture copies to the screen per drawn frame>
 //   turned=<of them rotated or flipped> fills=<clears and filled rectangles per drawn frame>
 //   screens=<pixels drawn per drawn frame, in screens> blended=<of them blended, in screens>
+//   turns=<turns of the loop a second> part=<share of the drawn frames that drew only the part of
+//   the screen that changed>
 //
 // The draw work is counted by wrapping SDL's draw calls at link time (tools/CMakeLists.txt), so it
-// counts what any build of the game asks of SDL; draws into render targets (caches) are left out.
+// counts what any build of the game asks of SDL; draws into render targets (caches) are left out,
+// but not those into the texture that keeps the screen's pixels (FrameSignature.h), whose copy to
+// the window counts as one more; a draw under a clip counts the pixels inside it.
 //
 // With a screenshot name it also saves what the window shows at the end, to compare renderers or
 // builds pixel by pixel.
@@ -47,6 +51,7 @@
 
 #include "app/DisplayState.h"
 #include "app/FrameLoop.h"
+#include "app/FrameSignature.h"
 #include "app/TRenderer.h"
 #include "app/Startup.h"
 #include "app/TSettings.h"
@@ -120,32 +125,53 @@ void __real_SDL_RenderPresent(SDL_Renderer*);
 
 namespace {
 
-// The share of the screen a rectangle in the renderer's units covers; null is the whole target.
-double ScreensOf(SDL_Renderer* renderer, double w, double h, bool whole) {
+// The share of the screen a rectangle in the renderer's units covers, cut by the clip; null is
+// the whole target.
+double ScreensOf(SDL_Renderer* renderer, double x, double y, double w, double h, bool whole) {
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return 0.0;
   if (whole) return 1.0;
   float sx = 1.0f, sy = 1.0f;
   SDL_RenderGetScale(renderer, &sx, &sy);
-  return std::abs(w * sx * h * sy) / (static_cast<double>(ow) * oh);
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+  }
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect clip = {0, 0, 0, 0};
+    SDL_RenderGetClipRect(renderer, &clip);
+    const double left = std::max(x, static_cast<double>(clip.x));
+    const double top = std::max(y, static_cast<double>(clip.y));
+    const double right = std::min(x + w, static_cast<double>(clip.x) + clip.w);
+    const double bottom = std::min(y + h, static_cast<double>(clip.y) + clip.h);
+    w = std::max(0.0, right - left);
+    h = std::max(0.0, bottom - top);
+  }
+  return w * sx * h * sy / (static_cast<double>(ow) * oh);
 }
 
-void CountCopy(SDL_Renderer* renderer, SDL_Texture* texture, double w, double h, bool whole, bool turned) {
-  if (SDL_GetRenderTarget(renderer)) return;
+void CountCopy(SDL_Renderer* renderer, SDL_Texture* texture, double x, double y, double w, double h,
+               bool whole, bool turned) {
+  if (!IsScreenTarget(renderer)) return;
   gDrewThisTurn = true;
   ++gWork.copies;
   if (turned) ++gWork.turned;
-  const double screens = ScreensOf(renderer, w, h, whole);
+  const double screens = ScreensOf(renderer, x, y, w, h, whole);
   gWork.pixels += screens;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   if (SDL_GetTextureBlendMode(texture, &blend) == 0 && blend != SDL_BLENDMODE_NONE) gWork.blended += screens;
 }
 
 void CountFill(SDL_Renderer* renderer, const SDL_Rect* rect) {
-  if (SDL_GetRenderTarget(renderer)) return;
+  if (!IsScreenTarget(renderer)) return;
   gDrewThisTurn = true;
   ++gWork.fills;
-  const double screens = ScreensOf(renderer, rect ? rect->w : 0, rect ? rect->h : 0, !rect);
+  const double screens = ScreensOf(renderer, rect ? rect->x : 0, rect ? rect->y : 0, rect ? rect->w : 0,
+                                   rect ? rect->h : 0, !rect);
   gWork.pixels += screens;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   if (rect && SDL_GetRenderDrawBlendMode(renderer, &blend) == 0 && blend != SDL_BLENDMODE_NONE)
@@ -156,21 +182,21 @@ void CountFill(SDL_Renderer* renderer, const SDL_Rect* rect) {
 
 extern "C" {
 int __wrap_SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d) {
-  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, false);
+  CountCopy(r, t, d ? d->x : 0, d ? d->y : 0, d ? d->w : 0, d ? d->h : 0, !d, false);
   return __real_SDL_RenderCopy(r, t, s, d);
 }
 int __wrap_SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d) {
-  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, false);
+  CountCopy(r, t, d ? d->x : 0, d ? d->y : 0, d ? d->w : 0, d ? d->h : 0, !d, false);
   return __real_SDL_RenderCopyF(r, t, s, d);
 }
 int __wrap_SDL_RenderCopyEx(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d, double a,
                             const SDL_Point* c, SDL_RendererFlip f) {
-  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, true);
+  CountCopy(r, t, d ? d->x : 0, d ? d->y : 0, d ? d->w : 0, d ? d->h : 0, !d, true);
   return __real_SDL_RenderCopyEx(r, t, s, d, a, c, f);
 }
 int __wrap_SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d, double a,
                              const SDL_FPoint* c, SDL_RendererFlip f) {
-  CountCopy(r, t, d ? d->w : 0, d ? d->h : 0, !d, true);
+  CountCopy(r, t, d ? d->x : 0, d ? d->y : 0, d ? d->w : 0, d ? d->h : 0, !d, true);
   return __real_SDL_RenderCopyExF(r, t, s, d, a, c, f);
 }
 int __wrap_SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect) {
@@ -500,6 +526,7 @@ int main(int argc, char** argv) {
   long framesBefore = gFrames;
   long drawnBefore = gDrawn;
   TDrawWork workBefore = gWork;
+  uint64_t partBefore = GetFramesDrawnInPart(), loopDrawnBefore = GetFramesDrawn();
   TCpu cpuBefore = CpuNow();
   Clock::time_point from = Clock::now();
   if (screen == "open") {
@@ -511,6 +538,8 @@ int main(int argc, char** argv) {
     framesBefore = gFrames;
     drawnBefore = gDrawn;
     workBefore = gWork;
+    partBefore = GetFramesDrawnInPart();
+    loopDrawnBefore = GetFramesDrawn();
     cpuBefore = CpuNow();
     from = Clock::now();
     if (screen == "paint")
@@ -524,7 +553,8 @@ int main(int argc, char** argv) {
   const double perFrame = drawn > 0.0 ? 1.0 / drawn : 0.0;
   std::printf(
       "cpu=%.0f main=%.0f raster=%.0f drawn=%.1f presented=%.1f cpuframe=%.1f worst=%.1f/%.1f "
-      "first=%.2f peak=%.0f copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f\n",
+      "first=%.2f peak=%.0f copies=%.0f turned=%.0f fills=%.1f screens=%.2f blended=%.2f turns=%.0f "
+      "part=%.2f\n",
       (cpuAfter.all - cpuBefore.all) / elapsed * 100.0, (cpuAfter.main - cpuBefore.main) / elapsed * 100.0,
       (cpuAfter.raster - cpuBefore.raster) / elapsed * 100.0, drawn / elapsed,
       static_cast<double>(gWork.presents - workBefore.presents) / elapsed,
@@ -533,7 +563,10 @@ int main(int argc, char** argv) {
       static_cast<double>(gWork.turned - workBefore.turned) * perFrame,
       static_cast<double>(gWork.fills - workBefore.fills) * perFrame,
       (gWork.pixels - workBefore.pixels) * perFrame, (gWork.blended - workBefore.blended) * perFrame,
-      static_cast<double>(gFrames - framesBefore) / elapsed);
+      static_cast<double>(gFrames - framesBefore) / elapsed,
+      GetFramesDrawn() > loopDrawnBefore ? static_cast<double>(GetFramesDrawnInPart() - partBefore) /
+                                               static_cast<double>(GetFramesDrawn() - loopDrawnBefore)
+                                         : 0.0);
   if (!screenshot.empty() && !Capture(screenshot)) std::fprintf(stderr, "measure_frames: no screenshot\n");
   ShutdownApplication();
   return 0;

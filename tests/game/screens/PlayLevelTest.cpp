@@ -343,6 +343,28 @@ class IdleFramesTest : public PlayLevelTest {
     Frames(frames);
     return static_cast<int>(GetFramesDrawn() - before);
   }
+  static std::vector<uint32_t> WindowPixels() {
+    SDL_Renderer* renderer = GetRenderer()->mRenderer;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4), 0);
+    return out;
+  }
+  // The pixels of the frame on the window that differ from the same frame drawn whole, cleared
+  // first in the frame's colour.
+  static size_t DifferingFromWholeFrame() {
+    const std::vector<uint32_t> shown = WindowPixels();
+    SDL_Renderer* renderer = GetRenderer()->mRenderer;
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    DrawApplication();
+    const std::vector<uint32_t> whole = WindowPixels();
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] == whole[i] ? 0 : 1;
+    return differing;
+  }
   static SDL_Event WindowEvent(Uint8 what) {
     SDL_Event e;
     SDL_zero(e);
@@ -477,6 +499,100 @@ TEST_F(IdleFramesTest, TheMainMenuKeepsDrawingItsRoom) {
   Move(Point{1, 1}, false);
   Seconds(2.0f);
   EXPECT_EQ(DrawnOver(60), 60);
+}
+
+// ---- frames that draw again only what changed ----
+
+// The main menu's room moves all the time and the pointer crosses it (the game's own cursor, the
+// buttons lit under it): every frame draws only the parts that changed, yet shows exactly what
+// the same frame drawn whole shows.
+TEST_F(IdleFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) {
+  GetEngineServices()->OpenFirstWindow(false);
+  Move(Point{1, 1}, false);
+  Seconds(2.0f);
+  const uint64_t inPart = GetFramesDrawnInPart();
+  const uint64_t drawn = GetFramesDrawn();
+  for (int i = 0; i < 90; ++i) {
+    Move(Point{20 + i * 8, 10 + i * 6}, false);
+    Frames(1);
+    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "frame " << i;
+  }
+  EXPECT_EQ(GetFramesDrawn() - drawn, 90u);
+  EXPECT_GE(GetFramesDrawnInPart() - inPart, 80u);
+}
+
+// The same on a window that scales the design and boxes it in bars. SDL's software renderer
+// samples a scaled copy cut by a clip from other source pixels than the whole copy: such copies
+// are never cut, the rectangles around them grow to hold them.
+TEST_F(IdleFramesTest, AScaledLetterBoxedMenuDrawnInPartShowsWhatWholeFramesShow) {
+  TDisplayState& display = GetDisplayState();
+  display.mScaleX = display.mScaleY = 0.75f;
+  display.mLetterBoxX = 13;
+  display.mLetterBoxY = 7;
+  GetEngineServices()->OpenFirstWindow(false);
+  Move(Point{1, 1}, false);
+  Seconds(2.0f);
+  for (int i = 0; i < 60; ++i) {
+    Move(Point{20 + i * 8, 10 + i * 6}, false);
+    Frames(1);
+    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "frame " << i;
+  }
+}
+
+// Painting by dragging over the cells: the cells, the cursor and the counters change; each frame
+// drawn in part shows what the frame drawn whole shows.
+TEST_F(IdleFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) {
+  OpenFirstLevel();
+  const std::vector<Point> path = Centres(CellsOf(0));
+  ASSERT_GE(path.size(), 4u);
+  const uint64_t inPart = GetFramesDrawnInPart();
+  Move(path.front(), false);
+  Frames(1);
+  Button(SDL_MOUSEBUTTONDOWN, path.front(), 1);
+  Frames(1);
+  ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "press";
+  for (size_t i = 0; i < path.size(); ++i) {
+    Move(Point{path[i].x + 2, path[i].y + 1}, true);
+    Frames(1);
+    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "cell " << i;
+  }
+  Button(SDL_MOUSEBUTTONUP, path.back(), 1);
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "after, frame " << i;
+  }
+  for (TPaintByNumberItem* cell : CellsOf(0)) EXPECT_TRUE(cell->IsCorrect());
+  EXPECT_GE(GetFramesDrawnInPart() - inPart, path.size() / 2);
+}
+
+// An idle level with one small picture moving: each frame draws again only about the picture's
+// old and new place, and shows what a whole frame shows.
+TEST_F(IdleFramesTest, OneMovingPictureRedrawsOnlyAroundIt) {
+  OpenFirstLevel();
+  TMyImage* image = new TMyImage(TMyWindowManager::Instance()->GetMainStack().back());
+  RefPtr<TTexture> texture = CreateTexture(8, 8, 1);
+  ASSERT_TRUE(texture && texture->GetSdlTexture());
+  void* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_TRUE(texture->Lock(&pixels, &pitch, 0));
+  std::memset(pixels, 0xff, static_cast<size_t>(pitch) * 4 * 8);
+  texture->Unlock();
+  image->mImage.SetTexture(texture);
+  image->SetRect(300, 200, 8, 8);
+  Seconds(0.5f);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(GetRenderer()->mRenderer, &width, &height);
+  for (int i = 1; i <= 20; ++i) {
+    image->SetRect(300 + i * 3, 200 + i, 8, 8);
+    const uint64_t inPart = GetFramesDrawnInPart();
+    const uint64_t pixelsBefore = GetPixelsDrawn();
+    EXPECT_EQ(DrawnOver(1), 1) << i;
+    EXPECT_EQ(GetFramesDrawnInPart() - inPart, 1u) << i;
+    // Both places with a margin: a few hundred pixels of the screen's hundreds of thousands.
+    EXPECT_LE(GetPixelsDrawn() - pixelsBefore, 1000u) << i;
+    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << i;
+  }
+  EXPECT_GT(static_cast<uint64_t>(width) * static_cast<uint64_t>(height), 100000u);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 const float kDegreesToRadians = 0.017453292f;
 const float kHalfTurn = 3.1415927f;
 
-// r in [0, 1): (rand() mod 32767) / 32767.
+// r in [0, 1): (Rand() mod 32767) / 32767, from the engine's generator.
 float RandomUnit() { return static_cast<float>(Rand() % 32767) / 32767.0f; }
 }  // namespace
 

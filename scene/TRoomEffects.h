@@ -4,8 +4,7 @@
 // sparkles). Owners update them every frame, draw them and delete them once Update answers
 // true (the sparkle field never finishes: its owner deletes it). Effects always draw at full
 // alpha and are never saved. Random numbers come from the engine's generator (app/Random.h), so a
-// seed repeats them. The tip calls
-// drive a hidden-object shell's tip panel.
+// seed repeats them. The tip calls drive a hidden-object shell's tip panel.
 #pragma once
 
 #include <cstdint>

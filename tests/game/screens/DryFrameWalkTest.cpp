@@ -24,6 +24,7 @@
 #include "game/TUserInfo.h"
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/GameServices.h"
+#include "game/screens/ScreensTestKit.h"
 #include "game/screens/TLevelCompleteWindow.h"
 #include "game/screens/TMainMenu.h"
 #include "game/screens/TRoomWindow.h"
@@ -36,33 +37,17 @@ namespace {
 
 using boardplaces::Point;
 
-class DryFrameWalkTest : public TestFolders {
+class DryFrameWalkTest : public ScreensTest {
  protected:
   void SetUp() override {
-    TestFolders::SetUp();
-    ASSERT_TRUE(CopySampleAssets());
-    ResetDisplayState();
-    ResetFrameLoopState();
-    UseManualClock(true, 1000);
-    RegisterGameServices();
-    LoadTerms();
-    ASSERT_EQ(StartEngine(), 0) << SDL_GetError();
-    SetLastTick(GetTicks());
+    ScreensTest::SetUp();
+    Start(true);  // the splash stays: it is walked too
+    // Window pixels are design units; the size events start-up left would scale to the window.
     GetDisplayState().mScaleX = 1.0f;
     GetDisplayState().mScaleY = 1.0f;
     GetDisplayState().mLetterBoxX = GetDisplayState().mLetterBoxY = 0;
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
-  }
-  void TearDown() override {
-    ShutdownApplication(false);
-    SetShuttingDown(false);
-    SetEngineServices(nullptr);
-    SetSettingsFactory(nullptr);
-    UseManualClock(false);
-    ResetFrameLoopState();
-    ResetDisplayState();
-    TestFolders::TearDown();
   }
 
   // Two dry walks of the frame as it stands: the generator's next number is the one it would

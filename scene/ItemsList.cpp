@@ -107,6 +107,18 @@ void ItemsList::LoadFromXml(const TiXmlElement* element) {
   for (TItemsListEntry* entry : waiting) DeleteEntry(entry);
 }
 
+void ItemsList::BindItems(const std::vector<TObject*>& drawList) {
+  for (TItemsListEntry* entry : mEntries) entry->BindObjects(drawList);
+}
+
+void ItemsList::LoadResources() {
+  for (TItemsListEntry* entry : mEntries) entry->LoadResources();
+}
+
+void ItemsList::FreeResources() {
+  for (TItemsListEntry* entry : mEntries) entry->FreeResources();
+}
+
 void ItemsList::Update(float seconds) {
   // A listener may change the shown list: walk a copy.
   const std::vector<TItemsListEntry*> shown = mShown;

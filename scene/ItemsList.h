@@ -27,6 +27,11 @@ class TItemsListEntry {
   virtual void LoadFromXml(const TiXmlElement* element, const std::string& folder) = 0;
   virtual void Start() {}
   virtual void Stop() {}
+  // Finds the entry's objects in the room's draw list (the room calls it once it is loaded).
+  virtual void BindObjects(const std::vector<TObject*>& drawList) { (void)drawList; }
+  // The entry's own resources, loaded and freed with the room's.
+  virtual void LoadResources() {}
+  virtual void FreeResources() {}
 
   std::vector<TObject*> mObjects;  // not owned
   int32_t mFoundCount = 0;
@@ -68,6 +73,11 @@ class ItemsList {
   virtual void StopEntries();
 
   void LoadFromXml(const TiXmlElement* element);
+  // Every entry binds its objects in the room's draw list.
+  void BindItems(const std::vector<TObject*>& drawList);
+  // The load and unload steps: every entry's resources.
+  void LoadResources();
+  void FreeResources();
   // Each shown entry that reports done for the first time and names a tool hands its record
   // out: added to the used tools entries, "findtool" posted (500 ms), the listener told.
   void Update(float seconds);

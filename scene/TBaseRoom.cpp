@@ -75,9 +75,6 @@ void TBaseRoom::ResetPlacement() { TGameSpace::ResetPlacement(); }
 
 bool TBaseRoom::Update(float dt) {
   TGameSpace::Update(dt);
-  if (ItemsList* list = GetCurrentItemsList()) {
-    if (!list->GetShown().empty()) list->Update(dt);
-  }
   if (mHost) mHost->OnRoomUpdate(this);
   TCatcherLens lens;
   const TCatcherLens* held = FindCatcherLens(mCaptureTool, lens) ? &lens : nullptr;
@@ -90,8 +87,21 @@ bool TBaseRoom::Update(float dt) {
     else
       object->Update(dt);
   }
+  UpdateItemsList(dt);
   mEffects.Update(dt);
   return false;
+}
+
+void TBaseRoom::UpdateItemsList(float dt) {
+  ItemsList* list = GetCurrentItemsList();
+  // A list with nothing on view is not played (and never counts as found).
+  if (!list || list->GetShown().empty()) return;
+  list->Update(dt);
+  if (!list->IsComplete()) return;
+  // Completed once: the room goes on to its next list, or to none after the last.
+  const size_t next = static_cast<size_t>(mCurrentListIndex) + 1;
+  mCurrentListIndex = next < mItemsLists.size() ? static_cast<int32_t>(next) : -1;
+  if (list->mListener) list->mListener->OnListComplete(list);
 }
 
 void TBaseRoom::DrawBackLayer() {

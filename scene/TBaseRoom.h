@@ -78,6 +78,10 @@ class TBaseRoom : public TGameSpace,
 
   // The list at the current index, or null.
   ItemsList* GetCurrentItemsList();
+  // The current list, when it has entries on view: its update, then its completion test. A
+  // list found to its end is handed to its listener (the room) once, and the room goes on to
+  // its next list (none after the last).
+  void UpdateItemsList(float dt);
 
   // ---- the ghost catcher's lens (scene/TRoomLens.cpp) ----
   // A ghost under the lens gets the shape as its catch image, is updated and marked in view;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <unordered_set>
 
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
@@ -317,8 +319,19 @@ void TGameSpace::UnloadSoundPlayList() {
   if (mHasSoundList) SceneUnloadSoundList(mName);
 }
 
+void TGameSpace::GatherEffectorRefs(std::vector<std::string*>& refs) {
+  refs.insert(refs.end(), mEffectorRefs.begin(), mEffectorRefs.end());
+}
+
 void TGameSpace::LoadEffectors(const TiXmlElement* element) {
   if (!element) return;
+  std::vector<std::string*> refs;
+  GatherEffectorRefs(refs);
+  // Positions in refs of the objects that name each effector, in load order.
+  std::unordered_map<std::string, std::deque<size_t>> named;
+  for (size_t i = 0; i < refs.size(); ++i) {
+    if (refs[i] && !refs[i]->empty()) named[*refs[i]].push_back(i);
+  }
   for (const TiXmlElement* child = element->FirstChildElement("effector"); child;
        child = child->NextSiblingElement("effector")) {
     std::string type = XmlGetString(child, "type", "");
@@ -330,38 +343,65 @@ void TGameSpace::LoadEffectors(const TiXmlElement* element) {
     }
     effector->LoadFromXml(child);
     const std::string name = effector->GetName();
-    int count = 0;
-    for (const std::string* ref : mEffectorRefs) {
-      if (ref && *ref == name) ++count;
-    }
-    // Every further object that names the effector gets a copy of its own: the first
-    // referencing objects take the highest numbers, the last keeps the name.
-    while (count > 1) {
-      TEffector* clone = effector->Clone();
-      if (!clone) break;
-      std::string cloneName = name + "_" + std::to_string(count);
-      clone->SetName(cloneName);
-      for (std::string* ref : mEffectorRefs) {
-        if (ref && *ref == name) {
-          *ref = cloneName;
-          break;
-        }
+    auto found = named.find(name);
+    if (found != named.end()) {
+      // References stay valid when the map grows.
+      std::deque<size_t>& users = found->second;
+      // Every further object that names the effector gets a copy of its own: the first
+      // referencing objects take the highest numbers, the last keeps the name.
+      while (users.size() > 1) {
+        TEffector* clone = effector->Clone();
+        if (!clone) break;
+        std::string cloneName = name + "_" + std::to_string(users.size());
+        clone->SetName(cloneName);
+        const size_t first = users.front();
+        users.pop_front();
+        *refs[first] = cloneName;
+        std::deque<size_t>& renamed = named[cloneName];
+        renamed.insert(std::upper_bound(renamed.begin(), renamed.end(), first), first);
+        mEffectors.push_back(clone);
       }
-      mEffectors.push_back(clone);
-      --count;
     }
     mEffectors.push_back(effector);
   }
 }
 
-void TGameSpace::BindEffectors() {
-  for (TObject* object : mObjects) {
-    for (int i = 0; i < GetEffectorCount(); ++i) {
-      TEffector* effector = GetEffector(i);
-      if (effector) object->BindEffector(effector);
+std::unordered_map<std::string, TEffector*> TGameSpace::EffectorsByName() {
+  std::unordered_map<std::string, TEffector*> byName;
+  const int count = GetEffectorCount();
+  for (int i = 0; i < count; ++i) {
+    TEffector* effector = GetEffector(i);
+    if (effector) byName.emplace(effector->GetName(), effector);
+  }
+  return byName;
+}
+
+namespace {
+// Binds the object, or else its first descendant (depth first) that names an effector not
+// yet bound in this tree.
+void BindTree(TObject* object, const std::unordered_map<std::string, TEffector*>& byName,
+              std::unordered_set<const TEffector*>& bound) {
+  if (!object->mEffectorName.empty()) {
+    auto it = byName.find(object->mEffectorName);
+    if (it != byName.end() && bound.insert(it->second).second) {
+      object->mEffector = it->second;
+      it->second->SetTarget(object);
     }
   }
+  for (TObject* child : object->mChildren) BindTree(child, byName, bound);
 }
+}  // namespace
+
+void TGameSpace::BindObjectsToEffectors(const std::unordered_map<std::string, TEffector*>& byName) {
+  if (byName.empty()) return;
+  std::unordered_set<const TEffector*> bound;
+  for (TObject* object : mObjects) {
+    bound.clear();
+    BindTree(object, byName, bound);
+  }
+}
+
+void TGameSpace::BindEffectors() { BindObjectsToEffectors(EffectorsByName()); }
 
 void TGameSpace::LoadItemsToFind(const TiXmlElement* element) {
   mFindItems.clear();

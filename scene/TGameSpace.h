@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/RefPtr.h"
@@ -199,8 +200,14 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   virtual void OnSpaceHookB() {}
   virtual int GetSpaceValue() { return 0; }  // 75
   virtual void OnSpaceHookC() {}
+  // One effector per element, and one copy more for every further object that names it (the
+  // objects GatherEffectorRefs gives, in load order).
   virtual void LoadEffectors(const TiXmlElement* element);
+  // Each object (or, failing it, its first descendant in depth-first order) that names an
+  // effector is bound to the first effector of that name in GetEffector order.
   virtual void BindEffectors();
+  // The effector-name fields of the objects that share this space's effectors, in load order.
+  virtual void GatherEffectorRefs(std::vector<std::string*>& refs);
   virtual bool ResolveConnectedRooms() { return false; }  // 79
 
   // ---- DrawObject ----
@@ -239,14 +246,21 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   void ApplyFlagsList(int index, const TFlagLists& lists);
   void ApplyStatesList(int index, const TStateLists& lists);
   void ReleaseObjects(bool deleteOwned);
-  // The room's hint finds the holders of its targets' tools itself (FindHintHolder).
-  // Needs the inventory of a game shell, which the engine never has: always false.
+  // The first object (of `objects`) that accepts a tool of the shell's inventory, and that
+  // tool's slot. Needs the inventory of a game shell, which the engine never has: always false.
+  // (The room finds the holders of its hint targets' tools itself: FindHintHolder.)
   bool FindInventoryHint(const std::vector<TObject*>& objects, int& objectIndex, int& slot);
 
   TGameSpaceHost* GetHost() const { return mHost; }
-  // The offset the space adds to its objects' draw positions (its animated position).
-  float GetObjectsOffsetX() const { return mX; }
-  float GetObjectsOffsetY() const { return mY; }
+  // The offset the space adds to its objects' positions: its view offset (the move animators).
+  // The show/hide effector's position is not part of it: that is applied once, as the render
+  // origin the room draws under while the effector runs.
+  float GetObjectsOffsetX() const { return mMoveX.GetValue(); }
+  float GetObjectsOffsetY() const { return mMoveY.GetValue(); }
+  // Binds the objects of this space by the effector names of the map (see BindEffectors).
+  void BindObjectsToEffectors(const std::unordered_map<std::string, TEffector*>& byName);
+  // The first effector of each name in GetEffector order.
+  std::unordered_map<std::string, TEffector*> EffectorsByName();
   void SetHost(TGameSpaceHost* host) { mHost = host; }
   const std::vector<TObject*>& GetObjects() const { return mObjects; }
 
@@ -275,7 +289,9 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   StaticImage mBackImage;
   RefPtr<TTexture> mBackImageRef;
   std::vector<TEffector*> mEffectors;       // owned
-  std::vector<std::string*> mEffectorRefs;  // the objects' effector names; not owned
+  // The effector-name fields of this space's objects at every depth, in load order (copies of
+  // an effector rename them); not owned.
+  std::vector<std::string*> mEffectorRefs;
   TEffector* mOwnEffector = nullptr;        // owned
   TGameSpaceHost* mHost = nullptr;          // not owned
   std::string mSaveKey;
@@ -307,7 +323,8 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   std::string mShowSound, mHideSound;
   bool mUpdateObjects = true;
   bool mInHint = false;
-  DrawObject* mEffectA = nullptr;  // owned transient effects
+  // The hint effects, owned: the target hint, the holder hint and the tool hint.
+  DrawObject* mEffectA = nullptr;
   DrawObject* mEffectB = nullptr;
   DrawObject* mEffectC = nullptr;
   bool mCanBeOpened = true;

@@ -248,7 +248,10 @@ void LoadPockets(TRoom& space, const TiXmlElement* element) {
     pocket->mFolder = space.mFolder;
     pocket->mFileName = space.mFileName;
     pocket->mOwnerRoom = &space;  // effectors are looked up in the owner's list from here on
+    // Everything the room hands its pockets through its setters (SetController,
+    // SetGameListener) is handed to a pocket made after them too.
     pocket->mHost = space.mHost;
+    pocket->mGameListener = space.mGameListener;
     pocket->LoadObjects(e, nullptr);
     if (pocket->mBoxObjectName.empty() && !pocket->mObjects.empty())
       pocket->mBoxObjectName = pocket->mObjects.front()->GetName();
@@ -361,10 +364,17 @@ bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool) {
 bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event) {
   TPocket* open = space.mOpenPocket;
   if (!open) return false;
-  if (!open->mOpen) return false;  // closing: the press changes nothing
-  const bool taken = open->ContainsPointer(event.mX, event.mY) && open->OnMouseDown(event);
+  // Closing, the pocket is still the open one: the press is its, and changes nothing (the
+  // room under it gets nothing either).
+  if (!open->mOpen) return true;
+  // The whole pocket answers, not only its rectangle: its objects may lie outside it, and so
+  // may the pockets opened inside it. With a pocket open inside it, that pocket's own level
+  // answers for a press nobody took.
+  const bool innerOpen = open->mOpenPocket != nullptr;
+  const bool taken = open->OnMouseDown(event);
   space.mNote = open->mNote;
   if (taken) return true;
+  if (innerOpen) return false;
   PostGameEvent(MakeGameEvent("undoneclosepocket", 100, ""), false);
   // The event is only a notice (no host closes pockets): a press outside the pocket closes it here.
   if (!open->ContainsPointer(event.mX, event.mY)) ClosePocket(space, false);

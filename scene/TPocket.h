@@ -109,9 +109,11 @@ void OnPocketEffectorDone(TRoom& space, TShowPocketEffector* effector);
 // after a tool) when it exists, belongs to the space, is closed and can be opened. True when
 // the object has the link.
 bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool);
-// A press while a pocket is open: the pocket gets it first; a press it does not take posts
-// "undoneclosepocket" (100) and, with no host to act on it, closes the innermost pocket. While
-// the pocket's closing animation runs, presses change nothing.
+// A press while a pocket is open: the pocket gets it first, wherever it falls; a press that no
+// level takes posts "undoneclosepocket" (100) once, from the innermost open pocket, and, with no
+// host to act on it, closes that pocket when the press lies outside its rectangle. While the
+// pocket's closing animation runs it is still the open pocket: presses are its (true) and
+// change nothing.
 bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event);
 // The pockets' part of the room's saved state: one nested buffer per pocket.
 void SavePocketsState(TRoom& space, TBaseBuffer& buffer);

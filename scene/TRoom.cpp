@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
@@ -17,6 +18,7 @@
 #include "scene/TObject.h"
 #include "scene/TPocket.h"
 #include "scene/TRoomActions.h"
+#include "scene/TRoomEffects.h"
 #include "scene/TRoomHints.h"
 #include "scene/TTool.h"
 #include "graphics/TRenderOrigin.h"
@@ -229,6 +231,8 @@ TRoom::~TRoom() {
 
 void TRoom::Clear(bool deleteAll) {
   TBaseRoom::Clear(deleteAll);
+  // The room's effectors are gone first: none of them points at a pocket object any more.
+  for (TPocket* pocket : mPockets) pocket->Clear(deleteAll);
   if (deleteAll) DeletePockets(*this);
   mOpenPocket = nullptr;
 }
@@ -292,10 +296,25 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   SetObjectsListener(this);
 
   LoadPockets(*this, root->FirstChildElement("pockets"));
+  if (!mObjects.empty()) mObjects.front()->mCheckOnlyBounds = true;
+
   LoadItemsLists(root->FirstChildElement("lists"), mItemsLists, this);
   mHasLists = !mItemsLists.empty();
-
-  if (!mObjects.empty()) mObjects.front()->mCheckOnlyBounds = true;
+  if (mHasLists) {
+    // The items bind to the draw list; an item object is found with one click, unless its
+    // limit was never set (the no-limit default stays).
+    mCurrentListIndex = 0;
+    std::unordered_set<const TObject*> itemObjects;
+    for (ItemsList* list : mItemsLists) {
+      list->BindItems(mObjects);
+      list->mListener = this;
+      for (const TItemsListEntry* entry : list->GetEntries())
+        itemObjects.insert(entry->mObjects.begin(), entry->mObjects.end());
+    }
+    for (TObject* object : mObjects) {
+      if (itemObjects.count(object) && object->mMaxClicks != TObject::kNoLimit) object->mMaxClicks = 1;
+    }
+  }
 
   // Action records that name neither a room nor a pocket act in this room, or in the pocket
   // that holds the object they name (an object of the room itself comes first).
@@ -320,11 +339,15 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
     nameRoom(object);
     for (TObject* child : object->mChildren) nameRoom(child);
   }
-  for (TPocket* pocket : mPockets) {
-    for (TObject* object : pocket->GetObjects()) {
+  // The objects of the pockets at every depth: a record of a pocket inside a pocket acts in
+  // this room too.
+  std::vector<TPocket*> pockets(mPockets.begin(), mPockets.end());
+  for (size_t i = 0; i < pockets.size(); ++i) {
+    for (TObject* object : pockets[i]->GetObjects()) {
       nameRoom(object);
       for (TObject* child : object->mChildren) nameRoom(child);
     }
+    pockets.insert(pockets.end(), pockets[i]->mPockets.begin(), pockets[i]->mPockets.end());
   }
 
   const std::string roomName = GetRootTag();
@@ -392,6 +415,7 @@ void TRoom::LoadObjectsResources(int arg) {
   if (mGlobalTools) {
     for (TTool* tool : *mGlobalTools) tool->LoadResources();
   }
+  for (ItemsList* list : mItemsLists) list->LoadResources();
   mLockObjects.clear();
   for (const std::string& name : mObjNeedLockedToClose) {
     if (TObject* object = FindObject(name)) mLockObjects.push_back(object);
@@ -404,6 +428,7 @@ void TRoom::FreeObjectsResources() {
   TGameSpace::FreeObjectsResources();
   UnloadSoundPlayList();
   ReleasePockets();
+  for (ItemsList* list : mItemsLists) list->FreeResources();
   // The tools were tagged with the root tag when the room read them.
   FreeToolsResources(GlobalTools(), true, GetRootTag());
   if (mGlobalTools) {
@@ -438,6 +463,8 @@ void TRoom::Show() {
     SceneStopAllMusic();
   }
   mNote.clear();
+  // The room's tip, on the shell's tip panel when one is installed (an empty key hides it).
+  if (GetTipPanel()) ShowTip(mHintOnShow, 0.0f);
   HighlightObjects(false);
 }
 
@@ -570,7 +597,10 @@ bool TRoom::OnMouseMove(const TObjectMouseEvent& event) {
 bool TRoom::OnMouseUp(const TObjectMouseEvent& event) {
   if (mInputBlocked) return false;
   bool taken = mOpenPocket && mOpenPocket->OnMouseUp(event);
-  if (!taken) taken = TGameSpace::OnMouseUp(event);
+  // A pocket that is closing is still the open one, and the release of a press it took is its
+  // too: the room's objects under it get nothing.
+  const bool closing = mOpenPocket && !mOpenPocket->mOpen;
+  if (!taken && !closing) taken = TGameSpace::OnMouseUp(event);
   TObject* under = HitTestObjects(event.mX, event.mY);
   mNote = under ? under->GetHintText(event) : std::string();
   return taken;
@@ -649,10 +679,27 @@ TObject* TRoom::FindObject(const std::string& id) {
   return nullptr;
 }
 
+namespace {
+void BindPocketsToEffectors(TRoom& space, const std::unordered_map<std::string, TEffector*>& byName) {
+  for (TPocket* pocket : space.mPockets) {
+    pocket->BindObjectsToEffectors(byName);
+    BindPocketsToEffectors(*pocket, byName);
+  }
+}
+}  // namespace
+
 void TRoom::BindEffectors() {
-  // Called once the room's effectors are read: the pockets look them up in this list.
-  TGameSpace::BindEffectors();
-  for (TPocket* pocket : mPockets) pocket->BindEffectors();
+  // Called once the room's effectors are read: the pockets look them up in this list (a
+  // pocket's list is its owner's), so one lookup by name serves them all.
+  const std::unordered_map<std::string, TEffector*> byName = EffectorsByName();
+  BindObjectsToEffectors(byName);
+  BindPocketsToEffectors(*this, byName);
+}
+
+void TRoom::GatherEffectorRefs(std::vector<std::string*>& refs) {
+  // The pockets' objects share the room's effectors: they count among its references.
+  TGameSpace::GatherEffectorRefs(refs);
+  for (TPocket* pocket : mPockets) pocket->GatherEffectorRefs(refs);
 }
 
 TRoom* TRoom::GetOutermostRoom() {

@@ -15,7 +15,12 @@
 // index i32 | one nested buffer per pocket. A damaged buffer is logged and changes nothing.
 //
 // Pockets (scene/TPocket.h) and items lists (scene/ItemsList.h) are read with the room. The
-// room treats its pockets as part of itself: their objects bind the room's effectors, answer
+// items bind to the room's objects (an item object with a click limit of its own is found with
+// one click); the lists load and free with the room's resources; the room's update plays the
+// current list and, once it is found to its end, completes it once and goes on to the next.
+// Each show puts the room's "hint_on_show" tip on the shell's tip panel, when one is installed.
+// The room treats its pockets as part of itself: their objects bind the room's effectors (a
+// room object and a pocket object that name one effector each run a copy of it), answer
 // the room's object lookups and action lists, and while a pocket is open it takes the pointer,
 // the hit tests and the cursor. The room closes its innermost pocket itself when that pocket
 // has posted "closepocket" and the delay has run out (a pocket done with its work completes
@@ -70,7 +75,11 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   void HighlightObjects(bool on) override;
   void NotifyObjectsD() override;
   TObject* FindObject(const std::string& id) override;
+  // Binds the objects of the room and of every pocket, at any depth.
   void BindEffectors() override;
+  // The room's objects, then each pocket's (depth first): a room object and a pocket object
+  // that name one effector each run a copy of their own.
+  void GatherEffectorRefs(std::vector<std::string*>& refs) override;
   // The rooms named by "connectedroomsformap" need a rooms list, which the engine never has.
   bool ResolveConnectedRooms() override;
 

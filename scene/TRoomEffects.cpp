@@ -168,10 +168,9 @@ void ShowTip(const std::string& key, float delay) {
   if (!profile || !profile->mTipsEnabled || !panel) return;
   if (key.empty()) {
     // Nothing on view to take away: remember to hide once the panel shows.
-    if (panel->mState == TTipPanel::kIdle) {
-      panel->mHideMarked = true;
-      return;
-    }
+    if (panel->mState == TTipPanel::kIdle) panel->mHideMarked = true;
+    // Only an active panel is hidden: one already hiding keeps fading out from where it is.
+    if (panel->mState != TTipPanel::kActive) return;
     if (panel->mShown) HideTip();
   } else {
     if (delay == 0.0f)

@@ -110,8 +110,8 @@ class TTipPanel {
 void SetTipPanel(TTipPanel* panel);
 TTipPanel* GetTipPanel();
 
-// Asks the tip panel to show the text of `key` after `delay` seconds (an empty key hides the
-// panel). Nothing without a hidden-object profile whose settings enable tips, or without a
+// Asks the tip panel to show the text of `key` after `delay` seconds (an empty key hides an
+// active panel, marks an idle one to hide once shown, and leaves a hiding one alone). Nothing without a hidden-object profile whose settings enable tips, or without a
 // panel.
 void ShowTip(const std::string& key, float delay);
 // A shown panel: its delay ends, it enters hiding, loses its key and text, stops fading in,

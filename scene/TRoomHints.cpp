@@ -45,8 +45,11 @@ TObject* FindHintHolder(TGameSpace& room, TObject* target) {
   if (!tool) return nullptr;
   TObject* holder = nullptr;
   for (TObject* object : room.GetObjects()) {
+    // The first object with tool rules that accepts the tool is the holder: the walk stops.
     if (object->HasToolRules() && object->CanApplyTool(tool)) return object;
-    // A descendant found earlier is not lost to a later object that has none.
+    // Otherwise the walk goes on to the end, and of the descendants that accept the tool the
+    // last one found is the holder; a later object without such a descendant does not take
+    // it away (the hint would be left pointing at no holder).
     if (TObject* child = object->FindChildAcceptingTool(tool)) holder = child;
   }
   return holder;

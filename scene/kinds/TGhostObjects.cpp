@@ -17,9 +17,11 @@ namespace {
 
 const int32_t kFleeRadius = 200;
 
-int32_t PickIn(int32_t low, int32_t high) {
-  if (high <= low) return low;
-  return static_cast<int32_t>(low + Rand() % (static_cast<int64_t>(high) - low));
+// A value in [low, high), or low when the range is empty; the result is held in the int range.
+int32_t PickIn(int64_t low, int64_t high) {
+  int64_t value = low;
+  if (high > low) value = low + static_cast<int64_t>(Rand()) % (high - low);
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
 }
 
 // Starts a flight from the object's place to a flee point; nothing when speed is 0.
@@ -51,10 +53,13 @@ bool RightTool(const TObjectMouseEvent& event, const std::vector<std::string>& t
 }  // namespace
 
 void PickFleePoint(int32_t homeX, int32_t homeY, int32_t width, int32_t height, int32_t& x, int32_t& y) {
-  const int32_t maxX = GetDesignWidth() - width;
-  const int32_t maxY = GetDesignHeight() - 2 * height;
-  const int32_t lowX = std::max(homeX - kFleeRadius, 0), highX = std::min(homeX + kFleeRadius, maxX);
-  const int32_t lowY = std::max(homeY - kFleeRadius, 0), highY = std::min(homeY + kFleeRadius, maxY);
+  // In 64 bits: a home near the ends of the range or a huge size must not wrap around.
+  const int64_t maxX = static_cast<int64_t>(GetDesignWidth()) - width;
+  const int64_t maxY = static_cast<int64_t>(GetDesignHeight()) - 2 * static_cast<int64_t>(height);
+  const int64_t lowX = std::max<int64_t>(static_cast<int64_t>(homeX) - kFleeRadius, 0);
+  const int64_t highX = std::min<int64_t>(static_cast<int64_t>(homeX) + kFleeRadius, maxX);
+  const int64_t lowY = std::max<int64_t>(static_cast<int64_t>(homeY) - kFleeRadius, 0);
+  const int64_t highY = std::min<int64_t>(static_cast<int64_t>(homeY) + kFleeRadius, maxY);
   y = PickIn(lowY, highY);
   x = PickIn(lowX, highX);
 }

@@ -100,7 +100,13 @@ void TMoverObject::StartStep() {
 
 void TMoverObject::Activate(int32_t number, int32_t x, int32_t y) {
   TObject::Activate(number, x, y);
-  StartStep();
+  if (!mKeepRunningStep) StartStep();
+}
+
+void TMoverObject::ResetPlacement() {
+  mKeepRunningStep = mMoving == 1;
+  TObject::ResetPlacement();
+  mKeepRunningStep = false;
 }
 
 void TMoverObject::OnClicked(int32_t number, int32_t x, int32_t y) {
@@ -269,7 +275,7 @@ void TFinderMoverObject::RefreshText() {
 }
 
 void TFinderMoverObject::ResetPlacement() {
-  TObject::ResetPlacement();
+  TMoverObject::ResetPlacement();
   RefreshText();
 }
 

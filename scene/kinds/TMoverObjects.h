@@ -41,6 +41,9 @@ class TMoverObject : public TObject {
   void OnClicked(int32_t number, int32_t x, int32_t y) override;
   void MoveBy(int32_t dx, int32_t dy) override;
   bool IsDynamic() override { return true; }
+  // The first show activates an active object; a step already running (a mover described
+  // active started it when it was read) is that activation, not a reason for a second step.
+  void ResetPlacement() override;
 
   void StartStep();
   void AdvanceTarget();
@@ -55,6 +58,7 @@ class TMoverObject : public TObject {
   bool mOnClick = true;
   bool mContinueSteps = false;
   std::vector<float> mTimes;
+  bool mKeepRunningStep = false;  // set while ResetPlacement runs over a running step
 
  protected:
   // Points and times from the description (steps 1-4 of the loading).

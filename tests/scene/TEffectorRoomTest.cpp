@@ -112,6 +112,45 @@ TEST_F(TEffectorRoomTest, EveryObjectOfARepeatedEffectorPlays) {
   }
 }
 
+// Binding by name: each object that names an effector, counting the objects of the pockets,
+// gets a copy of its own (the first ones the highest numbers, the last one the name itself);
+// an object that names none lets its first child that does bind; two effectors of one name
+// bind the first; a name no effector has binds nothing.
+TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObject) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="a" x="100" y="100" w="10" h="10" effector="wave"/>
+      <object id="frame" x="100" y="200" w="10" h="10">
+        <object id="inside" x="100" y="200" w="10" h="10" effector="spin"/>
+        <object id="inside2" x="110" y="200" w="10" h="10" effector="spin2"/></object>
+      <object id="lost" x="100" y="300" w="10" h="10" effector="none"/></Objects>
+      <pockets><pocket name="box" appeartime="0"><object id="b" x="300" y="100" w="10" h="10" effector="wave"/>
+        <pocket name="inner" appeartime="0"><object id="c" x="300" y="200" w="10" h="10" effector="wave"/>
+        </pocket></pocket></pockets>
+      <effector name="wave"><key id="x" time="0" value="0"/><key id="x" time="1" value="10"/></effector>
+      <effector name="spin"><key id="x" time="0" value="0"/><key id="x" time="1" value="10"/></effector>
+      <effector name="spin2" type="cadr"/>
+      <effector name="spin2"><key id="x" time="0" value="0"/><key id="x" time="1" value="10"/></effector>
+      </room>)"),
+            0);
+  TRoom* room = mRunner->GetRoom();
+  ASSERT_EQ(room->GetEffectorCount(), 6);
+  const std::pair<const char*, const char*> bound[] = {
+      {"a", "wave_3"}, {"b", "wave_2"}, {"c", "wave"}, {"inside", "spin"}, {"inside2", "spin2"}};
+  for (const auto& b : bound) {
+    SCOPED_TRACE(b.first);
+    TObject* object = Object(b.first);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->mEffectorName, b.second);
+    ASSERT_NE(object->GetEffector(), nullptr);
+    EXPECT_EQ(object->GetEffector()->GetName(), b.second);
+    EXPECT_EQ(object->GetEffector()->GetTarget(), object);
+  }
+  // The first "spin2" in the room's list is the one bound.
+  EXPECT_EQ(Object("inside2")->GetEffector(), room->GetEffector(4));
+  EXPECT_EQ(Object("frame")->GetEffector(), nullptr);
+  EXPECT_EQ(Object("lost")->GetEffector(), nullptr);
+}
+
 // A repeater starts its shake again while it is still shaking: the shake must go on around the
 // same rest position, and a stop brings the object back to where it started.
 TEST_F(TEffectorRoomTest, RepeatedShakeKeepsItsRestPosition) {

@@ -19,8 +19,11 @@ TEST(TObjectSpaceTest, OwnerOffsetSaveKeyAndRootSpace) {
   room.mName = "hall";
   pocket.mName = "box";
   pocket.mParentSpace = &room;
-  pocket.mX = 100;
-  pocket.mY = 50;
+  // The view offset counts; the space's drawn position (its show effector's) does not.
+  pocket.mMoveX.SetValue(100);
+  pocket.mMoveY.SetValue(50);
+  pocket.mX = 400;
+  pocket.mY = 300;
 
   auto o = LoadObject("<object id='lid' x='10' y='20' w='40' h='20' drawtype='1'/>");
   o->SetOwnerSpace(&pocket);

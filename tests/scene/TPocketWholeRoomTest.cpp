@@ -24,8 +24,6 @@ struct Bounds {
   float CentreY() const { return y + h / 2.0f; }
 };
 
-float Distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
-
 class PocketWholeRoomTest : public RoomTest {
  protected:
   void SetUp() override {
@@ -87,16 +85,37 @@ TEST_F(PocketWholeRoomTest, APocketObjectIsMovedByTheRoomsEffector) {
   EXPECT_NE(Pixel(305, 225).g, 255);
 }
 
+// Where the top-left corner (300, 200) of the pocket's picture is drawn while the pocket runs
+// at scale s: the pocket's place is (1 - s) times the point that travels with the scale (from
+// the chest's centre (140, 130) to the pocket's corner when opening, from the pocket's place
+// (0, 0) to the chest's centre when closing), and a content point c lands at place + s * c.
+struct PathPoint {
+  float x, y;
+};
+PathPoint OpeningCorner(float s) {
+  const float f = (s - 0.2f) / 0.8f;  // share of the animation run
+  const float px = 140 + (300 - 140) * f, py = 130 + (200 - 130) * f;
+  return {(1 - s) * px + s * 300, (1 - s) * py + s * 200};
+}
+PathPoint ClosingCorner(float s) {
+  const float f = (1 - s) / 0.8f;
+  const float px = 140 * f, py = 130 * f;
+  return {(1 - s) * px + s * 300, (1 - s) * py + s * 200};
+}
+
 TEST_F(PocketWholeRoomTest, APocketGrowsFromTheClickedObjectAndShrinksBack) {
   ASSERT_EQ(Load(kGrowing), 0);
   ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.05"), 0) << mError;
   const Bounds early = Blue();
   ASSERT_GT(early.w, 0);
-  EXPECT_LT(early.w, 150);
-  EXPECT_LT(early.h, 75);
-  // Nearer the chest's centre than the pocket's own centre (400, 250).
-  EXPECT_LT(Distance(early.CentreX(), early.CentreY(), 140, 130),
-            Distance(early.CentreX(), early.CentreY(), 400, 250));
+  // Two to four frames of a 0.5 s animation from the scale 0.2.
+  const float earlyScale = early.w / 200.0f;
+  EXPECT_GT(earlyScale, 0.2f + 0.8f * 1 / 30.0f);
+  EXPECT_LT(earlyScale, 0.2f + 0.8f * 5 / 30.0f);
+  EXPECT_NEAR(early.h / 100.0f, earlyScale, 0.02f);
+  const PathPoint opening = OpeningCorner(earlyScale);
+  EXPECT_NEAR(early.x, opening.x, 3.0f);
+  EXPECT_NEAR(early.y, opening.y, 3.0f);
   ASSERT_EQ(Run("wait 0.6"), 0) << mError;
   const Bounds grown = Blue();
   EXPECT_EQ(grown.x, 300);
@@ -105,8 +124,13 @@ TEST_F(PocketWholeRoomTest, APocketGrowsFromTheClickedObjectAndShrinksBack) {
   EXPECT_EQ(grown.h, 100);
   ASSERT_EQ(Run("click 50 700\nwait 0.25"), 0) << mError;
   const Bounds closing = Blue();
-  EXPECT_GT(closing.w, 0);
-  EXPECT_LT(closing.w, 200);
+  ASSERT_GT(closing.w, 0);
+  const float closingScale = closing.w / 200.0f;
+  EXPECT_GT(closingScale, 0.45f);
+  EXPECT_LT(closingScale, 0.75f);
+  const PathPoint closingCorner = ClosingCorner(closingScale);
+  EXPECT_NEAR(closing.x, closingCorner.x, 3.0f);
+  EXPECT_NEAR(closing.y, closingCorner.y, 3.0f);
   ASSERT_EQ(Run("wait 0.5"), 0) << mError;
   EXPECT_EQ(Blue().w, 0);
   EXPECT_EQ(Room()->mOpenPocket, nullptr);
@@ -248,6 +272,113 @@ TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationChangeNothing) {
   EXPECT_EQ(Count("sound sound hidepocket"), 2);
 }
 
+// The open pocket answers for every press, not only for those inside its rectangle: an object
+// drawn outside it is clicked, and a pocket opened inside it may lie outside it too.
+TEST_F(PocketWholeRoomTest, APressReachesPocketObjectsOutsideThePocketsRectangle) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+      <object id="floor" name="red" x="700" y="500"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0"
+        activateshadow="0">
+      <object id="lid" name="lid" x="300" y="200"/>
+      <object id="far" name="coin" x="720" y="520" pocket="inner"/>
+      <pocket name="inner" x="1000" y="600" w="100" h="100" appeartime="0" disappeartime="0"
+          activateshadow="0"><object id="knob" name="coin" x="1000" y="600"/></pocket>
+    </pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 725 525\nwait 0.1"), 0) << mError;
+  // The pocket's object over the room's floor, outside the pocket: it is the one pressed.
+  EXPECT_TRUE(HasLine("host down far 725 525"));
+  EXPECT_TRUE(LinesStarting("host down floor").empty());
+  EXPECT_EQ(Room()->mOpenPocket, Pocket("box"));
+  EXPECT_TRUE(Pocket("box")->mOpen);
+  ASSERT_EQ(Pocket("box")->mOpenPocket, Pocket("inner"));
+  // The inner pocket lies outside the outer one's rectangle: its object takes the press.
+  ASSERT_EQ(Run("click 1005 605\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("host down knob 1005 605"));
+  EXPECT_TRUE(Pocket("inner")->mOpen);
+  EXPECT_TRUE(LinesStarting("event undoneclosepocket").empty());
+  // A press nobody takes is told once, by the innermost pocket, which alone closes.
+  ASSERT_EQ(Run("click 50 700\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 1u);
+  EXPECT_FALSE(Pocket("inner")->mOpen);
+  EXPECT_TRUE(Pocket("box")->mOpen);
+}
+
+// While it shrinks the pocket is still the open one: a press over the room's objects under it
+// reaches none of them.
+TEST_F(PocketWholeRoomTest, APressDuringTheHideAnimationDoesNotReachTheRoom) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+      <object id="vase" name="red" x="40" y="600"/></Objects>
+    <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
+      <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait 0.1"), 0) << mError;
+  ASSERT_FALSE(Pocket("box")->mOpen);
+  ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+  mRunner->ClearLines();
+  ASSERT_EQ(Run("click 60 620\nwait 0.1"), 0) << mError;
+  for (const std::string& line : Lines()) EXPECT_EQ(line.find("vase"), std::string::npos) << line;
+  // Once it has closed, the room's objects take presses again.
+  ASSERT_EQ(Run("wait 0.5\nclick 60 620"), 0) << mError;
+  ASSERT_EQ(Room()->mOpenPocket, nullptr);
+  EXPECT_TRUE(HasLine("notice click vase"));
+}
+
+// A room object and a pocket object that name one effector each run a copy of it, at its speed.
+TEST_F(PocketWholeRoomTest, ARoomObjectAndAPocketObjectSharingAnEffectorBothMoveAtItsSpeed) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="600" pocket="box"/>
+      <object id="wheel" name="coin" x="100" y="50" effector="slide"/></Objects>
+    <pockets><pocket name="box" x="0" y="200" w="1366" h="200" appeartime="0" activateshadow="0">
+      <object id="gem" name="coin" x="100" y="220" effector="slide"/></pocket></pockets>
+    <effector name="slide"><key id="x" time="0" value="100"/><key id="x" time="10" value="4100"/>
+    </effector></room>)"),
+            0);
+  TObject* wheel = Object("wheel");
+  TObject* gem = Object("gem");
+  ASSERT_TRUE(wheel && gem);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 630\nwait 0.1"), 0) << mError;
+  ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+  EXPECT_NE(wheel->GetEffector(), gem->GetEffector());
+  const float wheelFrom = wheel->GetX(), gemFrom = gem->GetX();
+  ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+  // 400 units a second, each.
+  EXPECT_NEAR(wheel->GetX() - wheelFrom, 200.0f, 15.0f);
+  EXPECT_NEAR(gem->GetX() - gemFrom, 200.0f, 15.0f);
+}
+
+// Item reports of a pocket's objects reach the game listener attached before the room loaded.
+TEST_F(PocketWholeRoomTest, APocketObjectsItemIsReportedFound) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+      <object id="gem" name="coin" x="320" y="220" exe="xodouble"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("item found gem"));
+}
+
+// Records of the objects of a pocket inside a pocket act in the room too: the host is told
+// the room's and the pocket's names.
+TEST_F(PocketWholeRoomTest, RecordsOfANestedPocketsObjectsNameTheRoom) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+      <object id="hatch" name="coin" x="320" y="220" pocket="inner"/>
+      <pocket name="inner" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="lever" name="coin" x="620" y="220" uac="twin"/>
+        <object id="twin" name="coin" x="700" y="220" locked="1"/></pocket>
+    </pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1\nclick 625 225\nwait 0.1"),
+            0)
+      << mError;
+  EXPECT_TRUE(HasLine("host unlock hall.box.twin"));
+  EXPECT_FALSE(Object("twin")->IsLocked());
+}
+
 TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
@@ -275,6 +406,13 @@ TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
   // Prepared with its owner when asked; the others at their first showing.
   EXPECT_TRUE(box->IsPrepared());
   EXPECT_FALSE(Pocket("cupboard")->IsPrepared());
+  // Clearing the room clears its pockets, at every depth, without deleting them.
+  box->mCompleted = true;
+  inner->mTime = 3.0f;
+  Room()->Clear(false);
+  EXPECT_FALSE(box->mCompleted);
+  EXPECT_EQ(inner->mTime, 0.0f);
+  EXPECT_EQ(Pocket("box"), box);
   // The room's move passes on to the pockets' objects.
   Room()->OnSpaceMessage(10, 5);
   EXPECT_EQ(Object("gem")->GetX(), 330.0f);

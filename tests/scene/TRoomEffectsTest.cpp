@@ -193,6 +193,15 @@ TEST(RoomEffects, TipShowsFadesInAndHides) {
   EXPECT_EQ(panel.mAlpha.mDuration, panel.mFadeOutTime);
   EXPECT_EQ(rec.sounds.size(), 2u);
 
+  // Another empty tip while it fades out leaves the fade where it is.
+  panel.mAlpha.Update(panel.mFadeOutTime / 2);
+  ShowTip("", 0.0f);
+  EXPECT_EQ(panel.mState, TTipPanel::kHiding);
+  EXPECT_FLOAT_EQ(panel.mAlpha.mFrom, 0.8f);
+  EXPECT_FLOAT_EQ(panel.mAlpha.mElapsed, panel.mFadeOutTime / 2);
+  EXPECT_FLOAT_EQ(panel.mAlpha.GetValue(), 0.4f);
+  EXPECT_FALSE(panel.mHideMarked);
+
   // A panel off view is not hidden again.
   ResetTipFade();
   HideTip();

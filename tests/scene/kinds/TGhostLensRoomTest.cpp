@@ -1,6 +1,7 @@
 // The ghost catcher's lens in a room, through the room runner: a ghost and an infrared picture
 // show only under the catcher's shape where the catcher is held, are driven only there, and
 // the ghost is caught by applying the catcher.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -123,4 +124,31 @@ TEST_F(GhostLensRoomTest, InfraredPictureIsComposedOnlyUnderTheLens) {
   ASSERT_EQ(Run("tool -\nmove 540 300\nwait 0.1"), 0) << mError;
   EXPECT_FALSE(infrared->mInView);
   EXPECT_TRUE(Black(535, 305));
+}
+
+// Ghosts whose home lies near the ends of the coordinate range, or whose size is beyond any
+// screen, flee from the catcher without the flee point wrapping around (run under the
+// sanitizers, a wrap is a failure).
+TEST_F(GhostLensRoomTest, HostileGhostsFleeFromTheCatcher) {
+  const struct {
+    const char* object;
+    const char* point;  // where the catcher is moved: over the ghost
+  } cases[] = {
+      {R"(<object type="ghost" id="g" x="300" y="300" w="40" h="1073741824" tool="catcher" speed="2"/>)",
+       "310 310"},
+      {R"(<object type="ghost" id="g" x="-2147483500" y="300" w="2147483647" h="40" tool="catcher" speed="2"/>)",
+       "10 310"},
+      {R"(<object type="ghost" id="g" x="300" y="-2147483500" w="40" h="2147483647" tool="catcher" speed="2"/>)",
+       "310 10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(c.object)), 0);
+    ASSERT_EQ(Run(std::string("wait 0.1\ntool catcher\nmove ") + c.point + "\nwait 1"), 0) << mError;
+    auto* ghost = dynamic_cast<TGhostObject*>(Find("g"));
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(std::isfinite(ghost->GetX()));
+    EXPECT_TRUE(std::isfinite(ghost->GetY()));
+  }
 }

@@ -109,6 +109,24 @@ TEST_F(MoverClockRoomTest, MoverIsWalkedThroughItsPointsByClicks) {
   EXPECT_FALSE(Find<TMoverObject>("m")->IsActive());
 }
 
+// A mover described active starts its first step with the room, once: the room's first show
+// does not start another one on top of it.
+TEST_F(MoverClockRoomTest, MoverDescribedActiveStopsAtItsSecondPoint) {
+  ASSERT_EQ(Load(Room(R"(<object type="mover" id="m" name="p" poss="100,100;300,100;500,100" time="0.5"
+                          animtype="stop" active="1" uae="door0;door1"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  EXPECT_EQ(Pixel(310, 110), kWhite);
+  EXPECT_EQ(Pixel(510, 110), kBlack);
+  EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  EXPECT_FALSE(HasLine("notice unlock hall.door1"));
+  // A click takes it on to its third point.
+  ASSERT_EQ(Run("click 310 110\nwait 1"), 0) << mError;
+  EXPECT_EQ(Pixel(510, 110), kWhite);
+  EXPECT_EQ(Pixel(310, 110), kBlack);
+  EXPECT_EQ(Count("notice unlock hall.door1"), 1u);
+}
+
 TEST_F(MoverClockRoomTest, SliderDraggedPastBothEndsStopsAtZeroAndOne) {
   ASSERT_EQ(
       Load(Room(R"(<object type="slider" id="s" x="200" y="300" length="100" slider="track" thumb="thumb"

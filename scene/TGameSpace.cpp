@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <unordered_set>
 
@@ -327,10 +326,15 @@ void TGameSpace::LoadEffectors(const TiXmlElement* element) {
   if (!element) return;
   std::vector<std::string*> refs;
   GatherEffectorRefs(refs);
-  // Positions in refs of the objects that name each effector, in load order.
-  std::unordered_map<std::string, std::deque<size_t>> named;
+  // Positions in refs of the objects that name each effector, in load order; those before
+  // `next` have been given copies of their own.
+  struct Users {
+    std::vector<size_t> at;
+    size_t next = 0;
+  };
+  std::unordered_map<std::string, Users> named;
   for (size_t i = 0; i < refs.size(); ++i) {
-    if (refs[i] && !refs[i]->empty()) named[*refs[i]].push_back(i);
+    if (refs[i] && !refs[i]->empty()) named[*refs[i]].at.push_back(i);
   }
   for (const TiXmlElement* child = element->FirstChildElement("effector"); child;
        child = child->NextSiblingElement("effector")) {
@@ -346,19 +350,20 @@ void TGameSpace::LoadEffectors(const TiXmlElement* element) {
     auto found = named.find(name);
     if (found != named.end()) {
       // References stay valid when the map grows.
-      std::deque<size_t>& users = found->second;
+      Users& users = found->second;
       // Every further object that names the effector gets a copy of its own: the first
       // referencing objects take the highest numbers, the last keeps the name.
-      while (users.size() > 1) {
+      while (users.at.size() - users.next > 1) {
         TEffector* clone = effector->Clone();
         if (!clone) break;
-        std::string cloneName = name + "_" + std::to_string(users.size());
+        std::string cloneName = name + "_" + std::to_string(users.at.size() - users.next);
         clone->SetName(cloneName);
-        const size_t first = users.front();
-        users.pop_front();
+        const size_t first = users.at[users.next++];
         *refs[first] = cloneName;
-        std::deque<size_t>& renamed = named[cloneName];
-        renamed.insert(std::upper_bound(renamed.begin(), renamed.end(), first), first);
+        Users& renamed = named[cloneName];
+        renamed.at.insert(std::upper_bound(renamed.at.begin() + static_cast<std::ptrdiff_t>(renamed.next),
+                                           renamed.at.end(), first),
+                          first);
         mEffectors.push_back(clone);
       }
     }

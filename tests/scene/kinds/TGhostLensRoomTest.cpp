@@ -134,11 +134,11 @@ TEST_F(GhostLensRoomTest, HostileGhostsFleeFromTheCatcher) {
     const char* object;
     const char* point;  // where the catcher is moved: over the ghost
   } cases[] = {
-      {R"(<object type="ghost" id="g" x="300" y="300" w="40" h="1073741824" tool="catcher" speed="2"/>)",
+      {R"(<object type="ghost" id="g" x="300" y="300" w="40" h="1073741824" checkcoords="1" tool="catcher" speed="2"/>)",
        "310 310"},
-      {R"(<object type="ghost" id="g" x="-2147483500" y="300" w="2147483647" h="40" tool="catcher" speed="2"/>)",
+      {R"(<object type="ghost" id="g" x="-2147483500" y="300" w="2147483647" h="40" checkcoords="1" tool="catcher" speed="2"/>)",
        "10 310"},
-      {R"(<object type="ghost" id="g" x="300" y="-2147483500" w="40" h="2147483647" tool="catcher" speed="2"/>)",
+      {R"(<object type="ghost" id="g" x="300" y="-2147483500" w="40" h="2147483647" checkcoords="1" tool="catcher" speed="2"/>)",
        "310 10"},
   };
   for (const auto& c : cases) {

@@ -45,9 +45,23 @@ struct ShellEntry : TItemsListEntry {
   std::vector<std::string>* mLog;
 };
 
+// An entry that notes where its first object stands each time the room plays the list.
+struct WatchEntry : ShellEntry {
+  using ShellEntry::ShellEntry;
+  bool Update(float seconds) override {
+    if (!mObjects.empty()) mSeenX = mObjects.front()->GetX();
+    return ShellEntry::Update(seconds);
+  }
+  float mSeenX = -1.0f;
+};
+
 struct Shell : TItemsService {
-  TItemsListEntry* CreateEntry(const std::string&) override { return new ShellEntry(&mLog); }
+  TItemsListEntry* CreateEntry(const std::string& type) override {
+    if (type == "watch") return mWatch = new WatchEntry(&mLog);
+    return new ShellEntry(&mLog);
+  }
   std::vector<std::string> mLog;
+  WatchEntry* mWatch = nullptr;  // owned by its list
 };
 
 class RoomListsTest : public RoomTest {
@@ -124,6 +138,21 @@ TEST_F(RoomListsTest, AListWhoseLastItemIsFoundCompletesOnceThroughTheRoom) {
   mShell.mLog.clear();
   room->FreeObjectsResources();
   EXPECT_EQ(mShell.mLog, (std::vector<std::string>{"free", "free"}));
+}
+
+// The room plays its list after its objects: the list sees each frame's places, not the last.
+TEST_F(RoomListsTest, TheListIsPlayedAfterTheObjects) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="cart" name="key" x="0" y="100" effector="roll"/></Objects>
+    <lists><list type="watch"><item objects="cart"/></list></lists>
+    <effector name="roll"><key id="x" time="0" value="0"/><key id="x" time="10" value="6000"/></effector>
+    </room>)"),
+            0);
+  ASSERT_NE(mShell.mWatch, nullptr);
+  TObject* cart = mRunner->GetRoom()->FindObject("cart");
+  ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+  ASSERT_GT(cart->GetX(), 100.0f);
+  EXPECT_EQ(mShell.mWatch->mSeenX, cart->GetX());
 }
 
 namespace {

@@ -55,6 +55,27 @@ bool ReadGlRenderer(SDL_Renderer* renderer, std::string* text) {
   return true;
 }
 
+// The renderer string of OpenGL on this display, read from a context of a hidden window of its
+// own: the game's window stays as it was made, and no renderer compiles its shaders on a
+// software rasteriser only to be thrown away. False when there is no OpenGL context to be had.
+bool ProbeGlRenderer(std::string* text) {
+  SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return false;
+  bool known = false;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    const auto getString = reinterpret_cast<TGlGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (name) {
+      *text = reinterpret_cast<const char*>(name);
+      known = true;
+    }
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return known;
+}
+
 // Makes the renderer the process-wide record on the path, or, without render targets, destroys
 // it. False (logged) when there is none.
 bool AdoptRenderer(SDL_Renderer* renderer, TScreenPath path) {
@@ -97,12 +118,12 @@ TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool acceleratedMad
     }
     return choice;
   }
-  if (!acceleratedMade) {
-    choice.path = TScreenPath::kWindowSurface;
-    choice.reason = "no accelerated renderer";
-  } else if (IsSoftwareRasteriser(glRenderer)) {
+  if (IsSoftwareRasteriser(glRenderer)) {
     choice.path = TScreenPath::kWindowSurface;
     choice.reason = std::string("the OpenGL renderer \"") + glRenderer + "\" is a software rasteriser";
+  } else if (!acceleratedMade) {
+    choice.path = TScreenPath::kWindowSurface;
+    choice.reason = "no accelerated renderer";
   } else if (glRenderer) {
     choice.reason = std::string("the OpenGL renderer \"") + glRenderer + "\" is a graphics card's";
   } else {
@@ -169,12 +190,15 @@ bool CreateRenderer(SDL_Window* window) {
   std::string glRenderer;
   bool glKnown = false;
   if (!(forced && *forced)) {
-    accelerated = SDL_CreateRenderer(
-        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (accelerated)
-      glKnown = ReadGlRenderer(accelerated, &glRenderer);
-    else
-      GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
+    glKnown = ProbeGlRenderer(&glRenderer);
+    if (!glKnown || !IsSoftwareRasteriser(glRenderer.c_str())) {
+      accelerated = SDL_CreateRenderer(
+          window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+      if (!accelerated)
+        GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
+      else if (!glKnown)
+        glKnown = ReadGlRenderer(accelerated, &glRenderer);
+    }
   }
   const TScreenPathChoice choice =
       ChooseScreenPath(forced, accelerated != nullptr, glKnown ? glRenderer.c_str() : nullptr);

@@ -30,9 +30,9 @@ struct TScreenPathChoice {
 bool IsSoftwareRasteriser(const char* glRenderer);
 // The path for the machine. forcedDriver: the renderer SDL_RENDER_DRIVER forces (null or empty:
 // none); "software" forces the window surface, any other the kept texture. Otherwise,
-// acceleratedMade: an accelerated renderer could be made, glRenderer: the renderer string of its
-// OpenGL context (null: not OpenGL, or it could not be read). A software rasteriser, or no
-// accelerated renderer, takes the window surface.
+// glRenderer: OpenGL's renderer string on this display (null: no OpenGL, or it could not be
+// read), acceleratedMade: an accelerated renderer could be made (not asked for under a software
+// rasteriser). A software rasteriser, or no accelerated renderer, takes the window surface.
 TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool acceleratedMade, const char* glRenderer);
 
 class TRenderer {
@@ -69,10 +69,11 @@ class TRenderer {
 TRenderer* GetRenderer();
 // Replaces the process-wide record (the old one is deleted); null just deletes it.
 void SetRenderer(TRenderer* renderer);
-// Creates the record for the window on the path that fits the machine (ChooseScreenPath): an
-// accelerated renderer is tried first, unless SDL_RENDER_DRIVER forces one, and its OpenGL
-// renderer string read. Logs the path and why, then "renderer driver %s". False (logged) when
-// no renderer can be made.
+// Creates the record for the window on the path that fits the machine (ChooseScreenPath): unless
+// SDL_RENDER_DRIVER forces a renderer, OpenGL's renderer string is read from a context of a
+// hidden window of its own, and, unless it names a software rasteriser, an accelerated renderer
+// is tried. Logs the path and why, then "renderer driver %s". False (logged) when no renderer
+// can be made.
 bool CreateRenderer(SDL_Window* window);
 // Creates the record on the given path. The kept texture: accelerated with v-sync and render
 // targets, failing that a software renderer with render targets; the window surface: SDL's

@@ -184,7 +184,8 @@ void OverrideScreenPath(const TScreenPath* path) { gPathOverride = path; }
 
 bool CreateRenderer(SDL_Window* window) {
   DestroyRenderer();
-  if (!window || gPathOverride) return CreateRendererOnPath(window, gPathOverride ? *gPathOverride : TScreenPath::kKeptTexture);
+  if (!window || gPathOverride)
+    return CreateRendererOnPath(window, gPathOverride ? *gPathOverride : TScreenPath::kKeptTexture);
   const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   SDL_Renderer* accelerated = nullptr;
   std::string glRenderer;
@@ -224,7 +225,8 @@ bool CreateRendererOnPath(SDL_Window* window, TScreenPath path) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (renderer) {
       SDL_RendererInfo info;
-      if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strcmp(info.name, "software") != 0) {
+      if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+          std::strcmp(info.name, "software") != 0) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         SDL_SetError("the software renderer is not available");

@@ -396,8 +396,8 @@ int main(int argc, char** argv) {
   }
   SetLastTick(GetTicks());
   std::printf("screen path: %s\n", GetRenderer()->mScreenPath == TScreenPath::kWindowSurface
-                                        ? "the window's surface"
-                                        : "a kept texture");
+                                       ? "the window's surface"
+                                       : "a kept texture");
 
   // A player who has seen every tip, so that nothing covers the screens.
   TSettings* settings = GetSettings();

@@ -96,7 +96,8 @@ TEST(ScreenPathTest, ASoftwareRasteriserOrNoAcceleratedRendererDrawsIntoTheWindo
       {nullptr, true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", TScreenPath::kKeptTexture, "graphics card"},
       {nullptr, true, nullptr, TScreenPath::kKeptTexture, "an accelerated renderer"},
       // A renderer forced by SDL_RENDER_DRIVER wins over what the machine has.
-      {"opengl", true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kKeptTexture, "forces the renderer opengl"},
+      {"opengl", true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kKeptTexture,
+       "forces the renderer opengl"},
       {"opengles2", false, nullptr, TScreenPath::kKeptTexture, "forces the renderer opengles2"},
       {"software", true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kWindowSurface,
        "forces the software renderer"},
@@ -161,7 +162,8 @@ TEST_F(ScreenPathWindowTest, AForcedRendererIsTakenWithoutAskingTheMachine) {
       {"software", TScreenPath::kWindowSurface,
        "screen path window surface: SDL_RENDER_DRIVER forces the software renderer\n"},
       // Not on this display: the kept texture on the software renderer, as before the choice.
-      {"opengl", TScreenPath::kKeptTexture, "screen path kept texture: SDL_RENDER_DRIVER forces the renderer opengl\n"},
+      {"opengl", TScreenPath::kKeptTexture,
+       "screen path kept texture: SDL_RENDER_DRIVER forces the renderer opengl\n"},
   };
   for (const Case& c : cases) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.forced);

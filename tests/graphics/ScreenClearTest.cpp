@@ -55,7 +55,8 @@ TEST_F(ScreenClearTest, OnlyAnOpaquePictureOverTheWholeScreenTakesTheClearsPlace
       {"opaque", opaque.Get(), 1.0f, 0.0f, true, kWidth / 2, kHeight / 2, red},
       // Blended over the clear, not over the last frame.
       {"translucent pixels", translucent.Get(), 1.0f, 0.0f, false, kWidth / 2, kHeight / 2, halfRed},
-      {"opaque at half alpha", opaque.Get(), 0.5f, 0.0f, false, kWidth / 2, kHeight / 2, TestRgba{127, 0, 0, 255}},
+      {"opaque at half alpha", opaque.Get(), 0.5f, 0.0f, false, kWidth / 2, kHeight / 2,
+       TestRgba{127, 0, 0, 255}},
       // Turned, it leaves the corners uncovered.
       {"opaque, turned", opaque.Get(), 1.0f, 0.3f, false, 0, 0, black},
   };
@@ -65,7 +66,8 @@ TEST_F(ScreenClearTest, OnlyAnOpaquePictureOverTheWholeScreenTakesTheClearsPlace
     EXPECT_EQ(FrameOf(c.picture, params), c.clearLeftOut) << c.name;
     const TestRgba shown = Pixel(c.x, c.y);
     EXPECT_TRUE(Near(shown, c.expected)) << c.name << ": " << shown << ", not " << c.expected;
-    EXPECT_EQ(mTarget->CountNot(TestRgba{255, 0, 255, 255}), kWidth * kHeight) << c.name << ": the last frame shows";
+    EXPECT_EQ(mTarget->CountNot(TestRgba{255, 0, 255, 255}), kWidth * kHeight)
+        << c.name << ": the last frame shows";
   }
 }
 

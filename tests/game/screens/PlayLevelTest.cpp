@@ -375,8 +375,8 @@ class IdleFramesTest : public PlayLevelTest {
       return out;
     }
     out.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
-    EXPECT_EQ(SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
-                                SDL_PIXELFORMAT_ARGB8888, out.data(), surface->w * 4),
+    EXPECT_EQ(SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                surface->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(), surface->w * 4),
               0);
     return out;
   }

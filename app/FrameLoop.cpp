@@ -184,6 +184,33 @@ SDL_Texture* ScreenTexture(TRenderer* renderer, bool* fresh) {
   return texture;
 }
 
+// On the window-surface path: whether the window's surface holds the last frame drawn (SDL makes
+// a new one when the window's size changes), remembering the one this frame draws into.
+bool WindowSurfaceHoldsLastFrame(TRenderer* renderer) {
+  SDL_Window* window = SDL_RenderGetWindow(renderer->mRenderer);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  const int w = surface ? surface->w : 0;
+  const int h = surface ? surface->h : 0;
+  const bool holds = surface && surface == renderer->mDrawnSurface && w == renderer->mDrawnSurfaceW &&
+                     h == renderer->mDrawnSurfaceH;
+  renderer->mDrawnSurface = surface;
+  renderer->mDrawnSurfaceW = w;
+  renderer->mDrawnSurfaceH = h;
+  return holds;
+}
+
+// Puts the frame drawn into the window's surface on the screen: only the rectangles drawn again
+// (none: all of it).
+void ShowWindowSurface(SDL_Renderer* renderer, const std::vector<SDL_Rect>& areas) {
+  SDL_RenderFlush(renderer);
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (!window) return;
+  if (areas.empty())
+    SDL_UpdateWindowSurface(window);
+  else
+    SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
+}
+
 // The parts of the screen drawn again start as the frame's clear leaves them.
 void ClearRedrawAreas(SDL_Renderer* renderer, const std::vector<SDL_Rect>& areas) {
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -505,13 +532,17 @@ void RunFrameLoop() {
   SDL_Renderer* sdl = renderer->mRenderer;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(sdl, &width, &height);
+  // The screen's pixels are kept in a texture, or by the window's own surface.
+  const bool onSurface = renderer->mScreenPath == TScreenPath::kWindowSurface;
   bool fresh = false;
-  SDL_Texture* screen = gPartialRedraw ? ScreenTexture(renderer, &fresh) : nullptr;
-  // Only what changed is drawn when the screen texture holds the last frame under the same
-  // mapping and nothing asked for the whole screen.
+  SDL_Texture* screen = gPartialRedraw && !onSurface ? ScreenTexture(renderer, &fresh) : nullptr;
+  if (onSurface) fresh = !WindowSurfaceHoldsLastFrame(renderer);
+  const bool kept = gPartialRedraw && (screen || onSurface);
+  // Only what changed is drawn when the kept pixels hold the last frame under the same mapping
+  // and nothing asked for the whole screen.
   std::vector<SDL_Rect> areas;
   uint64_t redrawn = 0;
-  if (screen && !fresh && walk && !dirty && walkedScreen == gShownScreen) {
+  if (kept && !fresh && walk && !dirty && walkedScreen == gShownScreen) {
     const SDL_Rect whole = {0, 0, width, height};
     for (SDL_Rect area : DamageBetween(gShownDraws, walked))
       if (SDL_IntersectRect(&area, &whole, &area)) {
@@ -519,7 +550,7 @@ void RunFrameLoop() {
         redrawn += static_cast<uint64_t>(area.w) * static_cast<uint64_t>(area.h);
       }
     if (areas.empty()) {
-      // What changed lies off the screen: the screen texture already shows this frame.
+      // What changed lies off the screen: the kept pixels already show this frame.
       gShownDraws.swap(walked);
       gShownSignature = walkedSignature;
       gChangedStreak = 0;
@@ -569,7 +600,10 @@ void RunFrameLoop() {
     // window itself.
     ApplyScreenTransform(sdl);
   }
-  SDL_RenderPresent(sdl);
+  if (onSurface)
+    ShowWindowSurface(sdl, areas);
+  else
+    SDL_RenderPresent(sdl);
   ++gFramesDrawn;
   PaceFrame();
 }

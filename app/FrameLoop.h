@@ -3,6 +3,9 @@
 // A frame that would show exactly what the screen shows (same draws, same textures, same
 // window: FrameSignature.h) is neither drawn nor presented; the loop then sleeps until input
 // comes or the next update is due. Window and render-target events always draw the next frame.
+// The screen's pixels are kept from frame to frame (a window-sized texture copied to the window
+// whole, or the window's own surface, of which only the rectangles drawn again are put on the
+// screen: TRenderer.h), so a frame draws again only what changed.
 // A present that returns sooner than the display's refresh (no v-sync) is followed by a wait
 // for the rest of the frame at the display's refresh rate (60 Hz when unknown); the manual
 // clock turns the wait off. The application task throttles the windows' update to 16 ms.

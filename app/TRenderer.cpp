@@ -1,5 +1,6 @@
 #include "app/TRenderer.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 namespace {
 TRenderer* gRenderer = nullptr;
+const TScreenPath* gPathOverride = nullptr;
 
 // Colour components wrap above 1.0 as a byte would, but never through an out-of-range
 // float conversion.
@@ -25,7 +27,110 @@ bool HasRenderTargets(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
+
+const char* PathName(TScreenPath path) {
+  return path == TScreenPath::kWindowSurface ? "window surface" : "kept texture";
+}
+
+// OpenGL's glGetString, reached through SDL so that the program links no OpenGL library.
+#if defined(_WIN32)
+#define VENDIRA_GL_CALL __stdcall
+#else
+#define VENDIRA_GL_CALL
+#endif
+using TGlGetString = const unsigned char*(VENDIRA_GL_CALL*)(unsigned int);
+const unsigned int kGlRenderer = 0x1F01;
+
+// The renderer string of an OpenGL renderer's context (it is current once the renderer is made);
+// false when the renderer is not OpenGL or the string cannot be read.
+bool ReadGlRenderer(SDL_Renderer* renderer, std::string* text) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  if (!SDL_GL_GetCurrentContext()) return false;
+  const auto getString = reinterpret_cast<TGlGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  *text = reinterpret_cast<const char*>(name);
+  return true;
+}
+
+// The renderer string of OpenGL on this display, read from a context of a hidden window of its
+// own: the game's window stays as it was made, and no renderer compiles its shaders on a
+// software rasteriser only to be thrown away. False when there is no OpenGL context to be had.
+bool ProbeGlRenderer(std::string* text) {
+  SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return false;
+  bool known = false;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    const auto getString = reinterpret_cast<TGlGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (name) {
+      *text = reinterpret_cast<const char*>(name);
+      known = true;
+    }
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return known;
+}
+
+// Makes the renderer the process-wide record on the path, or, without render targets, destroys
+// it. False (logged) when there is none.
+bool AdoptRenderer(SDL_Renderer* renderer, TScreenPath path) {
+  if (renderer && !HasRenderTargets(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    SDL_SetError("the renderer has no render targets");
+  }
+  if (!renderer) {
+    GetLog()->Print("ERROR: cannot create a renderer: %s", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  const char* name = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
+  GetLog()->Print("renderer driver %s", name);
+  gRenderer = new TRenderer(renderer);
+  gRenderer->mIsDirect3D = std::strcmp(name, "direct3d") == 0;
+  gRenderer->mScreenPath = path;
+  return true;
+}
 }  // namespace
+
+bool IsSoftwareRasteriser(const char* glRenderer) {
+  if (!glRenderer) return false;
+  std::string lower(glRenderer);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast"})
+    if (lower.find(rasteriser) != std::string::npos) return true;
+  return false;
+}
+
+TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool acceleratedMade, const char* glRenderer) {
+  TScreenPathChoice choice;
+  if (forcedDriver && *forcedDriver) {
+    if (SDL_strcasecmp(forcedDriver, "software") == 0) {
+      choice.path = TScreenPath::kWindowSurface;
+      choice.reason = "SDL_RENDER_DRIVER forces the software renderer";
+    } else {
+      choice.reason = std::string("SDL_RENDER_DRIVER forces the renderer ") + forcedDriver;
+    }
+    return choice;
+  }
+  if (IsSoftwareRasteriser(glRenderer)) {
+    choice.path = TScreenPath::kWindowSurface;
+    choice.reason = std::string("the OpenGL renderer \"") + glRenderer + "\" is a software rasteriser";
+  } else if (!acceleratedMade) {
+    choice.path = TScreenPath::kWindowSurface;
+    choice.reason = "no accelerated renderer";
+  } else if (glRenderer) {
+    choice.reason = std::string("the OpenGL renderer \"") + glRenderer + "\" is a graphics card's";
+  } else {
+    choice.reason = "an accelerated renderer";
+  }
+  return choice;
+}
 
 TRenderer::TRenderer(SDL_Renderer* renderer, bool ownsRenderer)
     : mRenderer(renderer), mOwnsRenderer(ownsRenderer) {}
@@ -75,37 +180,70 @@ void SetRenderer(TRenderer* renderer) {
   gRenderer = renderer;
 }
 
+void OverrideScreenPath(const TScreenPath* path) { gPathOverride = path; }
+
 bool CreateRenderer(SDL_Window* window) {
   DestroyRenderer();
-  SDL_Renderer* renderer = nullptr;
-  if (window) {
-    renderer = SDL_CreateRenderer(
-        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) {
-      // Virtual and headless displays have no accelerated renderer; the software one draws
-      // the same pictures.
-      GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
-      renderer = SDL_CreateRenderer(
-          window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!window || gPathOverride)
+    return CreateRendererOnPath(window, gPathOverride ? *gPathOverride : TScreenPath::kKeptTexture);
+  const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_Renderer* accelerated = nullptr;
+  std::string glRenderer;
+  bool glKnown = false;
+  if (!(forced && *forced)) {
+    glKnown = ProbeGlRenderer(&glRenderer);
+    if (!glKnown || !IsSoftwareRasteriser(glRenderer.c_str())) {
+      accelerated = SDL_CreateRenderer(
+          window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+      if (!accelerated)
+        GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
+      else if (!glKnown)
+        glKnown = ReadGlRenderer(accelerated, &glRenderer);
     }
-    if (renderer && !HasRenderTargets(renderer)) {
-      SDL_DestroyRenderer(renderer);
-      renderer = nullptr;
-      SDL_SetError("the renderer has no render targets");
-    }
-  } else {
+  }
+  const TScreenPathChoice choice =
+      ChooseScreenPath(forced, accelerated != nullptr, glKnown ? glRenderer.c_str() : nullptr);
+  GetLog()->Print("screen path %s: %s", PathName(choice.path), choice.reason.c_str());
+  if (accelerated && choice.path == TScreenPath::kKeptTexture && HasRenderTargets(accelerated))
+    return AdoptRenderer(accelerated, choice.path);
+  if (accelerated) SDL_DestroyRenderer(accelerated);
+  return CreateRendererOnPath(window, choice.path);
+}
+
+bool CreateRendererOnPath(SDL_Window* window, TScreenPath path) {
+  DestroyRenderer();
+  if (!window) {
     SDL_SetError("no window");
+    return AdoptRenderer(nullptr, path);
   }
+  SDL_Renderer* renderer = nullptr;
+  if (path == TScreenPath::kWindowSurface) {
+    // The window's surface in the system's memory, put on the screen by the window system; an
+    // accelerated texture behind it would bring back the copy this path leaves out. SDL reads the
+    // hint when it first makes a window surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer) {
+      SDL_RendererInfo info;
+      if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+          std::strcmp(info.name, "software") != 0) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetError("the software renderer is not available");
+      }
+    }
+    return AdoptRenderer(renderer, path);
+  }
+  renderer = SDL_CreateRenderer(
+      window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) {
-    GetLog()->Print("ERROR: cannot create a renderer: %s", SDL_GetError());
-    return false;
+    // Virtual and headless displays have no accelerated renderer; the software one draws
+    // the same pictures.
+    GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
+    renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   }
-  SDL_RendererInfo info;
-  const char* name = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
-  GetLog()->Print("renderer driver %s", name);
-  gRenderer = new TRenderer(renderer);
-  gRenderer->mIsDirect3D = std::strcmp(name, "direct3d") == 0;
-  return true;
+  return AdoptRenderer(renderer, path);
 }
 
 void DestroyRenderer() { SetRenderer(nullptr); }

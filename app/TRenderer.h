@@ -5,7 +5,35 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "app/TFloatColor.h"
+
+// How a frame reaches the window.
+enum class TScreenPath {
+  // Drawn into a window-sized texture that keeps the screen's pixels from frame to frame, then
+  // copied to the window whole: what a graphics card does best.
+  kKeptTexture,
+  // SDL's software renderer draws into the window's own surface, which keeps the screen's pixels
+  // by itself; only the rectangles drawn again are put on the screen. No texture, no copy: on a
+  // software rasteriser the copy of a whole screen costs more than most frames.
+  kWindowSurface,
+};
+
+struct TScreenPathChoice {
+  TScreenPath path = TScreenPath::kKeptTexture;
+  // Why, for the log.
+  std::string reason;
+};
+
+// Whether an OpenGL renderer string names a software rasteriser (llvmpipe, softpipe, swrast).
+bool IsSoftwareRasteriser(const char* glRenderer);
+// The path for the machine. forcedDriver: the renderer SDL_RENDER_DRIVER forces (null or empty:
+// none); "software" forces the window surface, any other the kept texture. Otherwise,
+// glRenderer: OpenGL's renderer string on this display (null: no OpenGL, or it could not be
+// read), acceleratedMade: an accelerated renderer could be made (not asked for under a software
+// rasteriser). A software rasteriser, or no accelerated renderer, takes the window surface.
+TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool acceleratedMade, const char* glRenderer);
 
 class TRenderer {
  public:
@@ -23,9 +51,15 @@ class TRenderer {
   int mOriginX = 0;
   int mOriginY = 0;
   bool mIsDirect3D = false;
-  // The screen's pixels kept from frame to frame (FrameSignature.h), window-sized; it dies with
-  // the SDL renderer.
+  TScreenPath mScreenPath = TScreenPath::kKeptTexture;
+  // On the kept-texture path: the screen's pixels kept from frame to frame (FrameSignature.h),
+  // window-sized; it dies with the SDL renderer.
   SDL_Texture* mScreenTexture = nullptr;
+  // On the window-surface path: the surface the last frame was drawn into, and its size. SDL
+  // makes the window a new surface when its size changes; the new one holds no frame.
+  SDL_Surface* mDrawnSurface = nullptr;
+  int mDrawnSurfaceW = 0;
+  int mDrawnSurfaceH = 0;
 
  private:
   bool mOwnsRenderer;
@@ -35,10 +69,19 @@ class TRenderer {
 TRenderer* GetRenderer();
 // Replaces the process-wide record (the old one is deleted); null just deletes it.
 void SetRenderer(TRenderer* renderer);
-// Creates the record for the window: accelerated with v-sync and render targets; failing
-// that, a software renderer with render targets. Logs "renderer driver %s". False (logged)
-// when no renderer can be made.
+// Creates the record for the window on the path that fits the machine (ChooseScreenPath): unless
+// SDL_RENDER_DRIVER forces a renderer, OpenGL's renderer string is read from a context of a
+// hidden window of its own, and, unless it names a software rasteriser, an accelerated renderer
+// is tried. Logs the path and why, then "renderer driver %s". False (logged) when no renderer
+// can be made.
 bool CreateRenderer(SDL_Window* window);
+// Creates the record on the given path. The kept texture: accelerated with v-sync and render
+// targets, failing that a software renderer with render targets; the window surface: SDL's
+// software renderer on the window's surface. Logs "renderer driver %s"; false (logged) when no
+// renderer can be made.
+bool CreateRendererOnPath(SDL_Window* window, TScreenPath path);
+// Test seam: while set, CreateRenderer takes this path without asking the machine.
+void OverrideScreenPath(const TScreenPath* path);
 void DestroyRenderer();
 // The window's transform for drawing the design space: the viewport on the letter-boxed
 // picture and the render scale.

@@ -164,6 +164,11 @@ void TUserInfo::Reset() {
   mStoredNumber = 0;
   mModes[0].Reset();
   mModes[1].Reset();
+  // The difficulty values too: a player added after another must not start from hers.
+  if (mDifficulty)
+    *mDifficulty = TBasePaintByNumberSettings();
+  else
+    mDifficulty.reset(new TBasePaintByNumberSettings());
 }
 
 bool TUserInfo::LoadExtra(TBaseBuffer& buffer) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/FrameLoop.h"
+#include "app/FrameSignature.h"
 #include "app/Startup.h"
 #include "app/TRenderer.h"
 #include "app/TSettings.h"
@@ -125,20 +126,37 @@ void Click(TMyWindow* widget) {
   ClickAt(x + widget->GetWidth() / 2, y + widget->GetHeight() / 2);
 }
 
-// What the window shows, as RGBA rows (empty when it cannot be read).
-std::vector<uint8_t> ReadWindow(int* width, int* height) {
+// Draws the frame whole on the window (the window's own surface on the software path) and reads
+// it back as RGBA rows into pixels (sized here; empty when it cannot be read), then shows it. The
+// frame loop's kept pixels no longer hold the frame it drew last: its next frame draws whole.
+void DrawAndReadWindow(int* width, int* height, void* pixels, int pitch) {
   TRenderer* renderer = GetRenderer();
-  std::vector<uint8_t> pixels;
-  if (!renderer) return pixels;
   SDL_RenderClear(renderer->mRenderer);
   DrawApplication();
-  SDL_GetRendererOutputSize(renderer->mRenderer, width, height);
   SDL_RenderSetScale(renderer->mRenderer, 1.0f, 1.0f);
-  pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
-  if (SDL_RenderReadPixels(renderer->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), *width * 4) !=
-      0)
-    pixels.clear();
+  if (pixels &&
+      SDL_RenderReadPixels(renderer->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, pitch) != 0) {
+    std::printf("cannot read the window: %s\n", SDL_GetError());
+    *width = *height = 0;
+  }
   SDL_RenderPresent(renderer->mRenderer);
+  MarkScreenDirty();
+}
+
+// The window's size in pixels as the renderer draws it.
+bool WindowSize(int* width, int* height) {
+  TRenderer* renderer = GetRenderer();
+  return renderer && SDL_GetRendererOutputSize(renderer->mRenderer, width, height) == 0 && *width > 0 &&
+         *height > 0;
+}
+
+// What the window shows, as RGBA rows (empty when it cannot be read).
+std::vector<uint8_t> ReadWindow(int* width, int* height) {
+  std::vector<uint8_t> pixels;
+  if (!WindowSize(width, height)) return pixels;
+  pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
+  DrawAndReadWindow(width, height, pixels.data(), *width * 4);
+  if (*width == 0) pixels.clear();
   return pixels;
 }
 
@@ -171,19 +189,13 @@ bool RoomMoves() {
 
 // Draws a frame and saves what the window shows.
 bool Capture(const std::string& path) {
-  TRenderer* renderer = GetRenderer();
-  if (!renderer) return false;
-  SDL_RenderClear(renderer->mRenderer);
-  DrawApplication();
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer->mRenderer, &w, &h);
-  SDL_RenderSetScale(renderer->mRenderer, 1.0f, 1.0f);
+  if (!WindowSize(&w, &h)) return false;
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  bool ok = shot && SDL_RenderReadPixels(renderer->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                                         shot->pitch) == 0;
+  DrawAndReadWindow(&w, &h, shot ? shot->pixels : nullptr, shot ? shot->pitch : 0);
+  bool ok = shot && w > 0;
   if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
   SDL_FreeSurface(shot);
-  SDL_RenderPresent(renderer->mRenderer);
   std::printf("%s %s (%d x %d)\n", ok ? "wrote" : "could not write", path.c_str(), w, h);
   return ok;
 }
@@ -383,6 +395,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetLastTick(GetTicks());
+  std::printf("screen path: %s\n", GetRenderer()->mScreenPath == TScreenPath::kWindowSurface
+                                       ? "the window's surface"
+                                       : "a kept texture");
 
   // A player who has seen every tip, so that nothing covers the screens.
   TSettings* settings = GetSettings();

@@ -7,7 +7,8 @@ cmake -S . -B build >/dev/null
 cmake --build build -j4 --target take_screenshots
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-# The software renderer: without a window manager the display's GL viewport keeps the window's
-# first size when the game goes full screen.
-XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ALSOFT_DRIVERS=null \
+# The software renderer drawing into the window's surface: without a window manager the display's
+# GL viewport keeps the window's first size when the game goes full screen. A renderer named in
+# SDL_RENDER_DRIVER takes its place (opengl: the kept-texture path).
+XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER:-software}" ALSOFT_DRIVERS=null \
   xvfb-run -a -s "-screen 0 1366x768x24" ./build/tools/take_screenshots . docs/screenshots

@@ -56,12 +56,18 @@ ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
 echo "== every test program run whole, in one process =="
 # ctest runs each case in a process of its own; state one case leaves behind for the next
 # (a listener left set, a global not reset) shows only when a program runs all its cases in
-# one process. The environment is the one tests/CMakeLists.txt gives ctest.
+# one process. Each program runs its cases twice, each time in another random order, so a case
+# that needs another to run first, or leaves state for the next, fails here; the seed printed
+# repeats the order (--gtest_random_seed). The environment is the one tests/CMakeLists.txt gives
+# ctest.
+seed=$((RANDOM % 99999 + 1))
+echo "shuffle seed $seed"
 whole_failed=0
 declare -A whole_pids=()
 for program in build/tests/*_tests; do
   [[ -x $program ]] || continue
-  (cd build/tests && exec env VENDIRA_SOURCE_DIR="$OLDPWD" "./${program##*/}" --gtest_brief=1) \
+  (cd build/tests && exec env VENDIRA_SOURCE_DIR="$OLDPWD" "./${program##*/}" --gtest_brief=1 --gtest_shuffle \
+    --gtest_random_seed="$seed" --gtest_repeat=2) \
     >"$program.whole.log" 2>&1 &
   whole_pids[$program]=$!
 done

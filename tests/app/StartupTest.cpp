@@ -33,6 +33,7 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "mRealResolutionWidth =  1024  mRealResolutionHeight = 600",
       "create window mRealResolutionWidth =  800  mRealResolutionHeight = 600",
       "no accelerated renderer: Couldn't find matching render driver",
+      "screen path window surface: no accelerated renderer",
       "renderer driver software",
       "int start",
       "load ui/interface.xml complete",

@@ -76,3 +76,100 @@ TEST_F(TRendererTest, NoRendererAtAllIsReportedAndLogged) {
   EXPECT_EQ(GetRenderer(), nullptr);
   EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("ERROR: cannot create a renderer"), std::string::npos);
 }
+
+TEST(ScreenPathTest, ASoftwareRasteriserOrNoAcceleratedRendererDrawsIntoTheWindowSurface) {
+  struct Case {
+    const char* forced;
+    bool accelerated;
+    const char* gl;
+    TScreenPath path;
+    const char* reason;
+  } cases[] = {
+      // Mesa's software rasterisers, as their renderer strings read.
+      {nullptr, true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kWindowSurface, "software rasteriser"},
+      {"", true, "Gallium 0.4 on softpipe", TScreenPath::kWindowSurface, "software rasteriser"},
+      {nullptr, true, "Software Rasterizer (swrast)", TScreenPath::kWindowSurface, "software rasteriser"},
+      {nullptr, true, "LLVMPIPE", TScreenPath::kWindowSurface, "software rasteriser"},
+      {nullptr, false, nullptr, TScreenPath::kWindowSurface, "no accelerated renderer"},
+      // Graphics cards, and accelerated renderers that are not OpenGL.
+      {nullptr, true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kKeptTexture, "graphics card"},
+      {nullptr, true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", TScreenPath::kKeptTexture, "graphics card"},
+      {nullptr, true, nullptr, TScreenPath::kKeptTexture, "an accelerated renderer"},
+      // A renderer forced by SDL_RENDER_DRIVER wins over what the machine has.
+      {"opengl", true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kKeptTexture,
+       "forces the renderer opengl"},
+      {"opengles2", false, nullptr, TScreenPath::kKeptTexture, "forces the renderer opengles2"},
+      {"software", true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kWindowSurface,
+       "forces the software renderer"},
+  };
+  for (const Case& c : cases) {
+    const TScreenPathChoice choice = ChooseScreenPath(c.forced, c.accelerated, c.gl);
+    const std::string name = std::string(c.forced ? c.forced : "-") + " / " + (c.gl ? c.gl : "-");
+    EXPECT_EQ(choice.path, c.path) << name;
+    EXPECT_NE(choice.reason.find(c.reason), std::string::npos) << name << ": " << choice.reason;
+  }
+}
+
+// The real choice on a window, headless: the dummy video driver has no accelerated renderer.
+class ScreenPathWindowTest : public TestFolders {
+ protected:
+  void SetUp() override {
+    TestFolders::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    mWindow = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(mWindow, nullptr) << SDL_GetError();
+  }
+  void TearDown() override {
+    DestroyRenderer();
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    TestFolders::TearDown();
+  }
+  std::string Log() { return ReadText(UserFolder() + "/log.txt"); }
+  SDL_Window* mWindow = nullptr;
+};
+
+TEST_F(ScreenPathWindowTest, WithoutAnAcceleratedRendererTheSoftwareOneDrawsIntoTheWindowSurface) {
+  ASSERT_TRUE(CreateRenderer(mWindow));
+  TRenderer* renderer = GetRenderer();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->mScreenPath, TScreenPath::kWindowSurface);
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(renderer->mRenderer, &info), 0);
+  EXPECT_STREQ(info.name, "software");
+  EXPECT_NE(info.flags & SDL_RENDERER_TARGETTEXTURE, 0u);
+  EXPECT_NE(Log().find("screen path window surface: no accelerated renderer\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("renderer driver software\n"), std::string::npos);
+
+  // Its draws land in the window's own surface.
+  SDL_SetRenderDrawColor(renderer->mRenderer, 10, 200, 30, 255);
+  SDL_RenderClear(renderer->mRenderer);
+  SDL_RenderFlush(renderer->mRenderer);
+  SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[5], surface->format, &r, &g, &b);
+  EXPECT_EQ((TestRgba{r, g, b, 255}), (TestRgba{10, 200, 30, 255}));
+}
+
+TEST_F(ScreenPathWindowTest, AForcedRendererIsTakenWithoutAskingTheMachine) {
+  struct Case {
+    const char* forced;
+    TScreenPath path;
+    const char* line;
+  } cases[] = {
+      {"software", TScreenPath::kWindowSurface,
+       "screen path window surface: SDL_RENDER_DRIVER forces the software renderer\n"},
+      // Not on this display: the kept texture on the software renderer, as before the choice.
+      {"opengl", TScreenPath::kKeptTexture,
+       "screen path kept texture: SDL_RENDER_DRIVER forces the renderer opengl\n"},
+  };
+  for (const Case& c : cases) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.forced);
+    ASSERT_TRUE(CreateRenderer(mWindow)) << c.forced;
+    EXPECT_EQ(GetRenderer()->mScreenPath, c.path) << c.forced;
+    EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
+    DestroyRenderer();
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "game/TDifficultySettings.h"
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 #include "support/TestFolders.h"
@@ -72,6 +73,27 @@ TEST_F(UserInfoTest, NewProfileDefaults) {
   EXPECT_EQ(info.mModes[0].mResults.size(), 5u);
   EXPECT_EQ(info.mModes[1].mResults.size(), 4u);
   EXPECT_EQ(info.mDifficulty->fillcolorrecharge, 30);
+}
+
+// The profile record is one for the whole program: a player added or chosen after another
+// starts from a new record's values, her difficulty values among them.
+TEST_F(UserInfoTest, ResetLeavesNothingOfThePreviousPlayer) {
+  Stages({3, 2}, 4);
+  TUserInfo info;
+  info.mDifficultyMode = 2;
+  info.mDifficulty->usetimer = 1;
+  info.mDifficulty->secsperonecell = 4.0f;
+  info.mDifficulty->fillcolorrecharge = 0;
+  info.mDifficulty->maxerrorscount = 3;
+  info.mBackShade = 0.25f;
+  info.Reset();
+  const TBasePaintByNumberSettings fresh;
+  EXPECT_EQ(info.mDifficultyMode, 4);
+  EXPECT_EQ(info.mDifficulty->usetimer, fresh.usetimer);
+  EXPECT_FLOAT_EQ(info.mDifficulty->secsperonecell, fresh.secsperonecell);
+  EXPECT_EQ(info.mDifficulty->fillcolorrecharge, fresh.fillcolorrecharge);
+  EXPECT_EQ(info.mDifficulty->maxerrorscount, fresh.maxerrorscount);
+  EXPECT_FLOAT_EQ(info.mBackShade, 1.0f);
 }
 
 TEST_F(UserInfoTest, NewProfileFileMatchesItsLayout) {

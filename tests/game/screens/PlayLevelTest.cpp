@@ -365,6 +365,82 @@ class IdleFramesTest : public PlayLevelTest {
     for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] == whole[i] ? 0 : 1;
     return differing;
   }
+  // The pixels of the program window's own surface (the window-surface path draws into it).
+  static std::vector<uint32_t> WindowSurfacePixels() {
+    SDL_RenderFlush(GetRenderer()->mRenderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(GetMainWindow());
+    std::vector<uint32_t> out;
+    if (!surface) {
+      ADD_FAILURE() << SDL_GetError();
+      return out;
+    }
+    out.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+    EXPECT_EQ(SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                surface->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(), surface->w * 4),
+              0);
+    return out;
+  }
+
+  // The main menu's room moves all the time and the pointer crosses it (the game's own cursor, the
+  // buttons lit under it): every frame draws only the parts that changed, yet shows exactly what
+  // the same frame drawn whole shows.
+  void CheckMenuDrawnInPart() {
+    GetEngineServices()->OpenFirstWindow(false);
+    Move(Point{1, 1}, false);
+    Seconds(2.0f);
+    const uint64_t inPart = GetFramesDrawnInPart();
+    const uint64_t drawn = GetFramesDrawn();
+    for (int i = 0; i < 90; ++i) {
+      Move(Point{20 + i * 8, 10 + i * 6}, false);
+      Frames(1);
+      ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "frame " << i;
+    }
+    EXPECT_EQ(GetFramesDrawn() - drawn, 90u);
+    EXPECT_GE(GetFramesDrawnInPart() - inPart, 80u);
+  }
+  // The same on a window that scales the design and boxes it in bars. SDL's software renderer
+  // samples a scaled copy cut by a clip from other source pixels than the whole copy: such copies
+  // are never cut, the rectangles around them grow to hold them.
+  void CheckScaledLetterBoxedMenuDrawnInPart() {
+    TDisplayState& display = GetDisplayState();
+    display.mScaleX = display.mScaleY = 0.75f;
+    display.mLetterBoxX = 13;
+    display.mLetterBoxY = 7;
+    GetEngineServices()->OpenFirstWindow(false);
+    Move(Point{1, 1}, false);
+    Seconds(2.0f);
+    for (int i = 0; i < 60; ++i) {
+      Move(Point{20 + i * 8, 10 + i * 6}, false);
+      Frames(1);
+      ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "frame " << i;
+    }
+  }
+  // Painting by dragging over the cells: the cells, the cursor and the counters change; each frame
+  // drawn in part shows what the frame drawn whole shows.
+  void CheckPaintingDrawnInPart() {
+    OpenFirstLevel();
+    const std::vector<Point> path = Centres(CellsOf(0));
+    ASSERT_GE(path.size(), 4u);
+    const uint64_t inPart = GetFramesDrawnInPart();
+    Move(path.front(), false);
+    Frames(1);
+    Button(SDL_MOUSEBUTTONDOWN, path.front(), 1);
+    Frames(1);
+    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "press";
+    for (size_t i = 0; i < path.size(); ++i) {
+      Move(Point{path[i].x + 2, path[i].y + 1}, true);
+      Frames(1);
+      ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "cell " << i;
+    }
+    Button(SDL_MOUSEBUTTONUP, path.back(), 1);
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "after, frame " << i;
+    }
+    for (TPaintByNumberItem* cell : CellsOf(0)) EXPECT_TRUE(cell->IsCorrect());
+    EXPECT_GE(GetFramesDrawnInPart() - inPart, path.size() / 2);
+  }
+
   static SDL_Event WindowEvent(Uint8 what) {
     SDL_Event e;
     SDL_zero(e);
@@ -502,67 +578,89 @@ TEST_F(IdleFramesTest, TheMainMenuKeepsDrawingItsRoom) {
 }
 
 // ---- frames that draw again only what changed ----
+//
+// Headless there is no accelerated renderer: the game takes the window-surface path, where the
+// window's own surface keeps the screen's pixels. KeptTextureFramesTest runs the same on the
+// kept-texture path a graphics card takes.
 
-// The main menu's room moves all the time and the pointer crosses it (the game's own cursor, the
-// buttons lit under it): every frame draws only the parts that changed, yet shows exactly what
-// the same frame drawn whole shows.
-TEST_F(IdleFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) {
-  GetEngineServices()->OpenFirstWindow(false);
-  Move(Point{1, 1}, false);
-  Seconds(2.0f);
-  const uint64_t inPart = GetFramesDrawnInPart();
-  const uint64_t drawn = GetFramesDrawn();
-  for (int i = 0; i < 90; ++i) {
-    Move(Point{20 + i * 8, 10 + i * 6}, false);
-    Frames(1);
-    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "frame " << i;
-  }
-  EXPECT_EQ(GetFramesDrawn() - drawn, 90u);
-  EXPECT_GE(GetFramesDrawnInPart() - inPart, 80u);
-}
+TEST_F(IdleFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) { CheckMenuDrawnInPart(); }
 
-// The same on a window that scales the design and boxes it in bars. SDL's software renderer
-// samples a scaled copy cut by a clip from other source pixels than the whole copy: such copies
-// are never cut, the rectangles around them grow to hold them.
 TEST_F(IdleFramesTest, AScaledLetterBoxedMenuDrawnInPartShowsWhatWholeFramesShow) {
-  TDisplayState& display = GetDisplayState();
-  display.mScaleX = display.mScaleY = 0.75f;
-  display.mLetterBoxX = 13;
-  display.mLetterBoxY = 7;
+  CheckScaledLetterBoxedMenuDrawnInPart();
+}
+
+TEST_F(IdleFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) { CheckPaintingDrawnInPart(); }
+
+// On the window-surface path frames draw straight into the window's surface, which keeps the
+// screen's pixels, and put only their rectangles on the screen: no screen texture. What the
+// surface holds after a frame drawn in part is what it holds after the same frame drawn whole,
+// also after a mode switch made the window a new surface.
+TEST_F(IdleFramesTest, OnTheWindowSurfaceAFrameDrawnInPartEqualsTheFrameDrawnWhole) {
+  TRenderer* renderer = GetRenderer();
+  ASSERT_EQ(renderer->mScreenPath, TScreenPath::kWindowSurface);
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(renderer->mRenderer, &info), 0);
+  EXPECT_STREQ(info.name, "software");
   GetEngineServices()->OpenFirstWindow(false);
   Move(Point{1, 1}, false);
   Seconds(2.0f);
+  const uint64_t inPart = GetFramesDrawnInPart();
+  const SDL_Surface* firstSurface = SDL_GetWindowSurface(GetMainWindow());
+  int surfaceW = firstSurface ? firstSurface->w : 0;
   for (int i = 0; i < 60; ++i) {
+    if (i == 30) {
+      EXPECT_GE(GetFramesDrawnInPart() - inPart, 25u);
+      GetSettings()->ToggleFullscreen();
+      Frames(1);
+      const SDL_Surface* surface = SDL_GetWindowSurface(GetMainWindow());
+      ASSERT_NE(surface, nullptr);
+      EXPECT_NE(surface->w, surfaceW) << "the mode switch changed the window's size";
+      surfaceW = surface->w;
+    }
     Move(Point{20 + i * 8, 10 + i * 6}, false);
     Frames(1);
-    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "frame " << i;
+    ASSERT_EQ(renderer->mScreenTexture, nullptr);
+    const std::vector<uint32_t> shown = WindowSurfacePixels();
+    ASSERT_FALSE(shown.empty());
+    // The same frame drawn whole into the surface.
+    SDL_RenderSetViewport(renderer->mRenderer, nullptr);
+    SDL_RenderSetClipRect(renderer->mRenderer, nullptr);
+    SDL_RenderClear(renderer->mRenderer);
+    DrawApplication();
+    const std::vector<uint32_t> whole = WindowSurfacePixels();
+    ASSERT_EQ(shown.size(), whole.size());
+    size_t differing = 0;
+    for (size_t p = 0; p < shown.size(); ++p) differing += shown[p] == whole[p] ? 0 : 1;
+    ASSERT_EQ(differing, 0u) << "frame " << i;
   }
 }
 
-// Painting by dragging over the cells: the cells, the cursor and the counters change; each frame
-// drawn in part shows what the frame drawn whole shows.
-TEST_F(IdleFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) {
+// A picture drawn last in the frame (the pointer is off the window: no cursor after it) goes: the
+// frame drawn in part erases it.
+TEST_F(IdleFramesTest, APictureGoneFromTheEndOfTheFrameIsErased) {
   OpenFirstLevel();
-  const std::vector<Point> path = Centres(CellsOf(0));
-  ASSERT_GE(path.size(), 4u);
-  const uint64_t inPart = GetFramesDrawnInPart();
-  Move(path.front(), false);
-  Frames(1);
-  Button(SDL_MOUSEBUTTONDOWN, path.front(), 1);
-  Frames(1);
-  ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "press";
-  for (size_t i = 0; i < path.size(); ++i) {
-    Move(Point{path[i].x + 2, path[i].y + 1}, true);
-    Frames(1);
-    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "cell " << i;
-  }
-  Button(SDL_MOUSEBUTTONUP, path.back(), 1);
-  for (int i = 0; i < 60; ++i) {
-    Frames(1);
-    ASSERT_EQ(DifferingFromWholeFrame(), 0u) << "after, frame " << i;
-  }
-  for (TPaintByNumberItem* cell : CellsOf(0)) EXPECT_TRUE(cell->IsCorrect());
-  EXPECT_GE(GetFramesDrawnInPart() - inPart, path.size() / 2);
+  Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+  TMyImage* image = new TMyImage(TMyWindowManager::Instance()->GetMainStack().back());
+  RefPtr<TTexture> texture = CreateTexture(8, 8, 1);
+  ASSERT_TRUE(texture && texture->GetSdlTexture());
+  void* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_TRUE(texture->Lock(&pixels, &pitch, 0));
+  std::memset(pixels, 0xff, static_cast<size_t>(pitch) * 4 * 8);
+  texture->Unlock();
+  image->mImage.SetTexture(texture);
+  image->SetRect(300, 200, 8, 8);
+  Seconds(0.5f);
+  ASSERT_EQ(DifferingFromWholeFrame(), 0u);
+  ASSERT_FALSE(GetDrawRecords().empty());
+  const SDL_Rect last = GetDrawRecords().back().area;
+  const SDL_Rect picture = {300, 200, 8, 8};
+  SDL_Rect inside;
+  ASSERT_TRUE(SDL_IntersectRect(&last, &picture, &inside) && SDL_RectEquals(&inside, &picture))
+      << "the picture is the frame's last draw";
+  image->Hide();
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(DifferingFromWholeFrame(), 0u);
 }
 
 // An idle level with one small picture moving: each frame draws again only about the picture's
@@ -594,5 +692,32 @@ TEST_F(IdleFramesTest, OneMovingPictureRedrawsOnlyAroundIt) {
   }
   EXPECT_GT(static_cast<uint64_t>(width) * static_cast<uint64_t>(height), 100000u);
 }
+
+// The kept-texture path a graphics card takes, on the software renderer: frames draw into a
+// window-sized texture that keeps the screen's pixels, copied to the window whole.
+class KeptTextureFramesTest : public IdleFramesTest {
+ protected:
+  void SetUp() override {
+    OverrideScreenPath(&kKept);
+    IdleFramesTest::SetUp();
+  }
+  void TearDown() override {
+    IdleFramesTest::TearDown();
+    OverrideScreenPath(nullptr);
+  }
+  static constexpr TScreenPath kKept = TScreenPath::kKeptTexture;
+};
+
+TEST_F(KeptTextureFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) {
+  ASSERT_EQ(GetRenderer()->mScreenPath, TScreenPath::kKeptTexture);
+  CheckMenuDrawnInPart();
+  EXPECT_NE(GetRenderer()->mScreenTexture, nullptr);
+}
+
+TEST_F(KeptTextureFramesTest, AScaledLetterBoxedMenuDrawnInPartShowsWhatWholeFramesShow) {
+  CheckScaledLetterBoxedMenuDrawnInPart();
+}
+
+TEST_F(KeptTextureFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) { CheckPaintingDrawnInPart(); }
 
 }  // namespace

@@ -318,6 +318,9 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
  protected:
   // The space block without the roll-back (rooms read their own fields after it).
   bool ReadSpaceBlock(TBaseBuffer& buffer);
+  // Whether a saved name tag is this space's: its name, or for a nameless space a decimal
+  // number (the tag it draws at loading).
+  bool SavedTagFits(const std::string& tag);
   // Reads with read(); when that fails the state saved by save() just before is read back,
   // so a damaged buffer leaves the space as it was.
   bool LoadStateAtomically(TBaseBuffer& buffer, const std::function<bool(TBaseBuffer&)>& read,

@@ -1,5 +1,6 @@
 #include "app/TBaseBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -109,7 +110,14 @@ void TBaseBuffer::WriteString(const std::string& text) {
 
 void TBaseBuffer::WriteBytes(const std::vector<uint8_t>& bytes) {
   WriteInt32(static_cast<int32_t>(bytes.size()));
-  for (uint8_t b : bytes) WriteByte(b);
+  // What WriteByte does for each byte, in one copy: nested blocks (a room's pockets inside
+  // pockets) copy their inner blocks once per level.
+  const size_t index = static_cast<size_t>(mWriteBits / 8);
+  const size_t over = index < mData.size() ? std::min(bytes.size(), mData.size() - index) : 0;
+  std::copy(bytes.begin(), bytes.begin() + static_cast<long>(over), mData.begin() + static_cast<long>(index));
+  mData.insert(mData.end(), bytes.begin() + static_cast<long>(over), bytes.end());
+  mWriteBits += static_cast<int>(8 * bytes.size());
+  if (mWriteBits > mSizeBits) mSizeBits = mWriteBits;
 }
 
 void TBaseBuffer::WriteBuffer(const TBaseBuffer& other) {

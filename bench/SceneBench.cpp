@@ -8,6 +8,14 @@
 //   BM_DeepPocketsState/N/L  saving (L 0) or loading (L 1) the state of a room whose N pockets
 //                         are each opened from the one before; loading costs about what saving
 //                         does (each nested block is copied and checked once per level)
+//   BM_RoomOfToolsLoad/N  loading (and releasing) a room description of N tools; up to the
+//                         room's bound of 10,000 the tools load, and the cost grows with N,
+//                         not N squared (tools are found by id through an index). 120,000
+//                         tools are refused by the bound, after one count of the description.
+//   BM_LoadToolsList/N    the tool loader alone on N tools, past the bound (120,000 included):
+//                         linear in N
+//   BM_RoomOfEffectorsLoad/N  loading and releasing a room of N objects, each with an effector
+//                         of its own (binding each object to its effector)
 // Runs in a private temporary folder holding a copy of the game's assets, so it needs no
 // display. Targets: under 2 ms a frame of the shipped room, 50 ms to load it. The 500-object
 // room's frame is measured without a target: SDL's software blending of 500 sprites is no
@@ -18,6 +26,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <tinyxml.h>
 
 #include <filesystem>
 #include <memory>
@@ -29,6 +38,7 @@
 #include "roomrunner/RoomRunner.h"
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
+#include "scene/TTool.h"
 
 namespace {
 
@@ -140,6 +150,85 @@ void BM_MainMenuRoomFrame(benchmark::State& state) {
   for (auto _ : state) runner.RunFrames(1);
 }
 BENCHMARK(BM_MainMenuRoomFrame)->Unit(benchmark::kMillisecond);
+
+// A room of n tools in its "tools", each with its own id (120,000 of them make a 2.3 MB file).
+std::string RoomOfTools(int n) {
+  std::string xml = "<room><Common name=\"tools\"/><tools>\n";
+  xml.reserve(static_cast<size_t>(n) * 20 + 64);
+  for (int i = 0; i < n; ++i) xml += "<tool id=\"t" + std::to_string(i) + "\"/>\n";
+  return xml + "</tools></room>\n";
+}
+
+void BM_RoomOfToolsLoad(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  const std::string xml = RoomOfTools(n);
+  TRoomRunner runner;
+  for (auto _ : state) {
+    runner.LoadRoomText(xml, "tools.xml");
+    const size_t loaded = GlobalTools().Size();
+    ClearGlobalTools();  // the application's tool list outlives rooms: empty it for the next load
+    if (n <= 10000 && loaded != static_cast<size_t>(n)) state.SkipWithError("the tools did not load");
+    if (n > 10000 && loaded != 0) state.SkipWithError("the bound did not refuse the tools");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_RoomOfToolsLoad)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(120000)
+    ->Unit(benchmark::kMillisecond);
+
+// The tool loader alone, past the room's bound: the "tools" of a parsed description read into a
+// tool list (each id looked up among those before it) and released.
+void BM_LoadToolsList(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  TiXmlDocument document;
+  document.Parse(RoomOfTools(n).c_str());
+  for (auto _ : state) {
+    TToolList list;
+    LoadTools(list, document.RootElement(), false, "tools");
+    if (list.Size() != static_cast<size_t>(n)) state.SkipWithError("the tools did not load");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_LoadToolsList)->Arg(15000)->Arg(30000)->Arg(60000)->Arg(120000)->Unit(benchmark::kMillisecond);
+
+// A room of n objects, each moved by an effector of its own.
+std::string RoomOfEffectors(int n) {
+  std::string xml = "<room><Common name=\"effectors\"/><Objects>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<object id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" effector=\"e" + std::to_string(i) +
+           "\"/>\n";
+  xml += "</Objects>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<effector name=\"e" + std::to_string(i) +
+           "\" loop=\"-1\"><key id=\"x\" time=\"0\" value=\"10\"/><key id=\"x\" time=\"1\" "
+           "value=\"50\"/></effector>\n";
+  return xml + "</room>\n";
+}
+
+void BM_RoomOfEffectorsLoad(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  const std::string xml = RoomOfEffectors(n);
+  for (auto _ : state) {
+    auto room = std::make_unique<TRoom>();
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    room->mFileName = "effectors.xml";
+    room->LoadRoot(document.RootElement());
+    if (room->GetObjects().size() != static_cast<size_t>(n) ||
+        room->mEffectors.size() != static_cast<size_t>(n))
+      state.SkipWithError("the room did not load");
+    room.reset();  // release
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_RoomOfEffectorsLoad)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "graphics/TKeyframeTrack.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "app/TBaseBuffer.h"
 
@@ -11,15 +12,19 @@ int SegmentCount(const TKeyframeTrack& track) {
   return keys < 2 ? 0 : static_cast<int>(keys - 1);
 }
 
-void ReadFloats(TBaseBuffer& buffer, std::vector<float>& out) {
+bool ReadFloats(TBaseBuffer& buffer, std::vector<float>& out) {
   out.clear();
-  int32_t count = buffer.ReadInt32();
-  if (count <= 0) return;
-  // A count larger than the bytes left is damage: read only what is there.
-  const size_t available = buffer.Remaining() / 4;
-  if (static_cast<size_t>(count) > available) count = static_cast<int32_t>(available);
+  const int32_t count = buffer.ReadInt32();
+  if (buffer.ReadPastEnd() || count < 0 || static_cast<size_t>(count) > buffer.Remaining() / 4) return false;
   out.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) out.push_back(buffer.ReadFloat());
+  return true;
+}
+
+bool ReadFlag(TBaseBuffer& buffer, bool& value) {
+  const uint8_t byte = buffer.ReadByte();
+  value = byte == 1;
+  return byte <= 1;
 }
 
 void WriteFloats(TBaseBuffer& buffer, const std::vector<float>& values) {
@@ -74,21 +79,28 @@ void TKeyframeTrack::Save(TBaseBuffer& buffer) const {
   mAnimator.SaveState(buffer);
 }
 
-void TKeyframeTrack::Load(TBaseBuffer& buffer) {
-  ReadFloats(buffer, mValues);
-  ReadFloats(buffer, mTimes);
-  mFinished = buffer.ReadBool();
-  mIndex = buffer.ReadInt32();
-  mRepeat = buffer.ReadInt32();
-  mAnimator.LoadState(buffer);
-  // Owners keep a time for every value; a file that does not is cut to match.
-  if (mValues.size() > mTimes.size()) mValues.resize(mTimes.size());
-  if (mIndex < 0 || mIndex > SegmentCount(*this) - 1) {
-    if (mAnimator.mRunning || !mFinished) {
-      mFinished = true;
-      mAnimator.mRunning = false;
-      mAnimator.mFinished = true;
-    }
-    if (mIndex < 0) mIndex = 0;
-  }
+bool TKeyframeTrack::Load(TBaseBuffer& buffer) {
+  TKeyframeTrack read;
+  if (!ReadFloats(buffer, read.mValues) || !ReadFloats(buffer, read.mTimes)) return false;
+  bool flags = ReadFlag(buffer, read.mFinished);
+  read.mIndex = buffer.ReadInt32();
+  read.mRepeat = buffer.ReadInt32();
+  TValueAnimator& a = read.mAnimator;
+  a.mCurrent = buffer.ReadFloat();
+  a.mFrom = buffer.ReadFloat();
+  a.mTo = buffer.ReadFloat();
+  a.mDuration = buffer.ReadFloat();
+  a.mElapsed = buffer.ReadFloat();
+  for (bool* flag : {&a.mFinished, &a.mRunning, &a.mPaused, &a.mFinishWhenEqual})
+    flags = ReadFlag(buffer, *flag) && flags;
+  if (!flags || buffer.ReadPastEnd()) return false;
+  // Keys are added a time and a value together.
+  if (read.mValues.size() != read.mTimes.size()) return false;
+  // The index runs from the first segment to one past the last (where a pass ends); a track
+  // whose keys were cleared keeps its index, but is then finished and stopped.
+  const int32_t last = SegmentCount(read);
+  if (read.mIndex < 0) return false;
+  if (read.mIndex > last && (a.mRunning || !read.mFinished)) return false;
+  *this = read;
+  return true;
 }

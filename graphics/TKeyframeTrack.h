@@ -28,10 +28,11 @@ class TKeyframeTrack {
   // N values, M times (int32 counts, float thousandths), the finished byte, index, repeat,
   // then the animator's 24-byte record.
   void Save(TBaseBuffer& buffer) const;
-  // A damaged record never makes a later Seek read outside the keys: counts are capped by
-  // the bytes left, values beyond the last time are dropped, and a track whose segment index
-  // is outside its keys is loaded finished and stopped.
-  void Load(TBaseBuffer& buffer);
+  // Reads what Save wrote, exactly: a record that no track could have saved (a count past the
+  // bytes left or negative, values without a time each, a flag byte other than 0 or 1, a
+  // segment index outside the keys while the track still plays) leaves the track as it was and
+  // answers false. What Save wrote loads back byte for byte.
+  bool Load(TBaseBuffer& buffer);
 
   float GetValue() const { return mAnimator.GetValue(); }
 

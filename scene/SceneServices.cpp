@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/TBaseBuffer.h"
+#include "app/TLog.h"
 #include "app/sound/TSoundManager.h"
 
 namespace {
@@ -17,13 +18,14 @@ std::function<void(const std::string&, const std::string&)> gSoundHook;
 TSceneProfile* gProfile = nullptr;
 std::function<TGameSpace*(const std::string&)> gRoomLookup;
 bool gLogPriorityChecked = false;
+bool gLogToFile = false;  // VENDIRA_SCENE_LOG asked for the lines in the program's log
 
 void CheckLogSwitch() {
   if (gLogPriorityChecked) return;
   gLogPriorityChecked = true;
   const char* value = SDL_getenv("VENDIRA_SCENE_LOG");
-  if (value && value[0] && std::strcmp(value, "0") != 0)
-    SDL_LogSetPriority(kSceneLogCategory, SDL_LOG_PRIORITY_DEBUG);
+  gLogToFile = value && value[0] && std::strcmp(value, "0") != 0;
+  if (gLogToFile) SDL_LogSetPriority(kSceneLogCategory, SDL_LOG_PRIORITY_DEBUG);
 }
 
 bool SoundHooked(const char* kind, const std::string& name) {
@@ -40,12 +42,24 @@ void SceneDebugLog(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  SDL_LogDebug(kSceneLogCategory, "%s", line);
+  // Asked for by the environment, the line goes to the program's log ("log.txt" and SDL's log);
+  // otherwise to SDL's log at debug priority only.
+  if (gLogToFile)
+    GetLog()->Print("%s", line);
+  else
+    SDL_LogDebug(kSceneLogCategory, "%s", line);
   if (gLogHook) gLogHook(line);
+}
+
+void ReadSceneLogSwitch() {
+  gLogPriorityChecked = false;
+  SDL_LogSetPriority(kSceneLogCategory, SDL_LOG_PRIORITY_INFO);
+  CheckLogSwitch();
 }
 
 void EnableSceneDebugLog(bool on) {
   gLogPriorityChecked = true;
+  gLogToFile = false;
   SDL_LogSetPriority(kSceneLogCategory, on ? SDL_LOG_PRIORITY_DEBUG : SDL_LOG_PRIORITY_INFO);
 }
 
@@ -141,15 +155,17 @@ bool SceneReadText(TBaseBuffer& in, std::string& text) {
 bool SceneReadNested(TBaseBuffer& in, TBufferBin& out) {
   out.Clear();
   const size_t left = in.Remaining();
-  if (left == 0) return true;  // missing at the end: empty
-  if (left < 8) return false;  // not even a count and a check value
-  uint32_t count = static_cast<uint32_t>(in.ReadInt32());
+  if (left < 8) return false;  // not even a count and a check value (or cut off before it)
+  const std::vector<uint8_t>& data = in.Data();
+  const size_t at = data.size() - left;
+  uint32_t count = 0;
+  for (size_t i = 0; i < 4; ++i) count |= static_cast<uint32_t>(data[at + i]) << (8 * i);
   if (count > left - 8) return false;
-  std::vector<uint8_t> bytes(count);
-  for (uint32_t i = 0; i < count; ++i) bytes[i] = in.ReadByte();
+  // Copied and checked whole: a room's pockets nest blocks hundreds deep.
+  std::vector<uint8_t> bytes;
+  in.ReadBytes(bytes);
   uint32_t stored = static_cast<uint32_t>(in.ReadInt32());
   uint32_t actual = count ? Crc32Update(0, bytes.data(), bytes.size()) : 0;
   if (stored != actual) return false;
-  for (uint8_t b : bytes) out.WriteByte(b);
-  return true;
+  return out.FromFileBytes(bytes, false, 0);
 }

@@ -4,9 +4,10 @@
 // interface that the game installs at start-up; without one, flags go nowhere.
 //
 // Debug log: the scene layer's diagnostics go to SDL's log in the category
-// kSceneLogCategory at debug priority, which SDL does not show by default. Setting the
-// environment variable VENDIRA_SCENE_LOG=1 (or calling EnableSceneDebugLog) shows them.
-// "log.txt" never receives them. Data (names from files) are passed as arguments, never as the
+// kSceneLogCategory at debug priority, which SDL does not show by default, and never reach
+// "log.txt". The environment variable VENDIRA_SCENE_LOG=1 (read at the first line) sends them
+// to the program's log instead: "log.txt" and SDL's log. EnableSceneDebugLog shows them on
+// SDL's log only (room_play). Data (names from files) are passed as arguments, never as the
 // format.
 //
 // Sounds: every sound and music call of the scene layer goes through the functions below, so a
@@ -30,8 +31,11 @@ void SceneDebugLog(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
-// Shows (true) or hides (false) the scene debug lines on SDL's log output.
+// Shows (true) or hides (false) the scene debug lines on SDL's log output (not "log.txt"),
+// whatever the environment says.
 void EnableSceneDebugLog(bool on);
+// Reads VENDIRA_SCENE_LOG again (as at the first line), undoing EnableSceneDebugLog.
+void ReadSceneLogSwitch();
 // While set, every scene debug line (shown or not) is also handed to the hook (tests, runner).
 void SetSceneLogHook(std::function<void(const std::string& line)> hook);
 
@@ -77,9 +81,9 @@ TGameSpace* SceneFindRoom(const std::string& name);
 
 // Reads a nested buffer written by TBaseBuffer::WriteBuffer (u32 count, the bytes, their
 // CRC-32) into out, checking the count against the bytes left and the CRC-32 against the
-// bytes. A buffer missing at the very end reads as empty and is accepted (count 0 and CRC 0
-// agree). False, with out emptied and nothing consumed past the damage, when the count runs
-// past the end or the check value differs.
+// bytes. A saved state is whole: a buffer missing at the end (the state cut there) is damage
+// like any other. False, with out emptied and nothing consumed past the damage, when the buffer
+// is missing, its count runs past the end or the check value differs.
 bool SceneReadNested(TBaseBuffer& in, TBufferBin& out);
 // Reads a saved bool: one byte, 0 or 1. False for any other byte (value is then true).
 bool SceneReadFlag(TBaseBuffer& in, bool& value);

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/TBaseBuffer.h"
@@ -116,7 +117,8 @@ void TEffector::ApplyTrack(int index, float value) {
       target->mAngle = value;
       break;
     case kEffTrackAlpha:
-      target->mAlpha = value;
+      // An alpha is a fraction of full opacity: keys beyond 0..1 draw as the nearest end.
+      target->mAlpha = std::clamp(value, 0.0f, 1.0f);
       break;
     case kEffTrackScale:
       target->SetScale(value);
@@ -169,23 +171,26 @@ void TEffector::SaveState(TBaseBuffer& buffer) {
 }
 
 bool TEffector::LoadState(TBaseBuffer& buffer) {
-  bool play = buffer.ReadBool();
+  // Everything is read and checked before anything is applied: what SaveState wrote loads
+  // back byte for byte, and a record it could not have written changes nothing.
+  bool play = false;
+  bool sound = SceneReadFlag(buffer, play);
   TEffectorTrack tracks[kEffTrackCount];
   for (TEffectorTrack& t : tracks) {
-    t.mActive = buffer.ReadBool();
-    t.mKeyed = buffer.ReadBool();
-    t.mTrack.Load(buffer);
-    // A keyed track needs a key to play from.
-    if (t.mTrack.mValues.empty()) t.mKeyed = false;
+    sound = SceneReadFlag(buffer, t.mActive) && sound;
+    sound = SceneReadFlag(buffer, t.mKeyed) && sound;
+    sound = t.mTrack.Load(buffer) && sound;
+    // Keys and the keyed flag come and go together.
+    if (t.mKeyed && t.mTrack.mValues.empty()) sound = false;
   }
-  if (buffer.ReadPastEnd()) {
-    SceneDebugLog("effector %s: saved state cut short", mName.c_str());
+  if (!sound || buffer.ReadPastEnd()) {
+    SceneDebugLog("effector %s: saved state damaged", mName.c_str());
     return false;
   }
   if (mRepeater) {
-    mRepeater->LoadState(buffer);
-    if (buffer.ReadPastEnd()) {
-      SceneDebugLog("effector %s: saved repeater cut short", mName.c_str());
+    // The last record: a damaged one changes nothing, the repeater's included.
+    if (!mRepeater->LoadState(buffer)) {
+      SceneDebugLog("effector %s: saved repeater damaged", mName.c_str());
       return false;
     }
   }

@@ -176,7 +176,8 @@ std::string THintExecuter::GetHintAt(TObject* object, const TObjectMouseEvent& e
   const int32_t n = static_cast<int32_t>(hints.size());
   int32_t& c = object->mHintIndex;
   if (c == 0 || n == 1) {
-    if (c < INT32_MAX) c = c + 1;
+    // The first hint once, then the cycle from the second; a single hint repeats at 1.
+    c = 1;
     return hints[0];
   }
   // A counter restored from a save may be anything: bring it into the list first.

@@ -830,6 +830,12 @@ bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
     SceneDebugLog("space %s: saved flags, extra text or time impossible", GetName().c_str());
     return false;
   }
+  // A state belongs to the space that saved it: a named space's tag is its name; a nameless
+  // space's is a number drawn at loading, which differs from run to run.
+  if (!SavedTagFits(tag)) {
+    SceneDebugLog("space %s: saved state belongs to another space", GetName().c_str());
+    return false;
+  }
   std::vector<TBufferBin> effectorBlocks(mEffectors.size());
   for (TBufferBin& block : effectorBlocks) {
     if (!SceneReadNested(buffer, block)) return false;
@@ -847,8 +853,12 @@ bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
   mExtraStateText = extraText;
   mTime = time;
   for (size_t i = 0; i < mEffectors.size(); ++i) {
-    mEffectors[i]->LoadState(effectorBlocks[i]);
-    if (effectorBlocks[i].ReadPastEnd()) return false;
+    // Each block holds one effector's record and nothing after it.
+    if (!mEffectors[i]->LoadState(effectorBlocks[i]) || effectorBlocks[i].Remaining() != 0) {
+      SceneDebugLog("space %s: saved state of effector %s damaged", GetName().c_str(),
+                    mEffectors[i]->GetName().c_str());
+      return false;
+    }
   }
   mMoveX = moveX;
   mMoveY = moveY;
@@ -863,16 +873,28 @@ bool TGameSpace::RestoreObjectsState(TBaseBuffer& buffer) {
     if (!SceneReadNested(buffer, block)) return false;
   }
   for (size_t i = 0; i < mObjects.size(); ++i) {
-    // A block missing at the end restores nothing (the object keeps its state).
-    if (blocks[i].Data().empty()) continue;
-    if (!mObjects[i]->RestoreState(blocks[i])) return false;
+    // Each block holds one object's record (its children's included) and nothing after it.
+    if (!mObjects[i]->RestoreState(blocks[i]) || blocks[i].Remaining() != 0) {
+      SceneDebugLog("space %s: saved state of object %s damaged", GetName().c_str(),
+                    mObjects[i]->GetName().c_str());
+      return false;
+    }
   }
   return true;
 }
 
+bool TGameSpace::SavedTagFits(const std::string& tag) {
+  if (tag == GetName()) return true;
+  if (!mName.empty() || tag.empty() || tag.size() > 10) return false;
+  for (char c : tag)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 bool TGameSpace::LoadState(TBaseBuffer& buffer) {
+  // The state ends where the space's block ends.
   return LoadStateAtomically(
-      buffer, [this](TBaseBuffer& in) { return ReadSpaceBlock(in); },
+      buffer, [this](TBaseBuffer& in) { return ReadSpaceBlock(in) && in.Remaining() == 0; },
       [this](TBaseBuffer& out) { TGameSpace::SaveState(out); });
 }
 

@@ -19,8 +19,10 @@
 //   one nested buffer per top object (SaveObjectsState)
 // A nested buffer is a u32 count, the bytes and their CRC-32. Counts of effectors and objects
 // are not written: the reader must hold the same ones in the same order. LoadState checks every
-// nested count against the bytes left and every check value; a damaged block is logged and the
-// space keeps the state it had (nothing is half restored).
+// nested count against the bytes left and every check value, and every value against what the
+// space, its objects and effectors can reach; a state must be whole (no block missing), end
+// where its last block ends, and carry this space's name tag. A damaged state is logged and the
+// space keeps the state it had, byte for byte (nothing is half restored).
 #pragma once
 
 #include <cstdint>
@@ -335,6 +337,9 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
  protected:
   // The space block without the roll-back (rooms read their own fields after it).
   bool ReadSpaceBlock(TBaseBuffer& buffer);
+  // Whether a saved name tag is this space's: its name, or for a nameless space a decimal
+  // number (the tag it draws at loading).
+  bool SavedTagFits(const std::string& tag);
   // Reads with read(); when that fails the state saved by save() just before is read back,
   // so a damaged buffer leaves the space as it was.
   bool LoadStateAtomically(TBaseBuffer& buffer, const std::function<bool(TBaseBuffer&)>& read,

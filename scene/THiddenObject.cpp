@@ -4,6 +4,12 @@
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
 
+namespace {
+// The object's alpha from its animations: a fraction of full opacity (min and max alpha of the
+// description may send a fade past either end, which draws as that end).
+float UnitAlpha(float value) { return value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f; }
+}  // namespace
+
 THiddenObject::THiddenObject() {
   mVisible = false;
   mActive = false;
@@ -70,7 +76,7 @@ void THiddenObject::StartAnimation(bool keepTarget) {
       PlayStepSounds();
     }
   }
-  mAlpha = IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue();
+  mAlpha = UnitAlpha(IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue());
 }
 
 void THiddenObject::Activate(int32_t number, int32_t x, int32_t y) {
@@ -96,7 +102,7 @@ void THiddenObject::OnClicked(int32_t number, int32_t x, int32_t y) {
 bool THiddenObject::Update(float seconds) {
   TObject::Update(seconds);
   if (mAlphaAnimator.IsRunning() && mAlphaAnimator.Update(seconds)) {
-    mAlpha = mAlphaAnimator.GetValue();
+    mAlpha = UnitAlpha(mAlphaAnimator.GetValue());
     if (mAnimType == kFlipFlop) {
       if (mPause == 0.0f)
         StartAnimation(false);
@@ -108,7 +114,7 @@ bool THiddenObject::Update(float seconds) {
     }
   }
   if (!mPulse.mFinished && mPulse.Update(seconds)) {
-    mAlpha = mPulse.GetValue();
+    mAlpha = UnitAlpha(mPulse.GetValue());
     if (mAnimType == kFlashRepeat) {
       if (mPause == 0.0f)
         StartAnimation(false);
@@ -122,7 +128,7 @@ bool THiddenObject::Update(float seconds) {
   if (mPauseTimer.IsRunning() && mPauseTimer.Update(seconds)) {
     if (mAnimType == kFlipFlop || mAnimType == kFlashRepeat) StartAnimation(false);
   }
-  mAlpha = IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue();
+  mAlpha = UnitAlpha(IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue());
   return false;
 }
 
@@ -141,7 +147,12 @@ bool THiddenObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("hidden object %s: saved state cut short", mName.c_str());
     return false;
   }
-  mActive = buffer.ReadBool();
+  bool active = false;
+  if (!SceneReadFlag(buffer, active)) {
+    SceneDebugLog("hidden object %s: saved active byte impossible", mName.c_str());
+    return false;
+  }
+  mActive = active;
   uint8_t type = buffer.ReadByte();
   if (type > kFlashRepeat) {
     SceneDebugLog("hidden object %s: saved animation type %d unknown", mName.c_str(), type);

@@ -641,6 +641,24 @@ int32_t CounterFromSave(uint16_t value) {
 void WriteInt16(TBaseBuffer& buffer, int32_t value) {
   buffer.WriteUInt16(static_cast<uint16_t>(value & 0xFFFF));
 }
+
+// What a saved counter may hold: from -1 (nothing counted) to the limit (an object whose clicks
+// were spent is set to it, whatever the limit). A limit beyond the 16 bits of the save leaves
+// every 16-bit value possible (a counter past 32767 is saved wrapped).
+bool PossibleCounter(int32_t counter, int32_t limit) {
+  // 9999 is read back as "no limit" (the sentinel of a spent object without a limit).
+  if (counter == TObject::kNoLimit) return limit >= 9999;
+  if (limit > INT16_MAX || limit < INT16_MIN) return counter >= INT16_MIN && counter <= INT16_MAX;
+  return counter >= std::min(limit, -1) && counter <= std::max(limit, -1);
+}
+
+// The hint executer's position in the object's hints: 0 before the first hint, then 1 up to
+// the last hint (1 for a single hint); 0 for an object without hints.
+bool PossibleHintIndex(int32_t index, size_t hints) {
+  if (hints == 0) return index == 0;
+  const int64_t last = std::max<int64_t>(1, static_cast<int64_t>(hints) - 1);
+  return index >= 0 && index <= last;
+}
 }  // namespace
 
 void TObject::SaveState(TBaseBuffer& buffer) {
@@ -672,23 +690,65 @@ bool TObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("object %s: saved state cut short", mName.c_str());
     return false;
   }
+  // Read whole and checked against what this object can reach before anything is applied.
+  float x = mX, y = mY;
   if (IsDynamic()) {
-    mX = buffer.ReadFloat();
-    mY = buffer.ReadFloat();
+    x = buffer.ReadFloat();
+    y = buffer.ReadFloat();
   }
-  mVisible = buffer.ReadBool();
-  mAlpha = buffer.ReadFloat();
-  mLocked = buffer.ReadBool();
-  mDone = buffer.ReadBool();
-  mToolUsed = buffer.ReadBool();
-  mDrawType = buffer.ReadInt32();
-  mClickCounter = CounterFromSave(buffer.ReadUInt16());
-  mToolClickCounter = CounterFromSave(buffer.ReadUInt16());
-  mActive = buffer.ReadBool();
-  mHintIndex = static_cast<int16_t>(buffer.ReadUInt16());
-  mHintIndex2 = static_cast<int16_t>(buffer.ReadUInt16());
-  for (TToolsEntry& entry : mToolsEntries) entry.mDone = buffer.ReadBool();
-  for (TToolsEntry& entry : mToolsAeEntries) entry.mDone = buffer.ReadBool();
+  bool visible = false, locked = false, done = false, toolUsed = false, active = false;
+  bool flags = SceneReadFlag(buffer, visible);
+  const float alpha = buffer.ReadFloat();
+  flags = SceneReadFlag(buffer, locked) && flags;
+  flags = SceneReadFlag(buffer, done) && flags;
+  flags = SceneReadFlag(buffer, toolUsed) && flags;
+  const int32_t drawType = buffer.ReadInt32();
+  const int32_t clicks = CounterFromSave(buffer.ReadUInt16());
+  const int32_t toolClicks = CounterFromSave(buffer.ReadUInt16());
+  flags = SceneReadFlag(buffer, active) && flags;
+  const int32_t hintIndex = static_cast<int16_t>(buffer.ReadUInt16());
+  const int32_t hintIndex2 = static_cast<int16_t>(buffer.ReadUInt16());
+  std::vector<bool> entries, aeEntries;
+  for (size_t i = 0; i < mToolsEntries.size(); ++i) {
+    bool entryDone = false;
+    flags = SceneReadFlag(buffer, entryDone) && flags;
+    entries.push_back(entryDone);
+  }
+  for (size_t i = 0; i < mToolsAeEntries.size(); ++i) {
+    bool entryDone = false;
+    flags = SceneReadFlag(buffer, entryDone) && flags;
+    aeEntries.push_back(entryDone);
+  }
+  const char* impossible = nullptr;
+  if (!flags)
+    impossible = "a flag byte other than 0 or 1";
+  else if (!(alpha >= 0.0f && alpha <= 1.0f))
+    impossible = "an alpha outside 0..1";
+  else if (drawType < 0 || drawType > 5)
+    impossible = "an unknown draw type";
+  else if (!PossibleCounter(clicks, mMaxClicks) || !PossibleCounter(toolClicks, mMaxClicksTool))
+    impossible = "a click counter past its limit";
+  else if (!PossibleHintIndex(hintIndex, mHints.size()) || hintIndex2 != mHintIndex2)
+    impossible = "a hint index outside its hints";
+  if (impossible) {
+    SceneDebugLog("object %s: saved state holds %s", mName.c_str(), impossible);
+    return false;
+  }
+  mX = x;
+  mY = y;
+  mVisible = visible;
+  mAlpha = alpha;
+  mLocked = locked;
+  mDone = done;
+  mToolUsed = toolUsed;
+  mDrawType = drawType;
+  mClickCounter = clicks;
+  mToolClickCounter = toolClicks;
+  mActive = active;
+  mHintIndex = hintIndex;
+  mHintIndex2 = hintIndex2;
+  for (size_t i = 0; i < entries.size(); ++i) mToolsEntries[i].mDone = entries[i];
+  for (size_t i = 0; i < aeEntries.size(); ++i) mToolsAeEntries[i].mDone = aeEntries[i];
   for (TObject* child : mChildren)
     if (!child->RestoreState(buffer)) return false;
   return !buffer.ReadPastEnd();

@@ -106,6 +106,11 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
 
   // Clicks, hit test and visibility.
   mDrawType = XmlGetInt(e, "drawtype", mDrawType);
+  if (mDrawType < 0 || mDrawType > 5) {
+    // Any other number places the object as 0 does; the saved state holds only the six.
+    SceneDebugLog("object %s: drawtype %d unknown, 0 used", mName.c_str(), mDrawType);
+    mDrawType = 0;
+  }
   mMaxClicks = XmlGetInt(e, "maxclicks", kNoLimit);
   mMaxClicksTool = XmlGetInt(e, "maxclickstool", kNoLimit);
   mFreezeClicks = XmlGetInt(e, "freezeclicks", kNoLimit, "fc");
@@ -124,7 +129,9 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
   mSetVisibleAfterTempTool = XmlGetBool(e, "setvisibleaftertemptool", true);
 
   // Appearance and placement.
-  mAlpha = XmlGetFloat(e, "a", mAlpha, "alpha");
+  // An alpha is a fraction of full opacity: a value beyond 0..1 draws as the nearest end.
+  const float alpha = XmlGetFloat(e, "a", mAlpha, "alpha");
+  mAlpha = alpha >= 0.0f ? (alpha <= 1.0f ? alpha : 1.0f) : 0.0f;
   mAngle = XmlGetFloat(e, "angle", 0.0f) * kRadiansPerDegree;
   float scale = XmlGetFloat(e, "scale", 1.0f);
   mScaleX = scale;

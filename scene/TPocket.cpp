@@ -393,9 +393,8 @@ bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer) {
   for (TPocket* pocket : space.mPockets) {
     TBufferBin nested;
     if (!SceneReadNested(buffer, nested)) return false;
-    // A block missing at the end leaves the pocket as it is.
-    if (nested.Remaining() == 0) continue;
-    if (!static_cast<TRoom*>(pocket)->ReadRoomBlock(nested)) {
+    // Each block holds one pocket's layout and nothing after it.
+    if (!static_cast<TRoom*>(pocket)->ReadRoomBlock(nested) || nested.Remaining() != 0) {
       SceneDebugLog("room %s: saved state of pocket %s damaged", space.mName.c_str(), pocket->mName.c_str());
       return false;
     }

@@ -55,13 +55,14 @@ void TVariousTimeRepeater::RemoveOwner(TEffector* effector) {
 
 void TVariousTimeRepeater::SaveState(TBaseBuffer& buffer) { mTimer.Save(buffer); }
 
-void TVariousTimeRepeater::LoadState(TBaseBuffer& buffer) {
-  // Read into a copy so that a record cut short changes nothing.
-  TTimer loaded = mTimer;
-  loaded.Load(buffer);
-  if (buffer.ReadPastEnd()) return;
-  mTimer.mDuration = loaded.mDuration;
-  mTimer.mRunning = loaded.mRunning;
+bool TVariousTimeRepeater::LoadState(TBaseBuffer& buffer) {
+  // The pause's length, then the running byte; nothing changes unless both are sound.
+  const float duration = buffer.ReadFloat();
+  const uint8_t running = buffer.ReadByte();
+  if (buffer.ReadPastEnd() || running > 1) return false;
+  mTimer.mDuration = duration;
+  mTimer.mRunning = running == 1;
+  return true;
 }
 
 TRepeater* CreateRepeater(const TiXmlElement* element, TEffector* owner) {

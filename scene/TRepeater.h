@@ -17,7 +17,11 @@ class TRepeater {
   virtual ~TRepeater() = default;
   virtual void Update(float dt) { (void)dt; }
   virtual void SaveState(TBaseBuffer& buffer) { (void)buffer; }
-  virtual void LoadState(TBaseBuffer& buffer) { (void)buffer; }
+  // False when the record is not one SaveState could write; the repeater is then as it was.
+  virtual bool LoadState(TBaseBuffer& buffer) {
+    (void)buffer;
+    return true;
+  }
 };
 
 // "vartime": a pause of time +- offset between runs; the first pause is stime +- soffset. A
@@ -32,7 +36,7 @@ class TVariousTimeRepeater : public TRepeater {
   // The pause's duration (int32 thousandths) and the running byte: 5 bytes. Elapsed time is
   // not saved; a load keeps counting from the elapsed time the repeater had.
   void SaveState(TBaseBuffer& buffer) override;
-  void LoadState(TBaseBuffer& buffer) override;
+  bool LoadState(TBaseBuffer& buffer) override;
 
   // Draws a pause in [middle - half, middle + half) from the engine's generator and starts
   // the timer with it when it is positive.

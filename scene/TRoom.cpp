@@ -151,7 +151,8 @@ void ReportUnknownKeys(const std::string& file, const TiXmlElement* root, const 
 const size_t kMaxRoomObjects = 10000;
 const int kMaxObjectDepth = 32;  // objects inside objects
 const size_t kMaxRoomPockets = 1000;
-const int kMaxPocketDepth = 250;  // pockets inside pockets
+const int kMaxPocketDepth = 250;     // pockets inside pockets
+const size_t kMaxRoomTools = 10000;  // the room's "tools" and "globaltools" together
 // Longer texts could not be saved: a saved text holds at most 32,767 bytes.
 const size_t kMaxRoomText = 32767;
 
@@ -170,15 +171,14 @@ class TRoomTally {
     // Recursion is safe: the XML reader refuses deeper nesting than a few hundred levels.
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
       if (std::strlen(a->Value()) > kMaxRoomText)
-        return Refuse(StringFormat("key \"%s\" of line %d is longer than %zu characters", a->Name(),
+        return Refuse(StringFormat("key \"%s\" of line %d is longer than %zu bytes", a->Name(),
                                    element->Row(), kMaxRoomText));
     }
     for (const TiXmlNode* node = element->FirstChild(); node && mRefusal.empty();
          node = node->NextSibling()) {
       if (const TiXmlText* text = node->ToText()) {
         if (std::strlen(text->Value()) > kMaxRoomText)
-          return Refuse(
-              StringFormat("text of line %d is longer than %zu characters", node->Row(), kMaxRoomText));
+          return Refuse(StringFormat("text of line %d is longer than %zu bytes", node->Row(), kMaxRoomText));
         continue;
       }
       const TiXmlElement* child = node->ToElement();
@@ -195,6 +195,8 @@ class TRoomTally {
         if (++pockets > kMaxPocketDepth)
           return Refuse(StringFormat("pockets nested more than %d deep", kMaxPocketDepth));
         objects = 0;  // a pocket's objects are its own
+      } else if (std::strcmp(child->Value(), "tool") == 0 && std::strcmp(element->Value(), "tools") == 0) {
+        if (++mTools > kMaxRoomTools) return Refuse(StringFormat("more than %zu tools", kMaxRoomTools));
       }
       Walk(child, objects, pockets);
     }
@@ -205,6 +207,7 @@ class TRoomTally {
 
   size_t mObjects = 0;
   size_t mPockets = 0;
+  size_t mTools = 0;
   std::string mRefusal;
 };
 
@@ -375,6 +378,7 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
 
 void TRoom::RefuseFile(const std::string& why) {
   SceneDebugLog("room file \"%s\" refused: %s; the room stays empty", mFileName.c_str(), why.c_str());
+  mRefusal = why;
   // As for a file that could not be read: no name, so callers see that no room came of it.
   mFileName.clear();
 }
@@ -837,7 +841,8 @@ bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
 
 bool TRoom::LoadState(TBaseBuffer& buffer) {
   return LoadStateAtomically(
-      buffer, [this](TBaseBuffer& in) { return ReadRoomBlock(in); },
+      // The state ends where the room's block ends: bytes after it are damage too.
+      buffer, [this](TBaseBuffer& in) { return ReadRoomBlock(in) && in.Remaining() == 0; },
       [this](TBaseBuffer& out) { TRoom::SaveState(out); });
 }
 

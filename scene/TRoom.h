@@ -158,6 +158,9 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   bool mPrepared = false;
   bool mNavigation[3] = {false, false, false};  // "left", "top", "right"
   std::vector<std::string> mAnimFiles;
+  // Why the description was refused (the bound it passed), as the scene log says it; empty
+  // when it was not.
+  std::string mRefusal;
 
  protected:
   // Logs why the description is refused and clears the file name.

@@ -398,12 +398,20 @@ void TTool::FreeWindowImage() {
 }
 
 void TToolList::Append(TTool* tool) {
-  if (tool) mTools.push_back(tool);
+  if (!tool) return;
+  mTools.push_back(tool);
+  mById.emplace(tool->mId, tool);  // a later tool of the same id is never the one found
+}
+
+TTool* TToolList::Find(const std::string& id) const {
+  auto found = mById.find(id);
+  return found == mById.end() ? nullptr : found->second;
 }
 
 void TToolList::Clear() {
   std::vector<TTool*> tools;
   tools.swap(mTools);
+  mById.clear();
   for (TTool* tool : tools) delete tool;
 }
 
@@ -445,12 +453,7 @@ void LoadTools(TToolList& list, const TiXmlElement* parent, bool markGlobal, con
   }
 }
 
-TTool* FindToolByName(const TToolList& list, const std::string& name) {
-  for (TTool* tool : list) {
-    if (tool->mId == name) return tool;
-  }
-  return nullptr;
-}
+TTool* FindToolByName(const TToolList& list, const std::string& name) { return list.Find(name); }
 
 void LoadToolsResources(TToolList& list, bool byRoom, const std::string& roomName) {
   if (!byRoom) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -160,7 +161,8 @@ class TTool {
   int32_t mSubPartsDraw = 0;
 };
 
-// An ordered list of owned tools.
+// An ordered list of owned tools, with an index by id: finding a tool by its id costs the same
+// for a list of ten tools or of a hundred thousand.
 class TToolList {
  public:
   TToolList() = default;
@@ -175,11 +177,14 @@ class TToolList {
   void Append(TTool* tool);
   // Deletes every tool.
   void Clear();
+  // The first tool appended with exactly this id, or null.
+  TTool* Find(const std::string& id) const;
   std::vector<TTool*>::const_iterator begin() const { return mTools.begin(); }
   std::vector<TTool*>::const_iterator end() const { return mTools.end(); }
 
  private:
   std::vector<TTool*> mTools;
+  std::unordered_map<std::string, TTool*> mById;  // the first tool of each id
 };
 
 // The application's tool list (made empty on first use); ClearGlobalTools deletes its tools.

@@ -39,7 +39,11 @@ for target in xml ini terms roomdescription; do
   dict=xml.dict
   [[ $target == ini ]] && dict=ini.dict
   [[ $target == roomdescription ]] && dict=room.dict
+  # Each input is bounded in time as in memory: one that runs longer than -timeout seconds is
+  # reported (and saved) as a hang, and fails the stage like a crash. The build stops at the
+  # first undefined-behaviour finding (-fno-sanitize-recover=all), so those fail it too.
   if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
+      -timeout="${FUZZ_INPUT_SECONDS:-20}" \
       -dict="$PWD/tests/fuzz/$dict" -artifact_prefix="$PWD/build-fuzz/" "$corpus" \
       >"build-fuzz/fuzz_$target.log" 2>&1; then
     cat "build-fuzz/fuzz_$target.log"

@@ -133,6 +133,11 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
   WriteText("bad.xml", "not xml");
   WriteText("script.txt", "wait 0.1\nshot out.png\n");
   WriteText("broken.txt", "wait 0.1\nfly\n");
+  {
+    std::string many = "<room><Objects>";
+    for (int i = 0; i < 10001; ++i) many += "<object/>";
+    WriteText("many.xml", many + "</Objects></room>");
+  }
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -142,6 +147,8 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
       {{"--script", "script.txt", "--seconds", "0.5", "room.xml"}, 0, ""},
       {{"bad.xml"}, 1, "could not be read as a room: not XML"},
       {{"missing.xml"}, 1, "could not be read as a room: cannot be opened"},
+      // Refused by a bound: the reason the scene log gives.
+      {{"many.xml"}, 1, "many.xml could not be read as a room: refused: more than 10000 objects; the script"},
       {{}, 2, "usage"},
       {{"--seconds", "x", "room.xml"}, 2, "--seconds"},
       {{"--frobnicate", "room.xml"}, 2, "unknown option"},
@@ -206,8 +213,11 @@ TEST_F(RoomRunnerTest, SavedStateWithAnyFlippedBitIsRefused) {
     bad[i] = static_cast<char>(bad[i] ^ (1 << (i % 8)));
     WriteText("bad.bin", bad);
     mRunner->ClearLines();
+    mDebugLines.clear();
     ASSERT_EQ(Run("load bad.bin\nsave after.bin\n"), 0) << mError;
     ASSERT_TRUE(HasLine("state loaded damaged")) << "byte " << i;
+    // Refused by the file's check value, and the scene log says so.
+    ASSERT_TRUE(HasDebugLine("bad.bin\" damaged (its check value does not match), ignored")) << "byte " << i;
     ASSERT_EQ(ReadText((mWork / "after.bin").string()), good) << "byte " << i;
   }
   // The bare state without its check value is no saved file either.

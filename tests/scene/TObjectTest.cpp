@@ -270,7 +270,8 @@ TEST(TObjectStateTest, PlainBlockIs21BytesAndDynamic29) {
 }
 
 TEST(TObjectStateTest, RoundTripWithChildrenEntriesAndCounters) {
-  const char* xml = "<object id='box' tools='a;b' toolsae='c,true' maxclicks='5'/>";
+  const char* xml =
+      "<object id='box' tools='a;b' toolsae='c,true' maxclicks='5' hint='h0,h1,h2,h3,h4,h5,h6,h7'/>";
   auto source = LoadObject(xml);
   TObject* child = new TObject();
   child->SetName("lid");

@@ -146,9 +146,9 @@ TEST_F(TRoomTest, DescriptionsBeyondTheRoomsBoundsAreRefusedWhole) {
       {"pockets 251 deep", "<room><pockets>" + nested("<pocket>", "</pocket>", 251) + "</pockets></room>",
        "refused: pockets nested more than 250 deep", 0},
       {"a long key", "<room><Objects><object id=\"" + longText + "\"/></Objects></room>",
-       "refused: key \"id\" of line 1 is longer than 32767 characters", 0},
+       "refused: key \"id\" of line 1 is longer than 32767 bytes", 0},
       {"a long text", "<room><Objects><object>" + longText + "</object></Objects></room>",
-       "refused: text of line 1 is longer than 32767 characters", 0},
+       "refused: text of line 1 is longer than 32767 bytes", 0},
       {"the longest key", "<room><Objects><object id=\"" + longText.substr(1) + "\"/></Objects></room>",
        nullptr, 1},
   };
@@ -303,8 +303,10 @@ bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint
     return std::min(from, to) - slack <= current && current <= std::max(from, to) + slack;
   };
   bool extraFlag, hintUsed, mapFlag, firstShowPending;
-  std::string extraText;
-  if (!text(nullptr) || !has(2) || !flag(extraFlag) || !flag(hintUsed) || extraFlag) return false;
+  std::string name, extraText;
+  // The state of this room: its name.
+  if (!text(&name) || name != "hall" || !has(2) || !flag(extraFlag) || !flag(hintUsed) || extraFlag)
+    return false;
   if (!text(&extraText) || !extraText.empty() || !has(4) || i32() < 0) return false;
   for (int i = 0; i < 3; ++i)
     if (!framing()) return false;
@@ -369,8 +371,8 @@ TEST_F(TRoomTest, ImpossibleValuesInARoomsOwnFieldsRefuseTheState) {
       }
     }
   }
-  // What is left loading: the name's and hint's letters, the hint-used and map flags, low bits
-  // of times, counts and the animators' free values.
+  // What is left loading: the hint's letters, the hint-used and map flags, low bits of times,
+  // counts and the animators' free values.
   EXPECT_GT(refused, flips / 2) << refused << " of " << flips;
 }
 

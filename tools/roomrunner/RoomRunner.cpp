@@ -466,7 +466,8 @@ int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) 
     SceneDebugLog("room file \"%s\" could not be read (%s): the room stays empty", name.c_str(),
                   mLoadError.c_str());
   }
-  // LoadRoot clears the file name when it refuses the description.
+  // LoadRoot clears the file name when it refuses the description, and says why.
+  if (root && mRoom->mFileName.empty()) mLoadError = "refused: " + mRoom->mRefusal;
   return FinishLoading(root != nullptr && !mRoom->mFileName.empty());
 }
 
@@ -485,7 +486,9 @@ int TRoomRunner::LoadRoomAsset(const std::string& name) {
   FreshRoom();
   mRoom->LoadFile(name);
   // LoadFile leaves the file name empty when the file gave no room; the log says why.
-  if (mRoom->mFileName.empty()) mLoadError = "could not be read (the log says why)";
+  if (mRoom->mFileName.empty())
+    mLoadError =
+        mRoom->mRefusal.empty() ? "could not be read (the log says why)" : "refused: " + mRoom->mRefusal;
   return FinishLoading(!mRoom->mFileName.empty());
 }
 
@@ -674,6 +677,8 @@ bool TRoomRunner::RunCommand(const std::vector<std::string>& w, std::string* err
     // A file whose check value does not match is damaged anywhere: the room is not touched.
     TBufferBin buffer;
     const bool intact = buffer.FromFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), true, 0);
+    if (!intact)
+      SceneDebugLog("saved state \"%s\" damaged (its check value does not match), ignored", w[1].c_str());
     Print(std::string("state loaded ") + (intact && mRoom->LoadState(buffer) ? "ok" : "damaged"));
   }
   return true;

@@ -1,0 +1,449 @@
+// A room's saved state read back through the real room and through room_play's "save" and
+// "load": a state is read whole or refused whole, and a refused state leaves every byte of the
+// room as it was (effectors, objects, pockets). Damaged copies are made with their check values
+// recomputed, as a hostile file would carry them, so that every reader behind the check values
+// is reached.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
+#include "app/TLog.h"
+#include "scene/TEffector.h"
+#include "scene/TObject.h"
+#include "scene/TPocket.h"
+#include "scene/TRoom.h"
+#include "scene/TTool.h"
+
+namespace {
+
+// Something of everything that saves: a hidden object, a moving object with a child, hints and
+// a click limit, an effector of one key (its track ends without a segment), a random effector,
+// a shake with a repeater, and a pocket with an object of its own.
+const char* kStateRoom = R"(<room>
+  <Common name="hall" hint_on_show="tip1"/>
+  <Objects>
+    <object id="back" name="red" x="0" y="0"/>
+    <object type="hidden" id="star" name="red" x="300" y="40" animtype="flipflop" minalpha="0.2" speed="1"
+            active="1"/>
+    <object id="mover" name="red" x="100" y="200" effector="drift" onclick="1" maxclicks="3" hint="a,b,c">
+      <object id="passenger" name="red" x="110" y="210"/>
+    </object>
+    <object id="glow" name="red" x="700" y="100" effector="once"/>
+    <object id="rocker" name="red" x="500" y="300" drawtype="1" effector="rock"/>
+    <object id="shaker" name="red" x="600" y="300" drawtype="1" effector="jolt"/>
+    <object id="chest" name="red" x="900" y="500" pocket="box"/>
+  </Objects>
+  <pockets>
+    <pocket name="box" x="300" y="200" appeartime="0" disappeartime="0">
+      <object id="coin" name="red" x="320" y="220" onclick="1"/>
+    </pocket>
+  </pockets>
+  <effector name="drift" loop="-1">
+    <key id="x" time="0" value="100"/><key id="x" time="2" value="400"/><key id="x" time="4" value="100"/>
+  </effector>
+  <effector name="once"><key id="o" time="0" value="0.5"/></effector>
+  <effector type="random" name="rock" tracks="a" minmax="-0.2,0.2" changes="3" dt="1" tbc="0.5"/>
+  <effector type="shake" name="jolt"><repeater type="vartime" time="1" offset="0.5"/></effector>
+</room>)";
+
+// One nested block of a saved state: where its count starts, its length, how deep it lies.
+struct TNestedBlock {
+  size_t at;
+  size_t length;
+  int depth;
+};
+
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Walks a room's saved layout (the counts of effectors, objects and pockets are the room's own)
+// and lists its nested blocks, those of its pockets' layouts included. Answers where it ends.
+size_t ListBlocks(TRoom& space, const std::vector<uint8_t>& b, size_t p, int depth,
+                  std::vector<TNestedBlock>& out) {
+  auto nested = [&]() {
+    const size_t n = U32(b, p);
+    out.push_back({p, n, depth});
+    p += 8 + n;
+    return p - 4 - n;  // where the contents start
+  };
+  p += 2 + U16(b, p) + 2;  // name tag, extra flag, hint used
+  p += 2 + U16(b, p) + 4;  // extra text, time
+  for (size_t i = 0; i < space.mEffectors.size(); ++i) nested();
+  p += 48;  // the two position animators
+  for (size_t i = 0; i < space.GetObjects().size(); ++i) nested();
+  p += 2 + U16(b, p);  // "hint_on_show"
+  p += 10;             // map flag, first show pending, show count, items-list index
+  for (TPocket* pocket : space.mPockets) {
+    const size_t start = nested();
+    ListBlocks(*pocket, b, start, depth + 1, out);
+  }
+  return p;
+}
+
+// After bytes inside nested blocks changed: the check value of every block that holds `at`,
+// innermost first (an outer block's check value covers the inner one's).
+void Reseal(std::vector<uint8_t>& b, const std::vector<TNestedBlock>& blocks, size_t at) {
+  std::vector<TNestedBlock> holding;
+  for (const TNestedBlock& block : blocks)
+    if (at >= block.at + 4 && at < block.at + 4 + block.length) holding.push_back(block);
+  std::sort(holding.begin(), holding.end(),
+            [](const TNestedBlock& x, const TNestedBlock& y) { return x.depth > y.depth; });
+  for (const TNestedBlock& block : holding)
+    PutU32(b, block.at + 4 + block.length, Crc32Update(0, b.data() + block.at + 4, block.length));
+}
+
+class TRoomStateTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  }
+  TRoom* Room() { return mRunner->GetRoom(); }
+  std::vector<uint8_t> Save() {
+    TBufferBin buffer;
+    Room()->SaveState(buffer);
+    return buffer.Data();
+  }
+  static TBufferBin Buffer(const std::vector<uint8_t>& bytes) {
+    TBufferBin buffer;
+    for (uint8_t b : bytes) buffer.WriteByte(b);
+    return buffer;
+  }
+  bool LoadBytes(const std::vector<uint8_t>& bytes) {
+    TBufferBin buffer = Buffer(bytes);
+    return Room()->LoadState(buffer);
+  }
+  // The room part way through its life: effectors running, clicks counted, a hint given, the
+  // pocket opened and closed again.
+  void Live() {
+    ASSERT_EQ(Load(kStateRoom), 0);
+    ASSERT_EQ(
+        Run("wait 1.3\nclick 110 210\nclick 110 210\nhint\nclick 910 510\nwait 0.2\nclick 5 700\nwait 0.4\n"),
+        0)
+        << mError;
+  }
+};
+
+}  // namespace
+
+// Every single-bit change anywhere in a saved state, inside the nested blocks too (their check
+// values recomputed), is either read whole or refused; a refused one leaves the room's saved
+// bytes exactly as they were, the effectors' included.
+TEST_F(TRoomStateTest, EveryRefusedBitFlipLeavesTheRoomByteForByte) {
+  Live();
+  const std::vector<uint8_t> saved = Save();
+  std::vector<TNestedBlock> blocks;
+  ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
+  // Among the effectors, the one of one key saved a track that ended without a segment.
+  int flips = 0, refused = 0;
+  for (size_t at = 0; at < saved.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<uint8_t> copy = saved;
+      copy[at] = static_cast<uint8_t>(copy[at] ^ (1 << bit));
+      Reseal(copy, blocks, at);
+      ++flips;
+      mDebugLines.clear();
+      if (LoadBytes(copy)) {
+        ASSERT_TRUE(LoadBytes(saved)) << "byte " << at << " bit " << bit;
+        continue;
+      }
+      ++refused;
+      ASSERT_EQ(Save(), saved) << "byte " << at << " bit " << bit << " refused but the room changed";
+      ASSERT_TRUE(HasDebugLine("saved state damaged")) << "byte " << at << " bit " << bit;
+    }
+  }
+  EXPECT_GT(refused, flips / 3) << refused << " of " << flips;
+}
+
+// The same through room_play: the file's outer check value recomputed, "load" answers
+// "damaged" and the state saved afterwards is the one saved before, byte for byte.
+TEST_F(TRoomStateTest, RoomPlayLoadOfARefusedStateChangesNothing) {
+  Live();
+  ASSERT_EQ(Run("save good.bin\n"), 0) << mError;
+  const std::vector<uint8_t> saved = Save();
+  const std::string goodFile = ReadText((mWork / "good.bin").string());
+  std::vector<TNestedBlock> blocks;
+  ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
+  // Every third byte (each file is written and read back): the bit changed walks through all
+  // eight positions.
+  int refused = 0, tried = 0;
+  for (size_t at = 0; at < saved.size(); at += 3) {
+    ++tried;
+    std::vector<uint8_t> copy = saved;
+    copy[at] = static_cast<uint8_t>(copy[at] ^ (1 << (at % 8)));
+    Reseal(copy, blocks, at);
+    TBufferBin state = Buffer(copy);
+    const std::vector<uint8_t> file = state.FileBytes(true, 0);
+    WriteText("bad.bin", std::string(file.begin(), file.end()));
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("load bad.bin\nsave after.bin\n"), 0) << mError;
+    if (HasLine("state loaded ok")) {
+      ASSERT_EQ(Run("load good.bin\n"), 0);
+      ASSERT_TRUE(HasLine("state loaded ok"));
+      continue;
+    }
+    ++refused;
+    ASSERT_TRUE(HasLine("state loaded damaged")) << "byte " << at;
+    ASSERT_EQ(ReadText((mWork / "after.bin").string()), goodFile) << "byte " << at;
+  }
+  EXPECT_GT(refused, tried / 3);
+}
+
+// A state is whole, ends where it ends and belongs to the room it is read into: a state cut at
+// the start of any nested block (the pockets' included), one with bytes after its end, one of
+// another room and one whose room name changed are all refused, and change nothing.
+TEST_F(TRoomStateTest, CutLongerOrForeignStatesAreRefused) {
+  Live();
+  const std::vector<uint8_t> saved = Save();
+  std::vector<TNestedBlock> blocks;
+  ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  for (const TNestedBlock& block : blocks) {
+    if (block.depth != 0) continue;
+    cases.push_back({"cut where the block at " + std::to_string(block.at) + " starts",
+                     std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(block.at))});
+  }
+  ASSERT_EQ(blocks.back().depth, 1);  // the pocket's layout is the last top-level block's contents
+  {
+    std::vector<uint8_t> longer = saved;
+    longer.insert(longer.end(), 700, 0);
+    cases.push_back({"700 bytes appended", longer});
+    std::vector<uint8_t> oneMore = saved;
+    oneMore.push_back(0);
+    cases.push_back({"one byte appended", oneMore});
+  }
+  for (int bit = 0; bit < 8; ++bit) {
+    std::vector<uint8_t> renamed = saved;
+    renamed[2] = static_cast<uint8_t>(renamed[2] ^ (1 << bit));  // the first letter of "hall"
+    cases.push_back({"name bit " + std::to_string(bit), renamed});
+  }
+  {
+    // The pocket's own name tag inside its block.
+    std::vector<uint8_t> pocketRenamed = saved;
+    size_t pocket = 0;
+    for (const TNestedBlock& block : blocks)
+      if (block.depth == 0) pocket = block.at;  // the last top-level block: the pocket's layout
+    const size_t tag = pocket + 4 + 2;          // the first letter of "box"
+    ASSERT_EQ(pocketRenamed[tag], 'b');
+    pocketRenamed[tag] ^= 0x01;
+    Reseal(pocketRenamed, blocks, tag);
+    cases.push_back({"pocket renamed", pocketRenamed});
+  }
+  const std::vector<uint8_t> before = Save();
+  for (const Case& c : cases) {
+    mDebugLines.clear();
+    EXPECT_FALSE(LoadBytes(c.bytes)) << c.what;
+    EXPECT_EQ(Save(), before) << c.what;
+    EXPECT_TRUE(HasDebugLine("saved state damaged")) << c.what;
+  }
+  EXPECT_EQ(Room()->GetName(), "hall");
+
+  // The state of another room of the same layout is not this room's.
+  const std::string cellar = [] {
+    std::string xml = kStateRoom;
+    xml.replace(xml.find("name=\"hall\""), 11, "name=\"cell\"");
+    return xml;
+  }();
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load(cellar), 0);
+  const std::vector<uint8_t> cellarBefore = Save();
+  EXPECT_FALSE(LoadBytes(saved));
+  EXPECT_EQ(Save(), cellarBefore);
+  EXPECT_EQ(Room()->GetName(), "cell");
+}
+
+// An object's fields hold only what the object can reach: alpha 0..1, one of the six draw
+// types, click counters from -1 to their limit, a hint index inside the object's hints, flag
+// bytes 0 or 1. Each impossible value refuses the state and changes nothing; the possible
+// values next to it load.
+TEST_F(TRoomStateTest, ObjectFieldsOutsideWhatTheObjectCanReachAreRefused) {
+  Live();
+  const std::vector<uint8_t> saved = Save();
+  std::vector<TNestedBlock> blocks;
+  ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
+  // "mover" (maxclicks 3, hints a, b, c, moved by an effector: its block starts with x and y)
+  // is the third object; its block follows the four effectors' and two objects' blocks.
+  TObject* mover = Room()->FindObject("mover");
+  ASSERT_TRUE(mover->IsDynamic());
+  const size_t block = blocks[4 + 2].at + 4;
+  ASSERT_EQ(blocks[4 + 2].length, 8u + 21u + 21u);  // with its passenger's block
+  const size_t fields = block + 8;                  // after x and y
+  struct Case {
+    const char* what;
+    size_t offset;  // from the object's visible byte
+    std::vector<uint8_t> value;
+    bool loads;
+  } cases[] = {
+      {"alpha 2,147,483", 1, {0x18, 0xFC, 0xFF, 0x7F}, false},
+      {"alpha -2,147,483", 1, {0xE8, 0x03, 0x00, 0x80}, false},
+      {"alpha 1.001", 1, {0xE9, 0x03, 0, 0}, false},
+      {"alpha -0.001", 1, {0xFF, 0xFF, 0xFF, 0xFF}, false},
+      {"alpha 0.5", 1, {0xF4, 0x01, 0, 0}, true},
+      {"draw type 2^31-1", 8, {0xFF, 0xFF, 0xFF, 0x7F}, false},
+      {"draw type 6", 8, {6, 0, 0, 0}, false},
+      {"draw type -1", 8, {0xFF, 0xFF, 0xFF, 0xFF}, false},
+      {"draw type 5", 8, {5, 0, 0, 0}, true},
+      {"click counter 4 of 3", 12, {4, 0}, false},
+      {"click counter 32767", 12, {0xFF, 0x7F}, false},
+      {"click counter -2", 12, {0xFE, 0xFF}, false},
+      {"click counter 9999 (no limit) with a limit", 12, {0x0F, 0x27}, false},
+      {"click counter -1 (nothing counted)", 12, {0xFF, 0xFF}, true},
+      {"click counter 3 (spent)", 12, {3, 0}, true},
+      {"hint index -32768", 17, {0x00, 0x80}, false},
+      {"hint index 3 of 3 hints", 17, {3, 0}, false},
+      {"hint index 2", 17, {2, 0}, true},
+      {"second hint index", 19, {1, 0}, false},
+      {"visible byte 2", 0, {2}, false},
+      {"locked byte 255", 5, {0xFF}, false},
+      {"active byte 2", 16, {2}, false},
+  };
+  const std::vector<uint8_t> before = Save();
+  for (const Case& c : cases) {
+    std::vector<uint8_t> copy = saved;
+    std::copy(c.value.begin(), c.value.end(), copy.begin() + static_cast<long>(fields + c.offset));
+    Reseal(copy, blocks, fields + c.offset);
+    mDebugLines.clear();
+    if (c.loads) {
+      EXPECT_TRUE(LoadBytes(copy)) << c.what;
+      EXPECT_EQ(Save(), copy) << c.what;
+      ASSERT_TRUE(LoadBytes(saved));
+      continue;
+    }
+    EXPECT_FALSE(LoadBytes(copy)) << c.what;
+    EXPECT_EQ(Save(), before) << c.what;
+    EXPECT_TRUE(HasDebugLine("object mover: saved state holds")) << c.what;
+  }
+}
+
+// An effector's record is read exactly as written: a one-key track that ended without a
+// segment loads back unchanged (it used to come back marked finished), and a record no save
+// could hold is refused without touching the effector or its repeater.
+TEST_F(TRoomStateTest, EffectorRecordsLoadBackExactlyOrNotAtAll) {
+  ASSERT_EQ(Load(kStateRoom), 0);
+  ASSERT_EQ(Run("wait 0.5\n"), 0);
+  TEffector* once = Room()->FindObject("glow")->GetEffector();
+  ASSERT_NE(once, nullptr);
+  ASSERT_FALSE(once->mTracks[kEffTrackAlpha].mTrack.mFinished);
+  TBufferBin record;
+  once->SaveState(record);
+  ASSERT_TRUE(once->LoadState(record));
+  EXPECT_FALSE(once->mTracks[kEffTrackAlpha].mTrack.mFinished);
+  TBufferBin again;
+  once->SaveState(again);
+  EXPECT_EQ(again.Data(), record.Data());
+
+  TEffector* jolt = Room()->FindObject("shaker")->GetEffector();
+  ASSERT_NE(jolt, nullptr);
+  ASSERT_NE(jolt->GetRepeater(), nullptr);
+  TBufferBin joltRecord;
+  jolt->SaveState(joltRecord);
+  const std::vector<uint8_t> good = joltRecord.Data();
+  const size_t track0 = 1 + 2;  // play, then track 0's active and keyed bytes
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> copies = {
+      {"play byte 2",
+       [&] {
+         auto c = good;
+         c[0] = 2;
+         return c;
+       }()},
+      {"active byte 7",
+       [&] {
+         auto c = good;
+         c[1] = 7;
+         return c;
+       }()},
+      {"negative value count",
+       [&] {
+         auto c = good;
+         PutU32(c, track0, 0xFFFFFFFF);
+         return c;
+       }()},
+      {"repeater running byte 2",
+       [&] {
+         auto c = good;
+         c.back() = 2;
+         return c;
+       }()},
+      {"repeater cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+  };
+  for (const auto& c : copies) {
+    TBufferBin damaged = Buffer(c.second);
+    EXPECT_FALSE(jolt->LoadState(damaged)) << c.first;
+    TBufferBin after;
+    jolt->SaveState(after);
+    EXPECT_EQ(after.Data(), good) << c.first;
+  }
+}
+
+// A room may hold 10,000 tools ("tools" and "globaltools" together): one more refuses the
+// description whole, with the bound named, and room_play says why.
+TEST_F(TRoomStateTest, ToolsCountInTheRoomsBounds) {
+  auto tools = [](size_t n, const char* prefix) {
+    std::string xml = "<tools>";
+    for (size_t i = 0; i < n; ++i) xml += "<tool id=\"" + std::string(prefix) + std::to_string(i) + "\"/>";
+    return xml + "</tools>";
+  };
+  ClearGlobalTools();
+  mDebugLines.clear();
+  EXPECT_EQ(Load("<room><Common name=\"hall\"/>" + tools(6000, "a") + "<globaltools>" + tools(4001, "b") +
+                 "</globaltools></room>"),
+            1);
+  EXPECT_TRUE(HasDebugLine("room file \"room.xml\" refused: more than 10000 tools; the room stays empty"));
+  EXPECT_EQ(mRunner->GetLoadError(), "refused: more than 10000 tools");
+  EXPECT_EQ(GlobalTools().Size(), 0u);
+
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  EXPECT_EQ(Load("<room><Common name=\"hall\"/>" + tools(6000, "a") + "<globaltools>" + tools(4000, "b") +
+                 "</globaltools></room>"),
+            0);
+  EXPECT_EQ(GlobalTools().Size(), 6000u);
+  ClearGlobalTools();
+}
+
+// VENDIRA_SCENE_LOG=1 brings the scene layer's lines into "log.txt" (here: why the main menu's
+// room was refused); without it "log.txt" holds none of them.
+TEST_F(TRoomStateTest, SceneLogSwitchBringsSceneLinesIntoTheLogFile) {
+  std::string many = "<room><Common name=\"mainmenu\"/><Objects>";
+  for (int i = 0; i < 10001; ++i) many += "<object/>";
+  WriteText("assets/mainmenu.xml", many + "</Objects></room>");
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "switch on" : "switch off");
+    DeleteLog(false);
+    if (on)
+      setenv("VENDIRA_SCENE_LOG", "1", 1);
+    else
+      unsetenv("VENDIRA_SCENE_LOG");
+    ReadSceneLogSwitch();
+    {
+      TRoom room;
+      room.LoadFile("mainmenu.xml");
+      EXPECT_TRUE(room.GetObjects().empty());
+    }
+    GetLog()->Print("end of run");
+    const std::string log = ReadText(UserFolder() + "/log.txt");
+    EXPECT_EQ(
+        log.find("room file \"mainmenu.xml\" refused: more than 10000 objects; the room stays empty\n") !=
+            std::string::npos,
+        on)
+        << log;
+  }
+  unsetenv("VENDIRA_SCENE_LOG");
+  ReadSceneLogSwitch();
+  DeleteLog(false);
+}

@@ -132,6 +132,12 @@ bool HasFullAlphaOnly(SDL_Surface* surface) {
   return true;
 }
 
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+         SDL_strcmp(info.name, "software") == 0;
+}
+
 // The render target in the renderer's units from the viewport's corner, widened by a margin for
 // SDL's rounding of the viewport to whole units. Neither the viewport's size nor the clip cut it
 // further: SDL's software renderer samples a scaled copy that lies inside the target but crosses
@@ -176,6 +182,29 @@ bool CutAxis(double from, double to, double spare, float& pos, float& size, int&
   size = static_cast<float>((b - a) * perPixel);
   count = b - a;
   return true;
+}
+
+// SDL's software renderer places a copy at its corner and its size each truncated to whole
+// pixels, so two copies that share a fractional edge can leave a column of pixels between them.
+// The corner and the far edge are rounded instead, each on its own, so that copies sharing an
+// edge meet; a hair past each whole pixel keeps the truncation from landing one short.
+void SnapToPixels(SDL_Renderer* renderer, SDL_FRect& dst) {
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  auto snap = [](float& pos, float& size, float scale) {
+    const double near = static_cast<double>(pos) * scale, far = (static_cast<double>(pos) + size) * scale;
+    if (!(std::fabs(near) < 1e7) || !(std::fabs(far) < 1e7) || !(scale > 0.0f)) return;
+    const double l = std::round(near), r = std::round(far);
+    if (scale == 1.0f) {
+      pos = static_cast<float>(l);
+      size = static_cast<float>(r - l);
+      return;
+    }
+    pos = static_cast<float>((l + (l < 0.0 ? -0.5 : 0.5)) / scale);
+    size = static_cast<float>((r - l + 0.5) / scale);
+  };
+  snap(dst.x, dst.w, sx);
+  snap(dst.y, dst.h, sy);
 }
 
 TCopyRecord gLastCopy;
@@ -350,6 +379,13 @@ void TTexture::Draw(const TRenderParams& params) {
   if ((scaled || degrees != 0.0 || flip != SDL_FLIP_NONE) &&
       !CutCopyToReach(renderer, src, dst, centre, degrees, flip))
     return;
+  {
+    float rendererScaleX = 1.0f, rendererScaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &rendererScaleX, &rendererScaleY);
+    if (params.mAngle == 0.0f && (scaled || rendererScaleX != 1.0f || rendererScaleY != 1.0f) &&
+        IsSoftwareRenderer(renderer))
+      SnapToPixels(renderer, dst);
+  }
   gLastCopy.src = src;
   gLastCopy.dst = dst;
   ++gLastCopy.copies;

@@ -504,8 +504,12 @@ TEST_F(TTextureTest, PixelForPixelCopiesTakeTheNearestFilterAndShowTheSame) {
     // The same copy under the texture's own filter.
     mTarget->Clear(0, 0, 0, 255);
     SDL_SetTextureScaleMode(sdl, made);
-    SDL_Rect source = {0, 0, 6, 4};
-    SDL_FRect destination = {c.x, c.y, 6 * c.scale, 4 * c.scale};
+    // The rectangles the draw handed to SDL (on the software renderer its edges are rounded to
+    // whole pixels).
+    SDL_Rect source = GetLastCopy().src;
+    SDL_FRect destination = GetLastCopy().dst;
+    EXPECT_EQ(source.w, 6);
+    EXPECT_EQ(source.h, 4);
     SDL_RenderCopyF(mTarget->Get(), sdl, &source, &destination);
     int differing = 0;
     for (int y = 0; y < kHeight; ++y)

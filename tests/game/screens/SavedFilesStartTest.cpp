@@ -1,11 +1,13 @@
 // The player's files across real starts and quits of the game on the shipped data: the list of
-// players survives its file going missing while its last good copy stays.
+// players survives its file going missing while its last good copy stays, and files left by a
+// save cut short are cleared at start-up, nothing else.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/TFile.h"
 #include "app/platform/TPlatform.h"
 #include "game/TUserInfo.h"
 #include "game/screens/ScreensTestKit.h"
@@ -91,6 +93,41 @@ TEST_F(SavedFilesStartTest, PlayersSurviveTheirListGoingMissingWhileItsCopyStays
   EXPECT_TRUE(Players().empty());  // the list on file is good, if empty
   Quit();
   EXPECT_EQ(ReadFileBytes(UserFile("settings.dat.bak")), good);
+}
+
+TEST_F(SavedFilesStartTest, FilesOfASaveCutShortAreClearedAtStartAndNothingElse) {
+  Start();
+  GetSettings()->AddUser("Anna");
+  Restart();
+  ASSERT_EQ(Players(), (std::vector<std::string>{"Anna"}));
+  const std::string user = UserFolder();
+  ASSERT_TRUE(fs::is_directory(user + "/1"));
+  // What a save killed between writing and renaming leaves, beside the settings, a profile and a
+  // player's picture.
+  const std::vector<std::string> leftovers = {"settings.dat.tmpAb3xYz", "user1.tmp000000", "1/heart.dat.tmpQwErTy"};
+  // Names that only look alike, a folder and a link with the pattern, and a leftover in a folder
+  // that is no player's.
+  const std::vector<std::string> kept = {
+      "settings.dat.tmpAb3xY",  "settings.dat.tmpAb3xYz1", "notes.tmp-abcde", "notes.TMPabcdef",
+      "notes.tmpab_def",        "other/x.tmpabcdef",       "1/heart.dat.tmp",  "1/heart.dat"};
+  for (const std::string& name : leftovers) WriteFileBytes(user + "/" + name, "half");
+  for (const std::string& name : kept) {
+    fs::create_directories(fs::path(user + "/" + name).parent_path());
+    WriteFileBytes(user + "/" + name, "keep");
+  }
+  fs::create_directories(user + "/folder.tmpabcdef");
+  const std::string outside = mWork.string() + "/outside.txt";
+  WriteFileBytes(outside, "mine");
+  fs::create_symlink(outside, user + "/link.tmpabcdef");
+
+  Restart();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(user + "/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(user + "/" + name), "keep") << name;
+  EXPECT_TRUE(fs::is_directory(user + "/folder.tmpabcdef"));
+  EXPECT_TRUE(fs::is_symlink(user + "/link.tmpabcdef"));
+  EXPECT_EQ(ReadFileBytes(outside), "mine");
+  EXPECT_EQ(LogCount("left by a save that did not finish"), 3);
 }
 
 }  // namespace

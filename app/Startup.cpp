@@ -108,6 +108,8 @@ bool InitApplication() {
   services->CreateSceneFactories();
   services->LoadSounds();
   log->Print("load sounds complete");
+  // Files of saves cut short go before the player's files are read.
+  ClearLeftoverTempFiles();
   if (settings) settings->LoadSettingsFile();
   log->Print("load settings complete");
   if (settings) settings->LoadCurrentUserInfo();

@@ -1,5 +1,7 @@
 #include "app/TFile.h"
 
+#include <filesystem>
+
 #include "app/TLog.h"
 #include "app/platform/SystemCalls.h"
 #include "app/platform/TPlatform.h"
@@ -141,4 +143,51 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize) 
     return false;
   }
   return true;
+}
+
+bool IsLeftoverTempName(const std::string& name) {
+  // The saver (sys::WriteFileAtomic) writes "NAME.tmpXXXXXX" beside NAME, the six characters
+  // letters and digits, then renames it to NAME.
+  const std::string tag = ".tmp";
+  const size_t kRandom = 6;
+  if (name.size() < 1 + tag.size() + kRandom) return false;
+  const size_t at = name.size() - kRandom - tag.size();
+  if (name.compare(at, tag.size(), tag) != 0) return false;
+  for (size_t i = name.size() - kRandom; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+int ClearLeftoverTempFiles() {
+  namespace fs = std::filesystem;
+  const std::string root = GetPlatform() ? GetPlatform()->GetUserFolder() : std::string();
+  if (root.empty()) return 0;
+  int removed = 0;
+  // The per-user folder holds the settings and the profiles, each player's folder (named by the
+  // player's id) the player's pictures; links are never followed.
+  auto clear = [&removed](const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      std::error_code statError;
+      if (!IsLeftoverTempName(name) || !it->is_regular_file(statError) || it->is_symlink(statError)) continue;
+      if (sys::RemoveFile(it->path().string())) {
+        GetLog()->Print("removed %s, left by a save that did not finish", it->path().string().c_str());
+        ++removed;
+      }
+    }
+  };
+  clear(root);
+  std::error_code error;
+  for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code statError;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || it->is_symlink(statError) ||
+        !it->is_directory(statError))
+      continue;
+    clear(it->path());
+  }
+  return removed;
 }

@@ -59,3 +59,11 @@ bool MoveAsideDamaged(const std::string& name);
 // Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
 // Files larger than maxSize are refused.
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize = 64u << 20);
+
+// A save writes its file as "NAME.tmpXXXXXX" beside it and renames it; a save cut short (the
+// program killed) leaves that file behind. Whether a file name is such a leftover.
+bool IsLeftoverTempName(const std::string& name);
+// Removes, and logs, every leftover of a save in the per-user folder and in its players'
+// folders (named by the player's id): regular files only, never through a link, nothing else.
+// Start-up calls it before anything is read. How many went.
+int ClearLeftoverTempFiles();

@@ -175,13 +175,16 @@ bool TMySettings::LoadSettingsFile() {
   // Read into a copy: a damaged file must change nothing.
   TMySettings read;
   int state = ReadSettingsFile(kSettingsFile, read);
-  if (state == kFileDamaged) {
-    // Kept aside before anything is written in its place; the last good copy stands in.
-    MoveAsideDamaged(kSettingsFile);
+  if (state != kFileGood) {
+    // A damaged file is kept aside before anything is written in its place; the last good copy
+    // stands in for it, and for a file that is gone (removed by the player or by a tool).
+    const bool damaged = state == kFileDamaged;
+    if (damaged) MoveAsideDamaged(kSettingsFile);
     state = ReadSettingsFile(kSettingsBackup, read);
     if (state == kFileDamaged) MoveAsideDamaged(kSettingsBackup);
     if (state != kFileGood) return false;
-    GetLog()->Print("%s is damaged; its last good copy %s is used", kSettingsFile, kSettingsBackup);
+    GetLog()->Print("%s is %s; its last good copy %s is used", kSettingsFile, damaged ? "damaged" : "missing",
+                    kSettingsBackup);
   }
   if (state != kFileGood) return false;
   if (read.mCurrentUser != -1 && !read.IsUserIndex(read.mCurrentUser)) {
@@ -312,6 +315,14 @@ void TMySettings::KeepLastGoodSettings() {
   if (state == kFileDamaged) {
     MoveAsideDamaged(kSettingsFile);
   } else if (state == kFileGood) {
+    // A list that lost every player (its file went, and no copy could be read) never replaces
+    // a copy that still lists some.
+    TMySettings kept;
+    if (current.mUsers.empty() && ReadSettingsFile(kSettingsBackup, kept) == kFileGood && !kept.mUsers.empty()) {
+      GetLog()->Print("%s lists no player; its last good copy %s, which lists %d, is kept", kSettingsFile,
+                      kSettingsBackup, static_cast<int>(kept.mUsers.size()));
+      return;
+    }
     TBufferBin copy;
     if (copy.LoadFromFile(kSettingsFile, true, 0)) copy.SaveToFile(kSettingsBackup, true, 0);
   }

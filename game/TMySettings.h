@@ -43,9 +43,9 @@ class TMySettings : public TSettings {
   bool IsCustomCursor() override;
   void SetCustomCursor(bool custom) override;
   bool LoadCurrentUserInfo() override;
-  // False (changing nothing) for a missing, damaged or empty file. A damaged file is kept
-  // aside as "settings.dat.damaged" and the last good copy ("settings.dat.bak") read instead.
-  // Player ids are made unique.
+  // For a missing, damaged or empty file the last good copy ("settings.dat.bak") is read
+  // instead, and the log says so; a damaged file is first kept aside as "settings.dat.damaged".
+  // False (changing nothing) when neither can be read. Player ids are made unique.
   bool LoadSettingsFile() override;
   bool SaveSettingsFile() override;
   bool SaveCurrentUserInfo() override;
@@ -76,8 +76,8 @@ class TMySettings : public TSettings {
   bool IsUserIdUsed(int id, int exceptIndex) const;
   // Neither listed nor named by a profile file or progress folder on disk.
   bool IsUserIdFree(int id) const;
-  // Before the settings file is replaced: a good one is copied to "user:settings.dat.bak", a
-  // damaged one kept aside.
+  // Before the settings file is replaced: a good one is copied to "user:settings.dat.bak"
+  // (unless it lists no player and the copy lists some), a damaged one kept aside.
   void KeepLastGoodSettings();
 };
 

@@ -132,7 +132,127 @@ bool HasFullAlphaOnly(SDL_Surface* surface) {
   return true;
 }
 
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+         SDL_strcmp(info.name, "software") == 0;
+}
+
+// The render target in the renderer's units from the viewport's corner, widened by a margin for
+// SDL's rounding of the viewport to whole units. Neither the viewport's size nor the clip cut it
+// further: SDL's software renderer samples a scaled copy that lies inside the target but crosses
+// the clip differently from one that crosses the target's edge, and a copy cut to the target
+// keeps crossing its edge wherever the whole copy did, so it samples as the whole copy does.
+// False when the renderer cannot say.
+bool ReachableArea(SDL_Renderer* renderer, double& left, double& top, double& right, double& bottom) {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return false;
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  if (!(sx > 0.0f) || !(sy > 0.0f)) return false;
+  SDL_Rect viewport = {0, 0, 0, 0};
+  SDL_RenderGetViewport(renderer, &viewport);
+  const double marginX = 2.0 + 1.0 / sx, marginY = 2.0 + 1.0 / sy;
+  left = -static_cast<double>(viewport.x) - marginX;
+  top = -static_cast<double>(viewport.y) - marginY;
+  right = width / static_cast<double>(sx) - viewport.x + marginX;
+  bottom = height / static_cast<double>(sy) - viewport.y + marginY;
+  return true;
+}
+
+// Cuts one axis of a copy to the whole source pixels whose image can reach [from, to) (destination
+// units) or lies within spare source pixels of it. pos and size are the destination's,
+// first and count the source rectangle's along the axis; mirrored: the copy is flipped along it.
+// Gives how far the destination's corner moved; false when no source pixel can reach the range.
+bool CutAxis(double from, double to, double spare, float& pos, float& size, int& first, int& count,
+             bool mirrored, double& moved) {
+  moved = 0.0;
+  if (count <= 0 || !(size > 0.0f)) return true;
+  const double perPixel = static_cast<double>(size) / count;
+  const double lo = std::floor((from - pos) / perPixel - spare);
+  const double hi = std::ceil((to - pos) / perPixel + spare);
+  if (!(lo < hi)) return false;  // also NaN
+  const int a = static_cast<int>(std::max(0.0, std::min(lo, static_cast<double>(count))));
+  const int b = static_cast<int>(std::max(0.0, std::min(hi, static_cast<double>(count))));
+  if (a >= b) return false;
+  if (a == 0 && b == count) return true;
+  first += mirrored ? count - b : a;
+  moved = a * perPixel;
+  pos = static_cast<float>(pos + moved);
+  size = static_cast<float>((b - a) * perPixel);
+  count = b - a;
+  return true;
+}
+
+// SDL's software renderer places a copy at its corner and its size each truncated to whole
+// pixels, so two copies that share a fractional edge can leave a column of pixels between them.
+// The corner and the far edge are rounded instead, each on its own, so that copies sharing an
+// edge meet; a hair past each whole pixel keeps the truncation from landing one short.
+void SnapToPixels(SDL_Renderer* renderer, SDL_FRect& dst) {
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  auto snap = [](float& pos, float& size, float scale) {
+    const double near = static_cast<double>(pos) * scale, far = (static_cast<double>(pos) + size) * scale;
+    if (!(std::fabs(near) < 1e7) || !(std::fabs(far) < 1e7) || !(scale > 0.0f)) return;
+    const double l = std::round(near), r = std::round(far);
+    if (scale == 1.0f) {
+      pos = static_cast<float>(l);
+      size = static_cast<float>(r - l);
+      return;
+    }
+    pos = static_cast<float>((l + (l < 0.0 ? -0.5 : 0.5)) / scale);
+    size = static_cast<float>((r - l + 0.5) / scale);
+  };
+  snap(dst.x, dst.w, sx);
+  snap(dst.y, dst.h, sy);
+}
+
+TCopyRecord gLastCopy;
+
 }  // namespace
+
+const TCopyRecord& GetLastCopy() { return gLastCopy; }
+void ResetLastCopy() { gLastCopy = TCopyRecord(); }
+
+bool CutCopyToReach(SDL_Renderer* renderer, SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& centre, double degrees,
+                    int flip) {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  if (!renderer || !ReachableArea(renderer, left, top, right, bottom)) return true;
+  if (!(left < right) || !(top < bottom)) return false;
+  if (degrees != 0.0) {
+    // The area turned back around the copy's centre gives the part of the unturned copy whose
+    // turned image can reach it. SDL turns clockwise on the screen (y down).
+    const double cx = static_cast<double>(dst.x) + centre.x, cy = static_cast<double>(dst.y) + centre.y;
+    const double radians = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const double xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+    double l = HUGE_VAL, t = HUGE_VAL, r = -HUGE_VAL, b = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+      const double x = cx + (xs[i] - cx) * c + (ys[i] - cy) * s;
+      const double y = cy - (xs[i] - cx) * s + (ys[i] - cy) * c;
+      l = std::min(l, x);
+      r = std::max(r, x);
+      t = std::min(t, y);
+      b = std::max(b, y);
+    }
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
+  // An unturned copy keeps the neighbour a linear filter blends in at the target's edge, so that
+  // it shows the pixels of the whole copy there; SDL turns a copy through a picture of its own,
+  // which rounds its edges anew whatever is kept, so a turned one keeps the pixels it shows only.
+  const double spare = degrees != 0.0 ? 0.0 : 0.5;
+  double movedX = 0.0, movedY = 0.0;
+  if (!CutAxis(left, right, spare, dst.x, dst.w, src.x, src.w, (flip & SDL_FLIP_HORIZONTAL) != 0, movedX) ||
+      !CutAxis(top, bottom, spare, dst.y, dst.h, src.y, src.h, (flip & SDL_FLIP_VERTICAL) != 0, movedY))
+    return false;
+  // The centre stays on the same point of the screen.
+  centre.x = static_cast<float>(centre.x - movedX);
+  centre.y = static_cast<float>(centre.y - movedY);
+  return true;
+}
 
 TTexture::TTexture(const std::string& name) { LoadImage(name); }
 
@@ -250,6 +370,30 @@ void TTexture::Draw(const TRenderParams& params) {
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(mTexture, &blend);
     BeforeScreenDraw(renderer, params.mAngle == 0.0f && blend == SDL_BLENDMODE_NONE, &dst);
+  }
+  // SDL scales a copy whole before cutting it to the target (the software renderer into a
+  // scratch picture of the full scaled size): a scaled, turned or flipped copy is cut first to
+  // the source pixels that can reach the target. The cut depends only on the draw and on the
+  // renderer's own viewport and clip, so a frame drawn in part cuts it as a whole frame does.
+  const bool scaled = dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h);
+  if ((scaled || degrees != 0.0 || flip != SDL_FLIP_NONE) &&
+      !CutCopyToReach(renderer, src, dst, centre, degrees, flip))
+    return;
+  {
+    float rendererScaleX = 1.0f, rendererScaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &rendererScaleX, &rendererScaleY);
+    if (params.mAngle == 0.0f && (scaled || rendererScaleX != 1.0f || rendererScaleY != 1.0f) &&
+        IsSoftwareRenderer(renderer))
+      SnapToPixels(renderer, dst);
+  }
+  gLastCopy.src = src;
+  gLastCopy.dst = dst;
+  ++gLastCopy.copies;
+  {
+    float rendererScaleX = 1.0f, rendererScaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &rendererScaleX, &rendererScaleY);
+    const double pixels = static_cast<double>(dst.w) * rendererScaleX * dst.h * rendererScaleY;
+    gLastCopy.largest = std::max(gLastCopy.largest, pixels);
   }
   if (params.mAngle == 0.0f && flip == SDL_FLIP_NONE) {
     // Much cheaper on the software renderer than the rotating path.

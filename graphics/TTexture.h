@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "common/RefPtr.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
-struct SDL_Rect;
-struct SDL_FRect;
 struct SDL_Color;
 class TRenderParams;
 
@@ -116,6 +116,25 @@ class TTexture {
 // else static. Static and target textures have no alpha (RGB888); streaming ones carry alpha
 // (ARGB8888) because video frames and scene effects upload transparency into them.
 RefPtr<TTexture> CreateTexture(int width, int height, int access);
+
+// What the draws handed to SDL (tests): the last one's source and destination rectangles after
+// the cut below, and how many copies were handed over since the last reset.
+struct TCopyRecord {
+  SDL_Rect src = {0, 0, 0, 0};
+  SDL_FRect dst = {0, 0, 0, 0};
+  long long copies = 0;
+  // The largest destination of them, in the target's pixels.
+  double largest = 0.0;
+};
+const TCopyRecord& GetLastCopy();
+void ResetLastCopy();
+
+// Cuts a copy (source rectangle in texture pixels, destination and centre in the renderer's
+// units, as SDL takes them; degrees clockwise around centre; flip as SDL's) to the source pixels
+// whose image can reach the renderer's target (and the neighbours a linear filter blends in
+// there). False when no part of it can.
+bool CutCopyToReach(SDL_Renderer* renderer, SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& centre,
+                    double degrees, int flip);
 
 // Decodes a picture file named as the file layer names files, as every texture load does: a
 // picture whose header declares a size the engine refuses is logged and not decoded. Null when

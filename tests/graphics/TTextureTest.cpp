@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -503,8 +504,12 @@ TEST_F(TTextureTest, PixelForPixelCopiesTakeTheNearestFilterAndShowTheSame) {
     // The same copy under the texture's own filter.
     mTarget->Clear(0, 0, 0, 255);
     SDL_SetTextureScaleMode(sdl, made);
-    SDL_Rect source = {0, 0, 6, 4};
-    SDL_FRect destination = {c.x, c.y, 6 * c.scale, 4 * c.scale};
+    // The rectangles the draw handed to SDL (on the software renderer its edges are rounded to
+    // whole pixels).
+    SDL_Rect source = GetLastCopy().src;
+    SDL_FRect destination = GetLastCopy().dst;
+    EXPECT_EQ(source.w, 6);
+    EXPECT_EQ(source.h, 4);
     SDL_RenderCopyF(mTarget->Get(), sdl, &source, &destination);
     int differing = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -525,3 +530,180 @@ TEST_F(TTextureTest, PixelForPixelCopiesTakeTheNearestFilterAndShowTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose every pixel has a colour of its own: (x, y) is rgb(4x, 4y, 200).
+SDL_Surface* MakeGradient(int w, int h) {
+  SDL_Surface* s = MakeRgbaSurface(w, h, kBlack);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      PutRgba(s, x, y, TestRgba{static_cast<uint8_t>(4 * x), static_cast<uint8_t>(4 * y), 200, 255});
+  return s;
+}
+
+TestRgba GradientAt(int x, int y) {
+  return TestRgba{static_cast<uint8_t>(4 * x), static_cast<uint8_t>(4 * y), 200, 255};
+}
+
+}  // namespace
+
+// SDL scales a copy whole before it cuts it to the target (the software renderer into a scratch
+// picture of the full scaled size: 24,000 pixels square for a 48-pixel picture at 500), so a
+// copy is cut first to the source pixels that can reach the target: a few source pixels, whatever
+// the scale, and still the right ones, mirrored or turned.
+TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesAreCutToWhatCanReachTheTarget) {
+  SDL_Surface* s = MakeGradient(48, 48);
+  WriteImage("gradient.png", s);
+  SDL_FreeSurface(s);
+  RefPtr<TTexture> t = GetTexture("gradient");
+  ASSERT_TRUE(t);
+
+  struct Case {
+    const char* name;
+    float scale;
+    uint32_t flags;
+    float degrees;
+    // The source pixel whose image lies under the target's middle.
+    int sourceX, sourceY;
+  };
+  // The picture's pixel (20, 30) is placed over the target's middle.
+  const std::vector<Case> cases = {
+      {"scaled by 500", 500.0f, 0, 0.0f, 20, 30},
+      {"scaled by -500", -500.0f, 0, 0.0f, 20, 30},
+      {"flipped left to right", 500.0f, kRenderFlipHorizontal, 0.0f, 47 - 20, 30},
+      {"flipped upside down", 500.0f, kRenderFlipVertical, 0.0f, 20, 47 - 30},
+      {"flipped both ways", 500.0f, kRenderFlipHorizontal | kRenderFlipVertical, 0.0f, 47 - 20, 47 - 30},
+      {"turned", 500.0f, 0, 30.0f, 20, 30},
+      {"turned and flipped", 500.0f, kRenderFlipHorizontal, 135.0f, 47 - 20, 30},
+      {"scaled by 40", 40.0f, 0, 0.0f, 20, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float size = std::fabs(c.scale);
+    // The middle of the source pixel, and the centre of turning, at the target's middle.
+    TRenderParams params(kWidth / 2.0f - 20.5f * size, kHeight / 2.0f - 30.5f * size, 1.0f, c.scale,
+                         c.flags);
+    if (c.degrees != 0.0f) {
+      params.mAngle = c.degrees / 57.29577951308232f;
+      params.mFlags |= kRenderCentreGiven;
+      // Turned about the middle of the place of pixel 20 (flipped, pixel 27 shows there).
+      params.mCentreX = 20.5f;
+      params.mCentreY = 30.5f;
+      params.mTransform.SetTranslation(kWidth / 2.0f - params.mCentreX * size,
+                                       kHeight / 2.0f - params.mCentreY * size);
+    }
+    mTarget->Clear(0, 0, 0, 255);
+    ResetLastCopy();
+    t->Draw(params);
+    const TCopyRecord& copy = GetLastCopy();
+    ASSERT_EQ(copy.copies, 1);
+    // The target is 64 pixels square: at 500, under a source pixel; turned, under a
+    // source pixel and a half across. Cut to at most 3 source pixels either way, their image
+    // at most 3 x 500 pixels.
+    const int most = size >= 500.0f ? 3 : 5;
+    EXPECT_LE(copy.src.w, most);
+    EXPECT_LE(copy.src.h, most);
+    EXPECT_GE(copy.src.x, 0);
+    EXPECT_GE(copy.src.y, 0);
+    EXPECT_LE(copy.src.x + copy.src.w, 48);
+    EXPECT_LE(copy.src.y + copy.src.h, 48);
+    EXPECT_LE(copy.largest, most * most * size * size);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), GradientAt(c.sourceX, c.sourceY));
+    if (c.degrees == 0.0f && size >= 500.0f) {
+      // One source pixel covers the whole target.
+      EXPECT_EQ(mTarget->CountNot(GradientAt(c.sourceX, c.sourceY)), 0);
+    }
+  }
+
+  // A copy that cannot reach the target is not handed over at all; one inside it is not cut.
+  ResetLastCopy();
+  t->Draw(TRenderParams(-100000.0f, 10.0f, 1.0f, 500.0f, 0));
+  EXPECT_EQ(GetLastCopy().copies, 0);
+  t->Draw(TRenderParams(4.0f, 6.0f, 1.0f, 0.5f, 0));
+  EXPECT_EQ(GetLastCopy().copies, 1);
+  EXPECT_EQ(GetLastCopy().src.w, 48);
+  EXPECT_EQ(GetLastCopy().src.h, 48);
+}
+
+// The cut copy shows the pixels the whole copy would: the same source pixels land on the same
+// target pixels, under either filter, mirrored or not, with or without a clip or a viewport.
+TEST_F(TTextureTest, ACutCopyShowsThePixelsOfTheWholeCopy) {
+  SDL_Surface* s = MakeGradient(24, 20);
+  WriteImage("gradient.png", s);
+  SDL_FreeSurface(s);
+  struct Case {
+    const char* name;
+    const char* filter;  // SDL's scale quality hint
+    float x, y, scale;
+    uint32_t flags;
+    bool clip, viewport;
+    float degrees = 0.0f;
+  };
+  const std::vector<Case> cases = {
+      {"smooth, over the top left corner", "2", -23.0f, -31.0f, 4.0f, 0, false, false},
+      {"smooth, over the bottom right corner", "2", 17.0f, 9.0f, 8.0f, 0, false, false},
+      {"smooth, across the whole target", "2", -40.0f, -52.0f, 8.0f, 0, false, false},
+      {"nearest, across the whole target", "0", -40.0f, -52.0f, 8.0f, 0, false, false},
+      {"smooth, flipped", "2", -23.0f, -31.0f, 4.0f, kRenderFlipHorizontal, false, false},
+      {"smooth, flipped both ways", "2", -40.0f, -12.0f, 8.0f, kRenderFlipHorizontal | kRenderFlipVertical,
+       false, false},
+      {"smooth, under a clip", "2", -23.0f, -31.0f, 4.0f, 0, true, false},
+      {"smooth, in a viewport", "2", -23.0f, -31.0f, 4.0f, 0, false, true},
+      {"smooth, doubled", "2", -6.0f, -8.0f, 2.0f, kRenderFlipVertical, false, false},
+      {"smooth, turned about a corner off the target", "2", -23.0f, -31.0f, 8.0f, 0, false, false, 30.0f},
+      {"smooth, turned back", "2", -23.0f, -31.0f, 8.0f, 0, false, false, -50.0f},
+      {"nearest, turned and flipped", "0", -40.0f, -52.0f, 8.0f, kRenderFlipHorizontal, false, false, 100.0f},
+  };
+  SDL_Renderer* renderer = mTarget->Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, c.filter);
+    TTexture t("gradient");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+    ASSERT_TRUE(t.GetSdlTexture());
+    auto state = [&]() {
+      const SDL_Rect clip = {5, 7, 40, 30};
+      SDL_RenderSetClipRect(renderer, c.clip ? &clip : nullptr);
+      const SDL_Rect viewport = {6, 10, 50, 40};
+      SDL_RenderSetViewport(renderer, c.viewport ? &viewport : nullptr);
+    };
+    mTarget->Clear(0, 0, 0, 255);
+    state();
+    ResetLastCopy();
+    TRenderParams params(c.x, c.y, 1.0f, c.scale, c.flags);
+    params.mAngle = c.degrees / 57.29577951308232f;
+    t.Draw(params);
+    const TCopyRecord copy = GetLastCopy();
+    std::vector<TestRgba> drawn;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) drawn.push_back(Pixel(x, y));
+    // The copy was cut.
+    EXPECT_LT(static_cast<long long>(copy.src.w) * copy.src.h, 24 * 20);
+    // The whole copy, as SDL draws it.
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetViewport(renderer, nullptr);
+    mTarget->Clear(0, 0, 0, 255);
+    state();
+    const SDL_Rect source = {0, 0, 24, 20};
+    const SDL_FRect destination = {c.x, c.y, 24 * c.scale, 20 * c.scale};
+    int flip = SDL_FLIP_NONE;
+    if (c.flags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
+    if (c.flags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
+    const SDL_FPoint corner = {0.0f, 0.0f};
+    if (flip == SDL_FLIP_NONE && c.degrees == 0.0f)
+      SDL_RenderCopyF(renderer, t.GetSdlTexture(), &source, &destination);
+    else
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, c.degrees, &corner,
+                        static_cast<SDL_RendererFlip>(flip));
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        differing += Pixel(x, y) == drawn[static_cast<size_t>(y * kWidth + x)] ? 0 : 1;
+    // Turned, SDL turns the part about another corner of its own: a few pixels along the
+    // picture's edges round the other way.
+    EXPECT_LE(differing, c.degrees == 0.0f ? 0 : kWidth * kHeight / 200);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetViewport(renderer, nullptr);
+  }
+}

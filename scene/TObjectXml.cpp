@@ -2,7 +2,7 @@
 #include <tinyxml.h>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
 #include "scene/TExecuter.h"

@@ -2,7 +2,7 @@
 
 #include "app/DisplayState.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "game/screens/TMainMenu.h"
 #include "widgets/TMyWindowManager.h"

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "app/EngineServices.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/Utf16.h"
 #include "app/XmlHelpers.h"

@@ -1,6 +1,6 @@
 #include "game/screens/TMapWindow.h"
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/sound/TSoundManager.h"
 #include "game/TPaintByNumber.h"

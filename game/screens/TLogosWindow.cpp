@@ -4,7 +4,7 @@
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
-#include "game/screens/TMainMenu.h"
+#include "game/screens/GameScreens.h"
 #include "widgets/TMyWindowManager.h"
 
 namespace {
@@ -57,7 +57,7 @@ void TLogosWindow::Next() {
   mIndex = kSequenceOver;
   mImage.Unload();
   GetLog()->Print("add mainmenu");
-  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowWindow(new TMainMenu(), true, 1);
+  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowWindow(CreateScreen("mainmenu"), true, 1);
 }
 
 bool TLogosWindow::Update(float seconds) {

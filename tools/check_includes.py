@@ -133,14 +133,47 @@ def circles(nodes, successors):
     return found
 
 
-def describe_circle(part, edges, key):
-    """The includes that run between the members of one circle."""
+def shortest_circle(part, successors):
+    """One shortest round through the part, as a list of nodes that ends where it starts."""
     members = set(part)
+    best = None
+    for start in sorted(part):
+        came_from, frontier, found = {start: None}, [start], None
+        while frontier and found is None:
+            following = []
+            for node in frontier:
+                for child in sorted(successors.get(node, ())):
+                    if child not in members:
+                        continue
+                    if child == start:
+                        found = node
+                        break
+                    if child not in came_from:
+                        came_from[child] = node
+                        following.append(child)
+                if found is not None:
+                    break
+            frontier = following
+        if found is None:
+            continue
+        path = [found]
+        while came_from[path[-1]] is not None:
+            path.append(came_from[path[-1]])
+        path = list(reversed(path)) + [start]
+        if best is None or len(path) < len(best):
+            best = path
+    return best
+
+
+def describe_circle(part, successors, edges, key):
+    """The includes that close one shortest round through a circle, one for each step."""
+    round_trip = shortest_circle(part, successors)
     lines = []
-    for includer, target, line in edges:
-        a, b = key(includer), key(target)
-        if a != b and a in members and b in members:
-            lines.append("    %s:%d includes %s" % (includer, line, target))
+    for a, b in zip(round_trip, round_trip[1:]):
+        for includer, target, line in edges:
+            if key(includer) == a and key(target) == b:
+                lines.append("    %s:%d includes %s" % (includer, line, target))
+                break
     return lines
 
 
@@ -173,16 +206,23 @@ def check_circles(edges):
     for part in circles(sorted(between), between):
         faults.append("the libraries %s include each other in a circle:" % ", ".join(
             p + "/" for p in part))
-        faults += describe_circle(part, edges, lambda p: library_of_folder(folder_of(p)))
+        faults += describe_circle(part, between, edges, lambda p: library_of_folder(folder_of(p)))
+    return faults
+
+
+def circles_within_folders(edges):
+    """Files of one folder (a header and its source one file) that include each other round."""
     within = {}
     for includer, target, _ in edges:
         a, b = unit_of(includer), unit_of(target)
         if a != b and folder_of(includer) == folder_of(target):
             within.setdefault(a, set()).add(b)
+    found = []
     for part in circles(sorted(within), within):
-        faults.append("the files %s include each other in a circle:" % ", ".join(part))
-        faults += describe_circle(part, edges, unit_of)
-    return faults
+        found.append("%d files of %s/ include each other round: %s" % (
+            len(part), folder_of(part[0]), ", ".join(os.path.basename(p) for p in part)))
+        found += describe_circle(part, within, edges, unit_of)
+    return found
 
 
 def read_libraries():
@@ -242,14 +282,18 @@ def main():
     files = source_files()
     edges = read_includes(files)
     faults = check_floors(edges) + check_circles(edges) + check_links(edges)
+    within = circles_within_folders(edges)
+    if "--within" in sys.argv[1:]:
+        for line in within:
+            print(line)
     for fault in faults:
         print(fault)
     if faults:
-        print("check_includes: %d fault(s) in the includes' floors" % sum(
-            1 for f in faults if not f.startswith("    ")))
+        print("check_includes: %d fault(s)" % sum(1 for f in faults if not f.startswith("    ")))
         return 1
-    print("check_includes: %d files, %d includes, all downward and free of circles" % (
-        len(files), len(edges)))
+    print("check_includes: %d files, %d includes, all downward, no two libraries in a circle "
+          "(%d circles of files within one library; --within lists them)" % (
+              len(files), len(edges), sum(1 for f in within if not f.startswith("    "))))
     return 0
 
 

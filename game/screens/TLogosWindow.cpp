@@ -57,7 +57,8 @@ void TLogosWindow::Next() {
   mIndex = kSequenceOver;
   mImage.Unload();
   GetLog()->Print("add mainmenu");
-  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowWindow(CreateScreen("mainmenu"), true, 1);
+  if (TMyWindowManager* windows = TMyWindowManager::Instance())
+    windows->ShowWindow(CreateScreen("mainmenu"), true, 1);
 }
 
 bool TLogosWindow::Update(float seconds) {

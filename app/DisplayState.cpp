@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/TPlatform.h"
 
 namespace {
@@ -56,6 +56,16 @@ void FitDesignToDrawable(int width, int height) {
   const bool boxed = d.mLetterBoxX > 0 || d.mLetterBoxY > 0;
   d.mScaleX = boxed ? scale : scaleX;
   d.mScaleY = boxed ? scale : scaleY;
+}
+
+void FollowDrawableSize(int askedWidth, int askedHeight) {
+  TPlatform* platform = GetPlatform();
+  int width = 0, height = 0;
+  if (!platform || !platform->GetDrawableSize(&width, &height)) return;
+  FitDesignToDrawable(width, height);
+  if (width != askedWidth || height != askedHeight)
+    GetLog()->Print("window drawable size %d x %d, asked for %d x %d", width, height, askedWidth,
+                    askedHeight);
 }
 
 int WindowToDesignX(int x) {

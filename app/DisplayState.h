@@ -69,6 +69,11 @@ bool IsWindowFullscreen();
 // Fits the design space into a drawable of that many pixels: one scale for both axes and the
 // rest in bars, or, where the bars would be under a pixel, the two scales that fill it exactly.
 void FitDesignToDrawable(int width, int height);
+// Fits the design space to the window's real drawable size (letter-boxed where the aspects
+// differ), so drawing and the pointer mapping follow the window the player sees; logs the
+// real size when it differs from the size asked for. Called after every display-mode switch
+// (TPlatform::ApplyDisplayMode) and size change. Nothing without a window.
+void FollowDrawableSize(int askedWidth, int askedHeight);
 // The design point a window pixel shows (letter-box, scale and draw offset), truncated toward
 // zero.
 int WindowToDesignX(int x);

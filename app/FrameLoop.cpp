@@ -8,7 +8,7 @@
 #include "app/FramePacer.h"
 #include "app/FrameSignature.h"
 #include "app/TGameApp.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TMyMessage.h"
 #include "app/TRenderer.h"
 #include "app/TSettings.h"
@@ -90,7 +90,7 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // Whoever changed the size (the game, a window manager, the player), drawing and the
       // pointer follow the size the window really has.
-      GetPlatform()->FollowDrawableSize(GetScreenWidth(), GetScreenHeight());
+      FollowDrawableSize(GetScreenWidth(), GetScreenHeight());
       SyncPointerToWindow();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -237,7 +237,11 @@ bool IsQuitRequested() { return gQuit; }
 void SetQuitRequested(bool quit) { gQuit = quit; }
 void SetLastTick(uint32_t tick) { gLastTick = tick; }
 SDL_Window* GetMainWindow() { return gWindow; }
-void SetMainWindow(SDL_Window* window) { gWindow = window; }
+void SetMainWindow(SDL_Window* window) {
+  gWindow = window;
+  // After a display-mode switch the pointer is found again over the window.
+  SetDisplayChangeListener(&SyncPointerToWindow);
+}
 
 void SyncPointerToWindow() {
   TPlatform* platform = GetPlatform();

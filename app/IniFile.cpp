@@ -4,7 +4,7 @@
 
 #include "app/NumberText.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/FrameLoop.h"
 #include "app/TFile.h"
 #include "app/TGameApp.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TMyMessage.h"
 #include "app/TRenderer.h"
 #include "app/TSettings.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/SystemCalls.h"
 
 namespace {

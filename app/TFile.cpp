@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/SystemCalls.h"
 #include "app/platform/TPlatform.h"
 
@@ -14,20 +14,6 @@ std::string ResolvePath(const std::string& name) {
   }
   if (name.find("assets/") != std::string::npos) return name;
   return "assets/" + name;
-}
-
-bool IsSafeDataName(const std::string& name) {
-  if (name.empty()) return true;
-  if (name[0] == '/' || name[0] == '\\') return false;
-  if (name.size() > 1 && name[1] == ':') return false;  // a drive letter
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find_first_of("/\\", start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
 }
 
 namespace {

@@ -8,12 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/platform/DataName.h"
 #include "common/RefPtr.h"
 
 std::string ResolvePath(const std::string& name);
-
-// True for a relative name without "..": what a data file may name.
-bool IsSafeDataName(const std::string& name);
 
 class TFile {
  public:

@@ -2,7 +2,7 @@
 
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TMyTask.h"
 #include "app/platform/Clock.h"
 

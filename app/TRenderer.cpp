@@ -7,7 +7,7 @@
 
 #include "app/DisplayState.h"
 #include "app/FrameSignature.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 
 namespace {
 TRenderer* gRenderer = nullptr;

@@ -1,13 +1,13 @@
 #include "app/TSettings.h"
 
 #include "app/DisplayState.h"
-#include "app/FrameLoop.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/TPlatform.h"
 
 namespace {
 TSettings* gSettings = nullptr;
 TSettingsFactory gSettingsFactory = nullptr;
+TDisplayChangeListener gDisplayChangeListener = nullptr;
 }  // namespace
 
 void TSettings::InitGameToSettings() { UpdateDisplay(IsFullscreen(), true); }
@@ -81,6 +81,7 @@ void TSettings::UpdateDisplay(bool fullscreen, bool apply) {
     d.mScaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
     d.mLetterBoxX = d.mLetterBoxY = 0;
     if (TPlatform* platform = GetPlatform()) platform->ApplyDisplayMode(width, height, fullscreen);
+    FollowDrawableSize(width, height);
   }
 
   GetLog()->Print(
@@ -92,11 +93,13 @@ void TSettings::UpdateDisplay(bool fullscreen, bool apply) {
 
   if (apply) {
     SyncFullscreenFlag();
-    SyncPointerToWindow();
+    if (gDisplayChangeListener) gDisplayChangeListener();
   }
 }
 
 void SetSettingsFactory(TSettingsFactory factory) { gSettingsFactory = factory; }
+
+void SetDisplayChangeListener(TDisplayChangeListener listener) { gDisplayChangeListener = listener; }
 
 TSettings* CreateSettings(const std::string& name) {
   TSettings* settings = gSettingsFactory ? gSettingsFactory(name) : nullptr;

@@ -64,6 +64,11 @@ class TSettings {
   int32_t mStoredMode = 3;
 };
 
+// Told after UpdateDisplay applied a display mode: the window's size or mode has changed, maybe
+// under a pointer that stood still. The frame loop listens once it has a window; null stops it.
+using TDisplayChangeListener = void (*)();
+void SetDisplayChangeListener(TDisplayChangeListener listener);
+
 // Makes the game's settings object for a name ("mysettings" is the game's own).
 using TSettingsFactory = TSettings* (*)(const std::string& name);
 void SetSettingsFactory(TSettingsFactory factory);

@@ -23,7 +23,7 @@
 
 #include "app/DisplayState.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/TTermTable.h"
 #include "app/platform/TPlatform.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/Utf16.h"
 #include "app/platform/TPlatform.h"
 #include "graphics/RenderContext.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/Random.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/TPlatform.h"
 #include "graphics/RenderContext.h"
 #include "graphics/StaticImage.h"

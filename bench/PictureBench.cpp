@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/TPlatform.h"
 #include "game/TPaintByNumber.h"
 #include "graphics/RenderContext.h"

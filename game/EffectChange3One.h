@@ -7,7 +7,7 @@
 #include <string>
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class EffectChange3One : public DrawObject {
  public:

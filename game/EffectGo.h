@@ -8,7 +8,7 @@
 #include <string>
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class EffectGo;
 

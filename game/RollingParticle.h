@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class RollingParticle : public DrawObject {
  public:

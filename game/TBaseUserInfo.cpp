@@ -5,7 +5,7 @@
 
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 
 namespace {
 // The file's format number, 1.0 stored as thousandths.

@@ -8,7 +8,7 @@
 
 #include "app/EngineServices.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/TextUtils.h"
 #include "app/sound/TPlayList.h"

@@ -28,7 +28,7 @@
 #include "game/TStandartRegenerateButton.h"
 #include "graphics/ObjectsManager.h"
 #include "graphics/TStopwatch.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "widgets/Listeners.h"
 #include "widgets/TMyTutorialWindow.h"
 

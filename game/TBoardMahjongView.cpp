@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/DisplayState.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TRenderer.h"
 #include "app/TextUtils.h"
 #include "game/BoardSounds.h"

@@ -14,7 +14,7 @@
 
 #include "game/TColorsTableItem.h"
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 struct TMouseEvent;
 

@@ -8,7 +8,7 @@
 
 #include "graphics/StaticImage.h"
 #include "graphics/TTexture.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TColorsTableItem : public DrawObject {
  public:

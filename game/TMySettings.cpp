@@ -8,7 +8,7 @@
 #include "app/DisplayState.h"
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "app/platform/TPlatform.h"
 #include "app/sound/TSoundManager.h"
@@ -148,6 +148,7 @@ bool TMySettings::IsWidescreenOff() { return mWidescreenOff; }
 bool TMySettings::ApplyDisplayMode() {
   if (TPlatform* platform = GetPlatform())
     platform->ApplyDisplayMode(GetDesignWidth(), GetDesignHeight(), IsWindowFullscreen());
+  FollowDrawableSize(GetDesignWidth(), GetDesignHeight());
   return true;
 }
 
@@ -332,6 +333,7 @@ void TDummySettings::InitGameToSettings() {
   TDisplayState& display = GetDisplayState();
   if (TPlatform* platform = GetPlatform())
     platform->ApplyDisplayMode(display.mRealResolutionWidth, display.mRealResolutionHeight, false);
+  FollowDrawableSize(display.mRealResolutionWidth, display.mRealResolutionHeight);
 }
 
 void TDummySettings::ResetUserInfo() { GetUserInfo()->Reset(); }

@@ -11,7 +11,7 @@
 #include "app/FrameSignature.h"
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "game/TPaintByNumberItem.h"
 #include "graphics/RenderContext.h"

@@ -9,7 +9,7 @@
 
 #include "app/DisplayState.h"
 #include "app/FrameSignature.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TRenderer.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"

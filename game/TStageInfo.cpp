@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 #include "app/sound/TSoundManager.h"
 #include "game/TLevelInfo.h"

@@ -7,7 +7,7 @@
 // The charge advances only while the button is shown and not paused.
 #pragma once
 
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "widgets/Listeners.h"
 #include "widgets/TMyButton.h"
 

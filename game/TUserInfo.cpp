@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/TBaseBuffer.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
 

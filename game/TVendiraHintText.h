@@ -9,7 +9,7 @@
 
 #include "app/TFloatColor.h"
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "widgets/TSimpleTextImage.h"
 
 class TVendiraHintText : public DrawObject {

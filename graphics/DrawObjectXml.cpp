@@ -3,7 +3,7 @@
 #include <tinyxml.h>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 #include "graphics/StaticImage.h"
 

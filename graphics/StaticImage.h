@@ -15,7 +15,7 @@
 #include "graphics/DrawObject.h"
 #include "graphics/TRenderParams.h"
 #include "graphics/TTexture.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class StaticImage : public DrawObject {
  public:

@@ -5,7 +5,7 @@
 #include "app/NumberText.h"
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 
 TCadrImage::~TCadrImage() = default;

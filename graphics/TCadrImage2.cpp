@@ -1,7 +1,7 @@
 #include "graphics/TCadrImage2.h"
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "app/XmlHelpers.h"
 

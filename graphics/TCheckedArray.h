@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 
 void LogCheckedArrayError(const char* what);
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 #include "app/platform/TPlatform.h"
 #include "graphics/TTexture.h"

@@ -7,7 +7,7 @@
 #include "app/IniFile.h"
 #include "app/Random.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "graphics/TRenderParams.h"
 #include "graphics/TTexture.h"
 #include "graphics/TTextureCache.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TBaseBuffer;
 

@@ -11,7 +11,7 @@
 
 #include "app/FrameSignature.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "graphics/ImageHeader.h"
 #include "graphics/RenderContext.h"
 #include "graphics/TRenderParams.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "graphics/TCheckedArray.h"
 
 std::vector<TCubic> CalcNaturalCubic(int32_t n, const int32_t* x) {

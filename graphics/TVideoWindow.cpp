@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "graphics/TTexture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "graphics/TCadrImage2.h"
 #include "graphics/TLineMover.h"
 #include "graphics/TParticleItem.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TiXmlElement;
 

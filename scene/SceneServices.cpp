@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/TBaseBuffer.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/sound/TSoundManager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "app/TBaseBuffer.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "graphics/RenderContext.h"
 #include "scene/SceneServices.h"
 #include "scene/TGameEvent.h"

@@ -10,7 +10,7 @@
 
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 #include "app/platform/Clock.h"
 #include "graphics/DrawObjectXml.h"

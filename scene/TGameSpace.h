@@ -35,7 +35,7 @@
 #include "graphics/DrawObject.h"
 #include "graphics/StaticImage.h"
 #include "graphics/TClippingImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TActionLists.h"
 #include "scene/TObjectListener.h"
 

@@ -17,7 +17,7 @@
 
 #include "graphics/StaticImage.h"
 #include "graphics/TPulseAnimator.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TTool.h"
 
 class TEffectCatchGhostFull;

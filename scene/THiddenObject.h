@@ -10,7 +10,7 @@
 #pragma once
 
 #include "graphics/TPulseAnimator.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 class THiddenObject : public TObject {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
 #include "scene/TExecuter.h"

@@ -16,7 +16,7 @@
 #include "graphics/StaticImage.h"
 #include "graphics/TLineMover.h"
 #include "graphics/TPulseAnimator.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TEffectBackHint : public DrawObject {
  public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TSimpleObject.h"
 
 class DrawObject;

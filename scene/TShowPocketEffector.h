@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/TLineMover.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TEffector.h"
 
 class TShowPocketEffector;

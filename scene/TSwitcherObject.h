@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 class TSwitcherObject : public TObject {

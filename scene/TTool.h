@@ -21,7 +21,7 @@
 
 #include "graphics/DrawObject.h"
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TBaseBuffer;
 class TiXmlElement;

@@ -16,6 +16,9 @@ export HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/data"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+echo "== includes: every folder includes only its own floor or lower, no library circles =="
+/usr/bin/python3 tools/check_includes.py
+
 echo "== sanitizer build (clang: ASan + UBSan with float-to-integer conversions) =="
 # clang, not GCC: GCC's UBSan does not check a float converted to an integer out of range. The
 # folder is not the GCC sanitizer build's, so a build-asan configured by hand stays as it is.

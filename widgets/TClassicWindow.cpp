@@ -1,7 +1,7 @@
 #include "widgets/TClassicWindow.h"
 
 #include "app/DisplayState.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "graphics/TTexture.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"

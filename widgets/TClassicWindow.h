@@ -13,7 +13,7 @@
 #include <string>
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "widgets/Listeners.h"
 #include "widgets/TMyWindow.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "widgets/TFader.h"
 
 class TFaderShadow : public TFader {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "widgets/TClassicWindow.h"
 
 class TFlyWindowListener;

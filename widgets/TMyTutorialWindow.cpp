@@ -2,7 +2,7 @@
 
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "graphics/TGameCursors.h"
 #include "graphics/TRenderOrigin.h"
 #include "widgets/TMyButton.h"

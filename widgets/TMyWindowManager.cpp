@@ -4,7 +4,7 @@
 
 #include "app/EngineServices.h"
 #include "app/TInputEvent.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TMyMessage.h"
 #include "app/TRenderer.h"
 #include "widgets/TFader.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TShadow {
  public:

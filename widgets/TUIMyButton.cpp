@@ -1,7 +1,7 @@
 #include "widgets/TUIMyButton.h"
 
 #include "app/DisplayState.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 
 TUIMyButton::~TUIMyButton() = default;

@@ -2,10 +2,9 @@
 
 #include <SDL.h>
 
-#include "app/DisplayState.h"
-#include "app/TLog.h"
-#include "app/TFile.h"
 #include "app/platform/Clock.h"
+#include "app/platform/DataName.h"
+#include "app/platform/TLog.h"
 #include "app/platform/SystemPointer.h"
 #include "app/platform/SystemCalls.h"
 
@@ -134,7 +133,6 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
   int nowX = 0, nowY = 0;
   if (pointerKnown && GetPointerOnDesktop(&nowX, &nowY) && (nowX != pointerX || nowY != pointerY))
     gWindowCalls->warpPointer(pointerX, pointerY);
-  FollowDrawableSize(width, height);
 }
 
 bool TPlatform::GetDrawableSize(int* width, int* height) const {
@@ -144,15 +142,6 @@ bool TPlatform::GetDrawableSize(int* width, int* height) const {
   if (!renderer || SDL_GetRendererOutputSize(renderer, width, height) != 0)
     SDL_GetWindowSize(mWindow, width, height);
   return *width > 0 && *height > 0;
-}
-
-void TPlatform::FollowDrawableSize(int askedWidth, int askedHeight) {
-  int width = 0, height = 0;
-  if (!GetDrawableSize(&width, &height)) return;
-  FitDesignToDrawable(width, height);
-  if (width != askedWidth || height != askedHeight)
-    GetLog()->Print("window drawable size %d x %d, asked for %d x %d", width, height, askedWidth,
-                    askedHeight);
 }
 
 bool TPlatform::GetPointerInWindow(int* x, int* y) const {

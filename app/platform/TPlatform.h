@@ -56,15 +56,12 @@ class TPlatform {
 
   // Collects display 0's 32-bit modes into the set.
   void GetDisplayModes(TDisplayModeSet& modes) const;
-  // Asks for a display mode, then takes the window's real size for the scale (below).
+  // Asks for a display mode. The window may not get the size asked for: the caller then fits
+  // the design to the size it really got (FollowDrawableSize, app/DisplayState.h).
   void ApplyDisplayMode(int width, int height, bool fullscreen);
   // The size the window really draws at: a window manager may refuse the size asked for, and
   // without one a full-screen request never takes effect. False without a window.
   bool GetDrawableSize(int* width, int* height) const;
-  // Fits the design space to the window's real drawable size (letter-boxed where the aspects
-  // differ), so drawing and the pointer mapping follow the window the player sees; logs the
-  // real size when it differs from the size asked for. Nothing without a window.
-  void FollowDrawableSize(int askedWidth, int askedHeight);
   // Where the system's pointer stands, in the window's pixels (it may lie outside the window):
   // asked of the window system, or else SDL's record of the pointer's last place over the
   // window. False without a window or when neither knows.

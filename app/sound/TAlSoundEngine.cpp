@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/sound/VorbisStream.h"
 
 // One open sound file.

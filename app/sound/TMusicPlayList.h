@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/sound/TPlayList.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TMusicPlayList : public TPlayList {
  public:

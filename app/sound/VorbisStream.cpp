@@ -5,7 +5,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 
 struct VorbisStream::Impl {
   std::string bytes;

@@ -9,7 +9,7 @@
 #include <tinyxml.h>
 
 #include "app/Random.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 
 namespace {

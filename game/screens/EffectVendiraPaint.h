@@ -17,7 +17,7 @@
 
 #include "graphics/DrawObject.h"
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 class TiXmlElement;
 

@@ -1,10 +1,13 @@
 #include "game/screens/GameScreens.h"
 
+#include "app/platform/TLog.h"
 #include "game/TBoardMahjong.h"
 #include "game/screens/TGameMenuWindow.h"
 #include "game/screens/TLevelCompleteWindow.h"
 #include "game/screens/TMainMenu.h"
 #include "game/screens/TMapWindow.h"
+#include "game/screens/TMoreGamesWindow.h"
+#include "game/screens/TRoomWindow.h"
 #include "widgets/TMyButton.h"
 
 namespace {
@@ -17,9 +20,18 @@ TPaintByNumber* BoardPicture() {
 
 }  // namespace
 
-TMyWindow* TGameScreensTable::CreateMainMenu() { return new TMainMenu(); }
+TMyWindow* CreateScreen(const std::string& name) {
+  if (name == "mainmenu") return new TMainMenu();
+  if (name == "map") return new TMapWindow();
+  if (name == "room") return new TRoomWindow();
+  if (name == "moregames") return new TMoreGamesWindow();
+  GetLog()->Print("no screen named %s", name.c_str());
+  return nullptr;
+}
 
-TMyWindow* TGameScreensTable::CreateLevelMap() { return new TMapWindow(); }
+TMyWindow* TGameScreensTable::CreateMainMenu() { return CreateScreen("mainmenu"); }
+
+TMyWindow* TGameScreensTable::CreateLevelMap() { return CreateScreen("map"); }
 
 TFlyWindow* TGameScreensTable::CreateGameMenu(TFlyWindowListener* listener) {
   // The menu's tileset choice depends on the game type of the level being played.

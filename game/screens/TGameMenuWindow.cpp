@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "game/screens/THelpWindow.h"

@@ -1,6 +1,6 @@
 #include "game/screens/THelpWindow.h"
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "game/screens/THelpPage.h"
 #include "graphics/TCadrImage.h"

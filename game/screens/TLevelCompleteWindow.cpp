@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/TGameApp.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "game/EffectChange3One.h"
 #include "game/TLevelInfo.h"
 #include "game/TPaintByNumber.h"

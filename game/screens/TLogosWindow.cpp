@@ -2,9 +2,9 @@
 
 #include "app/DisplayState.h"
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
-#include "game/screens/TMainMenu.h"
+#include "game/screens/GameScreens.h"
 #include "widgets/TMyWindowManager.h"
 
 namespace {
@@ -57,7 +57,8 @@ void TLogosWindow::Next() {
   mIndex = kSequenceOver;
   mImage.Unload();
   GetLog()->Print("add mainmenu");
-  if (TMyWindowManager* windows = TMyWindowManager::Instance()) windows->ShowWindow(new TMainMenu(), true, 1);
+  if (TMyWindowManager* windows = TMyWindowManager::Instance())
+    windows->ShowWindow(CreateScreen("mainmenu"), true, 1);
 }
 
 bool TLogosWindow::Update(float seconds) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "widgets/TClassicWindow.h"
 
 struct TSplashEntry {

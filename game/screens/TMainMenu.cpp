@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "app/EngineServices.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/Utf16.h"
 #include "app/XmlHelpers.h"
@@ -11,8 +11,7 @@
 #include "game/TDifficultySettings.h"
 #include "game/TUserInfo.h"
 #include "game/screens/THelpWindow.h"
-#include "game/screens/TMapWindow.h"
-#include "game/screens/TMoreGamesWindow.h"
+#include "game/screens/GameScreens.h"
 #include "game/screens/TOptionsWindow.h"
 #include "game/screens/TSelectUserWindow.h"
 #include "game/screens/TUserNameWindow.h"
@@ -119,7 +118,7 @@ bool TMainMenu::Update(float seconds) {
   }
   if (mMapDue) {
     mMapDue = false;
-    ReplaceScreen(new TMapWindow());
+    ReplaceScreen(CreateScreen("map"));
   }
   return false;
 }
@@ -163,7 +162,7 @@ void TMainMenu::OnButtonClick(int parentId, TMyWindowContainer* parent, int butt
   } else if (button == mExit) {
     ShowModal(new TMessageBoxOkCancelWindow(this, "quit", "sureexit", kExitConfirmId));
   } else if (button == mMoreGames) {
-    ReplaceScreen(new TMoreGamesWindow());
+    ReplaceScreen(CreateScreen("moregames"));
   }
 }
 
@@ -181,7 +180,7 @@ void TMainMenu::StartPlaying() {
     StartFreshGame(mode);
     return;
   }
-  ReplaceScreen(new TMapWindow());
+  ReplaceScreen(CreateScreen("map"));
 }
 
 void TMainMenu::StartFreshGame(int freshMode) {

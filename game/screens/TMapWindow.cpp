@@ -1,14 +1,13 @@
 #include "game/screens/TMapWindow.h"
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/sound/TSoundManager.h"
 #include "game/TPaintByNumber.h"
 #include "game/TStageInfo.h"
 #include "game/TLevelInfo.h"
 #include "game/TUserInfo.h"
-#include "game/screens/TMainMenu.h"
-#include "game/screens/TRoomWindow.h"
+#include "game/screens/GameScreens.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyTutorialWindow.h"
 #include "widgets/TMyWindowManager.h"
@@ -288,7 +287,7 @@ void TMapWindow::OnMouseUp(TMouseEvent* event) {
   record.mStage = mPage;
   record.mLevel = box->mIndex;
   CloseTutorial();
-  ReplaceScreen(new TRoomWindow());
+  ReplaceScreen(CreateScreen("room"));
 }
 
 void TMapWindow::OnMouseDrag(TMouseEvent* event) { (void)event; }
@@ -313,7 +312,7 @@ void TMapWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int but
   switch (buttonId) {
     case kMenuId:
       CloseTutorial();
-      ReplaceScreen(new TMainMenu());
+      ReplaceScreen(CreateScreen("mainmenu"));
       break;
     case kPrevPageId:
       if (mPage > 0) SetPage(mPage - 1);

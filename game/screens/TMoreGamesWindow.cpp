@@ -1,6 +1,6 @@
 #include "game/screens/TMoreGamesWindow.h"
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/TPlatform.h"
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TUIInfoHolder.h"

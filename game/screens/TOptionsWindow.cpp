@@ -1,7 +1,7 @@
 #include "game/screens/TOptionsWindow.h"
 
 #include "app/DisplayState.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/sound/TSoundManager.h"
 #include "game/TUserInfo.h"

@@ -1,6 +1,6 @@
 #include "game/screens/TSelectDifficultyModeWindow.h"
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/TextUtils.h"
 #include "game/TBoardMahjong.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/EngineServices.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/TTermTable.h"
 #include "game/screens/TSimpleTextSelected.h"

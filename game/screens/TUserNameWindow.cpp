@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TTermTable.h"
 #include "app/Utf16.h"
 #include "widgets/TMyEditWindow.h"

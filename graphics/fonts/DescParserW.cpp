@@ -1,7 +1,7 @@
 #include "graphics/fonts/DescParserW.h"
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 
 namespace {

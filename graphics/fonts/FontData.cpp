@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/TFile.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "graphics/DrawObject.h"
 #include "graphics/TTexture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/TLineMover.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TCadrEffector.h"
 #include "scene/TObject.h"
 #include "scene/kinds/SceneFrameSheet.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "graphics/TLineMover.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/kinds/TContainerObjects.h"
 
 class TSliderObject;

@@ -14,7 +14,7 @@
 
 #include "app/TTimer.h"
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 #include "scene/kinds/TContainerObjects.h"
 

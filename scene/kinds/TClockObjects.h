@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/TTimer.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 class TMovingClockArrowObject : public TObject {

@@ -9,7 +9,7 @@
 // (thousandths), fade-in and running (u8 each); the others nothing.
 #pragma once
 
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 struct TIntRect {

@@ -8,7 +8,7 @@
 // cadritemsobj the index of the child on show; seq_show nothing.
 #pragma once
 
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TCadrEffector.h"
 #include "scene/TObject.h"
 #include "scene/kinds/SceneFrameSheet.h"

@@ -10,7 +10,7 @@
 
 #include "app/TTimer.h"
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 struct TMorphPauses {

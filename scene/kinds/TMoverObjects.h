@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "graphics/TLineMover.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "graphics/TrajectoryMoverCadrImage2.h"
 #include "scene/TArcMotion.h"
 #include "scene/TObject.h"

@@ -21,7 +21,7 @@
 #include "app/TMyMessage.h"
 #include "graphics/StaticImage.h"
 #include "graphics/TLineMover.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 class TSimpleTextImage;

@@ -23,7 +23,7 @@
 
 #include "app/TTimer.h"
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 class TLightCheckButtonObject : public TObject {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "graphics/StaticImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 class TSliderObject : public TObject {

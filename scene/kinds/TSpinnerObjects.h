@@ -15,7 +15,7 @@
 
 #include "graphics/StaticImage.h"
 #include "graphics/TClippingImage.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 #include "scene/kinds/TContainerObjects.h"
 

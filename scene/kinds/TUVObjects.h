@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/TTimer.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 
 struct UVCell {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/RefPtr.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "graphics/TVideoWindow.h"
 #include "scene/TGhostCatcherTool.h"
 #include "scene/TObject.h"

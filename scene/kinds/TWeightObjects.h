@@ -20,7 +20,7 @@
 
 #include "app/TMyMessage.h"
 #include "graphics/TLineMover.h"
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 #include "scene/TObject.h"
 #include "scene/kinds/TContainerObjects.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TRenderer.h"
 #include "app/TTermTable.h"
 #include "app/platform/TPlatform.h"

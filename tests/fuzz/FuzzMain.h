@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 
 inline void QuietFuzzLog() {
   DeleteLog(true);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "game/BoardSounds.h"
 #include "game/TBoardMahjong.h"

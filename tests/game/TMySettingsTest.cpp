@@ -1,11 +1,14 @@
 #include "game/TMySettings.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/DisplayState.h"
+#include "app/platform/TPlatform.h"
 #include "app/sound/TSoundManager.h"
 #include "game/TUserInfo.h"
 #include "support/TestFolders.h"
@@ -338,6 +341,37 @@ TEST(CreateGameSettingsTest, NameChoosesTheKind) {
   ASSERT_NE(dynamic_cast<TDummySettings*>(other.get()), nullptr);
   EXPECT_EQ(other->GetCurrentUserName(), "cheater");
   EXPECT_EQ(other->GetUserCount(), 1);
+}
+
+// The game's settings switch the window through the platform, then fit the design to the size
+// the window really got: drawing and the pointer follow the window, not the size asked for.
+TEST_F(SettingsTest, SwitchingTheWindowFitsTheDesignToTheSizeItGot) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  GetPlatform()->mWindow = window;
+  TDisplayState& d = GetDisplayState();
+  const TDisplayState before = d;
+
+  TMySettings mine;
+  d.mScaleX = d.mScaleY = 0.5f;
+  mine.ApplyDisplayMode();  // the design size, in a window
+  EXPECT_FLOAT_EQ(d.mScaleX, 1.0f);
+  EXPECT_FLOAT_EQ(d.mScaleY, 1.0f);
+
+  TDummySettings dummy;
+  d.mRealResolutionWidth = 1024;
+  d.mRealResolutionHeight = 768;
+  d.mScaleX = d.mScaleY = 0.5f;
+  dummy.InitGameToSettings();  // 1024 x 768: the design whole, with bars above and below
+  EXPECT_FLOAT_EQ(d.mScaleX, 1024.0f / 1366.0f);
+  EXPECT_FLOAT_EQ(d.mScaleY, 1024.0f / 1366.0f);
+  EXPECT_EQ(d.mLetterBoxY, 96);
+
+  d = before;
+  GetPlatform()->mWindow = nullptr;
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

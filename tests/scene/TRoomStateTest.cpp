@@ -9,7 +9,7 @@
 
 #include "RoomTestSupport.h"
 #include "app/TBaseBuffer.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
 #include "scene/TPocket.h"

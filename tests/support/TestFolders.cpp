@@ -5,7 +5,7 @@
 #include <iterator>
 #include <random>
 
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/platform/TPlatform.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 
 #include "WidgetTestKit.h"
 #include "app/EngineServices.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TTermTable.h"
 #include "app/TextUtils.h"
 #include "graphics/fonts/ImageFont.h"

@@ -3,7 +3,7 @@
 #include "WindowTestKit.h"
 #include "app/EngineServices.h"
 #include "app/TInputEvent.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TRenderer.h"
 
 namespace {

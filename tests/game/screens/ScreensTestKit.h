@@ -17,7 +17,7 @@
 #include "app/EngineServices.h"
 #include "app/FrameLoop.h"
 #include "app/Startup.h"
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/platform/Clock.h"
 #include "game/screens/GameServices.h"

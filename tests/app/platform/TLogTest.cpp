@@ -1,4 +1,4 @@
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 
 #include <gtest/gtest.h>
 

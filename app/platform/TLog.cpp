@@ -1,11 +1,11 @@
-#include "app/TLog.h"
+#include "app/platform/TLog.h"
 
 #include <SDL.h>
 
 #include <cstdarg>
 
-#include "app/TFile.h"
 #include "app/platform/SystemCalls.h"
+#include "app/platform/TPlatform.h"
 
 namespace {
 TLog* gLog = nullptr;
@@ -13,10 +13,11 @@ bool gLogDeleted = false;
 }  // namespace
 
 TLog::TLog() {
-  std::string path = ResolvePath("user:log.txt");
-  // No path when the system names no data root: the log then goes to SDL's log only.
+  // "log.txt" in the per-user folder, the file the file layer calls "user:log.txt". No folder
+  // when the system names no data root: the log then goes to SDL's log only.
+  std::string folder = GetPlatform() ? GetPlatform()->GetUserFolder() : std::string();
   // A link planted as "log.txt" is replaced, never followed: the log writes only its own file.
-  if (!path.empty()) mFile = sys::OpenFreshFile(path);
+  if (!folder.empty()) mFile = sys::OpenFreshFile(folder + "/log.txt");
 }
 
 TLog::TLog(bool withoutFile) { (void)withoutFile; }

@@ -1,4 +1,4 @@
-#include "graphics/TValueAnimator.h"
+#include "app/TValueAnimator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // TValueAnimator: the engine's one interpolation primitive. A float runs linearly from a start
 // value to an end value over a duration, after an optional delay, and tells a listener when it
 // arrives. It is embedded by value in images, faders, widgets, keyframe tracks, playlists and
-// scene objects, and its state goes into their save buffers.
+// scene objects, and its state goes into their save buffers. It stands in app/, the lowest floor
+// that uses it (the music's cross-fades), so sound and graphics share the one tween.
 #pragma once
 
 class TBaseBuffer;

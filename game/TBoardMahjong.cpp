@@ -148,7 +148,7 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   mLayType = mLevel->mLayType;
   mPicture.mListener = this;
   UnloadCurrentTileset();
-  SelectTileset(mLevel->mTileset);
+  SelectTileset(LevelTilesetName());
   if (TUIBaseBox* view = InterfaceUIInfo.FindBox("paintview"))
     mPicture.mViewRect = TPaintRect{view->mX, view->mY, view->mW, view->mH};
   std::string userKey = GetSettings() ? GetSettings()->GetCurrentUserKey() : std::string();
@@ -608,8 +608,9 @@ void TBoardMahjong::OnSettingsChanged() {
 void TBoardMahjong::SetPaused(bool paused) {
   // The focus has a pause of its own: the pop-ups' count stays as it is.
   if (paused) StoreTimeUsed(true);
+  // The click that brings the focus back, and the first click after it, are the player's: they
+  // paint like any other.
   mFocusPaused = paused;
-  if (!paused) mClickSkip = 2;
 }
 
 // ---- the time used of a level in progress ----
@@ -648,6 +649,16 @@ float TBoardMahjong::StoredTimeUsed() const {
 }
 
 // ---- the tileset's look ----
+
+std::string TBoardMahjong::LevelTilesetName() const {
+  // The player's choice from the game menu stays on every level whose game type offers it.
+  const std::string& chosen = GetChosenTileset();
+  const TTilesetRule* rule = chosen.empty() ? nullptr : FindTilesetRule(mLevel->mLayType);
+  if (rule && rule->canchange &&
+      std::find(rule->tilesets.begin(), rule->tilesets.end(), chosen) != rule->tilesets.end())
+    return chosen;
+  return mLevel->mTileset;
+}
 
 void TBoardMahjong::ShowTilesetLook() {
   const int index = GetCurrentTilesetIndex();

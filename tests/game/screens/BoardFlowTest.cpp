@@ -20,6 +20,7 @@
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TGameMenuWindow.h"
+#include "game/screens/TPauseWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "game/screens/TSelectDifficultyModeWindow.h"
 #include "widgets/TBaseSlider.h"
@@ -392,6 +393,134 @@ TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
   ASSERT_NE(plainTile("Pastel"), nullptr);
   EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Pastel"));
   EXPECT_NE(plainTile("Pastel"), plainTile("Classic"));
+}
+
+}  // namespace
+
+namespace {
+
+// The window events as SDL reports them for the game's window.
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// The focus goes to another window and comes back as a window manager (openbox, on X11) brings it
+// back: the pointer enters the game's window and moves over a cell while the pause box is up;
+// a click there gives the focus back. SDL then reports the regained focus in the same turn as
+// the press, before it; some window systems report it only after the release; and a window
+// activated from outside (from the task bar, by a key) gets its focus with no click at all, and
+// the player's first click follows.
+TEST_F(BoardFlowTest, TheClickThatBringsTheFocusBackPaintsItsCell) {
+  enum Order { kFocusBeforePress, kFocusAfterRelease, kActivatedThenClick };
+  const struct {
+    Order order;
+    const char* name;
+  } cases[] = {{kFocusBeforePress, "focus reported before the press"},
+               {kFocusAfterRelease, "focus reported after the release"},
+               {kActivatedThenClick, "activated from outside, then a click"}};
+  Start();
+  MakePlayer(0, 0, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  std::vector<TPaintByNumberItem*> cells = CellsOf(Picture().mSelectedColour);
+  ASSERT_GE(cells.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    TPaintByNumberItem* cell = cells[i];
+    ASSERT_FALSE(cell->IsCorrect());
+    const Point at = CellCentre(cell);
+    // Another window takes the focus: the pointer leaves, the pause box comes up.
+    PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Settle();
+    ASSERT_EQ(WindowsWithId(TPauseWindow::kId).size(), 1u);
+    if (cases[i].order == kActivatedThenClick) {
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+      PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+      Settle();
+    }
+    PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+    PushMotion(at.x, at.y);
+    Frames(2);
+    if (cases[i].order == kFocusBeforePress) {
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+      PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    }
+    PushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+    PushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+    if (cases[i].order == kFocusAfterRelease) {
+      Frames(1);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+    }
+    Settle();
+    EXPECT_TRUE(WindowsWithId(TPauseWindow::kId).empty());
+    EXPECT_TRUE(cell->IsCorrect()) << "the click on the cell was lost";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The tileset chosen in the game menu stays until the player chooses another: the menu opened
+// again shows it and leaves it on the board, and "Start again" keeps it.
+TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuStaysAfterStartAgain) {
+  Start();
+  MakePlayer(0, 0, 0);  // the heart, on the classic tiles
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  auto current = []() -> std::string {
+    const int index = GetCurrentTilesetIndex();
+    const std::vector<TTileset*>& sets = GetTilesets();
+    return index >= 0 && static_cast<size_t>(index) < sets.size() ? sets[static_cast<size_t>(index)]->name
+                                                                  : std::string();
+  };
+  ASSERT_EQ(current(), "Classic");
+  TTexture* classicFrame = board->mPicture.mFrameImage.GetTexture().Get();
+
+  Click(board->mMenuButton);
+  Settle();
+  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  Click(menu->mNextButton);
+  Frames(2);
+  Click(menu->FindChildById(4));  // continue
+  Settle();
+  Frames(2);
+  ASSERT_EQ(current(), "Pastel");
+  TTexture* pastelFrame = board->mPicture.mFrameImage.GetTexture().Get();
+  ASSERT_NE(pastelFrame, classicFrame);
+
+  // The menu opens on the set the board shows, and leaves it there.
+  Click(board->mMenuButton);
+  Settle();
+  menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->mBrowsed, 1);
+  EXPECT_TRUE(menu->mNextButton->mDisabled);
+  EXPECT_FALSE(menu->mPrevButton->mDisabled);
+  EXPECT_EQ(current(), "Pastel") << "opening the menu put back another set";
+
+  // Start again: the level begins anew on the chosen set.
+  Click(menu->FindChildById(5));
+  Settle();
+  Frames(2);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_EQ(current(), "Pastel");
+  TTileset* pastel = PeekTileset("Pastel");
+  ASSERT_NE(pastel, nullptr);
+  TTexture* plain = nullptr;
+  for (TTile* tile : pastel->tiles)
+    if (tile->type == 0 && !plain) plain = tile->image.GetTexture().Get();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plain);
 }
 
 }  // namespace

@@ -279,6 +279,13 @@ void TBoardMahjong::Update(float seconds) {
       mTimerLabel->Show();
       mTimer.Update(seconds);
       UpdateTimerLabel();
+    } else if (JudgesTimePlayed()) {
+      // No countdown and no time limit, but one of the level's stars judges the time played:
+      // the clock shows that time, counting up.
+      mTimerLabel->Show();
+      TStopwatch played;
+      played.mSeconds = std::max(0.0f, mElapsed);
+      mTimerLabel->SetText(FormatTimerText(played));
     } else {
       mTimerLabel->Hide();
     }
@@ -380,6 +387,17 @@ void TBoardMahjong::OpenMessageBox(const std::string& textKey) {
 }
 
 // ---- the level end ----
+
+bool TBoardMahjong::JudgesTimePlayed() const {
+  if (!mLevel) return false;
+  const int difficultyMode = GetUserInfo()->mDifficultyMode;
+  if (difficultyMode < 0 || difficultyMode > 3 ||
+      static_cast<size_t>(difficultyMode) >= mLevel->mStars.size())
+    return false;
+  for (const std::string& key : mLevel->mStars[static_cast<size_t>(difficultyMode)])
+    if (dynamic_cast<const TMosaicStar90Time*>(FindStarRule(key))) return true;
+  return false;
+}
 
 int TBoardMahjong::CountStarsEarned(const StarContext& context) const {
   if (!mLevel) return 0;

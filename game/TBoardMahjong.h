@@ -236,6 +236,8 @@ class TBoardMahjong : public TGameBase,
   // The tileset a level starts on: the player's choice where the level's game type offers it,
   // else the level's own.
   std::string LevelTilesetName() const;
+  // One of the level's stars in the player's difficulty mode judges the time played.
+  bool JudgesTimePlayed() const;
   void ForgetTimeUsed();
   float StoredTimeUsed() const;
 };

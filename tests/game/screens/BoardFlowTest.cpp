@@ -23,6 +23,8 @@
 #include "game/screens/TPauseWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "game/screens/TSelectDifficultyModeWindow.h"
+#include "graphics/TGameCursor.h"
+#include "graphics/TGameCursors.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyImage.h"
@@ -148,6 +150,13 @@ TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) 
   ASSERT_NE(difficulty, nullptr);
   Click(difficulty->FindChildById(4));
   Click(difficulty->FindChildById(101));
+  // The timer's value names its unit, as the paint bucket's does.
+  for (TMyButton* toggle : {difficulty->mTimer.toggle, difficulty->mFill.toggle}) {
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(toggle->mCaption, nullptr);
+    EXPECT_NE(toggle->mCaption->mText.find(L"(s"), std::wstring::npos)
+        << std::string(toggle->mCaption->mText.begin(), toggle->mCaption->mText.end());
+  }
   TBaseSlider* slider = difficulty->mTimer.slider;
   ASSERT_NE(slider, nullptr);
   ASSERT_TRUE(slider->mShown);
@@ -521,6 +530,154 @@ TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuStaysAfterStartAgain) {
     if (tile->type == 0 && !plain) plain = tile->image.GetTexture().Get();
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plain);
+}
+
+}  // namespace
+
+namespace {
+
+std::string CursorName() {
+  TGameCursors* cursors = GetGameCursors();
+  return cursors && cursors->GetCurrent() ? cursors->GetCurrent()->mName : std::string("(none)");
+}
+
+// A point of a slider's track, as a fraction of its length, at the height of its thumb.
+Point SliderPoint(TBaseSlider* slider, float fraction) {
+  int sx = 0, sy = 0;
+  slider->GetAbsolutePosition(&sx, &sy);
+  return Point{
+      sx + slider->mInset + static_cast<int>(fraction * static_cast<float>(slider->GetTrackLength())),
+      sy + slider->mThumbYOffset + slider->mThumb.GetHeight() / 2};
+}
+
+// A tip explains, it does not block: a press beside it, its drag and its release reach the
+// widget they land on, as if the tip were not there. The zoom slider under "use the right mouse",
+// the shade slider under the tip that asks for it.
+TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheDrag) {
+  Start();
+  // The second level of the first stage: the right-mouse tip comes half a second in.
+  MakePlayer(0, 1, 0, {"TipUseRightMouse", "TipChangeBackColor"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  Seconds(1.0f);
+  ASSERT_TRUE(TipIsUp());
+  ASSERT_EQ(TMyTutorialWindow::InstanceIfExists()->mStepName, "TipUseRightMouse");
+
+  // A press on the zoom slider's track moves its thumb there and zooms.
+  TBaseSlider* zoom = board->mZoomSlider;
+  ASSERT_NE(zoom, nullptr);
+  const float before = zoom->mPosition;
+  const float aim = before < 0.5f ? 0.75f : 0.25f;
+  const Point on = SliderPoint(zoom, aim);
+  ClickAt(on.x, on.y);
+  Frames(2);
+  EXPECT_NEAR(zoom->mPosition, aim, 0.02f) << "the press on the zoom slider was eaten";
+  EXPECT_NEAR(Picture().mZoom, zoom->GetValue(), 0.001f);
+  EXPECT_FALSE(TipIsUp());
+  EXPECT_TRUE(GetUserInfo()->HasFlagValue("IHelpShown", "TipUseRightMouse"));
+  Seconds(1.5f);
+
+  // The shade slider's tip: its thumb is dragged halfway.
+  ShowTutorial("TipChangeBackColor", true, -1, "");
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  TBaseSlider* shade = board->mShadeSlider;
+  ASSERT_NE(shade, nullptr);
+  const Point thumb = SliderPoint(shade, shade->mPosition);
+  const Point half = SliderPoint(shade, 0.5f);
+  PushMotion(thumb.x, thumb.y);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONDOWN, thumb.x, thumb.y);
+  Frames(1);
+  EXPECT_TRUE(shade->mDragging);
+  PushMotion(half.x, half.y, SDL_BUTTON_LMASK);
+  Frames(1);
+  EXPECT_NEAR(shade->mPosition, 0.5f, 0.02f) << "the drag of the shade slider was eaten";
+  PushButton(SDL_MOUSEBUTTONUP, half.x, half.y);
+  Frames(2);
+  EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.02f);
+  EXPECT_FALSE(TipIsUp());
+}
+
+// The cursor is the one of whatever lies under the pointer, at every move: the skip button's
+// hand goes once the tip has flown away, and a slider's drag cursor once the pointer has left the
+// slider, with or without a tip up.
+TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
+  Start();
+  MakePlayer(0, 1, 0, {"TipUseRightMouse"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  Seconds(1.0f);
+  ASSERT_TRUE(TipIsUp());
+  TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
+  ASSERT_NE(tip->mSkipButton, nullptr);
+  ASSERT_TRUE(tip->mSkipButton->mShown);
+  const TPaintRect& view = Picture().mViewRect;
+
+  // Skip: the hand over the button, the arrow over the picture and the empty view after it.
+  Click(tip->mSkipButton);
+  EXPECT_NE(CursorName(), "default");
+  Settle();
+  EXPECT_FALSE(TipIsUp());
+  EXPECT_EQ(CursorName(), "default") << "the skip button's cursor stayed after the tip had gone";
+  const Point cell = CellCentre(CellsOf(0).front());
+  PushMotion(cell.x, cell.y);
+  Frames(2);
+  EXPECT_EQ(CursorName(), "default");
+  PushMotion(view.x + 3, view.y + 3);
+  Frames(2);
+  EXPECT_EQ(CursorName(), "default");
+
+  // Across the shade slider's thumb to the empty panel below the colour table, with a tip up and
+  // without.
+  for (bool withTip : {true, false}) {
+    SCOPED_TRACE(withTip ? "with a tip up" : "without a tip");
+    if (withTip) {
+      ShowTutorial("TipChangeBackColor", false, -1, "");
+      Settle();
+      ASSERT_TRUE(TipIsUp());
+    }
+    TBaseSlider* shade = board->mShadeSlider;
+    const Point thumb = SliderPoint(shade, shade->mPosition);
+    PushMotion(thumb.x, thumb.y);
+    Frames(2);
+    EXPECT_EQ(CursorName(), "drag");
+    int sx = 0, sy = 0;
+    shade->GetAbsolutePosition(&sx, &sy);
+    PushMotion(sx + shade->GetWidth() / 2, sy + shade->GetHeight() + 40);
+    Frames(2);
+    EXPECT_EQ(CursorName(), "default") << "the drag cursor stayed over the panel";
+    PushMotion(view.x + 3, view.y + 3);
+    Frames(2);
+    EXPECT_EQ(CursorName(), "default");
+    if (withTip) {
+      ClickAt(view.x + 3, view.y + 3);
+      Settle();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Casual runs no countdown, but the heart's casual stars judge the time played against the
+// level's time: the clock shows the time played, counting up, and it never runs out.
+TEST_F(BoardFlowTest, WithoutATimerTheClockShowsTheTimePlayedThatAStarJudges) {
+  Start();
+  MakePlayer(0, 0, 0);  // casual: no timer
+  ASSERT_EQ(GetUserInfo()->mDifficulty->usetimer, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(board->mTimerLabel, nullptr);
+  PlayUntil(5.5f);
+  Frames(1);
+  EXPECT_TRUE(board->mTimerLabel->mShown) << "a time star is judged with no clock on screen";
+  EXPECT_EQ(TimerText(), L"0 : 05");
+  Frames(static_cast<int>(board->TimeLimit()) + 2, 1000);
+  ASSERT_GT(board->mElapsed, board->TimeLimit());
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying) << "the casual clock ran out";
+  EXPECT_TRUE(board->mTimerLabel->mShown);
 }
 
 }  // namespace

@@ -367,17 +367,19 @@ void TMyWindowManager::UpdateHover(TMouseEvent* event) {
   record.modifiers = event->modifiers;
   TWindowGuard guard(window);
   if (window != mHovered) {
+    // The cursor is that of what lies under the pointer: when neither the window left nor the
+    // one now under the pointer chooses one, the default one.
+    const unsigned long selections = WidgetCursorSelections();
     DropHover();
     // The old window's leave handler may have deleted the new one.
     if (!guard.IsAlive()) return;
-    // The cursor is that of what lies under the pointer: the default one unless the window now
-    // under it chooses another.
-    SelectWidgetCursor(std::string());
-    if (!guard.IsAlive()) return;
     mHovered = window;
-    if (!window) return;
-    SetHovered(window);
-    if (guard.IsAlive()) window->OnMouseMove(&record);
+    if (window) {
+      SetHovered(window);
+      if (guard.IsAlive()) window->OnMouseMove(&record);
+    }
+    // While a button is held the captured window keeps the cursor it chose.
+    if (mPressedMask == 0 && WidgetCursorSelections() == selections) SelectWidgetCursor(std::string());
   } else if (window && (previousX != event->x || previousY != event->y)) {
     window->OnMouseMove(&record);
   }

@@ -207,11 +207,11 @@ TEST_F(TMyTutorialWindowTest, ArrowsPulseTheirAlphaAndKeepAFixedScale) {
 }
 
 TEST_F(TMyTutorialWindowTest, TargetButtonIsClickedThroughThePopUpAfterTheStepEnds) {
-  TMyTutorialWindow* popUp = Show("TipChangeScale");
+  Show("TipChangeScale");
   Move(40, 40);  // over the screen's button, beside the pop-up
   EXPECT_EQ(mManager->GetHoveredWindow(), mTargetButton);
   EXPECT_TRUE(mTargetButton->mHovered);
-  EXPECT_EQ(mCursors.back(), "handspot");
+  EXPECT_EQ(mCursors.back(), "hand");  // as over the button without a tip
   Down(40, 40);
   EXPECT_TRUE(mTargetButton->mPressed);
   Up(40, 40);
@@ -328,6 +328,9 @@ TEST_F(TMyTutorialWindowTest, TargetGoneDuringAStepIsNotCalled) {
   Down(40, 40);
   Up(40, 40);  // the sanitizer build catches any use of the deleted screen
   EXPECT_TRUE(popUp->mDone);
+  // The screen below the deleted one took the click.
+  EXPECT_EQ(mButtonListener.clicks.size(), 1u);
+  mButtonListener.clicks.clear();
 
   // A target id no window has: the pointer beside the pop-up still reaches the screen below.
   Show("TipFast");

@@ -604,7 +604,7 @@ TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheDrag) {
 // slider, with or without a tip up.
 TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
   Start();
-  MakePlayer(0, 1, 0, {"TipUseRightMouse"});
+  MakePlayer(0, 1, 0, {"TipUseRightMouse", "TipChangeBackColor"});
   TBoardMahjong* board = OpenGameScreen();
   ASSERT_NE(board, nullptr);
   Seconds(1.0f);
@@ -615,8 +615,12 @@ TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
   const TPaintRect& view = Picture().mViewRect;
 
   // Skip: the hand over the button, the arrow over the picture and the empty view after it.
+  int bx = 0, by = 0;
+  tip->mSkipButton->GetAbsolutePosition(&bx, &by);
+  PushMotion(bx + tip->mSkipButton->GetWidth() / 2, by + tip->mSkipButton->GetHeight() / 2);
+  Frames(2);
+  EXPECT_NE(CursorName(), "default") << "no hand over the skip button";
   Click(tip->mSkipButton);
-  EXPECT_NE(CursorName(), "default");
   Settle();
   EXPECT_FALSE(TipIsUp());
   EXPECT_EQ(CursorName(), "default") << "the skip button's cursor stayed after the tip had gone";

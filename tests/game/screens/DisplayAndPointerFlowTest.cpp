@@ -101,6 +101,21 @@ class DisplayAndPointerFlowTest : public ScreensTest {
     SDL_GetWindowPosition(GetMainWindow(), &windowX, &windowY);
     return SDL_Point{windowX + PixelX(x), windowY + PixelY(y)};
   }
+  // The program quit, ready to start again on the same folders as a new process would.
+  void StartAgain() {
+    ShutdownApplication(false);
+    mStarted = false;
+    SetShuttingDown(false);
+    SetEngineServices(nullptr);
+    SetSettingsFactory(nullptr);
+    ResetDisplayState();
+    ResetFrameLoopState();
+    TPlatform* platform = GetPlatform();
+    platform->mGameName = "Vendira2";
+    platform->mMakerName = "Norwend";
+    platform->CreateUserFolders();
+    RegisterGameServices();
+  }
   static SDL_Point CentreOf(TMyWindow* widget) {
     int x = 0, y = 0;
     widget->GetAbsolutePosition(&x, &y);
@@ -236,16 +251,10 @@ struct FirstShowing {
 TEST_F(DisplayAndPointerFlowTest, TheWindowOpensAsItWillBeShown) {
   // A player who chose windowed play.
   Start();
+  GetSettings()->AddUser("Tester");
   GetSettings()->ToggleFullscreen();
   ASSERT_FALSE(GetSettings()->IsFullscreen());
-  ShutdownApplication(false);
-  mStarted = false;
-  SetShuttingDown(false);
-  SetEngineServices(nullptr);
-  SetSettingsFactory(nullptr);
-  ResetDisplayState();
-  ResetFrameLoopState();
-  RegisterGameServices();
+  StartAgain();
 
   for (bool fullscreen : {false, true}) {
     SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
@@ -263,19 +272,12 @@ TEST_F(DisplayAndPointerFlowTest, TheWindowOpensAsItWillBeShown) {
       EXPECT_EQ(first.h, display.h);
     } else {
       EXPECT_EQ(first.flags & SDL_WINDOW_FULLSCREEN, 0u);
-      EXPECT_LT(first.w, display.w);
+      EXPECT_LT(first.h, display.h);
       // Back to full screen for the next start.
       GetSettings()->ToggleFullscreen();
       ASSERT_TRUE(GetSettings()->IsFullscreen());
     }
-    ShutdownApplication(false);
-    mStarted = false;
-    SetShuttingDown(false);
-    SetEngineServices(nullptr);
-    SetSettingsFactory(nullptr);
-    ResetDisplayState();
-    ResetFrameLoopState();
-    RegisterGameServices();
+    StartAgain();
   }
 }
 

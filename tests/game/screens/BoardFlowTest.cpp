@@ -15,11 +15,13 @@
 #include "game/TDifficultySettings.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
+#include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "game/TUserInfo.h"
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TGameMenuWindow.h"
+#include "game/screens/TMapWindow.h"
 #include "game/screens/TPauseWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "game/screens/TSelectDifficultyModeWindow.h"
@@ -682,6 +684,49 @@ TEST_F(BoardFlowTest, WithoutATimerTheClockShowsTheTimePlayedThatAStarJudges) {
   ASSERT_GT(board->mElapsed, board->TimeLimit());
   EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying) << "the casual clock ran out";
   EXPECT_TRUE(board->mTimerLabel->mShown);
+}
+
+}  // namespace
+
+namespace {
+
+// On the level map a press beside a tip reaches what it lands on: the next-page arrow turns the
+// page, a picture opens its level. The map's first tip comes a moment after the map opens.
+TEST_F(BoardFlowTest, OnTheLevelMapTheArrowAndThePicturesBesideATipTakeTheClick) {
+  Start();
+  MakePlayer(0, 0, 0);
+  // The first stage done: the second page is open.
+  TModeProgress& record = GetUserInfo()->GetCurrentModeRecord();
+  TStageInfo* first = GetStageTable(GetUserInfo()->mPlayMode)[0];
+  for (size_t i = 0; i < first->mLevels.size(); ++i)
+    record.ResultForWrite(static_cast<int>(i))->mBestPoints = 100;
+  auto* map = new TMapWindow();
+  Windows()->ShowWindow(map, true, 1);
+  Settle();
+  Seconds(2.0f);
+  ASSERT_TRUE(TipIsUp());
+  ASSERT_NE(map->mNextPage, nullptr);
+  ASSERT_EQ(map->mPage, 0);
+
+  Click(map->mNextPage);
+  Settle();
+  EXPECT_EQ(map->mPage, 1) << "the press on the next-page arrow was eaten";
+
+  // A picture of the page, with a tip up again.
+  ShowTutorial("TipMapLockedCities", false, -1, "");
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  TMapGroup* group = map->mPageSet.CurrentGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_FALSE(group->empty());
+  TMapBoard& box = *group->front();
+  ClickAt(box.x + box.w / 2, box.y + box.h / 2);
+  Settle();
+  EXPECT_EQ(record.mStage, 1);
+  EXPECT_EQ(record.mLevel, box.mIndex);
+  ASSERT_FALSE(Windows()->GetMainStack().empty());
+  EXPECT_NE(dynamic_cast<TRoomWindow*>(Windows()->GetMainStack().back()), nullptr)
+      << "the press on the picture was eaten";
 }
 
 }  // namespace

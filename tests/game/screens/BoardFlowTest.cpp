@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TRenderer.h"
 #include "app/platform/TPlatform.h"
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
@@ -31,6 +32,7 @@
 #include "widgets/TMyButton.h"
 #include "widgets/TMyImage.h"
 #include "widgets/TMyTutorialWindow.h"
+#include "widgets/TPointPageShower.h"
 #include "widgets/TSimpleTextImage.h"
 
 namespace {
@@ -727,6 +729,59 @@ TEST_F(BoardFlowTest, OnTheLevelMapTheArrowAndThePicturesBesideATipTakeTheClick)
   ASSERT_FALSE(Windows()->GetMainStack().empty());
   EXPECT_NE(dynamic_cast<TRoomWindow*>(Windows()->GetMainStack().back()), nullptr)
       << "the press on the picture was eaten";
+}
+
+}  // namespace
+
+namespace {
+
+// A tip's box hides what lies under it: the level map's page dots under the box of the tip that
+// a locked next page brings do not show through it.
+TEST_F(BoardFlowTest, TheMapsPageDotsDoNotShowThroughATipsBox) {
+  Start();
+  MakePlayer(0, 0, 0);
+  auto* map = new TMapWindow();
+  Windows()->ShowWindow(map, true, 1);
+  Settle();
+  Seconds(2.0f);
+  if (TipIsUp()) {
+    ClickAt(5, 5);
+    Settle();
+  }
+  Click(map->mNextPage);  // the next page is locked: its tip comes up over the dots
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
+  TPointPageShower* dots = map->mPageDots;
+  ASSERT_NE(dots, nullptr);
+  ASSERT_GE(dots->mPoints.size(), 2u);
+
+  SDL_Renderer* renderer = GetRenderer()->mRenderer;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  DrawApplication();
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderSetViewport(renderer, nullptr);
+  auto pixel = [renderer](int x, int y) {
+    SDL_Rect one = {PixelX(x), PixelY(y), 1, 1};
+    uint32_t value = 0;
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
+    return value & 0xFFFFFFu;
+  };
+  int dx = 0, dy = 0;
+  dots->GetAbsolutePosition(&dx, &dy);
+  int covered = 0;
+  for (const auto& point : dots->mPoints) {
+    const int x = dx + point.x;
+    const int y = dy + point.y;
+    if (x < tip->GetX() + 20 || x >= tip->GetX() + tip->GetWidth() - 20 || y < tip->GetY() + 10 ||
+        y >= tip->GetY() + tip->GetHeight() - 10)
+      continue;
+    ++covered;
+    // Beside the dot, the box's plain background.
+    EXPECT_EQ(pixel(x, y), pixel(x + 14, y)) << "a page dot shows through the tip's box at " << x << "," << y;
+  }
+  EXPECT_GE(covered, 1) << "no page dot lies under the tip's box";
 }
 
 }  // namespace

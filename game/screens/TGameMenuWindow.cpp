@@ -173,6 +173,8 @@ void TGameMenuWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, in
       StepTileset(1);
       break;
     case kDifficulty:
+      // Its frame would stand a little off the menu's, as a second frame around it.
+      HideMenu();
       OpenOver(new TSelectDifficultyModeWindow(this));
       break;
     default:

@@ -152,6 +152,8 @@ TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) 
   Settle();
   TSelectDifficultyModeWindow* difficulty = TopDialog<TSelectDifficultyModeWindow>();
   ASSERT_NE(difficulty, nullptr);
+  // The difficulty window stands alone: the menu's frame does not show around it.
+  EXPECT_FALSE(menu->mShown);
   Click(difficulty->FindChildById(4));
   Click(difficulty->FindChildById(101));
   // The timer's value names its unit, as the paint bucket's does.
@@ -171,6 +173,7 @@ TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) 
   EXPECT_EQ(difficulty->mTimer.label->mText, L"2");
   Click(difficulty->FindChildById(-1));
   Settle();
+  EXPECT_TRUE(menu->mShown);
   EXPECT_EQ(GetUserInfo()->mDifficultyMode, 3);
   // The level started again from the menu counts down 80 cells x 2 seconds.
   Click(menu->FindChildById(5));

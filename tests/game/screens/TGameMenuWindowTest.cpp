@@ -182,10 +182,12 @@ TEST_F(GameMenuWindowTest, OptionsAndHelpHideTheMenuUntilTheyClose) {
   EXPECT_TRUE(mBoard.closed.empty()) << "the board hears nothing of the windows over the menu";
 }
 
-TEST_F(GameMenuWindowTest, DifficultyOpensOverTheVisibleMenu) {
+// The difficulty window takes the menu's place while it is up (around it the menu's frame would
+// show as a second frame), and the menu comes back when it closes.
+TEST_F(GameMenuWindowTest, DifficultyOpensInPlaceOfTheMenuThatComesBack) {
   TGameMenuWindow* menu = OpenMenu();
   Click(Button(menu, "gamemenu_changedifficulty"));
-  EXPECT_TRUE(menu->mShown);
+  EXPECT_FALSE(menu->mShown);
   Settle();
   TFlyWindow* difficulty = dynamic_cast<TFlyWindow*>(TopModal());
   ASSERT_NE(difficulty, nullptr);

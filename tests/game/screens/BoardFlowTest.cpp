@@ -724,11 +724,13 @@ TEST_F(BoardFlowTest, OnTheLevelMapTheArrowAndThePicturesBesideATipTakeTheClick)
   TMapGroup* group = map->mPageSet.CurrentGroup();
   ASSERT_NE(group, nullptr);
   ASSERT_FALSE(group->empty());
-  TMapBoard& box = *group->front();
+  // The map and its pictures go once the game screen has come.
+  const TMapBoard& box = *group->front();
+  const int index = box.mIndex;
   ClickAt(box.x + box.w / 2, box.y + box.h / 2);
   Settle();
   EXPECT_EQ(record.mStage, 1);
-  EXPECT_EQ(record.mLevel, box.mIndex);
+  EXPECT_EQ(record.mLevel, index);
   ASSERT_FALSE(Windows()->GetMainStack().empty());
   EXPECT_NE(dynamic_cast<TRoomWindow*>(Windows()->GetMainStack().back()), nullptr)
       << "the press on the picture was eaten";

@@ -62,16 +62,24 @@ int StartEngine() {
   d.mDesignWidth = 1366;
   d.mDesignHeight = 768;
   ChooseScreenResolution();
-  CreateSettings("mysettings")->UpdateDisplay(false, false);
+  // The window opens as it will be shown: the player's settings say whether full screen.
+  TSettings* settings = CreateSettings("mysettings");
+  // Files of saves cut short go before the player's files are read.
+  ClearLeftoverTempFiles();
+  settings->LoadSettingsFile();
+  GetLog()->Print("load settings complete");
+  const bool fullscreen = settings->IsFullscreen();
+  settings->UpdateDisplay(fullscreen, false);
   GetLog()->Print("mRealResolutionWidth =  %d  mRealResolutionHeight = %d", d.mRealResolutionWidth,
                   d.mRealResolutionHeight);
   d.mScaleX = static_cast<float>(d.mRealResolutionWidth) / static_cast<float>(d.mDesignWidth);
   d.mScaleY = static_cast<float>(d.mRealResolutionHeight) / static_cast<float>(d.mDesignHeight);
 
   const std::string title = GetTermTable()->GetTermNarrow("GameName");
-  SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.mRealResolutionWidth,
-                       d.mRealResolutionHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED);
+  SDL_Window* window = SDL_CreateWindow(
+      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.mRealResolutionWidth,
+      d.mRealResolutionHeight,
+      SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_MAXIMIZED));
   GetLog()->Print("create window mRealResolutionWidth =  %d  mRealResolutionHeight = %d", GetScreenWidth(),
                   GetScreenHeight());
   if (!window) return 1;
@@ -108,10 +116,6 @@ bool InitApplication() {
   services->CreateSceneFactories();
   services->LoadSounds();
   log->Print("load sounds complete");
-  // Files of saves cut short go before the player's files are read.
-  ClearLeftoverTempFiles();
-  if (settings) settings->LoadSettingsFile();
-  log->Print("load settings complete");
   if (settings) settings->LoadCurrentUserInfo();
   log->Print("load userinfo complete");
   if (settings) settings->InitGameToSettings();

@@ -148,7 +148,7 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   mLayType = mLevel->mLayType;
   mPicture.mListener = this;
   UnloadCurrentTileset();
-  SelectTileset(mLevel->mTileset);
+  SelectTileset(LevelTilesetName());
   if (TUIBaseBox* view = InterfaceUIInfo.FindBox("paintview"))
     mPicture.mViewRect = TPaintRect{view->mX, view->mY, view->mW, view->mH};
   std::string userKey = GetSettings() ? GetSettings()->GetCurrentUserKey() : std::string();
@@ -279,6 +279,13 @@ void TBoardMahjong::Update(float seconds) {
       mTimerLabel->Show();
       mTimer.Update(seconds);
       UpdateTimerLabel();
+    } else if (JudgesTimePlayed()) {
+      // No countdown and no time limit, but one of the level's stars judges the time played:
+      // the clock shows that time, counting up.
+      mTimerLabel->Show();
+      TStopwatch played;
+      played.mSeconds = std::max(0.0f, mElapsed);
+      mTimerLabel->SetText(FormatTimerText(played));
     } else {
       mTimerLabel->Hide();
     }
@@ -380,6 +387,17 @@ void TBoardMahjong::OpenMessageBox(const std::string& textKey) {
 }
 
 // ---- the level end ----
+
+bool TBoardMahjong::JudgesTimePlayed() const {
+  if (!mLevel) return false;
+  const int difficultyMode = GetUserInfo()->mDifficultyMode;
+  if (difficultyMode < 0 || difficultyMode > 3 ||
+      static_cast<size_t>(difficultyMode) >= mLevel->mStars.size())
+    return false;
+  for (const std::string& key : mLevel->mStars[static_cast<size_t>(difficultyMode)])
+    if (dynamic_cast<const TMosaicStar90Time*>(FindStarRule(key))) return true;
+  return false;
+}
 
 int TBoardMahjong::CountStarsEarned(const StarContext& context) const {
   if (!mLevel) return 0;
@@ -608,8 +626,9 @@ void TBoardMahjong::OnSettingsChanged() {
 void TBoardMahjong::SetPaused(bool paused) {
   // The focus has a pause of its own: the pop-ups' count stays as it is.
   if (paused) StoreTimeUsed(true);
+  // The click that brings the focus back, and the first click after it, are the player's: they
+  // paint like any other.
   mFocusPaused = paused;
-  if (!paused) mClickSkip = 2;
 }
 
 // ---- the time used of a level in progress ----
@@ -648,6 +667,16 @@ float TBoardMahjong::StoredTimeUsed() const {
 }
 
 // ---- the tileset's look ----
+
+std::string TBoardMahjong::LevelTilesetName() const {
+  // The player's choice from the game menu stays on every level whose game type offers it.
+  const std::string& chosen = GetChosenTileset();
+  const TTilesetRule* rule = chosen.empty() ? nullptr : FindTilesetRule(mLevel->mLayType);
+  if (rule && rule->canchange &&
+      std::find(rule->tilesets.begin(), rule->tilesets.end(), chosen) != rule->tilesets.end())
+    return chosen;
+  return mLevel->mTileset;
+}
 
 void TBoardMahjong::ShowTilesetLook() {
   const int index = GetCurrentTilesetIndex();

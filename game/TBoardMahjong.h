@@ -184,7 +184,6 @@ class TBoardMahjong : public TGameBase,
   TMyWindow* mLevelCompleteWindow = nullptr;  // owned by the window manager
   ObjectsManager mMessages;                   // owns its effects
   TShadow* mShadow = nullptr;                 // owned
-  int mClickSkip = 0;
   // A press on the navigator: until the release the pointer places its point, not paint.
   bool mNavigating = false;
 
@@ -234,6 +233,11 @@ class TBoardMahjong : public TGameBase,
   void StoreTimeUsed(bool save);
   // The current tileset's plain tile under the cells (once per change of tileset).
   void ShowTilesetLook();
+  // The tileset a level starts on: the player's choice where the level's game type offers it,
+  // else the level's own.
+  std::string LevelTilesetName() const;
+  // One of the level's stars in the player's difficulty mode judges the time played.
+  bool JudgesTimePlayed() const;
   void ForgetTimeUsed();
   float StoredTimeUsed() const;
 };

@@ -278,10 +278,6 @@ bool TBoardMahjong::InColourTable(const TMouseEvent& event) const {
 }
 
 void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
-  if (mClickSkip > 0) {
-    mClickSkip = std::max(0, mClickSkip - 1);
-    return;
-  }
   if (mState != kStatePlaying) return;
   if (mNavigator.Contains(event.x, event.y)) {
     mNavigating = true;
@@ -318,10 +314,6 @@ void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
 }
 
 void TBoardMahjong::OnMouseUp(const TMouseEvent& event) {
-  if (mClickSkip > 0) {
-    mClickSkip = 0;
-    return;
-  }
   if (mNavigating) {
     mNavigating = false;
     return;
@@ -372,7 +364,6 @@ void TBoardMahjong::OnButtonClick(int parentId, TMyWindowContainer* parent, int 
   if (!windows || windows->GetRunningFader() || windows->FindWindowById(kMessageBoxId) ||
       windows->FindWindowById(kGameMenuId))
     return;
-  mClickSkip = 0;
   if (button && button == mMenuButton) {
     TFlyWindow* menu = GetGameScreens()->CreateGameMenu(this);
     if (menu)

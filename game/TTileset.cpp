@@ -10,6 +10,7 @@ namespace {
 
 std::vector<TTileset*> gTilesets;
 int gCurrent = -1;
+std::string gChosen;
 
 TTile* LoadTile(const TiXmlElement* element) {
   TTile* tile = new TTile();
@@ -92,6 +93,16 @@ TTileset* FindTileset(const std::string& name) {
   return nullptr;
 }
 
+TTileset* PeekTileset(const std::string& name) {
+  for (TTileset* tileset : gTilesets)
+    if (tileset->name == name) return tileset;
+  return nullptr;
+}
+
+void SetChosenTileset(const std::string& name) { gChosen = name; }
+
+const std::string& GetChosenTileset() { return gChosen; }
+
 void UnloadCurrentTileset() {
   if (!IsListIndex(gCurrent)) return;
   TTileset* tileset = gTilesets[static_cast<size_t>(gCurrent)];
@@ -102,6 +113,7 @@ void UnloadCurrentTileset() {
 void DestroyTilesetList() {
   ClearAndDeleteAll(gTilesets);
   gCurrent = -1;
+  gChosen.clear();
 }
 
 const std::vector<TTileset*>& GetTilesets() { return gTilesets; }

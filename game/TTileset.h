@@ -53,6 +53,12 @@ void SelectTilesetByIndex(int index);
 void SelectTileset(const std::string& name);
 // As SelectTileset, returning the tileset or null.
 TTileset* FindTileset(const std::string& name);
+// The first tileset of exactly that name, left as it is (not made current), or null.
+TTileset* PeekTileset(const std::string& name);
+// The tileset the player chose in the game menu: it stays until the player chooses another, on
+// every level whose game type offers it. Empty until one is chosen.
+void SetChosenTileset(const std::string& name);
+const std::string& GetChosenTileset();
 void UnloadCurrentTileset();
 void DestroyTilesetList();
 const std::vector<TTileset*>& GetTilesets();

@@ -17,7 +17,6 @@ TMyTutorialWindow* gTutorialWindow = nullptr;
 TTutorialProfile* gTutorialProfile = nullptr;
 
 const float kDegreesToRadians = 0.017453292f;
-const int kGameScreenId = 4;
 }  // namespace
 
 const char* const TMyTutorialWindow::kShownCategory = "IHelpShown";
@@ -256,132 +255,18 @@ void TMyTutorialWindow::GetPointer(const TMouseEvent* event, int* x, int* y) {
   }
 }
 
-void TMyTutorialWindow::SetTarget(TMyWindow* target) {
-  mTarget = target;
-  mTargetGuard = TWindowGuard(target);
-}
-
-TMyWindow* TMyTutorialWindow::GetLiveTarget() {
-  if (!mTarget) return nullptr;
-  TMyWindowManager* manager = TMyWindowManager::InstanceIfExists();
-  // A screen closed or deleted during the step is never called again.
-  if (!mTargetGuard.IsAlive() || !manager || !manager->ContainsWindow(mTarget)) {
-    SetTarget(nullptr);
-    return nullptr;
-  }
-  return mTarget;
-}
-
-bool TMyTutorialWindow::SkipButtonAccepts(int px, int py) {
-  // The button's hit test wants the point in the pop-up's coordinates.
-  return mSkipButton && mSkipButton->mShown && mSkipButton->HitTest(px - GetX(), py - GetY());
-}
-
-TMyWindow* TMyTutorialWindow::FindTargetChild(TMyWindow* target, int px, int py, TMouseEvent* local,
-                                              const TMouseEvent* event) {
-  int lx = 0;
-  int ly = 0;
-  TMyWindow* child = target->FindWindowAt(px, py, nullptr, &lx, &ly);
-  if (!child || child == target) return nullptr;
-  *local = TMouseEvent();
-  local->x = lx;
-  local->y = ly;
-  local->screenX = px;
-  local->screenY = py;
-  local->buttons = event->buttons;
-  return child;
-}
-
-// The pointer in screen coordinates, as a record for the skip button and the screen below.
-TMouseEvent TMyTutorialWindow::ScreenEvent(const TMouseEvent* event, int* px, int* py) {
-  GetPointer(event, px, py);
-  TMouseEvent e;
-  e.x = *px;
-  e.y = *py;
-  e.screenX = event->screenX;
-  e.screenY = event->screenY;
-  e.buttons = event->buttons;
-  return e;
-}
-
 bool TMyTutorialWindow::OnPopUp(int px, int py) {
   return GetX() <= px && px < GetX() + GetWidth() && GetY() <= py && py < GetY() + GetHeight();
 }
 
-void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
-  TWindowGuard guard(this);
-  int px = 0, py = 0;
-  TMouseEvent e = ScreenEvent(event, &px, &py);
-  TMyWindow::OnMouseDown(event);
-  if (!guard.IsAlive()) return;
-  if (SkipButtonAccepts(px, py)) {
-    mSkipButton->OnMouseDown(&e);
-    if (!guard.IsAlive()) return;
-  }
-  // A tip explains, it does not block: a press beside it reaches the screen below as if the tip
-  // were not there (the board picks a colour or starts a stroke with it); a press on the tip
-  // itself is the tip's own.
-  mTargetPressed = !OnPopUp(px, py);
-  if (mTargetPressed) {
-    if (TMyWindow* target = GetLiveTarget()) {
-      target->OnMouseDown(&e);
-      if (!guard.IsAlive()) return;
-    }
-  }
-  if (TMyWindow* target = GetLiveTarget()) {
-    TMouseEvent local;
-    if (TMyWindow* child = FindTargetChild(target, px, py, &local, event)) child->OnMouseDown(&local);
-  }
-}
+// A tip explains, it does not block: beside its box the pointer reaches whatever lies below as
+// if the tip were not there (a press, its drag and its release, moves and the cursor they
+// choose); on the box it is the tip's own.
+bool TMyTutorialWindow::PassesPointerAt(int x, int y) { return !OnPopUp(x, y); }
 
-void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
-  TWindowGuard guard(this);
-  int px = 0, py = 0;
-  TMouseEvent e = ScreenEvent(event, &px, &py);
-  TMyWindow::OnMouseMove(event);
-  if (!guard.IsAlive()) return;
-  const bool onSkip = SkipButtonAccepts(px, py);
-  if (mSkipButton) {
-    if (onSkip)
-      mSkipButton->OnMouseMove(&e);
-    else if (mSkipButton->mHovered)  // leaving is told once, not on every move away
-      mSkipButton->OnMouseLeave();
-    if (!guard.IsAlive()) return;
-  }
-  if (OnPopUp(px, py)) {
-    SelectWidgetCursor(std::string());
-  } else if (TMyWindow* target = GetLiveTarget()) {
-    target->OnMouseMove(&e);
-    if (!guard.IsAlive()) return;
-  }
-  if (TMyWindow* target = GetLiveTarget()) {
-    TMouseEvent local;
-    if (TMyWindow* child = FindTargetChild(target, px, py, &local, event)) {
-      child->OnMouseMove(&local);
-      if (!guard.IsAlive()) return;
-    }
-  }
-  if (onSkip) SelectWidgetCursor("active");
-  if (TMyWindow* target = GetLiveTarget()) target->ClearChildHover(px, py);
-}
+void TMyTutorialWindow::OnReleaseBeside() { EndStepByRelease(); }
 
-void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
-  TWindowGuard guard(this);
-  int px = 0, py = 0;
-  TMouseEvent e = ScreenEvent(event, &px, &py);
-  TMyWindow::OnMouseUp(event);
-  if (!guard.IsAlive()) return;
-  if (SkipButtonAccepts(px, py)) {
-    mSkipButton->OnMouseUp(&e);
-    if (!guard.IsAlive()) return;
-  }
-  // The screen hears the release of the press it heard; a click on the tip ends the tip only.
-  TMyWindow* target = GetLiveTarget();
-  if (target && mTargetPressed) {
-    mTargetPressed = false;
-    target->OnMouseUp(&e);
-    if (!guard.IsAlive()) return;
-  }
+void TMyTutorialWindow::EndStepByRelease() {
   RecordSeen();
   if (mFinalize)
     Close(0);
@@ -389,12 +274,21 @@ void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
     Reset(0.0f);
   else
     mDone = true;
+}
+
+void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
+  TWindowGuard guard(this);
+  TMyWindow::OnMouseMove(event);
   if (!guard.IsAlive()) return;
-  // The target's widget hears the release after the step has ended.
-  if (TMyWindow* target = GetLiveTarget()) {
-    TMouseEvent local;
-    if (TMyWindow* child = FindTargetChild(target, px, py, &local, event)) child->OnMouseUp(&local);
-  }
+  // The tip's box shows the default cursor; its skip button chooses its own when crossed.
+  SelectWidgetCursor(std::string());
+}
+
+void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
+  TWindowGuard guard(this);
+  TMyWindow::OnMouseUp(event);
+  if (!guard.IsAlive()) return;
+  EndStepByRelease();
 }
 
 // A press on one of the pop-up's texts counts as a press on the pop-up itself.
@@ -433,6 +327,8 @@ void SetTutorialListener(TMyTutorialWindowListener* listener) {
 }
 
 void ShowTutorial(const std::string& name, bool recordShown, int targetId, const std::string& sound) {
+  // Whichever screen asks for the step, the pointer beside the pop-up reaches what lies below it.
+  (void)targetId;
   // Once shutdown has begun there is no pop-up to make and no window manager to show it in.
   TMyTutorialWindow* popUp = TMyTutorialWindow::Instance();
   if (!popUp) return;
@@ -453,7 +349,6 @@ void ShowTutorial(const std::string& name, bool recordShown, int targetId, const
   if (alreadyModal) popUp->Show();
   popUp->mRecordShown = recordShown;
   manager->BringModalToFront(popUp);
-  popUp->SetTarget(manager->FindWindowById(targetId == -1 ? kGameScreenId : targetId));
 }
 
 void DeleteTutorialWindow() { delete TMyTutorialWindow::InstanceIfExists(); }

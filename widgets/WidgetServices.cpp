@@ -12,6 +12,7 @@ std::function<void(const std::string&)>& CursorHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
 }
+unsigned long gCursorSelections = 0;
 }  // namespace
 
 void PlayWidgetSound(const std::string& name) {
@@ -24,6 +25,7 @@ void PlayWidgetSound(const std::string& name) {
 }
 
 void SelectWidgetCursor(const std::string& name) {
+  ++gCursorSelections;
   if (CursorHook()) {
     CursorHook()(name);
     return;
@@ -35,6 +37,8 @@ void SelectWidgetCursor(const std::string& name) {
   else
     cursors->SelectCursor(name);
 }
+
+unsigned long WidgetCursorSelections() { return gCursorSelections; }
 
 void SetWidgetSoundHook(std::function<void(const std::string&)> hook) { SoundHook() = std::move(hook); }
 

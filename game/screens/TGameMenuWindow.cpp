@@ -29,6 +29,13 @@ TGameMenuWindow::TGameMenuWindow(const std::string& path, TFlyWindowListener* li
   mId = kId;
   LayOutButtons();
   mRule = FindTilesetRule(layType);
+  // Browsing starts at the tileset the board shows.
+  const std::vector<TTileset*>& sets = GetTilesets();
+  const int current = GetCurrentTilesetIndex();
+  if (mRule && current >= 0 && static_cast<size_t>(current) < sets.size() &&
+      sets[static_cast<size_t>(current)])
+    for (size_t i = 0; i < mRule->tilesets.size(); ++i)
+      if (mRule->tilesets[i] == sets[static_cast<size_t>(current)]->name) mBrowsed = static_cast<int>(i);
   if (const TUIBaseBox* preview = mUIInfoHolder ? mUIInfoHolder->FindBox("preview") : nullptr) {
     mPreviewX = preview->mX;
     mPreviewY = preview->mY;
@@ -104,13 +111,16 @@ void TGameMenuWindow::StepTileset(int step) {
   if (mBrowsed > count - 1) mBrowsed = count - 1;
   UpdateTilesetButtons();
   mChanged = true;
+  // The board shows the browsed tileset at once, and keeps it as the player's choice.
+  const std::string& name = mRule->tilesets[static_cast<size_t>(mBrowsed)];
+  if (FindTileset(name)) SetChosenTileset(name);
 }
 
 void TGameMenuWindow::DrawContent() {
   TFlyWindow::DrawContent();
   if (!CanBrowse()) return;
   if (mBrowsed < 0 || static_cast<size_t>(mBrowsed) >= mRule->tilesets.size()) return;
-  TTileset* tileset = FindTileset(mRule->tilesets[static_cast<size_t>(mBrowsed)]);
+  TTileset* tileset = PeekTileset(mRule->tilesets[static_cast<size_t>(mBrowsed)]);
   if (!tileset) return;
   int x = 0;
   int y = 0;
@@ -163,6 +173,8 @@ void TGameMenuWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, in
       StepTileset(1);
       break;
     case kDifficulty:
+      // Its frame would stand a little off the menu's, as a second frame around it.
+      HideMenu();
       OpenOver(new TSelectDifficultyModeWindow(this));
       break;
     default:

@@ -24,13 +24,15 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "mWidthBeforeStart =  1024  mHeightBeforeStart = 768",
       "screen resolution 1024 768",
       "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
+      // The settings file comes first: the window opens as it will be shown (full screen here).
+      "load settings complete",
       "screen resolution 1024 768",
       "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
       "mWidthBeforeStart 1024  mHeightBeforeStart 768",
-      "update display fullscreen = 0 mRealResolutionWidth =  1024  mRealResolutionHeight = 600  "
+      "update display fullscreen = 1 mRealResolutionWidth =  1024  mRealResolutionHeight = 768  "
       "mWindowedResolutionWidth =  800  mWindowedResolutionHeight = 600 offsetx = 0  offsety = 0",
       "scalex=1.000000 scaley=1.000000",
-      "mRealResolutionWidth =  1024  mRealResolutionHeight = 600",
+      "mRealResolutionWidth =  1024  mRealResolutionHeight = 768",
       "create window mRealResolutionWidth =  800  mRealResolutionHeight = 600",
       "no accelerated renderer: Couldn't find matching render driver",
       "screen path window surface: no accelerated renderer",
@@ -41,7 +43,6 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "load stages complete",
       "load fonts complete",
       "load sounds complete",
-      "load settings complete",
       "load userinfo complete",
       "screen resolution 1024 768",
       "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",

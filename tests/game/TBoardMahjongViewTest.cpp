@@ -95,13 +95,11 @@ TEST_F(BoardTest, RightDragPansAndPaintsNothing) {
   EXPECT_TRUE(ProgressFile("a0").empty());
 }
 
-TEST_F(BoardTest, FirstPressAndReleaseAfterTheFocusReturnsAreIgnored) {
+TEST_F(BoardTest, FirstClickAfterTheFocusReturnsPaints) {
   TBoardMahjong* board = Open();
   board->OnColourSelected(0);
   board->SetPaused(true);
   board->SetPaused(false);
-  Paint(board, 0, 0, 0);
-  EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsUnpainted());
   Paint(board, 0, 0, 0);
   EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsCorrect());
 }

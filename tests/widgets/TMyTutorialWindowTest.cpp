@@ -146,7 +146,6 @@ TEST_F(TMyTutorialWindowTest, RecordedStepShowsOncePerPlayer) {
   EXPECT_EQ(popUp->mFirstText->mText, L"t1");
   EXPECT_EQ(popUp->mSecondText->mText, L"t2");
   EXPECT_EQ(popUp->mArrows.size(), 2u);
-  EXPECT_EQ(popUp->mTarget, mScreen);
   EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
   // The pop-up's own fly-in sound comes once, when it is made; the step's sound with the step.
   EXPECT_EQ(Sounds(), "flywindow showtutorial");
@@ -208,11 +207,11 @@ TEST_F(TMyTutorialWindowTest, ArrowsPulseTheirAlphaAndKeepAFixedScale) {
 }
 
 TEST_F(TMyTutorialWindowTest, TargetButtonIsClickedThroughThePopUpAfterTheStepEnds) {
-  TMyTutorialWindow* popUp = Show("TipChangeScale");
-  Move(40, 40);  // over the screen's button, under the pop-up that covers everything
-  EXPECT_EQ(mManager->GetHoveredWindow(), popUp);
+  Show("TipChangeScale");
+  Move(40, 40);  // over the screen's button, beside the pop-up
+  EXPECT_EQ(mManager->GetHoveredWindow(), mTargetButton);
   EXPECT_TRUE(mTargetButton->mHovered);
-  EXPECT_EQ(mCursors.back(), "handspot");
+  EXPECT_EQ(mCursors.back(), "hand");  // as over the button without a tip
   Down(40, 40);
   EXPECT_TRUE(mTargetButton->mPressed);
   Up(40, 40);
@@ -323,19 +322,21 @@ TEST_F(TMyTutorialWindowTest, TargetGoneDuringAStepIsNotCalled) {
   ShowTutorial("TipChangeScale", true, 7, "");
   mManager->Update(0.016f);
   TMyTutorialWindow* popUp = TMyTutorialWindow::InstanceIfExists();
-  EXPECT_EQ(popUp->mTarget, other);
   mManager->CloseWindow(other);
   delete other;
   Move(40, 40);
   Down(40, 40);
   Up(40, 40);  // the sanitizer build catches any use of the deleted screen
-  EXPECT_EQ(popUp->mTarget, nullptr);
   EXPECT_TRUE(popUp->mDone);
+  // The screen below the deleted one took the click.
+  EXPECT_EQ(mButtonListener.clicks.size(), 1u);
+  mButtonListener.clicks.clear();
 
-  // A target id no window has: the pointer reaches the pop-up alone.
+  // A target id no window has: the pointer beside the pop-up still reaches the screen below.
   Show("TipFast");
   ShowTutorial("TipFast", true, 99, "");
-  EXPECT_EQ(popUp->mTarget, nullptr);
+  Click(40, 40);
+  EXPECT_EQ(mButtonListener.clicks.size(), 1u);
 }
 
 TEST_F(TMyTutorialWindowTest, AfterShutdownBeganNoPopUpIsMadeAndNoneIsShown) {

@@ -10,22 +10,29 @@
 #include <string>
 #include <vector>
 
+#include "app/TRenderer.h"
 #include "app/platform/TPlatform.h"
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
+#include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "game/TUserInfo.h"
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TGameMenuWindow.h"
+#include "game/screens/TMapWindow.h"
+#include "game/screens/TPauseWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "game/screens/TSelectDifficultyModeWindow.h"
+#include "graphics/TGameCursor.h"
+#include "graphics/TGameCursors.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyImage.h"
 #include "widgets/TMyTutorialWindow.h"
+#include "widgets/TPointPageShower.h"
 #include "widgets/TSimpleTextImage.h"
 
 namespace {
@@ -145,8 +152,17 @@ TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) 
   Settle();
   TSelectDifficultyModeWindow* difficulty = TopDialog<TSelectDifficultyModeWindow>();
   ASSERT_NE(difficulty, nullptr);
+  // The difficulty window stands alone: the menu's frame does not show around it.
+  EXPECT_FALSE(menu->mShown);
   Click(difficulty->FindChildById(4));
   Click(difficulty->FindChildById(101));
+  // The timer's value names its unit, as the paint bucket's does.
+  for (TMyButton* toggle : {difficulty->mTimer.toggle, difficulty->mFill.toggle}) {
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(toggle->mCaption, nullptr);
+    EXPECT_NE(toggle->mCaption->mText.find(L"(s"), std::wstring::npos)
+        << std::string(toggle->mCaption->mText.begin(), toggle->mCaption->mText.end());
+  }
   TBaseSlider* slider = difficulty->mTimer.slider;
   ASSERT_NE(slider, nullptr);
   ASSERT_TRUE(slider->mShown);
@@ -157,6 +173,7 @@ TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) 
   EXPECT_EQ(difficulty->mTimer.label->mText, L"2");
   Click(difficulty->FindChildById(-1));
   Settle();
+  EXPECT_TRUE(menu->mShown);
   EXPECT_EQ(GetUserInfo()->mDifficultyMode, 3);
   // The level started again from the menu counts down 80 cells x 2 seconds.
   Click(menu->FindChildById(5));
@@ -392,6 +409,384 @@ TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
   ASSERT_NE(plainTile("Pastel"), nullptr);
   EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Pastel"));
   EXPECT_NE(plainTile("Pastel"), plainTile("Classic"));
+}
+
+}  // namespace
+
+namespace {
+
+// The window events as SDL reports them for the game's window.
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// The focus goes to another window and comes back as a window manager (openbox, on X11) brings it
+// back: the pointer enters the game's window and moves over a cell while the pause box is up;
+// a click there gives the focus back. SDL then reports the regained focus in the same turn as
+// the press, before it; some window systems report it only after the release; and a window
+// activated from outside (from the task bar, by a key) gets its focus with no click at all, and
+// the player's first click follows.
+TEST_F(BoardFlowTest, TheClickThatBringsTheFocusBackPaintsItsCell) {
+  enum Order { kFocusBeforePress, kFocusAfterRelease, kActivatedThenClick };
+  const struct {
+    Order order;
+    const char* name;
+  } cases[] = {{kFocusBeforePress, "focus reported before the press"},
+               {kFocusAfterRelease, "focus reported after the release"},
+               {kActivatedThenClick, "activated from outside, then a click"}};
+  Start();
+  MakePlayer(0, 0, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  std::vector<TPaintByNumberItem*> cells = CellsOf(Picture().mSelectedColour);
+  ASSERT_GE(cells.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    TPaintByNumberItem* cell = cells[i];
+    ASSERT_FALSE(cell->IsCorrect());
+    const Point at = CellCentre(cell);
+    // Another window takes the focus: the pointer leaves, the pause box comes up.
+    PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Settle();
+    ASSERT_EQ(WindowsWithId(TPauseWindow::kId).size(), 1u);
+    if (cases[i].order == kActivatedThenClick) {
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+      PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+      Settle();
+    }
+    PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+    PushMotion(at.x, at.y);
+    Frames(2);
+    if (cases[i].order == kFocusBeforePress) {
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+      PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    }
+    PushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+    PushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+    if (cases[i].order == kFocusAfterRelease) {
+      Frames(1);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+    }
+    Settle();
+    EXPECT_TRUE(WindowsWithId(TPauseWindow::kId).empty());
+    EXPECT_TRUE(cell->IsCorrect()) << "the click on the cell was lost";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The tileset chosen in the game menu stays until the player chooses another: the menu opened
+// again shows it and leaves it on the board, and "Start again" keeps it.
+TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuStaysAfterStartAgain) {
+  Start();
+  MakePlayer(0, 0, 0);  // the heart, on the classic tiles
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  auto current = []() -> std::string {
+    const int index = GetCurrentTilesetIndex();
+    const std::vector<TTileset*>& sets = GetTilesets();
+    return index >= 0 && static_cast<size_t>(index) < sets.size() ? sets[static_cast<size_t>(index)]->name
+                                                                  : std::string();
+  };
+  ASSERT_EQ(current(), "Classic");
+  TTexture* classicFrame = board->mPicture.mFrameImage.GetTexture().Get();
+
+  Click(board->mMenuButton);
+  Settle();
+  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  Click(menu->mNextButton);
+  Frames(2);
+  Click(menu->FindChildById(4));  // continue
+  Settle();
+  Frames(2);
+  ASSERT_EQ(current(), "Pastel");
+  TTexture* pastelFrame = board->mPicture.mFrameImage.GetTexture().Get();
+  ASSERT_NE(pastelFrame, classicFrame);
+
+  // The menu opens on the set the board shows, and leaves it there.
+  Click(board->mMenuButton);
+  Settle();
+  menu = TopDialog<TGameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->mBrowsed, 1);
+  EXPECT_TRUE(menu->mNextButton->mDisabled);
+  EXPECT_FALSE(menu->mPrevButton->mDisabled);
+  EXPECT_EQ(current(), "Pastel") << "opening the menu put back another set";
+
+  // Start again: the level begins anew on the chosen set.
+  Click(menu->FindChildById(5));
+  Settle();
+  Frames(2);
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  EXPECT_EQ(current(), "Pastel");
+  TTileset* pastel = PeekTileset("Pastel");
+  ASSERT_NE(pastel, nullptr);
+  TTexture* plain = nullptr;
+  for (TTile* tile : pastel->tiles)
+    if (tile->type == 0 && !plain) plain = tile->image.GetTexture().Get();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plain);
+}
+
+}  // namespace
+
+namespace {
+
+std::string CursorName() {
+  TGameCursors* cursors = GetGameCursors();
+  return cursors && cursors->GetCurrent() ? cursors->GetCurrent()->mName : std::string("(none)");
+}
+
+// A point of a slider's track, as a fraction of its length, at the height of its thumb.
+Point SliderPoint(TBaseSlider* slider, float fraction) {
+  int sx = 0, sy = 0;
+  slider->GetAbsolutePosition(&sx, &sy);
+  return Point{
+      sx + slider->mInset + static_cast<int>(fraction * static_cast<float>(slider->GetTrackLength())),
+      sy + slider->mThumbYOffset + slider->mThumb.GetHeight() / 2};
+}
+
+// A tip explains, it does not block: a press beside it, its drag and its release reach the
+// widget they land on, as if the tip were not there. The zoom slider under "use the right mouse",
+// the shade slider under the tip that asks for it.
+TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheDrag) {
+  Start();
+  // The second level of the first stage: the right-mouse tip comes half a second in.
+  MakePlayer(0, 1, 0, {"TipUseRightMouse", "TipChangeBackColor"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  Seconds(1.0f);
+  ASSERT_TRUE(TipIsUp());
+  ASSERT_EQ(TMyTutorialWindow::InstanceIfExists()->mStepName, "TipUseRightMouse");
+
+  // A press on the zoom slider's track moves its thumb there and zooms.
+  TBaseSlider* zoom = board->mZoomSlider;
+  ASSERT_NE(zoom, nullptr);
+  const float before = zoom->mPosition;
+  const float aim = before < 0.5f ? 0.75f : 0.25f;
+  const Point on = SliderPoint(zoom, aim);
+  ClickAt(on.x, on.y);
+  Frames(2);
+  EXPECT_NEAR(zoom->mPosition, aim, 0.02f) << "the press on the zoom slider was eaten";
+  EXPECT_NEAR(Picture().mZoom, zoom->GetValue(), 0.001f);
+  EXPECT_FALSE(TipIsUp());
+  EXPECT_TRUE(GetUserInfo()->HasFlagValue("IHelpShown", "TipUseRightMouse"));
+  Seconds(1.5f);
+
+  // The shade slider's tip: its thumb is dragged halfway.
+  ShowTutorial("TipChangeBackColor", true, -1, "");
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  TBaseSlider* shade = board->mShadeSlider;
+  ASSERT_NE(shade, nullptr);
+  const Point thumb = SliderPoint(shade, shade->mPosition);
+  const Point half = SliderPoint(shade, 0.5f);
+  PushMotion(thumb.x, thumb.y);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONDOWN, thumb.x, thumb.y);
+  Frames(1);
+  EXPECT_TRUE(shade->mDragging);
+  PushMotion(half.x, half.y, SDL_BUTTON_LMASK);
+  Frames(1);
+  EXPECT_NEAR(shade->mPosition, 0.5f, 0.02f) << "the drag of the shade slider was eaten";
+  PushButton(SDL_MOUSEBUTTONUP, half.x, half.y);
+  Frames(2);
+  EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.02f);
+  EXPECT_FALSE(TipIsUp());
+}
+
+// The cursor is the one of whatever lies under the pointer, at every move: the skip button's
+// hand goes once the tip has flown away, and a slider's drag cursor once the pointer has left the
+// slider, with or without a tip up.
+TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
+  Start();
+  MakePlayer(0, 1, 0, {"TipUseRightMouse", "TipChangeBackColor"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  Seconds(1.0f);
+  ASSERT_TRUE(TipIsUp());
+  TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
+  ASSERT_NE(tip->mSkipButton, nullptr);
+  ASSERT_TRUE(tip->mSkipButton->mShown);
+  const TPaintRect& view = Picture().mViewRect;
+
+  // Skip: the hand over the button, the arrow over the picture and the empty view after it.
+  int bx = 0, by = 0;
+  tip->mSkipButton->GetAbsolutePosition(&bx, &by);
+  PushMotion(bx + tip->mSkipButton->GetWidth() / 2, by + tip->mSkipButton->GetHeight() / 2);
+  Frames(2);
+  EXPECT_NE(CursorName(), "default") << "no hand over the skip button";
+  Click(tip->mSkipButton);
+  Settle();
+  EXPECT_FALSE(TipIsUp());
+  EXPECT_EQ(CursorName(), "default") << "the skip button's cursor stayed after the tip had gone";
+  const Point cell = CellCentre(CellsOf(0).front());
+  PushMotion(cell.x, cell.y);
+  Frames(2);
+  EXPECT_EQ(CursorName(), "default");
+  PushMotion(view.x + 3, view.y + 3);
+  Frames(2);
+  EXPECT_EQ(CursorName(), "default");
+
+  // Across the shade slider's thumb to the empty panel below the colour table, with a tip up and
+  // without.
+  for (bool withTip : {true, false}) {
+    SCOPED_TRACE(withTip ? "with a tip up" : "without a tip");
+    if (withTip) {
+      ShowTutorial("TipChangeBackColor", false, -1, "");
+      Settle();
+      ASSERT_TRUE(TipIsUp());
+    }
+    TBaseSlider* shade = board->mShadeSlider;
+    const Point thumb = SliderPoint(shade, shade->mPosition);
+    PushMotion(thumb.x, thumb.y);
+    Frames(2);
+    EXPECT_EQ(CursorName(), "drag");
+    int sx = 0, sy = 0;
+    shade->GetAbsolutePosition(&sx, &sy);
+    PushMotion(sx + shade->GetWidth() / 2, sy + shade->GetHeight() + 40);
+    Frames(2);
+    EXPECT_EQ(CursorName(), "default") << "the drag cursor stayed over the panel";
+    PushMotion(view.x + 3, view.y + 3);
+    Frames(2);
+    EXPECT_EQ(CursorName(), "default");
+    if (withTip) {
+      ClickAt(view.x + 3, view.y + 3);
+      Settle();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Casual runs no countdown, but the heart's casual stars judge the time played against the
+// level's time: the clock shows the time played, counting up, and it never runs out.
+TEST_F(BoardFlowTest, WithoutATimerTheClockShowsTheTimePlayedThatAStarJudges) {
+  Start();
+  MakePlayer(0, 0, 0);  // casual: no timer
+  ASSERT_EQ(GetUserInfo()->mDifficulty->usetimer, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(board->mTimerLabel, nullptr);
+  PlayUntil(5.5f);
+  Frames(1);
+  EXPECT_TRUE(board->mTimerLabel->mShown) << "a time star is judged with no clock on screen";
+  EXPECT_EQ(TimerText(), L"0 : 05");
+  Frames(static_cast<int>(board->TimeLimit()) + 2, 1000);
+  ASSERT_GT(board->mElapsed, board->TimeLimit());
+  EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying) << "the casual clock ran out";
+  EXPECT_TRUE(board->mTimerLabel->mShown);
+}
+
+}  // namespace
+
+namespace {
+
+// On the level map a press beside a tip reaches what it lands on: the next-page arrow turns the
+// page, a picture opens its level. The map's first tip comes a moment after the map opens.
+TEST_F(BoardFlowTest, OnTheLevelMapTheArrowAndThePicturesBesideATipTakeTheClick) {
+  Start();
+  MakePlayer(0, 0, 0);
+  // The first stage done: the second page is open.
+  TModeProgress& record = GetUserInfo()->GetCurrentModeRecord();
+  TStageInfo* first = GetStageTable(GetUserInfo()->mPlayMode)[0];
+  for (size_t i = 0; i < first->mLevels.size(); ++i)
+    record.ResultForWrite(static_cast<int>(i))->mBestPoints = 100;
+  auto* map = new TMapWindow();
+  Windows()->ShowWindow(map, true, 1);
+  Settle();
+  Seconds(2.0f);
+  ASSERT_TRUE(TipIsUp());
+  ASSERT_NE(map->mNextPage, nullptr);
+  ASSERT_EQ(map->mPage, 0);
+
+  Click(map->mNextPage);
+  Settle();
+  EXPECT_EQ(map->mPage, 1) << "the press on the next-page arrow was eaten";
+
+  // A picture of the page, with a tip up again.
+  ShowTutorial("TipMapLockedCities", false, -1, "");
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  TMapGroup* group = map->mPageSet.CurrentGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_FALSE(group->empty());
+  // The map and its pictures go once the game screen has come.
+  const TMapBoard& box = *group->front();
+  const int index = box.mIndex;
+  ClickAt(box.x + box.w / 2, box.y + box.h / 2);
+  Settle();
+  EXPECT_EQ(record.mStage, 1);
+  EXPECT_EQ(record.mLevel, index);
+  ASSERT_FALSE(Windows()->GetMainStack().empty());
+  EXPECT_NE(dynamic_cast<TRoomWindow*>(Windows()->GetMainStack().back()), nullptr)
+      << "the press on the picture was eaten";
+}
+
+}  // namespace
+
+namespace {
+
+// A tip's box hides what lies under it: the level map's page dots under the box of the tip that
+// a locked next page brings do not show through it.
+TEST_F(BoardFlowTest, TheMapsPageDotsDoNotShowThroughATipsBox) {
+  Start();
+  MakePlayer(0, 0, 0);
+  auto* map = new TMapWindow();
+  Windows()->ShowWindow(map, true, 1);
+  Settle();
+  Seconds(2.0f);
+  if (TipIsUp()) {
+    ClickAt(5, 5);
+    Settle();
+  }
+  Click(map->mNextPage);  // the next page is locked: its tip comes up over the dots
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
+  TPointPageShower* dots = map->mPageDots;
+  ASSERT_NE(dots, nullptr);
+  ASSERT_GE(dots->mPoints.size(), 2u);
+
+  SDL_Renderer* renderer = GetRenderer()->mRenderer;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  DrawApplication();
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderSetViewport(renderer, nullptr);
+  auto pixel = [renderer](int x, int y) {
+    SDL_Rect one = {PixelX(x), PixelY(y), 1, 1};
+    uint32_t value = 0;
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
+    return value & 0xFFFFFFu;
+  };
+  int dx = 0, dy = 0;
+  dots->GetAbsolutePosition(&dx, &dy);
+  int covered = 0;
+  for (const auto& point : dots->mPoints) {
+    const int x = dx + point.x;
+    const int y = dy + point.y;
+    if (x < tip->GetX() + 20 || x >= tip->GetX() + tip->GetWidth() - 20 || y < tip->GetY() + 10 ||
+        y >= tip->GetY() + tip->GetHeight() - 10)
+      continue;
+    ++covered;
+    // Beside the dot, the box's plain background.
+    EXPECT_EQ(pixel(x, y), pixel(x + 14, y)) << "a page dot shows through the tip's box at " << x << "," << y;
+  }
+  EXPECT_GE(covered, 1) << "no page dot lies under the tip's box";
 }
 
 }  // namespace

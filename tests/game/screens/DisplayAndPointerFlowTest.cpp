@@ -101,6 +101,21 @@ class DisplayAndPointerFlowTest : public ScreensTest {
     SDL_GetWindowPosition(GetMainWindow(), &windowX, &windowY);
     return SDL_Point{windowX + PixelX(x), windowY + PixelY(y)};
   }
+  // The program quit, ready to start again on the same folders as a new process would.
+  void StartAgain() {
+    ShutdownApplication(false);
+    mStarted = false;
+    SetShuttingDown(false);
+    SetEngineServices(nullptr);
+    SetSettingsFactory(nullptr);
+    ResetDisplayState();
+    ResetFrameLoopState();
+    TPlatform* platform = GetPlatform();
+    platform->mGameName = "Vendira2";
+    platform->mMakerName = "Norwend";
+    platform->CreateUserFolders();
+    RegisterGameServices();
+  }
   static SDL_Point CentreOf(TMyWindow* widget) {
     int x = 0, y = 0;
     widget->GetAbsolutePosition(&x, &y);
@@ -210,6 +225,60 @@ TEST_F(DisplayAndPointerFlowTest, TheClickThatBringsTheFocusBackIsNotLost) {
   Settle();
   EXPECT_TRUE(WindowsWithId(TPauseWindow::kId).empty());
   EXPECT_NE(ExitQuestion(), nullptr) << "the click on Exit was lost";
+}
+
+// What the window is when it first shows: a watch on SDL's events sees the window's first event
+// (its showing, sent while the window is made) and notes the window's mode and size then.
+struct FirstShowing {
+  bool seen = false;
+  uint32_t flags = 0;
+  int w = 0, h = 0;
+  static int Watch(void* data, SDL_Event* event) {
+    auto* self = static_cast<FirstShowing*>(data);
+    if (self->seen || event->type != SDL_WINDOWEVENT) return 0;
+    SDL_Window* window = SDL_GetWindowFromID(event->window.windowID);
+    if (!window) return 0;
+    self->seen = true;
+    self->flags = SDL_GetWindowFlags(window);
+    SDL_GetWindowSize(window, &self->w, &self->h);
+    return 0;
+  }
+};
+
+// The window opens as it will be shown: full screen from its first showing when the player plays
+// full screen (a window manager would otherwise show a decorated window of the windowed size
+// until start-up has loaded everything), a window smaller than the display otherwise.
+TEST_F(DisplayAndPointerFlowTest, TheWindowOpensAsItWillBeShown) {
+  // A player who chose windowed play.
+  Start();
+  GetSettings()->AddUser("Tester");
+  GetSettings()->ToggleFullscreen();
+  ASSERT_FALSE(GetSettings()->IsFullscreen());
+  StartAgain();
+
+  for (bool fullscreen : {false, true}) {
+    SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
+    FirstShowing first;
+    SDL_AddEventWatch(FirstShowing::Watch, &first);
+    Start();
+    SDL_DelEventWatch(FirstShowing::Watch, &first);
+    ASSERT_TRUE(first.seen);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    if (fullscreen) {
+      EXPECT_EQ(first.flags & SDL_WINDOW_FULLSCREEN_DESKTOP,
+                static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+      EXPECT_EQ(first.w, display.w);
+      EXPECT_EQ(first.h, display.h);
+    } else {
+      EXPECT_EQ(first.flags & SDL_WINDOW_FULLSCREEN, 0u);
+      EXPECT_LT(first.h, display.h);
+      // Back to full screen for the next start.
+      GetSettings()->ToggleFullscreen();
+      ASSERT_TRUE(GetSettings()->IsFullscreen());
+    }
+    StartAgain();
+  }
 }
 
 // The window the settings choose on this display for windowed play is 800 x 600, of another

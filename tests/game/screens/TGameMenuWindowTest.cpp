@@ -182,10 +182,12 @@ TEST_F(GameMenuWindowTest, OptionsAndHelpHideTheMenuUntilTheyClose) {
   EXPECT_TRUE(mBoard.closed.empty()) << "the board hears nothing of the windows over the menu";
 }
 
-TEST_F(GameMenuWindowTest, DifficultyOpensOverTheVisibleMenu) {
+// The difficulty window takes the menu's place while it is up (around it the menu's frame would
+// show as a second frame), and the menu comes back when it closes.
+TEST_F(GameMenuWindowTest, DifficultyOpensInPlaceOfTheMenuThatComesBack) {
   TGameMenuWindow* menu = OpenMenu();
   Click(Button(menu, "gamemenu_changedifficulty"));
-  EXPECT_TRUE(menu->mShown);
+  EXPECT_FALSE(menu->mShown);
   Settle();
   TFlyWindow* difficulty = dynamic_cast<TFlyWindow*>(TopModal());
   ASSERT_NE(difficulty, nullptr);
@@ -204,21 +206,26 @@ TEST_F(GameMenuWindowTest, TilesetButtonsBrowseTheRulesNamesWithinTheirEnds) {
   ASSERT_NE(menu->mNextButton, nullptr);
   EXPECT_TRUE(menu->mPrevButton->mShown);
   EXPECT_TRUE(menu->mNextButton->mShown);
-  // Drawing the open menu makes the first listed tileset the board's.
-  EXPECT_EQ(CurrentTilesetName(), "Classic");
+  // The open menu starts at the board's tileset, and drawing it leaves that set on the board.
+  EXPECT_EQ(menu->mBrowsed, 1);
+  Frames(2);
+  EXPECT_EQ(CurrentTilesetName(), "Pastel");
+  EXPECT_FALSE(menu->mPrevButton->mDisabled);
+  EXPECT_TRUE(menu->mNextButton->mDisabled);
+
+  Click(menu->mPrevButton);
+  EXPECT_EQ(menu->mBrowsed, 0);
+  EXPECT_TRUE(menu->mChanged);
   EXPECT_TRUE(menu->mPrevButton->mDisabled);
   EXPECT_FALSE(menu->mNextButton->mDisabled);
-
+  EXPECT_EQ(CurrentTilesetName(), "Classic");
   Click(menu->mNextButton);
   EXPECT_EQ(menu->mBrowsed, 1);
-  EXPECT_TRUE(menu->mChanged);
-  EXPECT_TRUE(menu->mNextButton->mDisabled);
-  EXPECT_FALSE(menu->mPrevButton->mDisabled);
   Frames(2);
   EXPECT_EQ(CurrentTilesetName(), "Pastel");
   // The preview shows the set large enough to tell it apart, inside the panel and clear of
   // the menu's buttons and of the tileset buttons under it.
-  TTileset* shown = FindTileset("Pastel");
+  TTileset* shown = PeekTileset("Pastel");
   ASSERT_NE(shown, nullptr);
   const int w = shown->preview.GetWidth();
   const int h = shown->preview.GetHeight();

@@ -11,6 +11,7 @@
 #include "app/FrameSignature.h"
 #include "app/TLog.h"
 #include "app/TRenderer.h"
+#include "app/platform/Clock.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
 #include "graphics/RenderContext.h"
@@ -82,12 +83,24 @@ void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::
 // cells at a time keeps the queue to one band.
 const int kCellsPerBand = 64;
 
-// Returns once the renderer has carried out everything asked of it so far. The software
-// renderer draws as it is asked: it has nothing to wait for.
+// Returns once the renderer has carried out everything asked of it so far. An OpenGL driver is
+// told to carry out SDL's queue (glFlush: a software rasteriser draws the queued work then and
+// lets go of it); reading a pixel back would wait as well, but a software rasteriser spends tens
+// of milliseconds of the frame on each read. Other renderers are waited for by reading a pixel
+// back. The software renderer draws as it is asked: it has nothing to wait for.
 void WaitForRenderer(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
+  SDL_RendererInfo info = {};
   if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
     return;
+  if (info.name && std::strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetCurrentContext()) {
+    using FlushFunction = void (*)();
+    static const FlushFunction flush = reinterpret_cast<FlushFunction>(SDL_GL_GetProcAddress("glFlush"));
+    if (flush) {
+      SDL_RenderFlush(renderer);
+      flush();
+      return;
+    }
+  }
   SDL_Rect one = {0, 0, 1, 1};
   uint32_t pixel = 0;
   SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -214,7 +227,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       mBuildCells = mNextCells;
     }
     // The frame that starts it (the one that opened the level, as a rule) draws no band.
-    if (DrawWhole(picture, background, fade, scaleX, scaleY, mBuildFrom < 0 ? 0 : kBandsPerFrame)) {
+    if (DrawWhole(picture, background, fade, scaleX, scaleY, mBuildFrom < 0 ? 0 : kBandsPerFrame,
+                  GetMicroTicks() + mSpreadBudgetUs)) {
       // The cells as drawn: those painted since are drawn again below.
       mCells = mBuildCells;
     } else {
@@ -266,7 +280,7 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
-                                  float scaleX, float scaleY, int maxBands) {
+                                  float scaleX, float scaleY, int maxBands, uint64_t deadlineUs) {
   SDL_Renderer* renderer = mRenderer;
   if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
     mValid = false;
@@ -322,7 +336,7 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
     WaitForRenderer(renderer);
     ++mBands;
     first = last + 1;
-    if (++bands >= maxBands) {
+    if (++bands >= maxBands || (deadlineUs > 0 && GetMicroTicks() >= deadlineUs)) {
       mBuildFrom = first;
       break;
     }

@@ -59,6 +59,11 @@ class TPictureViewCache {
   // is done, frames show the view's background, and the screen is marked to draw again.
   // Later whole redraws (zoom, pan) stay in one frame.
   bool mSpreadFirstDrawing = false;
+  // A frame of a spread first drawing stops after the band that uses up this much time (real
+  // microseconds from the frame's first band), so that a renderer slow on many small draws (a
+  // software rasteriser behind OpenGL) still gives short frames; every frame draws one band at
+  // least.
+  uint64_t mSpreadBudgetUs = 8000;
   // Whether a spread first drawing is under way.
   bool IsBuilding() const { return mBuildFrom >= 0; }
 
@@ -78,8 +83,9 @@ class TPictureViewCache {
   bool EnsureTarget(SDL_Renderer* renderer, int width, int height);
   // Draws the view into the target, from the start or on from mBuildFrom, at most maxBands
   // bands; true once the whole view is drawn.
+  // With a deadline (real microseconds, 0: none) it also stops after the band that passes it.
   bool DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
-                 float scaleY, int maxBands = std::numeric_limits<int>::max());
+                 float scaleY, int maxBands = std::numeric_limits<int>::max(), uint64_t deadlineUs = 0);
   // Draws the cells in rows firstRow..lastRow and columns firstColumn..lastColumn again;
   // false when a whole redraw is needed instead.
   bool DrawCells(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,

@@ -130,6 +130,7 @@ void TPictureViewCache::Release() {
   mValid = false;
   mTargetFailed = false;
   mBuildFrom = -1;
+  mTargetPutOff = false;
 }
 
 void TPictureViewCache::DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade) {
@@ -174,8 +175,12 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
+  // A spread first drawing makes its target one frame later: the frame that opened the level
+  // has enough to do, and shows the view's background either way.
+  const bool putOff = mSpreadFirstDrawing && !mTargetPutOff && !mTargetFailed &&
+                      !(mTarget && mRenderer == renderer);
   if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||
-      height <= 0 || !EnsureTarget(renderer, width, height))
+      height <= 0 || (!putOff && !EnsureTarget(renderer, width, height)))
     return DrawDirect(picture, background, fade);
 
   picture.UpdateOrigin();
@@ -217,6 +222,13 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       NoteScreenDraw(renderer, &box);
     }
     if (IsDryFrame()) return;
+  }
+  if (putOff) {
+    mTargetPutOff = true;
+    BeforeScreenDraw(renderer, false, nullptr);
+    FillView(picture, background);
+    MarkScreenDirty();
+    return;
   }
   if (!mValid && mSpreadFirstDrawing) {
     // A drawing under way goes on while what it draws stays; anything else starts it again.

@@ -54,9 +54,10 @@ class TPictureViewCache {
   // The most bands of cells one frame draws of the cache's first drawing when it is spread.
   static constexpr int kBandsPerFrame = 4;
   // Spreads the first drawing of a view (a new target, as when a level opens) over frames: the
-  // first of them only starts it, the next draw at most kBandsPerFrame bands each: a large
-  // picture then costs no single long frame, nor adds to the frame that opened the level. Until it
-  // is done, frames show the view's background, and the screen is marked to draw again.
+  // first of them makes no target yet and shows the view's background only, the next makes the
+  // target and starts the drawing, the next draw at most kBandsPerFrame bands each: a large
+  // picture then costs no single long frame, nor adds to the frame that opened the level. Until
+  // it is done, frames show the view's background, and the screen is marked to draw again.
   // Later whole redraws (zoom, pan) stay in one frame.
   bool mSpreadFirstDrawing = false;
   // A frame of a spread first drawing stops after the band that uses up this much time (real
@@ -65,7 +66,7 @@ class TPictureViewCache {
   // least.
   uint64_t mSpreadBudgetUs = 8000;
   // Whether a spread first drawing is under way.
-  bool IsBuilding() const { return mBuildFrom >= 0; }
+  bool IsBuilding() const { return mBuildFrom >= 0 || (mTargetPutOff && !mTarget && !mTargetFailed); }
 
   // What one cell shows; the cache compares them to find the rows that changed.
   struct CellState {
@@ -102,6 +103,7 @@ class TPictureViewCache {
   uint64_t mSignature = 0;            // of what the target shows, but for the cells
   std::vector<CellState> mCells;      // what the target shows of each cell
   std::vector<CellState> mNextCells;  // this frame's, kept to spare an allocation
+  bool mTargetPutOff = false;         // a spread first drawing put off making its target once
   int mBuildFrom = -1;                // the next row of a whole drawing under way; -1: none
   uint64_t mBuildSignature = 0;       // what the drawing under way draws, but for the cells
   std::vector<CellState> mBuildCells;  // the cells it draws

@@ -232,7 +232,8 @@ TEST_F(PictureViewCacheTest, ASpreadFirstDrawingOutOfTimeDrawsOneBandAFrameAndEn
     mCache->Draw(*mPicture, kBack, 1.0f);
     ++frames;
     if (!mCache->IsBuilding()) break;
-    EXPECT_EQ(mCache->mBands - bandsBefore, frames == 1 ? 0 : 1) << "frame " << frames;
+    // The first frame makes no target, the second starts the drawing.
+    EXPECT_EQ(mCache->mBands - bandsBefore, frames <= 2 ? 0 : 1) << "frame " << frames;
     bandsBefore = mCache->mBands;
   }
   EXPECT_FALSE(mCache->IsBuilding());
@@ -277,13 +278,14 @@ TEST_F(PictureViewCacheTest, AFirstDrawingSpreadOverFramesEndsExactlyAsOneDrawin
     EXPECT_LE(mCache->mBands - bandsBefore, TPictureViewCache::kBandsPerFrame) << "frame " << frames;
     bandsBefore = mCache->mBands;
     if (frames == 1) {
-      EXPECT_EQ(mCache->mBands, 0) << "the first frame only starts the drawing";
+      EXPECT_EQ(mCache->mBands, 0) << "the first frame draws no cell";
+      EXPECT_FALSE(mCache->HoldsTarget()) << "the frame that opens the level makes no target";
     }
     if (!mCache->IsBuilding()) break;
     EXPECT_TRUE(TakeScreenDirty()) << "frame " << frames;
     EXPECT_EQ(mScreen->PixelAt(100, 80), mScreen->PixelAt(14, 12)) << "the background only, frame " << frames;
-    // A cell painted while the drawing goes on.
-    if (frames == 1) mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
+    // A cell painted while the drawing goes on (started by the second frame).
+    if (frames == 2) mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
   }
   EXPECT_GT(frames, 1);
   // The whole drawing, then the cell painted meanwhile.

@@ -80,8 +80,10 @@ void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::
 // queues its work (OpenGL on a software rasteriser) keeps a copy of the drawing state with
 // every queued draw, and a large picture is thousands of draws: queued in one go they hold tens
 // of megabytes until the frame is shown, and the memory stays with the process. A band of
-// cells at a time keeps the queue to one band.
-const int kCellsPerBand = 64;
+// cells at a time keeps the queue to one band. Such a renderer also spends a good part of a
+// millisecond on each draw of a cell: a small band (a row, as a rule) lets a spread first drawing
+// stop close to its time.
+const int kCellsPerBand = 16;
 
 // Returns once the renderer has carried out everything asked of it so far. An OpenGL driver is
 // told to carry out SDL's queue (glFlush: a software rasteriser draws the queued work then and

@@ -339,19 +339,42 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     return false;
   }
-  for (int from = start ? 0 : mBuildFrom, first = start ? firstRow : mBuildFrom;; from = first) {
-    const int last = first + bandRows - 1;
-    const bool lastBand = last >= lastRow;
-    picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
+  // A row wider than a band goes in parts of kCellsPerBand columns, left to right: still the
+  // order of a single draw.
+  const int part = bandRows == 1 && columns > kCellsPerBand ? kCellsPerBand : all;
+  int row = start ? firstRow : mBuildFrom;
+  int column = start ? 0 : mBuildColumn;
+  for (int from = start ? 0 : mBuildFrom;; from = row) {
+    bool lastBand = false;
+    if (from < row || part == all) {
+      const int last = row + bandRows - 1;
+      lastBand = last >= lastRow;
+      picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
+      row = last + 1;
+      column = 0;
+    } else {
+      const int end = column + part - 1;
+      const bool rowDone = end >= columns - 1;
+      picture.DrawCells(fade, row, row, column, rowDone ? all : end);
+      lastBand = rowDone && row >= lastRow;
+      // The rows below the view, after the last row as in a single draw.
+      if (lastBand) picture.DrawCells(fade, row + 1, all, 0, all);
+      if (rowDone) {
+        ++row;
+        column = 0;
+      } else {
+        column = end + 1;
+      }
+    }
     if (lastBand) {
       done = true;
       break;
     }
     WaitForRenderer(renderer);
     ++mBands;
-    first = last + 1;
     if (++bands >= maxBands || (deadlineUs > 0 && GetMicroTicks() >= deadlineUs)) {
-      mBuildFrom = first;
+      mBuildFrom = row;
+      mBuildColumn = column;
       break;
     }
   }

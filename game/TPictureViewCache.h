@@ -105,6 +105,7 @@ class TPictureViewCache {
   std::vector<CellState> mNextCells;  // this frame's, kept to spare an allocation
   bool mTargetPutOff = false;         // a spread first drawing put off making its target once
   int mBuildFrom = -1;                // the next row of a whole drawing under way; -1: none
+  int mBuildColumn = 0;               // and the next column in that row
   uint64_t mBuildSignature = 0;       // what the drawing under way draws, but for the cells
   std::vector<CellState> mBuildCells;  // the cells it draws
 };

@@ -11,6 +11,7 @@
 #include "app/FrameSignature.h"
 #include "app/platform/TLog.h"
 #include "app/TRenderer.h"
+#include "app/platform/Clock.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
 #include "graphics/RenderContext.h"
@@ -79,15 +80,29 @@ void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::
 // queues its work (OpenGL on a software rasteriser) keeps a copy of the drawing state with
 // every queued draw, and a large picture is thousands of draws: queued in one go they hold tens
 // of megabytes until the frame is shown, and the memory stays with the process. A band of
-// cells at a time keeps the queue to one band.
-const int kCellsPerBand = 64;
+// cells at a time keeps the queue to one band. Such a renderer also spends a good part of a
+// millisecond on each draw of a cell: a small band (a row, as a rule) lets a spread first drawing
+// stop close to its time.
+const int kCellsPerBand = 16;
 
-// Returns once the renderer has carried out everything asked of it so far. The software
-// renderer draws as it is asked: it has nothing to wait for.
+// Returns once the renderer has carried out everything asked of it so far. An OpenGL driver is
+// told to carry out SDL's queue (glFlush: a software rasteriser draws the queued work then and
+// lets go of it); reading a pixel back would wait as well, but a software rasteriser spends tens
+// of milliseconds of the frame on each read. Other renderers are waited for by reading a pixel
+// back. The software renderer draws as it is asked: it has nothing to wait for.
 void WaitForRenderer(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
+  SDL_RendererInfo info = {};
   if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
     return;
+  if (info.name && std::strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetCurrentContext()) {
+    using FlushFunction = void (*)();
+    static const FlushFunction flush = reinterpret_cast<FlushFunction>(SDL_GL_GetProcAddress("glFlush"));
+    if (flush) {
+      SDL_RenderFlush(renderer);
+      flush();
+      return;
+    }
+  }
   SDL_Rect one = {0, 0, 1, 1};
   uint32_t pixel = 0;
   SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -117,6 +132,7 @@ void TPictureViewCache::Release() {
   mValid = false;
   mTargetFailed = false;
   mBuildFrom = -1;
+  mTargetPutOff = false;
 }
 
 void TPictureViewCache::DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade) {
@@ -161,8 +177,12 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
+  // A spread first drawing makes its target one frame later: the frame that opened the level
+  // has enough to do, and shows the view's background either way.
+  const bool putOff = mSpreadFirstDrawing && !mTargetPutOff && !mTargetFailed &&
+                      !(mTarget && mRenderer == renderer);
   if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||
-      height <= 0 || !EnsureTarget(renderer, width, height))
+      height <= 0 || (!putOff && !EnsureTarget(renderer, width, height)))
     return DrawDirect(picture, background, fade);
 
   picture.UpdateOrigin();
@@ -205,6 +225,13 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     }
     if (IsDryFrame()) return;
   }
+  if (putOff) {
+    mTargetPutOff = true;
+    BeforeScreenDraw(renderer, false, nullptr);
+    FillView(picture, background);
+    MarkScreenDirty();
+    return;
+  }
   if (!mValid && mSpreadFirstDrawing) {
     // A drawing under way goes on while what it draws stays; anything else starts it again.
     if (mBuildFrom >= 0 && (signature != mBuildSignature || mNextCells.size() != mBuildCells.size()))
@@ -214,7 +241,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       mBuildCells = mNextCells;
     }
     // The frame that starts it (the one that opened the level, as a rule) draws no band.
-    if (DrawWhole(picture, background, fade, scaleX, scaleY, mBuildFrom < 0 ? 0 : kBandsPerFrame)) {
+    if (DrawWhole(picture, background, fade, scaleX, scaleY, mBuildFrom < 0 ? 0 : kBandsPerFrame,
+                  GetMicroTicks() + mSpreadBudgetUs)) {
       // The cells as drawn: those painted since are drawn again below.
       mCells = mBuildCells;
     } else {
@@ -266,7 +294,7 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
-                                  float scaleX, float scaleY, int maxBands) {
+                                  float scaleX, float scaleY, int maxBands, uint64_t deadlineUs) {
   SDL_Renderer* renderer = mRenderer;
   if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
     mValid = false;
@@ -311,19 +339,42 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     return false;
   }
-  for (int from = start ? 0 : mBuildFrom, first = start ? firstRow : mBuildFrom;; from = first) {
-    const int last = first + bandRows - 1;
-    const bool lastBand = last >= lastRow;
-    picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
+  // A row wider than a band goes in parts of kCellsPerBand columns, left to right: still the
+  // order of a single draw.
+  const int part = bandRows == 1 && columns > kCellsPerBand ? kCellsPerBand : all;
+  int row = start ? firstRow : mBuildFrom;
+  int column = start ? 0 : mBuildColumn;
+  for (int from = start ? 0 : mBuildFrom;; from = row) {
+    bool lastBand = false;
+    if (from < row || part == all) {
+      const int last = row + bandRows - 1;
+      lastBand = last >= lastRow;
+      picture.DrawCells(fade, from, lastBand ? all : last, 0, all);
+      row = last + 1;
+      column = 0;
+    } else {
+      const int end = column + part - 1;
+      const bool rowDone = end >= columns - 1;
+      picture.DrawCells(fade, row, row, column, rowDone ? all : end);
+      lastBand = rowDone && row >= lastRow;
+      // The rows below the view, after the last row as in a single draw.
+      if (lastBand) picture.DrawCells(fade, row + 1, all, 0, all);
+      if (rowDone) {
+        ++row;
+        column = 0;
+      } else {
+        column = end + 1;
+      }
+    }
     if (lastBand) {
       done = true;
       break;
     }
     WaitForRenderer(renderer);
     ++mBands;
-    first = last + 1;
-    if (++bands >= maxBands) {
-      mBuildFrom = first;
+    if (++bands >= maxBands || (deadlineUs > 0 && GetMicroTicks() >= deadlineUs)) {
+      mBuildFrom = row;
+      mBuildColumn = column;
       break;
     }
   }

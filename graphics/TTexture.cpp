@@ -492,7 +492,12 @@ bool TTexture::LoadImage(const std::string& name) {
 
   int w = surface->w, h = surface->h;
   if (gTextureAlphaMasks || gTextureKeepColors) {
-    SDL_Surface* rgba = ToRgba32(surface);
+    // A decoded picture already in that layout (PNGs with alpha, as a rule) is read as it is:
+    // a copy of a whole-screen picture costs megabytes and milliseconds at start-up.
+    Uint32 colourKey = 0;
+    const bool asItIs = surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface) &&
+                        SDL_GetColorKey(surface, &colourKey) != 0;
+    SDL_Surface* rgba = asItIs ? surface : ToRgba32(surface);
     if (rgba) {
       SDL_LockSurface(rgba);
       if (gTextureAlphaMasks) mPixelBytes.assign(static_cast<size_t>(w) * h, 0);
@@ -507,7 +512,7 @@ bool TTexture::LoadImage(const std::string& name) {
         }
       }
       SDL_UnlockSurface(rgba);
-      SDL_FreeSurface(rgba);
+      if (rgba != surface) SDL_FreeSurface(rgba);
     }
   }
 

@@ -2,7 +2,13 @@
 // and measures what its frames cost there. Meant to run under a virtual display
 // (tools/measure_frames.sh starts one and runs it once per screen and renderer):
 //
-//   measure_frames <repository folder> menu|level|paint|open <level> <seconds> [screenshot.png]
+//   measure_frames <repository folder> start|menu|level|paint|open <level> <seconds> [screenshot.png]
+//
+// "start" measures the start-up as a player sees it, the logos left to run their course: from the
+// process's start until the main menu is up and its fader done, and prints one line:
+//
+//   start=<s from the process's start until then> cpu=<s of CPU, every thread> main=<s, the main
+//   thread> raster=<s, the rasteriser threads> peak=<peak resident memory, MiB>
 //
 // "menu" stays on the main menu; "level" goes on through "Play", the name dialog and the map to the
 // level (1-based, in the order of "stages.xml": the map's first page, then its second) and leaves
@@ -26,6 +32,10 @@
 // counts what any build of the game asks of SDL; draws into render targets (caches) are left out,
 // but not those into the texture that keeps the screen's pixels (FrameSignature.h), whose copy to
 // the window counts as one more; a draw under a clip counts the pixels inside it.
+//
+// "open" also writes each turn of the loop over 30 ms after the click to the error stream
+// ("measure_frames: turn <ms>/<main thread's CPU ms>"), so that every long turn is seen, not only
+// the longest.
 //
 // With a screenshot name it also saves what the window shows at the end, to compare renderers or
 // builds pixel by pixel.
@@ -108,6 +118,7 @@ TDrawWork gWork;
 bool gDrewThisTurn = false;
 bool gFirstShown = false;
 double gFirstSeconds = 0.0;
+bool gTraceTurns = false;  // long turns to the error stream
 
 }  // namespace
 
@@ -229,6 +240,7 @@ void Frame() {
   const double cpu = ThreadCpuMs() - cpuBefore;
   const Clock::time_point now = Clock::now();
   const double wall = std::chrono::duration<double, std::milli>(now - gLastFrame).count();
+  if (gTraceTurns && wall > 30.0) std::fprintf(stderr, "measure_frames: turn %.1f/%.1f\n", wall, cpu);
   if (wall > gWorstMs) {
     gWorstMs = wall;
     gWorstCpuMs = cpu;
@@ -384,6 +396,25 @@ void PaintFor(double seconds) {
   Frame();
 }
 
+// Seconds since the process started (the kernel's start time of the process against the
+// system's uptime), so that the time before main counts too.
+double ProcessSeconds() {
+  std::ifstream statFile("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  std::ifstream uptimeFile("/proc/uptime");
+  double uptime = 0.0;
+  uptimeFile >> uptime;
+  if (close == std::string::npos || !(uptime > 0.0)) return MsSince(gStart) / 1000.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long started = 0;
+  // Field 22 is the start time, in clock ticks after boot.
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) started = std::strtoull(field.c_str(), nullptr, 10);
+  return uptime - static_cast<double>(started) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double PeakMiB() {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -431,7 +462,7 @@ bool Fail(const char* what) {
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
     std::fprintf(stderr,
-                 "usage: measure_frames <repository folder> menu|level|paint|open <level> <seconds> "
+                 "usage: measure_frames <repository folder> start|menu|level|paint|open <level> <seconds> "
                  "[screenshot.png]\n");
     return 2;
   }
@@ -454,6 +485,17 @@ int main(int argc, char** argv) {
   SetLastTick(GetTicks());
   while (!gFirstShown && MsSince(gStart) < 20000.0) Frame();
   Step("first frame");
+
+  if (screen == "start") {
+    // The logos run their course; the main menu settles once its fader is done.
+    if (!FramesUntil([] { return TopScreen<TMainMenu>() != nullptr; }, 60.0)) return Fail("no main menu") ? 0 : 1;
+    // The process's CPU from its start (the kernel counts it from the exec).
+    const TCpu cpu = CpuNow();
+    std::printf("start=%.2f cpu=%.2f main=%.2f raster=%.2f peak=%.0f\n", ProcessSeconds(), cpu.all, cpu.main,
+                cpu.raster, PeakMiB());
+    ShutdownApplication();
+    return 0;
+  }
 
   // The logos, skipped with a click, then the main menu.
   FramesFor(0.3);
@@ -490,6 +532,7 @@ int main(int argc, char** argv) {
     FramesFor(1.0);
     // From the click on the level's box: the measure of "open".
     gWorstMs = gWorstCpuMs = 0.0;
+    gTraceTurns = screen == "open";
     TMapGroup* boxes = map->mPageSet.CurrentGroup();
     const int onFirstPage = boxes ? static_cast<int>(boxes->size()) : 0;
     if (level >= 1 && level <= onFirstPage) {

@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# Measures what the game's frames cost on a virtual display (Xvfb, 1366x768, its OpenGL Mesa's
-# software rasteriser), with the default renderer and with SDL's software renderer, on four
-# screens: the main menu idle, level 1 idle (no input, the pointer resting), painting level 1 by
-# dragging, and opening level 1 (from the click on the map); then opening every shipped level
-# with the default renderer (the longest frame, the peak memory). Each row is one line of
-# measure_frames (tools/measure_frames.cpp says what each figure is): CPU of the process, of the
-# main thread and of the rasteriser threads, frames drawn and presented a second, CPU per drawn
-# frame, the longest frame, the first present, peak memory, and SDL's draw work per drawn frame.
-# Run by hand, never by CI; needs xvfb and Mesa's software OpenGL (xvfb, libgl1-mesa-dri). Every
-# run starts the game afresh with a new player.
+# Measures what the game costs on a virtual display (Xvfb, 1366x768, its OpenGL Mesa's software
+# rasteriser), per renderer, on these screens: the start-up up to a settled main menu (the logos
+# left to run), the main menu idle, level 1 idle (no input, the pointer resting), painting level 1
+# by dragging, and opening level 1 (from the click on the map); then opening every shipped level
+# (the longest turn of the loop, the peak memory). Each row is one line of measure_frames
+# (tools/measure_frames.cpp says what each figure is) and the path the game took to draw, as its
+# log names it (its "renderer path" line, else its "renderer driver" line). Opening rows add every
+# turn of the loop over 30 ms ("long=" wall ms/main thread's CPU ms, in order). Run by hand,
+# never by CI; needs xvfb and Mesa's software OpenGL (xvfb, libgl1-mesa-dri). Every run starts the
+# game afresh with a new player.
 #
 #   tools/measure_frames.sh [build folder] [seconds] [other source folder]
+#
+# Renderers (the environment variable RENDERERS, a list, default "default software opengl"):
+# "default" as the game picks it; "software" SDL's software renderer drawing into the window's own
+# surface (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0); "opengl" the OpenGL renderer
+# forced (SDL_RENDER_DRIVER=opengl).
 #
 # The build folder (default build-measure) is configured RelWithDebInfo if new. With another
 # source folder (an older version of the game, built the same way in its own build-measure), each
 # row is measured for both, alternating, the other's first: on a loaded machine only the ratios
-# of neighbouring runs count.
+# of neighbouring runs count. A screen that a version's measure_frames does not know (its usage
+# line does not name it) leaves that version's row empty.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build-measure}
 seconds=${2:-10}
 other=${3:-}
+renderers=${RENDERERS:-default software opengl}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j3 --target measure_frames >/dev/null
 if [ -n "$other" ]; then
@@ -33,14 +40,51 @@ levels=$(grep -c '<level ' assets/stages.xml)
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-# One run: source folder, program, renderer (default|software), screen, level, seconds.
+# The screens a measure_frames knows: the list its usage line names ("menu|level|paint|open").
+screens_of() {
+  local usage
+  usage=$("$1" 2>&1 || true)
+  sed -n 's/.*<repository folder> \([a-z|]*\) .*/\1/p' <<<"$usage" | head -n 1
+}
+this_program=$build/tools/measure_frames
+this_screens=$(screens_of "$this_program")
+other_program=
+other_screens=
+if [ -n "$other" ]; then
+  other_program=$other/build-measure/tools/measure_frames
+  other_screens=$(screens_of "$other_program")
+fi
+
+# The path the game took to draw, from the log of the run just made.
+path_of_run() {
+  local log=$data/Norwend/Vendira2/log.txt line
+  [ -f "$log" ] || return 0
+  line=$(grep -m 1 -i 'renderer path' "$log" || grep -m 1 -i 'renderer driver' "$log" || true)
+  [ -n "$line" ] && printf ' path="%s"' "$line"
+  return 0
+}
+
+# One run: source folder, program, its screens, renderer, screen, level, seconds.
 run() {
-  local source=$1 program=$2 renderer=$3 screen=$4 level=$5 secs=$6
+  local source=$1 program=$2 known=$3 renderer=$4 screen=$5 level=$6 secs=$7
+  case "|$known|" in
+    *"|$screen|"*) ;;
+    *) return 0 ;;  # this version cannot measure it: the row stays empty
+  esac
   rm -rf "${data:?}"/*
   local env=(XDG_DATA_HOME="$data" HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null)
-  [ "$renderer" = software ] && env+=(SDL_RENDER_DRIVER=software)
-  env "${env[@]}" xvfb-run -a -s "-screen 0 1366x768x24 +extension GLX" \
-    "$program" "$source" "$screen" "$level" "$secs" 2>/dev/null | tail -n 1
+  case "$renderer" in
+    software) env+=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0) ;;
+    opengl) env+=(SDL_RENDER_DRIVER=opengl) ;;
+  esac
+  local err=$data.err figures turns
+  figures=$(env "${env[@]}" xvfb-run -a -s "-screen 0 1366x768x24 +extension GLX" \
+    "$program" "$source" "$screen" "$level" "$secs" 2>"$err" | tail -n 1)
+  turns=$(sed -n 's/^measure_frames: turn //p' "$err" | paste -sd ' ' -)
+  rm -f "$err"
+  printf '%s' "$figures"
+  [ -n "$turns" ] && printf ' long=%s' "${turns// /,}"
+  path_of_run
 }
 
 # One row, for the other source folder first when there is one.
@@ -48,19 +92,22 @@ row() {
   local renderer=$1 name=$2 screen=$3 level=$4 secs=$5
   if [ -n "$other" ]; then
     printf '%-9s %-13s %-6s %s\n' "$renderer" "$name" other \
-      "$(run "$other" "$other/build-measure/tools/measure_frames" "$renderer" "$screen" "$level" "$secs")"
+      "$(run "$other" "$other_program" "$other_screens" "$renderer" "$screen" "$level" "$secs")"
   fi
   printf '%-9s %-13s %-6s %s\n' "$renderer" "$name" this \
-    "$(run "$PWD" "$build/tools/measure_frames" "$renderer" "$screen" "$level" "$secs")"
+    "$(run "$PWD" "$this_program" "$this_screens" "$renderer" "$screen" "$level" "$secs")"
 }
 
 printf '%-9s %-13s %-6s %s\n' renderer screen build figures
-for renderer in default software; do
+for renderer in $renderers; do
+  row "$renderer" "start-up" start 0 0
   row "$renderer" "main menu" menu 0 "$seconds"
   row "$renderer" "level idle" level 1 "$seconds"
   row "$renderer" "painting" paint 1 "$seconds"
   row "$renderer" "level opening" open 1 2
 done
-for level in $(seq 1 "$levels"); do
-  row default "open level $level" open "$level" 2
+for renderer in $renderers; do
+  for level in $(seq 1 "$levels"); do
+    row "$renderer" "open level $level" open "$level" 2
+  done
 done

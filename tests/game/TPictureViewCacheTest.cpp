@@ -211,6 +211,37 @@ TEST_F(PictureViewCacheTest, TheLargestShippedPictureIsRedrawnInBandsExactly) {
   }
 }
 
+// A frame of a spread first drawing that has used up its time stops after its band: with no
+// time at all, every frame after the first draws exactly one band, and the drawing still ends
+// exactly as one straight drawing.
+TEST_F(PictureViewCacheTest, ASpreadFirstDrawingOutOfTimeDrawsOneBandAFrameAndEndsExactly) {
+  ASSERT_TRUE(CopySampleAssets());
+  mPicture = std::make_unique<TPaintByNumber>();
+  mPicture->mViewRect = TPaintRect{13, 11, 200, 150};
+  mPicture->Build(26, "textures/pics/lighthouse.png", "1");
+  mPicture->UpdateCompleteMarks();
+  mPicture->mZoom = 0.12f;
+  mPicture->SelectColour(1);
+  mCache->mSpreadFirstDrawing = true;
+  mCache->mSpreadBudgetUs = 0;
+
+  int frames = 0;
+  int bandsBefore = 0;
+  while (frames < 200) {
+    mScreen->Clear(9, 9, 9, 255);
+    mCache->Draw(*mPicture, kBack, 1.0f);
+    ++frames;
+    if (!mCache->IsBuilding()) break;
+    // The first frame makes no target, the second starts the drawing.
+    EXPECT_EQ(mCache->mBands - bandsBefore, frames <= 2 ? 0 : 1) << "frame " << frames;
+    bandsBefore = mCache->mBands;
+  }
+  EXPECT_FALSE(mCache->IsBuilding());
+  EXPECT_GT(frames, 2 + TPictureViewCache::kBandsPerFrame);
+  EXPECT_EQ(mCache->mRedraws, 1);
+  ExpectSameAsDirect("after the drawing spread one band a frame");
+}
+
 TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {
   SDL_Texture* other =
       SDL_CreateTexture(mScreen->Get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 50, 50);
@@ -247,13 +278,14 @@ TEST_F(PictureViewCacheTest, AFirstDrawingSpreadOverFramesEndsExactlyAsOneDrawin
     EXPECT_LE(mCache->mBands - bandsBefore, TPictureViewCache::kBandsPerFrame) << "frame " << frames;
     bandsBefore = mCache->mBands;
     if (frames == 1) {
-      EXPECT_EQ(mCache->mBands, 0) << "the first frame only starts the drawing";
+      EXPECT_EQ(mCache->mBands, 0) << "the first frame draws no cell";
+      EXPECT_FALSE(mCache->HoldsTarget()) << "the frame that opens the level makes no target";
     }
     if (!mCache->IsBuilding()) break;
     EXPECT_TRUE(TakeScreenDirty()) << "frame " << frames;
     EXPECT_EQ(mScreen->PixelAt(100, 80), mScreen->PixelAt(14, 12)) << "the background only, frame " << frames;
-    // A cell painted while the drawing goes on.
-    if (frames == 1) mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
+    // A cell painted while the drawing goes on (started by the second frame).
+    if (frames == 2) mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
   }
   EXPECT_GT(frames, 1);
   // The whole drawing, then the cell painted meanwhile.

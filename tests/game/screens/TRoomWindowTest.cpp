@@ -56,6 +56,8 @@ TEST_F(RoomWindowTest, NextGameScreenReusesTheBoardShowsItAgainAndTakesItsWidget
 TEST_F(RoomWindowTest, HidingFreesThePicturesViewCache) {
   TRoomWindow* room = OpenRoom();
   TBoardMahjong* board = PeekBoard();
+  // The cache makes its target in the level's second frame.
+  TMyWindowManager::Instance()->Draw();
   TMyWindowManager::Instance()->Draw();
   ASSERT_TRUE(board->mViewCache.HoldsTarget());
   room->Hide();

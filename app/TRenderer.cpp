@@ -7,6 +7,7 @@
 
 #include "app/DisplayState.h"
 #include "app/FrameSignature.h"
+#include "app/platform/SystemCalls.h"
 #include "app/platform/TLog.h"
 
 namespace {
@@ -107,7 +108,8 @@ bool IsSoftwareRasteriser(const char* glRenderer) {
   return false;
 }
 
-TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool acceleratedMade, const char* glRenderer) {
+TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool graphicsDevice, bool acceleratedMade,
+                                   const char* glRenderer) {
   TScreenPathChoice choice;
   if (forcedDriver && *forcedDriver) {
     if (SDL_strcasecmp(forcedDriver, "software") == 0) {
@@ -118,7 +120,10 @@ TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool acceleratedMad
     }
     return choice;
   }
-  if (IsSoftwareRasteriser(glRenderer)) {
+  if (!graphicsDevice) {
+    choice.path = TScreenPath::kWindowSurface;
+    choice.reason = "no graphics device, so OpenGL could only be a software rasteriser";
+  } else if (IsSoftwareRasteriser(glRenderer)) {
     choice.path = TScreenPath::kWindowSurface;
     choice.reason = std::string("the OpenGL renderer \"") + glRenderer + "\" is a software rasteriser";
   } else if (!acceleratedMade) {
@@ -190,7 +195,12 @@ bool CreateRenderer(SDL_Window* window) {
   SDL_Renderer* accelerated = nullptr;
   std::string glRenderer;
   bool glKnown = false;
-  if (!(forced && *forced)) {
+  // Loading OpenGL only to read its renderer string costs a software rasteriser's whole driver
+  // in memory; a window system on a machine without a graphics device is known without it.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool windowSystem = video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0);
+  const bool graphicsDevice = !windowSystem || sys::HasGraphicsDeviceNode();
+  if (!(forced && *forced) && graphicsDevice) {
     glKnown = ProbeGlRenderer(&glRenderer);
     if (!glKnown || !IsSoftwareRasteriser(glRenderer.c_str())) {
       accelerated = SDL_CreateRenderer(
@@ -202,7 +212,7 @@ bool CreateRenderer(SDL_Window* window) {
     }
   }
   const TScreenPathChoice choice =
-      ChooseScreenPath(forced, accelerated != nullptr, glKnown ? glRenderer.c_str() : nullptr);
+      ChooseScreenPath(forced, graphicsDevice, accelerated != nullptr, glKnown ? glRenderer.c_str() : nullptr);
   GetLog()->Print("screen path %s: %s", PathName(choice.path), choice.reason.c_str());
   if (accelerated && choice.path == TScreenPath::kKeptTexture && HasRenderTargets(accelerated))
     return AdoptRenderer(accelerated, choice.path);

@@ -30,10 +30,13 @@ struct TScreenPathChoice {
 bool IsSoftwareRasteriser(const char* glRenderer);
 // The path for the machine. forcedDriver: the renderer SDL_RENDER_DRIVER forces (null or empty:
 // none); "software" forces the window surface, any other the kept texture. Otherwise,
-// glRenderer: OpenGL's renderer string on this display (null: no OpenGL, or it could not be
-// read), acceleratedMade: an accelerated renderer could be made (not asked for under a software
-// rasteriser). A software rasteriser, or no accelerated renderer, takes the window surface.
-TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool acceleratedMade, const char* glRenderer);
+// graphicsDevice: the machine has a device a graphics driver draws with (without one, OpenGL
+// could only be a software rasteriser, and is not even asked); glRenderer: OpenGL's renderer
+// string on this display (null: no OpenGL, or it could not be read), acceleratedMade: an
+// accelerated renderer could be made (not asked for under a software rasteriser). No graphics
+// device, a software rasteriser, or no accelerated renderer takes the window surface.
+TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool graphicsDevice, bool acceleratedMade,
+                                   const char* glRenderer);
 
 class TRenderer {
  public:

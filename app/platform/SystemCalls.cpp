@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,25 @@ std::string GetDataHome() {
   const char* home = std::getenv("HOME");
   if (home && *home == '/') return std::string(home) + "/.local/share";
   return std::string();
+}
+
+bool HasGraphicsDeviceNode() {
+#if defined(__linux__)
+  if (access("/dev/nvidiactl", F_OK) == 0) return true;
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dri)) {
+    if (std::strncmp(entry->d_name, "renderD", 7) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dri);
+  return found;
+#else
+  return true;
+#endif
 }
 
 std::string GetProgramFolder() {

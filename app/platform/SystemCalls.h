@@ -37,6 +37,11 @@ bool RenameFile(const std::string& from, const std::string& to);
 // regular file is refused (null).
 std::FILE* OpenFreshFile(const std::string& path);
 
+// Whether the machine has a device a graphics driver can draw with: a render node under
+// /dev/dri (every Mesa and kernel graphics driver makes one) or NVIDIA's own device. Where the
+// system keeps no such folder to look in (not Linux), true: nothing is known.
+bool HasGraphicsDeviceNode();
+
 // Opens an http:// or https:// link in the user's browser; anything else is refused.
 bool OpenLink(const std::string& url);
 

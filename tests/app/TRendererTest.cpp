@@ -84,6 +84,7 @@ TEST(ScreenPathTest, ASoftwareRasteriserOrNoAcceleratedRendererDrawsIntoTheWindo
     const char* gl;
     TScreenPath path;
     const char* reason;
+    bool device = true;
   } cases[] = {
       // Mesa's software rasterisers, as their renderer strings read.
       {nullptr, true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kWindowSurface, "software rasteriser"},
@@ -101,10 +102,16 @@ TEST(ScreenPathTest, ASoftwareRasteriserOrNoAcceleratedRendererDrawsIntoTheWindo
       {"opengles2", false, nullptr, TScreenPath::kKeptTexture, "forces the renderer opengles2"},
       {"software", true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kWindowSurface,
        "forces the software renderer"},
+      // No graphics device: whatever OpenGL would say, it could only draw in software.
+      {nullptr, false, nullptr, TScreenPath::kWindowSurface, "no graphics device", false},
+      {nullptr, true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kWindowSurface, "no graphics device",
+       false},
+      {"opengl", true, nullptr, TScreenPath::kKeptTexture, "forces the renderer opengl", false},
   };
   for (const Case& c : cases) {
-    const TScreenPathChoice choice = ChooseScreenPath(c.forced, c.accelerated, c.gl);
-    const std::string name = std::string(c.forced ? c.forced : "-") + " / " + (c.gl ? c.gl : "-");
+    const TScreenPathChoice choice = ChooseScreenPath(c.forced, c.device, c.accelerated, c.gl);
+    const std::string name = std::string(c.forced ? c.forced : "-") + " / " + (c.gl ? c.gl : "-") +
+                             (c.device ? "" : " / no device");
     EXPECT_EQ(choice.path, c.path) << name;
     EXPECT_NE(choice.reason.find(c.reason), std::string::npos) << name << ": " << choice.reason;
   }

@@ -132,6 +132,8 @@ int __real_SDL_RenderCopyExF(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const
 int __real_SDL_RenderFillRect(SDL_Renderer*, const SDL_Rect*);
 int __real_SDL_RenderClear(SDL_Renderer*);
 void __real_SDL_RenderPresent(SDL_Renderer*);
+int __real_SDL_UpdateWindowSurface(SDL_Window*);
+int __real_SDL_UpdateWindowSurfaceRects(SDL_Window*, const SDL_Rect*, int);
 }
 
 namespace {
@@ -189,6 +191,15 @@ void CountFill(SDL_Renderer* renderer, const SDL_Rect* rect) {
     gWork.blended += screens;
 }
 
+// A frame put on the screen; the first one's time is the first present's.
+void CountPresent() {
+  ++gWork.presents;
+  if (!gFirstShown) {
+    gFirstShown = true;
+    gFirstSeconds = MsSince(gStart) / 1000.0;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -219,12 +230,19 @@ int __wrap_SDL_RenderClear(SDL_Renderer* r) {
   return __real_SDL_RenderClear(r);
 }
 void __wrap_SDL_RenderPresent(SDL_Renderer* r) {
-  ++gWork.presents;
   __real_SDL_RenderPresent(r);
-  if (!gFirstShown) {
-    gFirstShown = true;
-    gFirstSeconds = MsSince(gStart) / 1000.0;
-  }
+  CountPresent();
+}
+// On the window-surface path a frame reaches the screen by the window surface's update instead.
+int __wrap_SDL_UpdateWindowSurface(SDL_Window* w) {
+  const int result = __real_SDL_UpdateWindowSurface(w);
+  CountPresent();
+  return result;
+}
+int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int count) {
+  const int result = __real_SDL_UpdateWindowSurfaceRects(w, rects, count);
+  CountPresent();
+  return result;
 }
 }
 

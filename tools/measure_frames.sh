@@ -5,7 +5,7 @@
 # by dragging, and opening level 1 (from the click on the map); then opening every shipped level
 # (the longest turn of the loop, the peak memory). Each row is one line of measure_frames
 # (tools/measure_frames.cpp says what each figure is) and the path the game took to draw, as its
-# log names it (its "renderer path" line, else its "renderer driver" line). Opening rows add every
+# log names it (its "screen path" line, else its "renderer driver" line). Opening rows add every
 # turn of the loop over 30 ms ("long=" wall ms/main thread's CPU ms, in order). Run by hand,
 # never by CI; needs xvfb and Mesa's software OpenGL (xvfb, libgl1-mesa-dri). Every run starts the
 # game afresh with a new player.
@@ -59,7 +59,7 @@ fi
 path_of_run() {
   local log=$data/Norwend/Vendira2/log.txt line
   [ -f "$log" ] || return 0
-  line=$(grep -m 1 -i 'renderer path' "$log" || grep -m 1 -i 'renderer driver' "$log" || true)
+  line=$(grep -m 1 -i 'screen path' "$log" || grep -m 1 -i 'renderer driver' "$log" || true)
   [ -n "$line" ] && printf ' path="%s"' "$line"
   return 0
 }

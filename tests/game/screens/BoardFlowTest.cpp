@@ -105,23 +105,6 @@ class BoardFlowTest : public ScreensTest {
     Frames(1);
   }
   void ClickPoint(Point at) { ClickAt(at.x, at.y); }
-  // The program quit and started again on the same folders, the game screen opened anew.
-  void Restart() {
-    ShutdownApplication(false);
-    SetShuttingDown(false);
-    SetEngineServices(nullptr);
-    SetSettingsFactory(nullptr);
-    ResetFrameLoopState();
-    ResetDisplayState();
-    // A new process: nothing of the profile stays in memory, the folders are found again.
-    GetUserInfo()->Reset();
-    TPlatform* platform = GetPlatform();
-    platform->mGameName = "Vendira2";
-    platform->mMakerName = "Norwend";
-    platform->CreateUserFolders();
-    RegisterGameServices();
-    Start();
-  }
   bool TipIsUp() {
     TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
     return tip && IsOpen(tip) && tip->mShown && !tip->mDone && tip->mAlpha > 0.0f;

@@ -103,18 +103,8 @@ class DisplayAndPointerFlowTest : public ScreensTest {
   }
   // The program quit, ready to start again on the same folders as a new process would.
   void StartAgain() {
-    ShutdownApplication(false);
-    mStarted = false;
-    SetShuttingDown(false);
-    SetEngineServices(nullptr);
-    SetSettingsFactory(nullptr);
-    ResetDisplayState();
-    ResetFrameLoopState();
-    TPlatform* platform = GetPlatform();
-    platform->mGameName = "Vendira2";
-    platform->mMakerName = "Norwend";
-    platform->CreateUserFolders();
-    RegisterGameServices();
+    Quit();
+    BecomeNewProcess();
   }
   static SDL_Point CentreOf(TMyWindow* widget) {
     int x = 0, y = 0;

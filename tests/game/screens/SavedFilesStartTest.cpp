@@ -18,30 +18,10 @@ namespace fs = std::filesystem;
 
 class SavedFilesStartTest : public ScreensTest {
  protected:
-  // The program quits, saving as it does at exit.
-  void Quit() {
-    ShutdownApplication(false);
-    mStarted = false;
-  }
   // The program starts again on the same folders.
   void StartAgain() {
-    SetShuttingDown(false);
-    SetEngineServices(nullptr);
-    SetSettingsFactory(nullptr);
-    ResetFrameLoopState();
-    ResetDisplayState();
-    // A new process: nothing of the profile stays in memory, the folders are found again.
-    GetUserInfo()->Reset();
-    TPlatform* platform = GetPlatform();
-    platform->mGameName = "Vendira2";
-    platform->mMakerName = "Norwend";
-    platform->CreateUserFolders();
-    RegisterGameServices();
+    BecomeNewProcess();
     Start();
-  }
-  void Restart() {
-    Quit();
-    StartAgain();
   }
   std::vector<std::string> Players() {
     std::vector<std::string> names;

@@ -18,8 +18,10 @@
 #include "app/FrameLoop.h"
 #include "app/Startup.h"
 #include "app/platform/TLog.h"
+#include "app/platform/TPlatform.h"
 #include "app/TSettings.h"
 #include "app/platform/Clock.h"
+#include "game/TUserInfo.h"
 #include "game/screens/GameServices.h"
 #include "support/TestFolders.h"
 #include "widgets/TFlyWindow.h"
@@ -57,6 +59,33 @@ class ScreensTest : public TestFolders {
     TMyWindowManager* windows = Windows();
     while (!keepFirstScreen && windows && !windows->GetMainStack().empty())
       delete windows->CloseWindow(windows->GetMainStack().back());
+  }
+
+  // The program quits, saving as it does at exit.
+  void Quit() {
+    ShutdownApplication(false);
+    mStarted = false;
+  }
+  // After Quit, the state of a new process on the same folders: nothing of the profile stays in
+  // memory and the folders are found again; Start then starts the program.
+  void BecomeNewProcess() {
+    SetShuttingDown(false);
+    SetEngineServices(nullptr);
+    SetSettingsFactory(nullptr);
+    ResetFrameLoopState();
+    ResetDisplayState();
+    GetUserInfo()->Reset();
+    TPlatform* platform = GetPlatform();
+    platform->mGameName = "Vendira2";
+    platform->mMakerName = "Norwend";
+    platform->CreateUserFolders();
+    RegisterGameServices();
+  }
+  // The program quit and started again on the same folders.
+  void Restart() {
+    Quit();
+    BecomeNewProcess();
+    Start();
   }
 
   static TMyWindowManager* Windows() { return TMyWindowManager::InstanceIfExists(); }

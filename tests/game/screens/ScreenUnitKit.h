@@ -20,6 +20,7 @@
 #include "app/TTermTable.h"
 #include "app/XmlHelpers.h"
 #include "app/sound/TSoundManager.h"
+#include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TMosaicStar.h"
 #include "game/TMySettings.h"
@@ -52,6 +53,9 @@ class ScreenUnitTest : public GraphicsTest {
   }
   void TearDown() override {
     delete TMyWindowManager::InstanceIfExists();
+    // A level opened from a screen made the board, which outlives its screen as in the game; it
+    // must not outlive the test with widgets that went with the window manager.
+    DeleteBoard();
     SetWidgetSoundHook(nullptr);
     SetWidgetCursorHook(nullptr);
     DeleteSoundManager();

@@ -12,6 +12,7 @@
 #include "scene/SceneServices.h"
 
 #include "TObjectTestSupport.h"
+#include "TipShellSupport.h"
 
 namespace {
 const float kFrame = 1.0f / 60;
@@ -114,22 +115,6 @@ TEST(RoomEffects, TipWithoutTheHiddenObjectProfileDoesNothing) {
   EXPECT_TRUE(logged.empty());
   EXPECT_EQ(GetHopaUserInfo(), nullptr);
 }
-
-namespace {
-// A hidden-object shell's profile and tip panel, installed for one test.
-struct TipShell {
-  TipShell() {
-    SetHopaUserInfo(&profile);
-    SetTipPanel(&panel);
-  }
-  ~TipShell() {
-    SetHopaUserInfo(nullptr);
-    SetTipPanel(nullptr);
-  }
-  THopaBaseUserInfo profile;
-  TTipPanel panel;
-};
-}  // namespace
 
 TEST(RoomEffects, TipsNeedAShellWithTipsSwitchedOn) {
   scenetest::SceneRecorder rec;

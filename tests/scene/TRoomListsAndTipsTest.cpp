@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RoomTestSupport.h"
+#include "TipShellSupport.h"
 #include "scene/HopaServices.h"
 #include "scene/ItemsList.h"
 #include "scene/TObject.h"
@@ -154,22 +155,6 @@ TEST_F(RoomListsTest, TheListIsPlayedAfterTheObjects) {
   ASSERT_GT(cart->GetX(), 100.0f);
   EXPECT_EQ(mShell.mWatch->mSeenX, cart->GetX());
 }
-
-namespace {
-struct TipShell {
-  TipShell() {
-    profile.mTipsEnabled = true;
-    SetHopaUserInfo(&profile);
-    SetTipPanel(&panel);
-  }
-  ~TipShell() {
-    SetHopaUserInfo(nullptr);
-    SetTipPanel(nullptr);
-  }
-  THopaBaseUserInfo profile;
-  TTipPanel panel;
-};
-}  // namespace
 
 TEST_F(RoomListsTest, TheRoomsTipIsShownWithTheRoom) {
   TipShell shell;

@@ -236,7 +236,7 @@ void TBoardMahjong::BeginPlay() {
     mTimer.mStopped = true;
   }
 
-  // The picture may come back with mistakes already made.
+  // The error slots: the mistakes the level allows.
   ShowMistakes();
 
   UpdateColourScrollButtons();
@@ -626,8 +626,11 @@ void TBoardMahjong::OnSettingsChanged() {
 void TBoardMahjong::SetPaused(bool paused) {
   // The focus has a pause of its own: the pop-ups' count stays as it is.
   if (paused) StoreTimeUsed(true);
-  // The click that brings the focus back, and the first click after it, are the player's: they
-  // paint like any other.
+  // The first press and release after the focus comes back are let go: that click is the
+  // player's way back into the game (SDL passes it on), not a stroke. A second notice of the
+  // same return (a press may bring the focus back before the window system says so) is not
+  // another return.
+  if (!paused && mFocusPaused) mClickSkip = 2;
   mFocusPaused = paused;
 }
 

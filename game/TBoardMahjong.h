@@ -139,7 +139,7 @@ class TBoardMahjong : public TGameBase,
   void CreateNumberedImages(std::vector<TMyImage*>& list, bool listen, const std::string& baseName);
   static void ShowFirstImages(std::vector<TMyImage*>& list, int count);
   static void CheckFirstImages(std::vector<TMyImage*>& list, int count);
-  // The error slots: the allowed ones shown, one checked per mistake made on the picture.
+  // The error slots: as many shown as the level allows mistakes, none checked.
   void ShowMistakes();
   void UpdateColourScrollButtons();
   void UpdateTimerLabel();
@@ -184,8 +184,9 @@ class TBoardMahjong : public TGameBase,
   TMyWindow* mLevelCompleteWindow = nullptr;  // owned by the window manager
   ObjectsManager mMessages;                   // owns its effects
   TShadow* mShadow = nullptr;                 // owned
-  // A press on the navigator: until the release the pointer places its point, not paint.
-  bool mNavigating = false;
+  // Presses and releases still to let go since the focus came back (the click that brings the
+  // player back is not a stroke); any click of the board's buttons ends it.
+  int mClickSkip = 0;
 
   // Widgets: children of the game screen (not owned), null while the view is not built.
   TBaseSlider* mZoomSlider = nullptr;

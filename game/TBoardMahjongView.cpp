@@ -53,8 +53,6 @@ void TBoardMahjong::Show() {
 void TBoardMahjong::BuildView() {
   TMyWindow* parent = GameScreen();
   GetUserInfo()->mListener = this;
-  // A large picture's first drawing as a level opens goes over a few frames, none of them long.
-  mViewCache.mSpreadFirstDrawing = true;
 
   if (parent && !mBackImage) {
     mBackImage =
@@ -278,12 +276,11 @@ bool TBoardMahjong::InColourTable(const TMouseEvent& event) const {
 }
 
 void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
-  if (mState != kStatePlaying) return;
-  if (mNavigator.Contains(event.x, event.y)) {
-    mNavigating = true;
-    mNavigator.PlacePoint(event.x, event.y);
+  if (mClickSkip > 0) {
+    mClickSkip = std::max(0, mClickSkip - 1);
     return;
   }
+  if (mState != kStatePlaying) return;
   mColourTable.mPressX = event.x;
   mColourTable.mPressY = event.y;
   mColourTable.mDragging = false;
@@ -291,19 +288,14 @@ void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
 }
 
 void TBoardMahjong::OnMouseMove(const TMouseEvent& event) {
-  if (mState != kStatePlaying) return;
-  if (mNavigating) {
-    if (event.buttons == 1) mNavigator.PlacePoint(event.x, event.y);
-    return;
-  }
+  // The moves of a click that is let go belong to it: they paint nothing either.
+  if (mClickSkip > 0 || mState != kStatePlaying) return;
   mPicture.OnMouseMove(event);
 }
 
 void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
-  if (mState != kStatePlaying) return;
-  if (mNavigating) {
-    mNavigator.PlacePoint(event.x, event.y);
-  } else if (InColourTable(event)) {
+  if (mClickSkip > 0 || mState != kStatePlaying) return;
+  if (InColourTable(event)) {
     mColourTable.mDragging = true;
     mColourTable.ScrollTo(static_cast<int>(mColourTable.GetScrollOffset() +
                                            static_cast<float>(mColourTable.mPressY - event.y)));
@@ -314,8 +306,8 @@ void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
 }
 
 void TBoardMahjong::OnMouseUp(const TMouseEvent& event) {
-  if (mNavigating) {
-    mNavigating = false;
+  if (mClickSkip > 0) {
+    mClickSkip = 0;
     return;
   }
   if (mState != kStatePlaying) return;
@@ -333,7 +325,6 @@ void TBoardMahjong::OnDoubleClick(const TMouseEvent& event) {
     return;
   mFillButton->StartRecharge();
   mPicture.OnDoubleClick(event);
-  ShowMistakes();
   mColourTable.UpdateCompleteMarks(mPicture.mCompleteMarks);
   CheckComplete();
 }
@@ -364,6 +355,7 @@ void TBoardMahjong::OnButtonClick(int parentId, TMyWindowContainer* parent, int 
   if (!windows || windows->GetRunningFader() || windows->FindWindowById(kMessageBoxId) ||
       windows->FindWindowById(kGameMenuId))
     return;
+  mClickSkip = 0;
   if (button && button == mMenuButton) {
     TFlyWindow* menu = GetGameScreens()->CreateGameMenu(this);
     if (menu)
@@ -432,20 +424,17 @@ void TBoardMahjong::ShowViewOnNavigator() {
                            0.5f - static_cast<float>(mPicture.mPanY + mPicture.mDragY) / height);
 }
 
-void TBoardMahjong::OnMistakes(TPaintByNumberItem* cell, int count) {
-  (void)cell, (void)count;
-  ShowMistakes();
-}
+void TBoardMahjong::OnMistakes(TPaintByNumberItem* cell, int count) { (void)cell, (void)count; }
 
 void TBoardMahjong::ShowMistakes() {
-  // One checked slot per mistake: the slots the level allows, and more of them as the mistakes
-  // pass that number (a level without a limit shows its mistakes all the same).
+  // The slots tell how many mistakes the level allows; the mistakes themselves are judged by
+  // the level's stars at the end, so no slot is ever checked and passing the limit changes
+  // nothing.
   const TBasePaintByNumberSettings* difficulty = GetUserInfo()->mDifficulty.get();
   int limit = difficulty ? difficulty->maxerrorscount : 0;
   if (mLevel && mLevel->mMaxErrors > 0) limit = mLevel->mMaxErrors;
-  const int mistakes = std::max(0, mPicture.mMistakes);
-  ShowFirstImages(mErrorImages, std::max(limit, mistakes));
-  CheckFirstImages(mErrorImages, mistakes);
+  ShowFirstImages(mErrorImages, limit);
+  CheckFirstImages(mErrorImages, 0);
 }
 
 void TBoardMahjong::OnStrokeDone() {

@@ -71,8 +71,8 @@ void TColorsTableItem::Draw(float alpha) {
   const int glyphHeight = mNumbersImage.GetTexture()
                               ? static_cast<int>(mNumbersImage.GetTexture()->GetHeight()) / kNumberRows
                               : 0;
-  // A finished colour shows its tick alone: the number would show through under it.
-  if (!mComplete && glyphHeight > 0 && mIndex >= 0 && mIndex < kNumberRows) {
+  // The number shows on every swatch; a finished one's tick is drawn over it.
+  if (glyphHeight > 0 && mIndex >= 0 && mIndex < kNumberRows) {
     const float stripWidth = static_cast<float>(mNumbersImage.GetTexture()->GetWidth());
     mNumbersImage.SetSourceRect(0.0f, static_cast<float>(mIndex * glyphHeight), stripWidth,
                                 static_cast<float>(glyphHeight));

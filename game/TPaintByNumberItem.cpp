@@ -94,9 +94,9 @@ void TPaintByNumberItem::DrawCell(float t) {
       lightness = &picture.mLightness[static_cast<size_t>(mRightColour)];
     Tint(numbers, lightness && *lightness > 0.5f ? kNumberOnLight : kNumberOnDark);
     const float half = static_cast<float>(GetWidth()) * 0.5f;
-    // Fully opaque at every zoom: faded with the zoom, the numbers of a large picture would be
-    // barely visible at the zoom that fits it, where the player starts.
-    DrawAt(numbers, x + half - kGlyphWidth * 0.5f, y + half - kGlyphHeight * 0.5f, 1.0f);
+    // The numbers fade in as the player zooms in (the shade under them fades out): zoomed out,
+    // the picture reads as its shapes; zoomed in, as the numbers to paint.
+    DrawAt(numbers, x + half - kGlyphWidth * 0.5f, y + half - kGlyphHeight * 0.5f, t);
   }
   if (!IsUnpainted()) {
     if (const TRgbaF* colour = Entry(picture.mPalette, mShownColour)) {

@@ -44,18 +44,3 @@ void TPaintByNumberOffsetTable::ShowViewPoint(float fx, float fy) {
   mPointOffsetX = static_cast<int32_t>(std::min(std::max(fx, 0.0f), 1.0f) * width);
   mPointOffsetY = static_cast<int32_t>(std::min(std::max(fy, 0.0f), 1.0f) * height);
 }
-
-bool TPaintByNumberOffsetTable::Contains(int x, int y) const {
-  const float px = static_cast<float>(x), py = static_cast<float>(y);
-  return px >= mX && px < mX + mBoundsW && py >= mY && py < mY + mBoundsH;
-}
-
-void TPaintByNumberOffsetTable::PlacePoint(int x, int y) {
-  if (!(mBoundsW > 0.0f) || !(mBoundsH > 0.0f)) return;
-  mPointOffsetX = std::min(std::max(x - static_cast<int32_t>(mX), 0), static_cast<int32_t>(mBoundsW));
-  mPointOffsetY = std::min(std::max(y - static_cast<int32_t>(mY), 0), static_cast<int32_t>(mBoundsH));
-  if (!mListener) return;
-  float offset[2] = {static_cast<float>(mPointOffsetX) / mBoundsW,
-                     static_cast<float>(mPointOffsetY) / mBoundsH};
-  mListener->OnOffsetChanged(this, offset);
-}

@@ -1,8 +1,8 @@
 // TPaintByNumberOffsetTable: the navigator of the game screen, a small frame with a point that
 // stands for the part of a zoomed picture in view: the frame is the whole picture, the point the
-// middle of the view. Its owner shows where the view is (ShowViewPoint); the player places the
-// point with the pointer (PlacePoint), which reports it to the listener as a fraction of the
-// frame's size, and the board moves the view there. Reset puts it back to the middle (no pan).
+// middle of the view. Its owner shows where the view is (ShowViewPoint); it takes no pointer
+// input. Reset puts the point back to the middle and reports it to the listener as a fraction
+// of the frame's size, which the board turns into the picture's pan (the middle: no pan).
 #pragma once
 
 #include <cstdint>
@@ -35,11 +35,6 @@ class TPaintByNumberOffsetTable : public DrawObject {
   // Shows the middle of the view at this fraction of the picture (kept inside the frame);
   // nothing is reported.
   void ShowViewPoint(float fx, float fy);
-  // Whether a screen point lies on the frame.
-  bool Contains(int x, int y) const;
-  // Puts the point under a screen point (kept inside the frame) and reports it; nothing
-  // without a frame.
-  void PlacePoint(int x, int y);
 
   TPaintByNumberOffsetTableListener* mListener = nullptr;  // not owned
   StaticImage mPointImage;

@@ -11,7 +11,6 @@
 #include "app/FrameSignature.h"
 #include "app/platform/TLog.h"
 #include "app/TRenderer.h"
-#include "app/platform/Clock.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
 #include "graphics/RenderContext.h"
@@ -80,9 +79,7 @@ void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::
 // queues its work (OpenGL on a software rasteriser) keeps a copy of the drawing state with
 // every queued draw, and a large picture is thousands of draws: queued in one go they hold tens
 // of megabytes until the frame is shown, and the memory stays with the process. A band of
-// cells at a time keeps the queue to one band. Such a renderer also spends a good part of a
-// millisecond on each draw of a cell: a small band (a row, as a rule) lets a spread first drawing
-// stop close to its time.
+// cells at a time keeps the queue to one band.
 const int kCellsPerBand = 16;
 
 // Returns once the renderer has carried out everything asked of it so far. An OpenGL driver is
@@ -131,8 +128,6 @@ void TPictureViewCache::Release() {
   mWidth = mHeight = 0;
   mValid = false;
   mTargetFailed = false;
-  mBuildFrom = -1;
-  mTargetPutOff = false;
 }
 
 void TPictureViewCache::DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade) {
@@ -148,7 +143,6 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
     mRenderer = renderer;
     mTargetFailed = false;
     mValid = false;
-    mBuildFrom = -1;
   }
   if (mTarget && mWidth == width && mHeight == height) return true;
   if (mTargetFailed) return false;
@@ -160,7 +154,6 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
   mWidth = width;
   mHeight = height;
   mValid = false;
-  mBuildFrom = -1;
   if (!mTarget) {
     mTargetFailed = true;
     GetLog()->Print("picture view drawn without a cache: %s", SDL_GetError());
@@ -177,12 +170,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
-  // A spread first drawing makes its target one frame later: the frame that opened the level
-  // has enough to do, and shows the view's background either way.
-  const bool putOff = mSpreadFirstDrawing && !mTargetPutOff && !mTargetFailed &&
-                      !(mTarget && mRenderer == renderer);
   if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||
-      height <= 0 || (!putOff && !EnsureTarget(renderer, width, height)))
+      height <= 0 || !EnsureTarget(renderer, width, height))
     return DrawDirect(picture, background, fade);
 
   picture.UpdateOrigin();
@@ -225,35 +214,7 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     }
     if (IsDryFrame()) return;
   }
-  if (putOff) {
-    mTargetPutOff = true;
-    BeforeScreenDraw(renderer, false, nullptr);
-    FillView(picture, background);
-    MarkScreenDirty();
-    return;
-  }
-  if (!mValid && mSpreadFirstDrawing) {
-    // A drawing under way goes on while what it draws stays; anything else starts it again.
-    if (mBuildFrom >= 0 && (signature != mBuildSignature || mNextCells.size() != mBuildCells.size()))
-      mBuildFrom = -1;
-    if (mBuildFrom < 0) {
-      mBuildSignature = signature;
-      mBuildCells = mNextCells;
-    }
-    // The frame that starts it (the one that opened the level, as a rule) draws no band.
-    if (DrawWhole(picture, background, fade, scaleX, scaleY, mBuildFrom < 0 ? 0 : kBandsPerFrame,
-                  GetMicroTicks() + mSpreadBudgetUs)) {
-      // The cells as drawn: those painted since are drawn again below.
-      mCells = mBuildCells;
-    } else {
-      BeforeScreenDraw(renderer, false, nullptr);
-      FillView(picture, background);
-      MarkScreenDirty();
-      return;
-    }
-  }
   if (!mValid || signature != mSignature || mNextCells.size() != mCells.size()) {
-    mBuildFrom = -1;
     DrawWhole(picture, background, fade, scaleX, scaleY);
   } else {
     const int columns = std::max(1, picture.GetColumnCount());
@@ -294,20 +255,13 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,
-                                  float scaleX, float scaleY, int maxBands, uint64_t deadlineUs) {
+                                  float scaleX, float scaleY) {
   SDL_Renderer* renderer = mRenderer;
-  if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
-    mValid = false;
-    mBuildFrom = -1;
-    return false;
-  }
+  mValid = false;
+  if (SetOffScreenRenderTarget(renderer, mTarget) != 0) return false;
   // A target starts at scale 1; the picture draws in design units as on the screen.
   SDL_RenderSetScale(renderer, scaleX, scaleY);
-  const bool start = mBuildFrom < 0;
-  if (start) {
-    mValid = false;
-    FillView(picture, background);
-  }
+  FillView(picture, background);
   // Band after band of the rows that can show, each in the order of a single draw: the same
   // draws in the same order. The first band also takes the rows above the view, the last those
   // below it; they draw nothing.
@@ -330,21 +284,12 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
       ++shownColumns;
   const int bandRows = std::max(1, kCellsPerBand / std::max(1, shownColumns));
   const int all = std::numeric_limits<int>::max();
-  bool done = false;
-  int bands = 0;
-  if (maxBands <= 0) {
-    // Started only; the rows above the first that shows draw nothing.
-    mBuildFrom = firstRow;
-    SetScreenRenderTarget(renderer);
-    SDL_RenderSetScale(renderer, scaleX, scaleY);
-    return false;
-  }
   // A row wider than a band goes in parts of kCellsPerBand columns, left to right: still the
   // order of a single draw.
   const int part = bandRows == 1 && columns > kCellsPerBand ? kCellsPerBand : all;
-  int row = start ? firstRow : mBuildFrom;
-  int column = start ? 0 : mBuildColumn;
-  for (int from = start ? 0 : mBuildFrom;; from = row) {
+  int row = firstRow;
+  int column = 0;
+  for (int from = 0;; from = row) {
     bool lastBand = false;
     if (from < row || part == all) {
       const int last = row + bandRows - 1;
@@ -366,22 +311,12 @@ bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& ba
         column = end + 1;
       }
     }
-    if (lastBand) {
-      done = true;
-      break;
-    }
+    if (lastBand) break;
     WaitForRenderer(renderer);
     ++mBands;
-    if (++bands >= maxBands || (deadlineUs > 0 && GetMicroTicks() >= deadlineUs)) {
-      mBuildFrom = row;
-      mBuildColumn = column;
-      break;
-    }
   }
   SetScreenRenderTarget(renderer);
   SDL_RenderSetScale(renderer, scaleX, scaleY);
-  if (!done) return false;
-  mBuildFrom = -1;
   mSignature = SignatureOf(picture, background, fade, mWidth, mHeight);
   mValid = true;
   ++mRedraws;

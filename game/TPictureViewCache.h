@@ -13,13 +13,14 @@
 // differently at its edges). Any other change draws the whole view.
 //
 // A whole redraw of a large picture goes in bands of rows, waiting for the renderer after each,
-// so that a renderer which queues its draws never holds a whole picture's worth of them.
+// so that a renderer which queues its draws never holds a whole picture's worth of them. Every
+// drawing is whole in its frame, the first one of a level too: no frame shows part of the
+// picture.
 //
 // Without render targets (or while another target is set) it draws straight to the screen.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include <SDL.h>
@@ -51,23 +52,6 @@ class TPictureViewCache {
   // carried out the band before.
   int mBands = 0;
 
-  // The most bands of cells one frame draws of the cache's first drawing when it is spread.
-  static constexpr int kBandsPerFrame = 4;
-  // Spreads the first drawing of a view (a new target, as when a level opens) over frames: the
-  // first of them makes no target yet and shows the view's background only, the next makes the
-  // target and starts the drawing, the next draw at most kBandsPerFrame bands each: a large
-  // picture then costs no single long frame, nor adds to the frame that opened the level. Until
-  // it is done, frames show the view's background, and the screen is marked to draw again.
-  // Later whole redraws (zoom, pan) stay in one frame.
-  bool mSpreadFirstDrawing = false;
-  // A frame of a spread first drawing stops after the band that uses up this much time (real
-  // microseconds from the frame's first band), so that a renderer slow on many small draws (a
-  // software rasteriser behind OpenGL) still gives short frames; every frame draws one band at
-  // least.
-  uint64_t mSpreadBudgetUs = 8000;
-  // Whether a spread first drawing is under way.
-  bool IsBuilding() const { return mBuildFrom >= 0 || (mTargetPutOff && !mTarget && !mTargetFailed); }
-
   // What one cell shows; the cache compares them to find the rows that changed.
   struct CellState {
     const void* cell;
@@ -82,11 +66,9 @@ class TPictureViewCache {
  private:
   void DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade);
   bool EnsureTarget(SDL_Renderer* renderer, int width, int height);
-  // Draws the view into the target, from the start or on from mBuildFrom, at most maxBands
-  // bands; true once the whole view is drawn.
-  // With a deadline (real microseconds, 0: none) it also stops after the band that passes it.
+  // Draws the whole view into the target; true once it is drawn.
   bool DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
-                 float scaleY, int maxBands = std::numeric_limits<int>::max(), uint64_t deadlineUs = 0);
+                 float scaleY);
   // Draws the cells in rows firstRow..lastRow and columns firstColumn..lastColumn again;
   // false when a whole redraw is needed instead.
   bool DrawCells(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
@@ -103,9 +85,4 @@ class TPictureViewCache {
   uint64_t mSignature = 0;            // of what the target shows, but for the cells
   std::vector<CellState> mCells;      // what the target shows of each cell
   std::vector<CellState> mNextCells;  // this frame's, kept to spare an allocation
-  bool mTargetPutOff = false;         // a spread first drawing put off making its target once
-  int mBuildFrom = -1;                // the next row of a whole drawing under way; -1: none
-  int mBuildColumn = 0;               // and the next column in that row
-  uint64_t mBuildSignature = 0;       // what the drawing under way draws, but for the cells
-  std::vector<CellState> mBuildCells;  // the cells it draws
 };

@@ -9,7 +9,7 @@
 // writes <output folder>/mainmenu.png, map.png and level.png (level 3, the tree, half painted), and the
 // moments a player meets, each checked as it is taken:
 //   clouds.png        the main menu some seconds later: its clouds fade out beside the title
-//   mistake.png       a wrong colour on a cell painted right: the mistake checks an error slot
+//   mistake.png       a wrong colour on a cell painted right: counted, the error slots unchecked
 //   tip.png           a tip up over the level
 //   tipswatch.png     a click on a swatch while the tip was up: the colour changed, the tip closed
 //   tipclosed.png     a stroke later the tip has not come back
@@ -288,7 +288,8 @@ bool PlayMoments(const std::string& out) {
   if (!board || board->mState != TBoardMahjong::kStatePlaying) return Fail("no level to play");
   bool ok = true;
 
-  // A wrong colour on a cell painted right: counted, and an error slot is checked.
+  // A wrong colour on a cell painted right: counted; the error slots show what the level allows,
+  // none checked.
   TPaintByNumberItem* right = FindCell(board, true, -1);
   if (!right) return Fail("no painted cell");
   const int wrong = OpenColour(board, right->mRightColour);
@@ -299,7 +300,7 @@ bool PlayMoments(const std::string& out) {
   ClickAt(x, y);
   Frames(10);
   std::printf("mistakes %d, error slots checked %d\n", board->mPicture.mMistakes, CheckedSlots(board));
-  if (board->mPicture.mMistakes != 1 || CheckedSlots(board) != 1) ok = Fail("the mistake is not shown");
+  if (board->mPicture.mMistakes != 1 || CheckedSlots(board) != 0) ok = Fail("the mistake is not as it should be");
   MoveTo(1200, 740);
   ok = Capture(out + "/mistake.png") && ok;
 

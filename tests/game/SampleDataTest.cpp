@@ -164,7 +164,11 @@ TEST_F(SampleDataTest, HelpPicturesShowNumbersAsTheGameDoes) {
   SDL_FreeSurface(picture);
 }
 
-TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
+// The numbers of every sample picture fade in with the zoom: below full strength (t < 1, t =
+// zoom / (max zoom - min zoom)) a number stands out from its cell by no more than t of the
+// whole range, and once fully in, every number reads on every background the player can choose
+// (that is the digit art's doing).
+TEST_F(SampleDataTest, EveryNumberFadesInWithTheZoomAndReadsOnceIn) {
   mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
   SetSdlRenderer(mTarget->Get());
   LoadStages();
@@ -180,13 +184,18 @@ TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
         ASSERT_TRUE(picture.HasCells()) << level->mPath;
         for (float zoom : {picture.mMinZoom, picture.mFitZoom, picture.mMaxZoom}) {
           picture.mZoom = zoom;
+          const float t = zoom / std::max(0.1f, picture.mMaxZoom - picture.mMinZoom);
+          const bool fullyIn = t >= 1.0f;
+          // A blend at t of any glyph over its cell moves a pixel by at most t x 255 (and a
+          // step for the renderer's rounding).
+          const int mostWhileFading = static_cast<int>(t * 255.0f) + 3;
           for (int shade : {0, 128, 255}) {
             const uint8_t back = static_cast<uint8_t>(shade);
             mTarget->Clear(back, back, back, 255);
             picture.Draw(1.0f);
             mTarget->PixelAt(0, 0);  // flushes the drawing
             SDL_Surface* surface = mTarget->Surface();
-            int unreadable = 0;
+            int wrong = 0;
             std::string first;
             for (int r = 0; r < picture.GetRowCount(); ++r) {
               for (int c = 0; c < picture.GetColumnCount(); ++c) {
@@ -210,16 +219,16 @@ TEST_F(SampleDataTest, EveryNumberReadsOnEveryBackgroundAtEveryZoom) {
                     darkest = std::min(darkest, light);
                   }
                 }
-                if (lightest - darkest < 100) {
-                  if (first.empty())
-                    first = std::to_string(r) + "," + std::to_string(c) + " range " +
-                            std::to_string(lightest - darkest);
-                  ++unreadable;
+                const int range = lightest - darkest;
+                if (fullyIn ? range < 100 : range > mostWhileFading) {
+                  if (first.empty()) first = std::to_string(r) + "," + std::to_string(c) + " range " + std::to_string(range);
+                  ++wrong;
                 }
               }
             }
-            EXPECT_EQ(unreadable, 0) << level->mPath << " zoom " << zoom << " background " << shade
-                                     << " first " << first;
+            EXPECT_EQ(wrong, 0) << level->mPath << " zoom " << zoom << " (t " << t << ", "
+                                << (fullyIn ? "unreadable" : "not faded") << ") background " << shade
+                                << " first " << first;
           }
         }
       }

@@ -324,18 +324,29 @@ TEST_F(BoardTest, PopupClosedWhileTheFocusIsAwayLeavesTheBoardPausedUntilItRetur
   EXPECT_FALSE(board->IsPaused());
 }
 
+// Mistakes past the level's limit change nothing: play goes on, the level allows three and
+// three slots show, none of them checked, also after an area fill with the wrong colour and
+// when the level is opened again with its mistakes saved.
 TEST_F(BoardTest, MistakesBeyondTheLimitChangeNothing) {
   TBoardMahjong* board = Open();
+  auto expectSlots = [board](const char* when) {
+    ASSERT_EQ(board->mErrorImages.size(), 4u) << when;
+    for (size_t i = 0; i < board->mErrorImages.size(); ++i) {
+      EXPECT_EQ(board->mErrorImages[i]->mShown, i < 3) << when << ", slot " << i;
+      EXPECT_FALSE(board->mErrorImages[i]->mChecked) << when << ", slot " << i;
+    }
+  };
   for (int i = 0; i < 5; ++i) Paint(board, 0, 0, 1);
   EXPECT_EQ(board->mPicture.mMistakes, 5);
   EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
-  // The level allows three; each mistake checks a slot, and the fourth slot there is comes
-  // to show the mistakes past the limit.
-  ASSERT_EQ(board->mErrorImages.size(), 4u);
-  for (TMyImage* slot : board->mErrorImages) {
-    EXPECT_TRUE(slot->mShown);
-    EXPECT_TRUE(slot->mChecked);
-  }
+  expectSlots("after five mistakes");
+  board->OnColourSelected(0);
+  board->OnDoubleClick(CellEvent(board->mPicture, 1, 1));
+  EXPECT_GT(board->mPicture.mMistakes, 5);
+  expectSlots("after a wrong fill");
+  board->StartLevel(0, 0);
+  ASSERT_GT(board->mPicture.mMistakes, 5);
+  expectSlots("opened again");
 }
 
 TEST_F(BoardTest, MessagesNeitherAdvanceNorDrawWhilePaused) {
@@ -415,10 +426,11 @@ TEST_F(BoardTest, DifficultyChangeMidLevelCountsDownWithTheNewSecondsPerCell) {
   EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-3);
 }
 
-// The navigator shows where the view is on a zoomed picture and moves the view when the player
-// presses or drags on it; a press there paints nothing. The navigator's frame here is 100 x 60 at
-// (600, 400), the picture 3 x 2 cells of 26: 78 x 52 picture units.
-TEST_F(BoardTest, NavigatorShowsTheViewAndMovesItWhenDragged) {
+// The navigator shows where the view is on a zoomed picture; it takes no presses: a press, a
+// drag and a release on it leave the view and its point where they were, and paint nothing.
+// The navigator's frame here is 100 x 60 at (600, 400), the picture 3 x 2 cells of 26: 78 x 52
+// picture units.
+TEST_F(BoardTest, NavigatorShowsTheViewAndAPressOnItDoesNotMoveIt) {
   WriteSolidImage("textures/gui/gamescreen/tableback.png", 100, 60, TestRgba{200, 200, 200, 255});
   TBoardMahjong* board = Open();
   TPaintByNumber& picture = board->mPicture;
@@ -427,18 +439,19 @@ TEST_F(BoardTest, NavigatorShowsTheViewAndMovesItWhenDragged) {
   EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);  // the view's middle is the picture's middle
   EXPECT_EQ(board->mNavigator.mPointOffsetY, 30);
 
-  // A press at three quarters of the frame's width brings that part of the picture to the middle.
+  // A press at three quarters of the frame's width, dragged to a quarter of it, then let go.
   board->OnMouseDown(MouseAt(675, 430, 1));
-  EXPECT_EQ(picture.mPanX, -19);  // trunc(39 x -0.5)
-  EXPECT_EQ(picture.mPanY, 0);
-  // Dragged to a quarter of its width and height, the view follows.
   board->OnMouseDrag(MouseAt(625, 415, 1));
-  EXPECT_EQ(picture.mPanX, 19);
-  EXPECT_EQ(picture.mPanY, 13);
+  board->OnMouseMove(MouseAt(625, 415, 1));
   board->OnMouseUp(MouseAt(625, 415, 1));
+  Run(board, 0.05f);
+  EXPECT_EQ(picture.mPanX, 0);
+  EXPECT_EQ(picture.mPanY, 0);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);
+  EXPECT_EQ(board->mNavigator.mPointOffsetY, 30);
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) EXPECT_TRUE(picture.GetCell(r, c)->IsUnpainted());
-  EXPECT_EQ(ProgressFile("a0"), "");
+  EXPECT_EQ(picture.mMistakes, 0);
 
   // A pan of the picture itself (right button) moves the point.
   picture.mPanX = -39;

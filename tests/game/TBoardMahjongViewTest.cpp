@@ -95,13 +95,33 @@ TEST_F(BoardTest, RightDragPansAndPaintsNothing) {
   EXPECT_TRUE(ProgressFile("a0").empty());
 }
 
-TEST_F(BoardTest, FirstClickAfterTheFocusReturnsPaints) {
+// The press and release that follow the focus's return are let go (the moves of that press
+// paint nothing either, and nothing is saved); the click after them paints. A second notice of
+// the same return arms nothing more, and a click of the board's buttons ends the wait.
+TEST_F(BoardTest, FirstPressAndReleaseAfterTheFocusReturnsAreIgnored) {
   TBoardMahjong* board = Open();
   board->OnColourSelected(0);
   board->SetPaused(true);
   board->SetPaused(false);
+  board->SetPaused(false);
+  const TMouseEvent first = CellEvent(board->mPicture, 0, 0);
+  board->OnMouseDown(first);
+  board->OnMouseMove(first);
+  board->OnMouseMove(CellEvent(board->mPicture, 0, 1));
+  board->OnMouseUp(CellEvent(board->mPicture, 0, 1));
+  EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsUnpainted());
+  EXPECT_TRUE(board->mPicture.GetCell(0, 1)->IsUnpainted());
+  EXPECT_EQ(ProgressFile("a0"), "");
   Paint(board, 0, 0, 0);
   EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsCorrect());
+
+  // Back again, the player's first click is on the fit button: the next click on a cell paints.
+  board->SetPaused(true);
+  board->SetPaused(false);
+  ASSERT_NE(board->mFitButton, nullptr);
+  board->OnButtonClick(TBoardMahjong::kGameScreenId, nullptr, 0, board->mFitButton);
+  Paint(board, 0, 1, 0);
+  EXPECT_TRUE(board->mPicture.GetCell(0, 1)->IsCorrect());
 }
 
 TEST_F(BoardTest, DoubleClickFillsOnlyWithAFullButtonAndStartsItsRecharge) {

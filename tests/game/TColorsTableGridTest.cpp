@@ -276,10 +276,12 @@ TEST_F(TColorsTableGridTest, DrawsTintedSwatchesClippedToTheFrame) {
 
 namespace {
 
-// A finished swatch shows its tick alone: its number, which can no longer be picked, is not
-// drawn under the tick; an unfinished swatch keeps its number.
-TEST_F(TColorsTableGridTest, FinishedSwatchShowsNoNumberUnderItsTick) {
+// A finished swatch draws its number like any other, then its tick over it: where the tick's
+// art is opaque it covers the number, elsewhere the number shows.
+TEST_F(TColorsTableGridTest, FinishedSwatchDrawsItsNumberThenItsTick) {
+  // Glyphs 4 high, centred on the swatch: rows 3 to 6 of it. The tick covers rows 0 to 3.
   WriteSolidImage("textures/tilesets/basenumbers20white.png", kSwatch, 30 * 4, TestRgba{255, 255, 255, 255});
+  WriteSolidImage("textures/tilesets/complete.png", kSwatch, 4, TestRgba{0, 255, 0, 255});
   TColorsTableGrid grid;
   grid.SetPosition(2.0f, 4.0f, false);
   grid.SetWidth(60);
@@ -290,10 +292,14 @@ TEST_F(TColorsTableGridTest, FinishedSwatchShowsNoNumberUnderItsTick) {
   const TColorsTableItem& open = grid.mItems[1];
   mTarget->Clear(0, 0, 0, 255);
   grid.Draw(1.0f);
-  EXPECT_EQ(Pixel(static_cast<int>(done.mX) + kSwatch / 2, static_cast<int>(done.mY) + kSwatch / 2),
-            (TestRgba{255, 0, 0, 255}));
-  EXPECT_EQ(Pixel(static_cast<int>(open.mX) + kSwatch / 2, static_cast<int>(open.mY) + kSwatch / 2),
-            (TestRgba{255, 255, 255, 255}));
+  const int doneX = static_cast<int>(done.mX) + kSwatch / 2, doneY = static_cast<int>(done.mY);
+  EXPECT_EQ(Pixel(doneX, doneY + 5), kWhite) << "the number under the tick";
+  EXPECT_EQ(Pixel(doneX, doneY + 3), (TestRgba{0, 255, 0, 255})) << "the tick over the number";
+  EXPECT_EQ(Pixel(doneX, doneY + 8), (TestRgba{255, 0, 0, 255})) << "the swatch";
+  EXPECT_EQ(Pixel(static_cast<int>(open.mX) + kSwatch / 2, static_cast<int>(open.mY) + 5), kWhite);
+  EXPECT_EQ(Pixel(static_cast<int>(open.mX) + kSwatch / 2, static_cast<int>(open.mY) + 2),
+            (TestRgba{0, 0, 255, 255}))
+      << "no tick on an open colour";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game/TPaintByNumberItem.h"
@@ -478,6 +479,38 @@ TEST_F(PictureDrawTest, PaintedCellsShowTheirColourInsideTheView) {
   mPicture->Draw(1.0f);
   EXPECT_EQ(Pixel(At(1) + 5, At(0)), (TestRgba{10, 20, 30, 255}));
   EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
+}
+
+// An unpainted cell's number fades in as the zoom grows, at t = zoom / (max zoom - min zoom),
+// while the grey shade under it fades out at 1 - t; from t = 1 on the number is all there is.
+// The fit here is 1, so the zoom runs from 0.5 to 3 and t = zoom / 2.5.
+TEST_F(PictureDrawTest, NumbersFadeInWithTheZoom) {
+  mTarget = std::make_unique<SoftwareRenderer>(240, 240);
+  SetSdlRenderer(mTarget->Get());
+  WriteSolidImage("textures/tilesets/basenumbers20.png", 40, 60, TestRgba{255, 255, 255, 255});
+  Build("fade", 2, 1, {kRed, {0, 128, 0}}, {0, 1});
+  ASSERT_FLOAT_EQ(mPicture->mMinZoom, 0.5f);
+  ASSERT_FLOAT_EQ(mPicture->mMaxZoom, 3.0f);
+  mPicture->mViewRect = TPaintRect{0, 0, 240, 240};
+  mPicture->SelectColour(1);  // cell 0, 0 (colour 0) shows its own shade, not the highlight
+  const struct {
+    float zoom;
+    float t;
+  } cases[] = {{0.5f, 0.2f}, {1.0f, 0.4f}, {1.5f, 0.6f}, {2.5f, 1.0f}, {3.0f, 1.2f}};
+  for (const auto& c : cases) {
+    mPicture->mZoom = c.zoom;
+    mTarget->Clear(10, 20, 30, 255);
+    mPicture->Draw(1.0f);
+    const int x = mPicture->mOriginX + static_cast<int>(13.0f * c.zoom);
+    const int y = mPicture->mOriginY + static_cast<int>(13.0f * c.zoom);
+    // The black frame, the shade of colour 0 (60 of 255) at 1 - t, the white number at t.
+    const float shade = 60.0f * std::max(0.0f, 1.0f - c.t);
+    const float expected = shade * (1.0f - std::min(c.t, 1.0f)) + 255.0f * std::min(c.t, 1.0f);
+    const TestRgba pixel = Pixel(x, y);
+    EXPECT_NEAR(pixel.r, expected, 3.0f) << "zoom " << c.zoom;
+    EXPECT_EQ(pixel.r, pixel.g) << "zoom " << c.zoom;
+    EXPECT_EQ(pixel.r, pixel.b) << "zoom " << c.zoom;
+  }
 }
 
 TEST_F(PictureDrawTest, FittedPictureFillsTheViewWhereThePointerFindsItsCells) {

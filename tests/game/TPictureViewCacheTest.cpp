@@ -211,10 +211,10 @@ TEST_F(PictureViewCacheTest, TheLargestShippedPictureIsRedrawnInBandsExactly) {
   }
 }
 
-// A frame of a spread first drawing that has used up its time stops after its band: with no
-// time at all, every frame after the first draws exactly one band, and the drawing still ends
-// exactly as one straight drawing.
-TEST_F(PictureViewCacheTest, ASpreadFirstDrawingOutOfTimeDrawsOneBandAFrameAndEndsExactly) {
+// The view's cache given up (as when the game screen closes) and made again: the first frame
+// after draws the whole view into the new cache, in that frame, exactly as one straight
+// drawing of the picture.
+TEST_F(PictureViewCacheTest, AFirstDrawingAfterTheCacheIsReleasedIsWholeInItsFrame) {
   ASSERT_TRUE(CopySampleAssets());
   mPicture = std::make_unique<TPaintByNumber>();
   mPicture->mViewRect = TPaintRect{13, 11, 200, 150};
@@ -222,24 +222,15 @@ TEST_F(PictureViewCacheTest, ASpreadFirstDrawingOutOfTimeDrawsOneBandAFrameAndEn
   mPicture->UpdateCompleteMarks();
   mPicture->mZoom = 0.12f;
   mPicture->SelectColour(1);
-  mCache->mSpreadFirstDrawing = true;
-  mCache->mSpreadBudgetUs = 0;
-
-  int frames = 0;
-  int bandsBefore = 0;
-  while (frames < 200) {
-    mScreen->Clear(9, 9, 9, 255);
-    mCache->Draw(*mPicture, kBack, 1.0f);
-    ++frames;
-    if (!mCache->IsBuilding()) break;
-    // The first frame makes no target, the second starts the drawing.
-    EXPECT_EQ(mCache->mBands - bandsBefore, frames <= 2 ? 0 : 1) << "frame " << frames;
-    bandsBefore = mCache->mBands;
-  }
-  EXPECT_FALSE(mCache->IsBuilding());
-  EXPECT_GT(frames, 2 + TPictureViewCache::kBandsPerFrame);
-  EXPECT_EQ(mCache->mRedraws, 1);
-  ExpectSameAsDirect("after the drawing spread one band a frame");
+  ExpectSameAsDirect("before");
+  mCache->Release();
+  EXPECT_FALSE(mCache->HoldsTarget());
+  mPicture->mZoom = 0.2f;
+  const int bandsBefore = mCache->mBands;
+  ExpectSameAsDirect("the first frame after the cache was given up");
+  EXPECT_TRUE(mCache->HoldsTarget());
+  EXPECT_EQ(mCache->mRedraws, 2);
+  EXPECT_GT(mCache->mBands, bandsBefore);
 }
 
 TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {
@@ -255,10 +246,10 @@ TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {
 
 }  // namespace
 
-// Spread over frames, the first drawing of the largest shipped picture draws at most a few bands a
-// frame, shows the view's background until it is done and asks for the next frame; then it
-// shows exactly what one straight drawing shows, cells painted meanwhile included.
-TEST_F(PictureViewCacheTest, AFirstDrawingSpreadOverFramesEndsExactlyAsOneDrawing) {
+// The first drawing of the largest shipped picture, as a level opens, is whole in the frame
+// that asks for it (in bands, each carried out before the next); a cell painted then is drawn
+// again on its own in the next frame.
+TEST_F(PictureViewCacheTest, TheFirstDrawingOfTheLargestShippedPictureIsWholeInItsFrame) {
   ASSERT_TRUE(CopySampleAssets());
   mPicture = std::make_unique<TPaintByNumber>();
   mPicture->mViewRect = TPaintRect{13, 11, 200, 150};
@@ -266,30 +257,20 @@ TEST_F(PictureViewCacheTest, AFirstDrawingSpreadOverFramesEndsExactlyAsOneDrawin
   mPicture->UpdateCompleteMarks();
   mPicture->mZoom = 0.12f;
   mPicture->SelectColour(1);
-  mCache->mSpreadFirstDrawing = true;
 
-  int frames = 0;
-  int bandsBefore = 0;
-  while (frames < 100) {
-    TakeScreenDirty();
-    mScreen->Clear(9, 9, 9, 255);
-    mCache->Draw(*mPicture, kBack, 1.0f);
-    ++frames;
-    EXPECT_LE(mCache->mBands - bandsBefore, TPictureViewCache::kBandsPerFrame) << "frame " << frames;
-    bandsBefore = mCache->mBands;
-    if (frames == 1) {
-      EXPECT_EQ(mCache->mBands, 0) << "the first frame draws no cell";
-      EXPECT_FALSE(mCache->HoldsTarget()) << "the frame that opens the level makes no target";
-    }
-    if (!mCache->IsBuilding()) break;
-    EXPECT_TRUE(TakeScreenDirty()) << "frame " << frames;
-    EXPECT_EQ(mScreen->PixelAt(100, 80), mScreen->PixelAt(14, 12)) << "the background only, frame " << frames;
-    // A cell painted while the drawing goes on (started by the second frame).
-    if (frames == 2) mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
-  }
-  EXPECT_GT(frames, 1);
-  // The whole drawing, then the cell painted meanwhile.
+  mScreen->Clear(9, 9, 9, 255);
+  mCache->Draw(*mPicture, kBack, 1.0f);
+  EXPECT_TRUE(mCache->HoldsTarget());
+  EXPECT_EQ(mCache->mRedraws, 1);
+  EXPECT_GT(mCache->mBands, 0);
+  std::vector<TestRgba> first = Screen();
+  mScreen->Clear(9, 9, 9, 255);
+  GetRenderer()->FillRect(SDL_Rect{13, 11, 200, 150}, kBack);
+  mPicture->Draw(1.0f);
+  EXPECT_TRUE(first == Screen()) << "the first frame is not the whole picture";
+
+  mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
+  ExpectSameAsDirect("a cell painted after the first frame");
   EXPECT_EQ(mCache->mRedraws, 2);
   EXPECT_EQ(mCache->mPartialRedraws, 1);
-  ExpectSameAsDirect("after the spread drawing");
 }

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -311,6 +312,75 @@ TEST_F(PlayLevelTest, ALevelWhosePictureBuildsNoCellsIsNeverWon) {
   EXPECT_EQ(ReadText(UserFolder() + "/user1"), profileBefore);
   EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().GetResult(0).mBestStars, 0);
   EXPECT_NE(Log().find("has no cells to paint; the level is not played"), std::string::npos);
+}
+
+// A level opens behind the screen fader: from the first frame that shows the game screen, every
+// frame put on the window shows the level's picture whole (dimmed by the black fader while it
+// uncovers), never part of it nor the view without it. The lighthouse is the largest sample
+// picture.
+TEST_F(PlayLevelTest, NoPresentedFrameShowsALevelsPictureInPart) {
+  TSettings* settings = GetSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->AddUser("Tester");
+  TUserInfo* profile = GetUserInfo();
+  for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
+    if (dynamic_cast<TUITutorial*>(box)) profile->AddFlag("IHelpShown", box->mName);
+  profile->GetCurrentModeRecord().mStage = 1;
+  profile->GetCurrentModeRecord().mLevel = 3;
+  settings->SaveCurrentUserInfo();
+  TUIBaseBox* box = InterfaceUIInfo.FindBox("paintview");
+  ASSERT_NE(box, nullptr);
+  const SDL_Rect view = {box->mX, box->mY, box->mW, box->mH};
+  auto viewPixels = [&view] {
+    std::vector<uint32_t> out(static_cast<size_t>(view.w) * static_cast<size_t>(view.h));
+    EXPECT_EQ(SDL_RenderReadPixels(GetRenderer()->mRenderer, &view, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                                   view.w * 4),
+              0);
+    return out;
+  };
+
+  TMyWindowManager* windows = TMyWindowManager::Instance();
+  TRoomWindow* room = new TRoomWindow();
+  windows->ShowWindow(room, true, 1);
+  // The pointer rests below the view, where the cursor covers none of it.
+  Move(Point{4, 764}, false);
+  std::vector<std::vector<uint32_t>> shown;
+  for (int i = 0; i < 150; ++i) {
+    const uint64_t drawn = GetFramesDrawn();
+    Frames(1);
+    const std::vector<TMyWindow*>& screens = windows->GetMainStack();
+    if (GetFramesDrawn() != drawn && screens.size() == 1 && screens.back() == room) shown.push_back(viewPixels());
+  }
+  ASSERT_EQ(windows->GetRunningFader(), nullptr);
+  ASSERT_NE(Board(), nullptr);
+  ASSERT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
+  ASSERT_EQ(Picture().GetRowCount() * Picture().GetColumnCount(), 40 * 40);
+  ASSERT_GE(shown.size(), 10u);
+  const std::vector<uint32_t> whole = viewPixels();
+  EXPECT_EQ(shown.back(), whole);
+
+  // Under the fader at alpha a a pixel p of the whole picture shows as p x (1 - a): one factor
+  // for the whole view, taken from the frame's and the picture's sums.
+  auto channel = [](uint32_t pixel, int c) { return static_cast<int>((pixel >> (8 * c)) & 0xff); };
+  for (size_t f = 0; f < shown.size(); ++f) {
+    double frameSum = 0.0, wholeSum = 0.0;
+    for (size_t p = 0; p < whole.size(); ++p)
+      for (int c = 0; c < 3; ++c) {
+        frameSum += channel(shown[f][p], c);
+        wholeSum += channel(whole[p], c);
+      }
+    ASSERT_GT(wholeSum, 0.0);
+    const double k = frameSum / wholeSum;
+    size_t apart = 0;
+    for (size_t p = 0; p < whole.size(); ++p)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(channel(shown[f][p], c) - channel(whole[p], c) * k) > 3.0) {
+          ++apart;
+          break;
+        }
+    EXPECT_EQ(apart, 0u) << "frame " << f << " of " << shown.size() << ", shown at " << k
+                         << " of the picture's light";
+  }
 }
 
 }  // namespace

@@ -160,6 +160,17 @@ class PlayLevelTest : public TestFolders {
     return nullptr;
   }
   std::string Log() { return ReadText(UserFolder() + "/log.txt"); }
+  // A player who has seen every tip, at a level of the first play mode.
+  static void MakePlayerAt(int stage, int level) {
+    TSettings* settings = GetSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->AddUser("Tester");
+    TUserInfo* profile = GetUserInfo();
+    for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
+      if (dynamic_cast<TUITutorial*>(box)) profile->AddFlag("IHelpShown", box->mName);
+    profile->GetCurrentModeRecord().mStage = stage;
+    profile->GetCurrentModeRecord().mLevel = level;
+  }
 };
 
 TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreShown) {
@@ -319,15 +330,7 @@ TEST_F(PlayLevelTest, ALevelWhosePictureBuildsNoCellsIsNeverWon) {
 // uncovers), never part of it nor the view without it. The lighthouse is the largest sample
 // picture.
 TEST_F(PlayLevelTest, NoPresentedFrameShowsALevelsPictureInPart) {
-  TSettings* settings = GetSettings();
-  ASSERT_NE(settings, nullptr);
-  settings->AddUser("Tester");
-  TUserInfo* profile = GetUserInfo();
-  for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
-    if (dynamic_cast<TUITutorial*>(box)) profile->AddFlag("IHelpShown", box->mName);
-  profile->GetCurrentModeRecord().mStage = 1;
-  profile->GetCurrentModeRecord().mLevel = 3;
-  settings->SaveCurrentUserInfo();
+  MakePlayerAt(1, 3);
   TUIBaseBox* box = InterfaceUIInfo.FindBox("paintview");
   ASSERT_NE(box, nullptr);
   const SDL_Rect view = {box->mX, box->mY, box->mW, box->mH};
@@ -393,14 +396,7 @@ class IdleFramesTest : public PlayLevelTest {
  protected:
   // The first level, tips seen, the pointer resting where it covers nothing, settled.
   void OpenFirstLevel() {
-    TSettings* settings = GetSettings();
-    ASSERT_NE(settings, nullptr);
-    settings->AddUser("Tester");
-    TUserInfo* profile = GetUserInfo();
-    for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
-      if (dynamic_cast<TUITutorial*>(box)) profile->AddFlag("IHelpShown", box->mName);
-    profile->GetCurrentModeRecord().mStage = 0;
-    profile->GetCurrentModeRecord().mLevel = 0;
+    MakePlayerAt(0, 0);
     TMyWindowManager::Instance()->ShowWindow(new TRoomWindow(), true, 1);
     Move(Point{1, 1}, false);
     Seconds(3.0f);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/EngineServices.h"
 #include "app/TFile.h"
@@ -56,10 +55,6 @@ void SelectDefaultCursor() {
 
 const TBasePaintByNumberSettings& Difficulty() { return *GetUserInfo()->mDifficulty; }
 
-// The play time of the level in progress, kept in the profile so that a restart goes on where
-// the player left: "<stage> <level> <milliseconds>" under a key per play mode.
-std::string TimeUsedKey(int table) { return StringFormat("LevelTimeUsed%d", table); }
-
 }  // namespace
 
 TBoardMahjong* GetBoard() {
@@ -109,8 +104,6 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   TModeProgress& mode = ModeRecord();
   const int table = mode.mTable;
   const bool fromProfile = stageIndex == -1 || levelIndex == -1;
-  // A level started over (replayed, or after the time ran out) starts its clock afresh.
-  if (!fromProfile) ForgetTimeUsed();
   int stage = stageIndex == -1 ? mode.mStage : stageIndex;
   int level = levelIndex == -1 ? mode.mLevel : levelIndex;
   // The profile names a new stage with level -1; that is the stage's first level.
@@ -148,7 +141,7 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   mLayType = mLevel->mLayType;
   mPicture.mListener = this;
   UnloadCurrentTileset();
-  SelectTileset(LevelTilesetName());
+  SelectTileset(mLevel->mTileset);
   if (TUIBaseBox* view = InterfaceUIInfo.FindBox("paintview"))
     mPicture.mViewRect = TPaintRect{view->mX, view->mY, view->mW, view->mH};
   std::string userKey = GetSettings() ? GetSettings()->GetCurrentUserKey() : std::string();
@@ -224,12 +217,9 @@ void TBoardMahjong::BeginPlay() {
   SaveProfile();
 
   float limit = TimeLimit();
-  mCountdownLimit = limit;
   mTimer.mCountDown = true;
-  // A level left unfinished goes on with the time it had used.
-  if (!mCompleted) mElapsed = StoredTimeUsed();
   if (limit > 0.0f) {
-    mTimer.mSeconds = std::max(0.0f, limit - mElapsed);
+    mTimer.mSeconds = limit;
     mTimer.mStopped = false;
   } else {
     mTimer.mSeconds = 0.0f;
@@ -266,12 +256,6 @@ void TBoardMahjong::Update(float seconds) {
   ShowTilesetLook();
   ShowViewOnNavigator();
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
-  // The profile in memory follows the clock second by second; it is written at the moments
-  // a player may stop (a stroke, a pop-up, the focus lost, the screen left, the program's end).
-  if (static_cast<int>(mElapsed) != mStoredSecond) {
-    mStoredSecond = static_cast<int>(mElapsed);
-    StoreTimeUsed(false);
-  }
   const bool timerOn = Difficulty().usetimer != 0;
   if (ModeRecord().mLevelInProgress && timerOn && !mTimer.mStopped && mTimer.mSeconds <= 0.0f) TimeUp();
   if (mTimerLabel) {
@@ -279,13 +263,6 @@ void TBoardMahjong::Update(float seconds) {
       mTimerLabel->Show();
       mTimer.Update(seconds);
       UpdateTimerLabel();
-    } else if (JudgesTimePlayed()) {
-      // No countdown and no time limit, but one of the level's stars judges the time played:
-      // the clock shows that time, counting up.
-      mTimerLabel->Show();
-      TStopwatch played;
-      played.mSeconds = std::max(0.0f, mElapsed);
-      mTimerLabel->SetText(FormatTimerText(played));
     } else {
       mTimerLabel->Hide();
     }
@@ -299,7 +276,6 @@ void TBoardMahjong::TimeUp() {
   mTimer.mSeconds = 0.0f;
   SelectDefaultCursor();
   ModeRecord().mLevelInProgress = false;
-  ForgetTimeUsed();
   mMessages.Add(new EffectGo("textures/loc/timeisover", MessageX(mPicture.mViewRect),
                              MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeOver, kMessageFade),
                 0.0f);
@@ -338,7 +314,6 @@ void TBoardMahjong::LevelComplete(TPaintByNumber* picture) {
   if (mCompleted) return;
   mCompleted = true;
   ModeRecord().mLevelInProgress = false;
-  ForgetTimeUsed();
   SaveProfile();
   mMessages.Add(
       new EffectGo("textures/loc/levelcompletetext", MessageX(mPicture.mViewRect),
@@ -387,17 +362,6 @@ void TBoardMahjong::OpenMessageBox(const std::string& textKey) {
 }
 
 // ---- the level end ----
-
-bool TBoardMahjong::JudgesTimePlayed() const {
-  if (!mLevel) return false;
-  const int difficultyMode = GetUserInfo()->mDifficultyMode;
-  if (difficultyMode < 0 || difficultyMode > 3 ||
-      static_cast<size_t>(difficultyMode) >= mLevel->mStars.size())
-    return false;
-  for (const std::string& key : mLevel->mStars[static_cast<size_t>(difficultyMode)])
-    if (dynamic_cast<const TMosaicStar90Time*>(FindStarRule(key))) return true;
-  return false;
-}
 
 int TBoardMahjong::CountStarsEarned(const StarContext& context) const {
   if (!mLevel) return 0;
@@ -493,8 +457,6 @@ void TBoardMahjong::RunLevelEnd() {
 
 void TBoardMahjong::OnFlyWindowShow(TFlyWindow* window, int id) {
   (void)window, (void)id;
-  // The game menu or the quit question may be the last the board sees before the program ends.
-  StoreTimeUsed(true);
   ++mPauseCount;
   mTimer.mStopped = true;
   ShowShadow(kShadowAlpha);
@@ -611,21 +573,10 @@ void TBoardMahjong::OnSettingsChanged() {
   const TBasePaintByNumberSettings& difficulty = Difficulty();
   if (mFillButton) mFillButton->mRegenerationTime = static_cast<float>(difficulty.fillcolorrecharge);
   ShowMistakes();
-  // A level under way goes on with the new seconds per cell: its countdown becomes the new
-  // limit less the time already used, not what was left of the old limit.
-  if (mState == kStatePlaying && ModeRecord().mLevelInProgress) {
-    const float used = std::max(0.0f, mCountdownLimit - mTimer.mSeconds);
-    const float limit = TimeLimit();
-    mCountdownLimit = limit;
-    mTimer.mSeconds = std::max(0.0f, limit - used);
-    if (limit <= 0.0f) mTimer.mStopped = true;
-    UpdateTimerLabel();
-  }
 }
 
 void TBoardMahjong::SetPaused(bool paused) {
   // The focus has a pause of its own: the pop-ups' count stays as it is.
-  if (paused) StoreTimeUsed(true);
   // The first press and release after the focus comes back are let go: that click is the
   // player's way back into the game (SDL passes it on), not a stroke. A second notice of the
   // same return (a press may bring the focus back before the window system says so) is not
@@ -634,52 +585,7 @@ void TBoardMahjong::SetPaused(bool paused) {
   mFocusPaused = paused;
 }
 
-// ---- the time used of a level in progress ----
-
-void TBoardMahjong::StoreTimeUsed(bool save) {
-  if (mState != kStatePlaying || mCompleted || !mLevel || !ModeRecord().mLevelInProgress) return;
-  const double ms = std::floor(static_cast<double>(std::max(0.0f, mElapsed)) * 1000.0);
-  const long long whole = static_cast<long long>(std::min(ms, 2147483647.0));
-  GetUserInfo()->SetFlag(TimeUsedKey(ModeRecord().mTable),
-                         StringFormat("%d %d %lld", mStageIndex, mLevelIndex, whole));
-  if (save) SaveProfile();
-}
-
-void TBoardMahjong::ForgetTimeUsed() {
-  TUserInfo* profile = GetUserInfo();
-  const std::string key = TimeUsedKey(ModeRecord().mTable);
-  auto& flags = profile->mFlags;
-  flags.erase(std::remove_if(flags.begin(), flags.end(), [&key](const TUserFlag& f) { return f.key == key; }),
-              flags.end());
-}
-
-float TBoardMahjong::StoredTimeUsed() const {
-  const TUserInfo* profile = GetUserInfo();
-  const std::string key = TimeUsedKey(ModeRecord().mTable);
-  for (const TUserFlag& flag : profile->mFlags) {
-    if (flag.key != key) continue;
-    int stage = -1, level = -1;
-    long long ms = -1;
-    // A value that does not read whole, or names another level, is no time of this level.
-    char rest = 0;
-    if (std::sscanf(flag.value.c_str(), "%d %d %lld %c", &stage, &level, &ms, &rest) != 3) return 0.0f;
-    if (stage != mStageIndex || level != mLevelIndex || ms < 0 || ms > 2147483647LL) return 0.0f;
-    return static_cast<float>(static_cast<double>(ms) / 1000.0);
-  }
-  return 0.0f;
-}
-
 // ---- the tileset's look ----
-
-std::string TBoardMahjong::LevelTilesetName() const {
-  // The player's choice from the game menu stays on every level whose game type offers it.
-  const std::string& chosen = GetChosenTileset();
-  const TTilesetRule* rule = chosen.empty() ? nullptr : FindTilesetRule(mLevel->mLayType);
-  if (rule && rule->canchange &&
-      std::find(rule->tilesets.begin(), rule->tilesets.end(), chosen) != rule->tilesets.end())
-    return chosen;
-  return mLevel->mTileset;
-}
 
 void TBoardMahjong::ShowTilesetLook() {
   const int index = GetCurrentTilesetIndex();

@@ -171,8 +171,6 @@ class TBoardMahjong : public TGameBase,
   float mTimeRate = 1.0f;
   bool mClockStopped = false;
   TStopwatch mTimer;  // the remaining countdown
-  // The countdown the level started with: a change of difficulty keeps the time already used.
-  float mCountdownLimit = 0.0f;
   int mHintsUsed = 0;
   bool mNoHintMark = true;
   bool mNoShuffleMark = true;
@@ -203,7 +201,6 @@ class TBoardMahjong : public TGameBase,
   TFloatColor mBackColour{1.0f, 1.0f, 1.0f, 1.0f};
   TValueAnimator mTipAnimator;
   int mTipNumber = 0;
-  int mStoredSecond = -1;  // the whole second of play last put into the profile
   // The tileset whose plain tile the picture's cells stand on.
   static const int kNoLook = -2;
   int mLookTileset = kNoLook;
@@ -229,18 +226,8 @@ class TBoardMahjong : public TGameBase,
   bool InColourTable(const TMouseEvent& event) const;
   void ShowTip(const char* name);
   void ResetZoomSlider();
-  // The play time of the level in progress into the profile (saved when asked), forgotten
-  // when the level ends or starts over, and read back when the level is taken up again.
-  void StoreTimeUsed(bool save);
   // The current tileset's plain tile under the cells (once per change of tileset).
   void ShowTilesetLook();
-  // The tileset a level starts on: the player's choice where the level's game type offers it,
-  // else the level's own.
-  std::string LevelTilesetName() const;
-  // One of the level's stars in the player's difficulty mode judges the time played.
-  bool JudgesTimePlayed() const;
-  void ForgetTimeUsed();
-  float StoredTimeUsed() const;
 };
 
 // The board, made on first use; null once shutdown has begun and the board is gone.

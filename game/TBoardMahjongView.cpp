@@ -112,7 +112,6 @@ void TBoardMahjong::BuildView() {
 }
 
 void TBoardMahjong::OnHide() {
-  StoreTimeUsed(true);
   if (TMyTutorialWindow* tutorial = TMyTutorialWindow::InstanceIfExists())
     tutorial->mTutorialListener = nullptr;
   StopBoardMusic();
@@ -438,7 +437,6 @@ void TBoardMahjong::ShowMistakes() {
 }
 
 void TBoardMahjong::OnStrokeDone() {
-  StoreTimeUsed(true);
   if (mStageIndex != 0) return;
   switch (mPicture.CountCompleteColours()) {
     case 1:

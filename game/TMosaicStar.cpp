@@ -55,10 +55,9 @@ std::string FormatStarTime(float seconds) {
 }
 
 std::wstring TMosaicStar90Time::GetText(const StarContext& context) const {
-  // The text names the time that earns the star (its share of the time allowed), not the
-  // whole time allowed. One parameter fills every "$$" of the text.
-  const double target = static_cast<double>(context.mTotalTime) * static_cast<double>(mPercent) / 100.0;
-  return GetTermTable()->GetTerm("star_time", {StringToWide(FormatStarTime(static_cast<float>(target)))});
+  // The text names the whole time allowed; the four time rules share one text. One parameter
+  // fills every "$$" of it.
+  return GetTermTable()->GetTerm("star_time", {StringToWide(FormatStarTime(context.mTotalTime))});
 }
 
 void RegisterStarRules() {

@@ -88,7 +88,7 @@ class TMosaicStar90Time : public TMosaicStar {
   explicit TMosaicStar90Time(const std::string& key, int percent = 90)
       : TMosaicStar(key), mPercent(percent) {}
   bool IsAchieved(const StarContext& context) const override;
-  // The "star_time" term with every "$$" replaced by the total time as minutes : seconds.
+  // The "star_time" term with every "$$" replaced by the total time (FormatStarTime).
   std::wstring GetText(const StarContext& context) const override;
 
   int mPercent;
@@ -107,7 +107,8 @@ class TMosaicStar75Time : public TMosaicStar90Time {
   explicit TMosaicStar75Time(const std::string& key) : TMosaicStar90Time(key, 75) {}
 };
 
-// "m : ss" of the whole seconds of a time, minutes wrapping at 60 ("2 : 05" for 125 s).
+// "m : ss" of the whole seconds of a time ("2 : 05" for 125 s), led by the hours when there are
+// any ("1 : 02 : 05" for 3725 s).
 std::string FormatStarTime(float seconds);
 
 // Creates the 18 rules once; a second call changes nothing.

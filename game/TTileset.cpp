@@ -10,7 +10,6 @@ namespace {
 
 std::vector<TTileset*> gTilesets;
 int gCurrent = -1;
-std::string gChosen;
 
 TTile* LoadTile(const TiXmlElement* element) {
   TTile* tile = new TTile();
@@ -99,10 +98,6 @@ TTileset* PeekTileset(const std::string& name) {
   return nullptr;
 }
 
-void SetChosenTileset(const std::string& name) { gChosen = name; }
-
-const std::string& GetChosenTileset() { return gChosen; }
-
 void UnloadCurrentTileset() {
   if (!IsListIndex(gCurrent)) return;
   TTileset* tileset = gTilesets[static_cast<size_t>(gCurrent)];
@@ -113,7 +108,6 @@ void UnloadCurrentTileset() {
 void DestroyTilesetList() {
   ClearAndDeleteAll(gTilesets);
   gCurrent = -1;
-  gChosen.clear();
 }
 
 const std::vector<TTileset*>& GetTilesets() { return gTilesets; }

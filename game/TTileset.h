@@ -55,10 +55,6 @@ void SelectTileset(const std::string& name);
 TTileset* FindTileset(const std::string& name);
 // The first tileset of exactly that name, left as it is (not made current), or null.
 TTileset* PeekTileset(const std::string& name);
-// The tileset the player chose in the game menu: it stays until the player chooses another, on
-// every level whose game type offers it. Empty until one is chosen.
-void SetChosenTileset(const std::string& name);
-const std::string& GetChosenTileset();
 void UnloadCurrentTileset();
 void DestroyTilesetList();
 const std::vector<TTileset*>& GetTilesets();

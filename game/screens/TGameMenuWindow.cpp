@@ -29,13 +29,6 @@ TGameMenuWindow::TGameMenuWindow(const std::string& path, TFlyWindowListener* li
   mId = kId;
   LayOutButtons();
   mRule = FindTilesetRule(layType);
-  // Browsing starts at the tileset the board shows.
-  const std::vector<TTileset*>& sets = GetTilesets();
-  const int current = GetCurrentTilesetIndex();
-  if (mRule && current >= 0 && static_cast<size_t>(current) < sets.size() &&
-      sets[static_cast<size_t>(current)])
-    for (size_t i = 0; i < mRule->tilesets.size(); ++i)
-      if (mRule->tilesets[i] == sets[static_cast<size_t>(current)]->name) mBrowsed = static_cast<int>(i);
   if (const TUIBaseBox* preview = mUIInfoHolder ? mUIInfoHolder->FindBox("preview") : nullptr) {
     mPreviewX = preview->mX;
     mPreviewY = preview->mY;
@@ -111,16 +104,15 @@ void TGameMenuWindow::StepTileset(int step) {
   if (mBrowsed > count - 1) mBrowsed = count - 1;
   UpdateTilesetButtons();
   mChanged = true;
-  // The board shows the browsed tileset at once, and keeps it as the player's choice.
-  const std::string& name = mRule->tilesets[static_cast<size_t>(mBrowsed)];
-  if (FindTileset(name)) SetChosenTileset(name);
 }
 
 void TGameMenuWindow::DrawContent() {
   TFlyWindow::DrawContent();
   if (!CanBrowse()) return;
   if (mBrowsed < 0 || static_cast<size_t>(mBrowsed) >= mRule->tilesets.size()) return;
-  TTileset* tileset = PeekTileset(mRule->tilesets[static_cast<size_t>(mBrowsed)]);
+  // Drawing the preview makes the browsed set the board's own: the player sees the board in
+  // the set whose preview the menu shows, from the rule's first set on.
+  TTileset* tileset = FindTileset(mRule->tilesets[static_cast<size_t>(mBrowsed)]);
   if (!tileset) return;
   int x = 0;
   int y = 0;
@@ -173,8 +165,7 @@ void TGameMenuWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, in
       StepTileset(1);
       break;
     case kDifficulty:
-      // Its frame would stand a little off the menu's, as a second frame around it.
-      HideMenu();
+      // The menu stays up under the difficulty window.
       OpenOver(new TSelectDifficultyModeWindow(this));
       break;
     default:

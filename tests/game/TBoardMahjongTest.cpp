@@ -2,6 +2,7 @@
 // stars, score, statistics and the profile, and the pop-up protocol.
 #include "game/TBoardMahjong.h"
 
+#include "app/TextUtils.h"
 #include "game/EffectGo.h"
 #include "game/TVendiraHintText.h"
 
@@ -408,22 +409,33 @@ TEST_F(BoardTest, ColourArrowsAreDisabledWhenEveryColourFitsOnOnePage) {
   EXPECT_TRUE(board->mColourDownButton->mDisabled);
 }
 
-// A difficulty change in the middle of a level: the countdown takes the new seconds per cell,
-// less the time already used, not what was left of the old limit.
-TEST_F(BoardTest, DifficultyChangeMidLevelCountsDownWithTheNewSecondsPerCell) {
-  GetUserInfo()->mDifficulty->usetimer = 0;
-  GetUserInfo()->mDifficulty->secsperonecell = 4.0f;  // casual: 24 s, not counted down
-  TBoardMahjong* board = Open();
-  Run(board, 2.0f);
+// A difficulty change in the middle of a level takes the new fill recharge at once; the countdown
+// under way runs on as it started, whatever the new seconds per cell.
+TEST_F(BoardTest, DifficultyChangeMidLevelLeavesTheRunningCountdownAlone) {
   GetUserInfo()->mDifficulty->usetimer = 1;
-  GetUserInfo()->mDifficulty->secsperonecell = 3.0f;  // normal: 18 s for 6 cells
-  board->OnSettingsChanged();
-  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 18.0f);
-  Run(board, 1.0f, 0.25f);
-  EXPECT_NEAR(board->mTimer.mSeconds, 17.0f, 1e-3);
-  GetUserInfo()->mDifficulty->secsperonecell = 2.0f;  // expert: 12 s, one already used
-  board->OnSettingsChanged();
-  EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-3);
+  GetUserInfo()->mDifficulty->secsperonecell = 4.0f;  // 24 s for 6 cells
+  TBoardMahjong* board = Open();
+  ASSERT_FLOAT_EQ(board->mTimer.mSeconds, 24.0f);
+  Run(board, 2.0f, 0.25f);
+  ASSERT_NEAR(board->mTimer.mSeconds, 22.0f, 1e-3);
+  struct Case {
+    float secondsPerCell;
+    int fillRecharge;
+  } cases[] = {{3.0f, 12}, {2.0f, 6}, {9.0f, 40}};
+  float left = 22.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsPerCell);
+    GetUserInfo()->mDifficulty->secsperonecell = c.secondsPerCell;
+    GetUserInfo()->mDifficulty->fillcolorrecharge = c.fillRecharge;
+    board->OnSettingsChanged();
+    EXPECT_NEAR(board->mTimer.mSeconds, left, 1e-3);
+    ASSERT_NE(board->mFillButton, nullptr);
+    EXPECT_FLOAT_EQ(board->mFillButton->mRegenerationTime, static_cast<float>(c.fillRecharge));
+    Run(board, 1.0f, 0.25f);
+    left -= 1.0f;
+    EXPECT_NEAR(board->mTimer.mSeconds, left, 1e-3);
+    EXPECT_EQ(board->mTimerLabel->mText, StringToWide(StringFormat("0 : %02d", static_cast<int>(left))));
+  }
 }
 
 // The navigator shows where the view is on a zoomed picture; it takes no presses: a press, a

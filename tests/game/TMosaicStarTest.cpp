@@ -97,7 +97,9 @@ class StarTextTest : public TestFolders {
   }
 };
 
-TEST_F(StarTextTest, TimeTextPutsTheTimeThatEarnsTheStarInEveryPlaceholder) {
+// Every time rule names the whole time allowed, whatever share of it the rule asks for, with
+// hours when there are any.
+TEST_F(StarTextTest, TimeTextPutsTheTotalTimeInEveryPlaceholder) {
   WriteText("assets/termins.xml",
             "<?xml version=\"1.0\"?><Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
             "<Worksheet><Table>"
@@ -106,10 +108,10 @@ TEST_F(StarTextTest, TimeTextPutsTheTimeThatEarnsTheStarInEveryPlaceholder) {
             "</Table></Worksheet></Workbook>");
   ASSERT_TRUE(GetTermTable()->Load("termins.xml"));
   RegisterStarRules();
-  // 90 % of 5 : 20 is 4 : 48; 75 % of 1 : 02 : 05 is 46 : 33.75, and 46 : 33 is within it.
-  EXPECT_EQ(FindStarRule("90time")->GetText(Context(0, 0, 0, 320)), L"In 4 : 48 (or 4 : 48)");
-  EXPECT_EQ(FindStarRule("75time")->GetText(Context(0, 0, 0, 3725)), L"In 46 : 33 (or 46 : 33)");
-  EXPECT_EQ(FindStarRule("85time")->GetText(Context(0, 0, 0, 6400)), L"In 1 : 30 : 40 (or 1 : 30 : 40)");
+  EXPECT_EQ(FindStarRule("90time")->GetText(Context(0, 0, 100, 320)), L"In 5 : 20 (or 5 : 20)");
+  EXPECT_EQ(FindStarRule("75time")->GetText(Context(0, 0, 0, 3725)), L"In 1 : 02 : 05 (or 1 : 02 : 05)");
+  EXPECT_EQ(FindStarRule("85time")->GetText(Context(0, 0, 0, 6400.5f)), L"In 1 : 46 : 40 (or 1 : 46 : 40)");
+  EXPECT_EQ(FindStarRule("80time")->GetText(Context(0, 0, 0, 125.9f)), L"In 2 : 05 (or 2 : 05)");
   EXPECT_EQ(FindStarRule("5error")->GetText(Context(0, 0, 0, 0)), L"Four");
 }
 

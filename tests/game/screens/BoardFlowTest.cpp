@@ -1,7 +1,7 @@
 // The game screen as a player meets it, started for real on the shipped data and driven with SDL
 // events through the frame loop and the window manager: the difficulty window's custom timer
-// counting down on the next level, a clock over an hour and one that goes on after the program
-// was quit and started again, tips that let clicks through and stay away once closed, and
+// counting down on the next level, a clock over an hour that starts full again after the program
+// was quit and started again, no clock and no frames on an idle level without a timer, tips that let clicks through and stay away once closed, and
 // mistakes shown in the side panel's slots.
 #include <gtest/gtest.h>
 
@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameLoop.h"
 #include "app/TRenderer.h"
 #include "app/platform/TPlatform.h"
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
+#include "game/TLevelInfo.h"
+#include "game/TMosaicStar.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
 #include "game/TStageInfo.h"
@@ -135,8 +138,8 @@ TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) 
   Settle();
   TSelectDifficultyModeWindow* difficulty = TopDialog<TSelectDifficultyModeWindow>();
   ASSERT_NE(difficulty, nullptr);
-  // The difficulty window stands alone: the menu's frame does not show around it.
-  EXPECT_FALSE(menu->mShown);
+  // The menu stays on screen under the difficulty window.
+  EXPECT_TRUE(menu->mShown);
   Click(difficulty->FindChildById(4));
   Click(difficulty->FindChildById(101));
   // The timer's value names its unit, as the paint bucket's does.
@@ -184,7 +187,7 @@ TEST_F(BoardFlowTest, CustomTimerFromTheDifficultyWindowCountsDownTheNextLevel) 
   EXPECT_EQ(static_cast<int>(difficulty->mTimer.slider->GetValue()), 2);
 }
 
-TEST_F(BoardFlowTest, ClockOverAnHourShowsItsHoursAndGoesOnAfterARestart) {
+TEST_F(BoardFlowTest, ClockOverAnHourShowsItsHoursAndStartsFullAfterARestart) {
   Start();
   // The lighthouse, 40 x 40 cells, at 4 seconds per cell: 6400 seconds.
   MakePlayer(1, 3, 3);
@@ -198,28 +201,36 @@ TEST_F(BoardFlowTest, ClockOverAnHourShowsItsHoursAndGoesOnAfterARestart) {
   PlayUntil(1.5f);
   EXPECT_EQ(TimerText(), L"1 : 46 : 38");
 
-  // Some play, then the program quits (window closed) in the middle of a second.
+  // Some play and a stroke, then the program quits (window closed) and starts again: the level
+  // starts afresh, with no time played and the whole countdown, and the profile keeps no time.
   PlayUntil(37.5f);
-  const float used = board->mElapsed;
   EXPECT_EQ(TimerText(), L"1 : 46 : 02");
+  ClickPoint(CellCentre(CellsOf(Picture().mSelectedColour).front()));
+  const std::string profileFile = UserFile("user" + GetSettings()->GetCurrentUserKey());
+  auto holdsTimeUsed = [this, &profileFile] {
+    return ReadFileBytes(profileFile).find("LevelTimeUsed") != std::string::npos;
+  };
   Restart();
+  EXPECT_FALSE(holdsTimeUsed());
   board = OpenGameScreen();
   ASSERT_NE(board, nullptr);
   ASSERT_EQ(board->mLevelIndex, 3);
-  // Taken up where it was left, to the second: never more time than was left.
-  EXPECT_GE(board->mElapsed, std::floor(used));
-  EXPECT_LE(board->mTimer.mSeconds, 6400.0f - std::floor(used));
-  EXPECT_GE(board->mTimer.mSeconds, 6400.0f - used - 2.0f);
-  EXPECT_EQ(TimerText().substr(0, 10), L"1 : 46 : 0");
+  EXPECT_LT(board->mElapsed, 2.0f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 6400.0f - board->mElapsed, 0.05f);
+  EXPECT_EQ(TimerText().substr(0, 10), L"1 : 46 : 3");
 
-  // Another level does not take over the time of this one.
-  Click(board->mMenuButton);
-  Settle();
-  TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
-  ASSERT_NE(menu, nullptr);
-  Click(menu->FindChildById(5));  // the level again from the start
-  Settle();
-  EXPECT_LT(board->mElapsed, 1.0f);
+  // A profile written while the time played was kept still loads; that time counts for nothing.
+  Restart();
+  GetUserInfo()->SetFlag("LevelTimeUsed0", "1 3 37000");
+  GetSettings()->SaveCurrentUserInfo();
+  ASSERT_TRUE(holdsTimeUsed());
+  Restart();
+  EXPECT_EQ(GetUserInfo()->mDifficulty->usetimer, 4) << "the profile did not load";
+  board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->mLevelIndex, 3);
+  EXPECT_LT(board->mElapsed, 2.0f);
+  EXPECT_NEAR(board->mTimer.mSeconds, 6400.0f - board->mElapsed, 0.05f);
 }
 
 TEST_F(BoardFlowTest, ClickOnASwatchWhileATipIsUpPicksTheColourAndTheTipStaysClosed) {
@@ -473,9 +484,9 @@ TEST_F(BoardFlowTest, TheFirstClickAfterTheFocusReturnsIsIgnoredAndTheNextPaints
 
 namespace {
 
-// The tileset chosen in the game menu stays until the player chooses another: the menu opened
-// again shows it and leaves it on the board, and "Start again" keeps it.
-TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuStaysAfterStartAgain) {
+// The game menu browses from the rule's first set and puts the set it shows on the board; every
+// start of a level, "Start again" too, puts the level's own set back.
+TEST_F(BoardFlowTest, TilesetBrowsedInTheGameMenuGivesWayToTheLevelsOwnAtStartAgain) {
   Start();
   MakePlayer(0, 0, 0);  // the heart, on the classic tiles
   TBoardMahjong* board = OpenGameScreen();
@@ -502,29 +513,26 @@ TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuStaysAfterStartAgain) {
   TTexture* pastelFrame = board->mPicture.mFrameImage.GetTexture().Get();
   ASSERT_NE(pastelFrame, classicFrame);
 
-  // The menu opens on the set the board shows, and leaves it there.
+  // The menu opens on the rule's first set and shows it on the board.
   Click(board->mMenuButton);
   Settle();
   menu = TopDialog<TGameMenuWindow>();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->mBrowsed, 1);
-  EXPECT_TRUE(menu->mNextButton->mDisabled);
-  EXPECT_FALSE(menu->mPrevButton->mDisabled);
-  EXPECT_EQ(current(), "Pastel") << "opening the menu put back another set";
+  EXPECT_EQ(menu->mBrowsed, 0);
+  EXPECT_FALSE(menu->mNextButton->mDisabled);
+  EXPECT_TRUE(menu->mPrevButton->mDisabled);
+  EXPECT_EQ(current(), "Classic");
 
-  // Start again: the level begins anew on the chosen set.
+  // Pastel browsed again, then start again: the level begins on its own set.
+  Click(menu->mNextButton);
+  Frames(2);
+  ASSERT_EQ(current(), "Pastel");
   Click(menu->FindChildById(5));
   Settle();
   Frames(2);
   EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
-  EXPECT_EQ(current(), "Pastel");
-  TTileset* pastel = PeekTileset("Pastel");
-  ASSERT_NE(pastel, nullptr);
-  TTexture* plain = nullptr;
-  for (TTile* tile : pastel->tiles)
-    if (tile->type == 0 && !plain) plain = tile->image.GetTexture().Get();
-  ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plain);
+  EXPECT_EQ(current(), "Classic");
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), classicFrame);
 }
 
 }  // namespace
@@ -660,23 +668,36 @@ TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
 
 namespace {
 
-// Casual runs no countdown, but the heart's casual stars judge the time played against the
-// level's time: the clock shows the time played, counting up, and it never runs out.
-TEST_F(BoardFlowTest, WithoutATimerTheClockShowsTheTimePlayedThatAStarJudges) {
+// Casual runs no countdown, though the heart's casual stars judge the time played against the
+// level's time: no clock shows, it never runs out, and a level left alone draws no frame.
+TEST_F(BoardFlowTest, WithoutATimerNoClockShowsAndTheIdleLevelDrawsNothing) {
   Start();
   MakePlayer(0, 0, 0);  // casual: no timer
   ASSERT_EQ(GetUserInfo()->mDifficulty->usetimer, 0);
   TBoardMahjong* board = OpenGameScreen();
   ASSERT_NE(board, nullptr);
   ASSERT_NE(board->mTimerLabel, nullptr);
+  ASSERT_NE(board->mLevel, nullptr);
+  bool judgesTime = false;
+  for (const std::string& key : board->mLevel->mStars.at(0))
+    judgesTime = judgesTime || dynamic_cast<const TMosaicStar90Time*>(FindStarRule(key));
+  ASSERT_TRUE(judgesTime);
+  PushMotion(1, 1);
   PlayUntil(5.5f);
   Frames(1);
-  EXPECT_TRUE(board->mTimerLabel->mShown) << "a time star is judged with no clock on screen";
-  EXPECT_EQ(TimerText(), L"0 : 05");
+  EXPECT_FALSE(board->mTimerLabel->mShown) << "a clock shows with no timer";
+
+  // Five seconds of a level left alone: not one frame drawn or presented.
+  const uint64_t drawn = GetFramesDrawn();
+  const uint64_t skipped = GetFramesSkipped();
+  Frames(313);
+  EXPECT_EQ(GetFramesDrawn() - drawn, 0u);
+  EXPECT_EQ(GetFramesSkipped() - skipped, 313u);
+
   Frames(static_cast<int>(board->TimeLimit()) + 2, 1000);
   ASSERT_GT(board->mElapsed, board->TimeLimit());
   EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying) << "the casual clock ran out";
-  EXPECT_TRUE(board->mTimerLabel->mShown);
+  EXPECT_FALSE(board->mTimerLabel->mShown);
 }
 
 }  // namespace

@@ -249,11 +249,11 @@ TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreSho
   // Casual stars: finished, at most two mistakes, within 90% of the time allowed.
   EXPECT_EQ(window->mResult.mStarsEarned, 3);
   EXPECT_EQ(window->GetShownStars(), 3);
-  // Each star says what earns it: the time star the 90% of the 80 cells x 4 seconds allowed.
+  // Each star says what earns it: the time star the 80 cells x 4 seconds allowed.
   ASSERT_EQ(window->mStarTexts.size(), 3u);
   EXPECT_EQ(window->mStarTexts[0]->mText, L"Finish the picture");
   EXPECT_EQ(window->mStarTexts[1]->mText, L"At most 2 mistakes");
-  EXPECT_EQ(window->mStarTexts[2]->mText, L"Finish in 4 : 48");
+  EXPECT_EQ(window->mStarTexts[2]->mText, L"Finish well inside the 5 : 20 allowed");
 
   // The progress file: one mistake, then every cell in its colour (hidden cells unpainted).
   std::string progress = ReadText(UserFolder() + "/1/heart.dat");

@@ -182,23 +182,30 @@ TEST_F(GameMenuWindowTest, OptionsAndHelpHideTheMenuUntilTheyClose) {
   EXPECT_TRUE(mBoard.closed.empty()) << "the board hears nothing of the windows over the menu";
 }
 
-// The difficulty window takes the menu's place while it is up (around it the menu's frame would
-// show as a second frame), and the menu comes back when it closes.
-TEST_F(GameMenuWindowTest, DifficultyOpensInPlaceOfTheMenuThatComesBack) {
+// The difficulty window opens over the menu, which stays on screen under it, and the menu is as
+// it was when the window closes.
+TEST_F(GameMenuWindowTest, DifficultyOpensOverTheStillVisibleMenu) {
   TGameMenuWindow* menu = OpenMenu();
+  Settle();
   Click(Button(menu, "gamemenu_changedifficulty"));
-  EXPECT_FALSE(menu->mShown);
+  EXPECT_TRUE(menu->mShown);
   Settle();
   TFlyWindow* difficulty = dynamic_cast<TFlyWindow*>(TopModal());
   ASSERT_NE(difficulty, nullptr);
   EXPECT_EQ(difficulty->mId, 11);
+  EXPECT_TRUE(menu->mShown);
+  EXPECT_TRUE(IsOpen(menu));
   difficulty->Close(-2);
   Settle();
   EXPECT_TRUE(menu->mShown);
   EXPECT_TRUE(IsOpen(menu));
+  EXPECT_EQ(TopModal(), menu);
+  EXPECT_TRUE(mBoard.closed.empty());
 }
 
-TEST_F(GameMenuWindowTest, TilesetButtonsBrowseTheRulesNamesWithinTheirEnds) {
+// Browsing starts at the rule's first set, whatever set the board shows, and the set the menu
+// draws becomes the board's.
+TEST_F(GameMenuWindowTest, TilesetButtonsBrowseTheRulesNamesFromTheFirstWithinTheirEnds) {
   SelectTileset("Pastel");
   TGameMenuWindow* menu = OpenMenu();
   ASSERT_NE(menu->mRule, nullptr);
@@ -206,23 +213,27 @@ TEST_F(GameMenuWindowTest, TilesetButtonsBrowseTheRulesNamesWithinTheirEnds) {
   ASSERT_NE(menu->mNextButton, nullptr);
   EXPECT_TRUE(menu->mPrevButton->mShown);
   EXPECT_TRUE(menu->mNextButton->mShown);
-  // The open menu starts at the board's tileset, and drawing it leaves that set on the board.
-  EXPECT_EQ(menu->mBrowsed, 1);
-  Frames(2);
-  EXPECT_EQ(CurrentTilesetName(), "Pastel");
-  EXPECT_FALSE(menu->mPrevButton->mDisabled);
-  EXPECT_TRUE(menu->mNextButton->mDisabled);
-
-  Click(menu->mPrevButton);
   EXPECT_EQ(menu->mBrowsed, 0);
-  EXPECT_TRUE(menu->mChanged);
   EXPECT_TRUE(menu->mPrevButton->mDisabled);
   EXPECT_FALSE(menu->mNextButton->mDisabled);
-  EXPECT_EQ(CurrentTilesetName(), "Classic");
+  Frames(2);
+  EXPECT_EQ(CurrentTilesetName(), "Classic") << "the drawn menu leaves the board on another set";
+
   Click(menu->mNextButton);
   EXPECT_EQ(menu->mBrowsed, 1);
+  EXPECT_TRUE(menu->mChanged);
+  EXPECT_FALSE(menu->mPrevButton->mDisabled);
+  EXPECT_TRUE(menu->mNextButton->mDisabled);
   Frames(2);
   EXPECT_EQ(CurrentTilesetName(), "Pastel");
+  Click(menu->mPrevButton);
+  EXPECT_EQ(menu->mBrowsed, 0);
+  EXPECT_TRUE(menu->mPrevButton->mDisabled);
+  EXPECT_FALSE(menu->mNextButton->mDisabled);
+  Frames(2);
+  EXPECT_EQ(CurrentTilesetName(), "Classic");
+  Click(menu->mNextButton);
+  Frames(2);
   // The preview shows the set large enough to tell it apart, inside the panel and clear of
   // the menu's buttons and of the tileset buttons under it.
   TTileset* shown = PeekTileset("Pastel");

@@ -100,8 +100,8 @@ TEST_F(LevelCompleteWindowTest, ThreeStarsRevealHalfASecondApartAfterTheFlyIn) {
   ASSERT_EQ(window->GetStarCount(), 3u);
   EXPECT_EQ(Narrow(window->mStarTexts[0]->mText), "Finish the picture");
   EXPECT_EQ(Narrow(window->mStarTexts[1]->mText), "At most 2 mistakes");
-  // 90 % of the 100 seconds allowed.
-  EXPECT_EQ(Narrow(window->mStarTexts[2]->mText), "Finish in 1 : 30");
+  // The time star names the 100 seconds allowed.
+  EXPECT_EQ(Narrow(window->mStarTexts[2]->mText), "Finish well inside the 1 : 40 allowed");
   EXPECT_FALSE(Shown(window, "startext4"));
 
   uint32_t arrived = 0;

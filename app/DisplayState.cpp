@@ -46,16 +46,8 @@ const char* GetResolutionFolder() { return ""; }
 
 void FitDesignToDrawable(int width, int height) {
   TDisplayState& d = gDisplay;
-  const float scaleX = static_cast<float>(width) / static_cast<float>(d.mDesignWidth);
-  const float scaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
-  const float scale = std::min(scaleX, scaleY);
-  const int pictureW = static_cast<int>(std::lround(static_cast<float>(d.mDesignWidth) * scale));
-  const int pictureH = static_cast<int>(std::lround(static_cast<float>(d.mDesignHeight) * scale));
-  d.mLetterBoxX = std::max(0, (width - pictureW) / 2);
-  d.mLetterBoxY = std::max(0, (height - pictureH) / 2);
-  const bool boxed = d.mLetterBoxX > 0 || d.mLetterBoxY > 0;
-  d.mScaleX = boxed ? scale : scaleX;
-  d.mScaleY = boxed ? scale : scaleY;
+  d.mScaleX = static_cast<float>(width) / static_cast<float>(d.mDesignWidth);
+  d.mScaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
 }
 
 void FollowDrawableSize(int askedWidth, int askedHeight) {
@@ -69,12 +61,12 @@ void FollowDrawableSize(int askedWidth, int askedHeight) {
 }
 
 int WindowToDesignX(int x) {
-  return static_cast<int>(static_cast<float>(x - gDisplay.mLetterBoxX) * (1.0f / gDisplay.mScaleX) -
+  return static_cast<int>(static_cast<float>(x) * (1.0f / gDisplay.mScaleX) -
                           static_cast<float>(gDisplay.mDrawOffsetX));
 }
 
 int WindowToDesignY(int y) {
-  return static_cast<int>(static_cast<float>(y - gDisplay.mLetterBoxY) * (1.0f / gDisplay.mScaleY) -
+  return static_cast<int>(static_cast<float>(y) * (1.0f / gDisplay.mScaleY) -
                           static_cast<float>(gDisplay.mDrawOffsetY));
 }
 

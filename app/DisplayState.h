@@ -1,9 +1,8 @@
 // The display state: the design space everything is laid out in, the screen measured before
 // the window opened, the real and windowed resolutions, and the render scale that maps the
-// design space onto the window. Onto the window's real drawable the design space is fitted
-// whole at one scale, with bars (letter-box) where the window's aspect differs from the
-// design's by a pixel or more; until then the two scales are those of the size asked for.
-// Process-wide, main thread only.
+// design space onto the window. The horizontal and vertical scales are independent: the design
+// space always fills the window's real drawable, stretched where the aspects differ, with no
+// bars. Process-wide, main thread only.
 #pragma once
 
 #include "app/platform/TDisplayMode.h"
@@ -27,10 +26,6 @@ struct TDisplayState {
   // Window units per design unit.
   float mScaleX = 1.0f;
   float mScaleY = 1.0f;
-  // Where the design space's picture starts in the window, in window pixels: the widths of the
-  // left and top letter-box bars (the right and bottom ones are as wide, give or take a pixel).
-  int mLetterBoxX = 0;
-  int mLetterBoxY = 0;
   // A design-space shift, non-zero only while the puzzle picture renders itself into a
   // texture; subtracted from pointer positions, added by images when they place themselves.
   int mDrawOffsetX = 0;
@@ -66,15 +61,15 @@ void ChooseWindowedSize(const TDisplayModeSet& modes);
 // Whether the program's window exists and is in full screen.
 bool IsWindowFullscreen();
 
-// Fits the design space into a drawable of that many pixels: one scale for both axes and the
-// rest in bars, or, where the bars would be under a pixel, the two scales that fill it exactly.
+// Stretches the design space over a drawable of that many pixels: each axis its own scale.
 void FitDesignToDrawable(int width, int height);
-// Fits the design space to the window's real drawable size (letter-boxed where the aspects
-// differ), so drawing and the pointer mapping follow the window the player sees; logs the
-// real size when it differs from the size asked for. Called after every display-mode switch
-// (TPlatform::ApplyDisplayMode) and size change. Nothing without a window.
+// Fits the design space to the window's real drawable size, so drawing and the pointer mapping
+// follow the window the player sees (a window manager or display may give another size than
+// the one asked for); logs the real size when it differs from the size asked for. Called after
+// every display-mode switch (TPlatform::ApplyDisplayMode) and size change. Nothing without a
+// window.
 void FollowDrawableSize(int askedWidth, int askedHeight);
-// The design point a window pixel shows (letter-box, scale and draw offset), truncated toward
-// zero.
+// The design point a window pixel shows (each axis's scale, then the draw offset), truncated
+// toward zero.
 int WindowToDesignX(int x);
 int WindowToDesignY(int y);

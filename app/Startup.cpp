@@ -62,24 +62,23 @@ int StartEngine() {
   d.mDesignWidth = 1366;
   d.mDesignHeight = 768;
   ChooseScreenResolution();
-  // The window opens as it will be shown: the player's settings say whether full screen.
+  // The settings set the real and windowed resolutions, without touching the window; the
+  // player's own settings are read with the rest of the data, once the window shows.
   TSettings* settings = CreateSettings("mysettings");
   // Files of saves cut short go before the player's files are read.
   ClearLeftoverTempFiles();
-  settings->LoadSettingsFile();
-  GetLog()->Print("load settings complete");
-  const bool fullscreen = settings->IsFullscreen();
-  settings->UpdateDisplay(fullscreen, false);
+  settings->UpdateDisplay(false, false);
   GetLog()->Print("mRealResolutionWidth =  %d  mRealResolutionHeight = %d", d.mRealResolutionWidth,
                   d.mRealResolutionHeight);
   d.mScaleX = static_cast<float>(d.mRealResolutionWidth) / static_cast<float>(d.mDesignWidth);
   d.mScaleY = static_cast<float>(d.mRealResolutionHeight) / static_cast<float>(d.mDesignHeight);
 
   const std::string title = GetTermTable()->GetTermNarrow("GameName");
-  SDL_Window* window = SDL_CreateWindow(
-      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.mRealResolutionWidth,
-      d.mRealResolutionHeight,
-      SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_MAXIMIZED));
+  // Shown and maximised while the data loads; the player's display mode (full screen or a
+  // window) is applied once the settings are read.
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.mRealResolutionWidth,
+                       d.mRealResolutionHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED);
   GetLog()->Print("create window mRealResolutionWidth =  %d  mRealResolutionHeight = %d", GetScreenWidth(),
                   GetScreenHeight());
   if (!window) return 1;
@@ -116,6 +115,8 @@ bool InitApplication() {
   services->CreateSceneFactories();
   services->LoadSounds();
   log->Print("load sounds complete");
+  if (settings) settings->LoadSettingsFile();
+  log->Print("load settings complete");
   if (settings) settings->LoadCurrentUserInfo();
   log->Print("load userinfo complete");
   if (settings) settings->InitGameToSettings();

@@ -108,18 +108,10 @@ bool IsSoftwareRasteriser(const char* glRenderer) {
   return false;
 }
 
-TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool graphicsDevice, bool acceleratedMade,
-                                   const char* glRenderer) {
+namespace {
+// The machine's own choice, nothing forced.
+TScreenPathChoice MachineScreenPath(bool graphicsDevice, bool acceleratedMade, const char* glRenderer) {
   TScreenPathChoice choice;
-  if (forcedDriver && *forcedDriver) {
-    if (SDL_strcasecmp(forcedDriver, "software") == 0) {
-      choice.path = TScreenPath::kWindowSurface;
-      choice.reason = "SDL_RENDER_DRIVER forces the software renderer";
-    } else {
-      choice.reason = std::string("SDL_RENDER_DRIVER forces the renderer ") + forcedDriver;
-    }
-    return choice;
-  }
   if (!graphicsDevice) {
     choice.path = TScreenPath::kWindowSurface;
     choice.reason = "no graphics device, so OpenGL could only be a software rasteriser";
@@ -135,6 +127,36 @@ TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool graphicsDevice
     choice.reason = "an accelerated renderer";
   }
   return choice;
+}
+}  // namespace
+
+TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool graphicsDevice, bool acceleratedMade,
+                                   const char* glRenderer, const char* madeDriver) {
+  if (!forcedDriver || !*forcedDriver) return MachineScreenPath(graphicsDevice, acceleratedMade, glRenderer);
+  TScreenPathChoice choice;
+  const std::string forced = std::string("SDL_RENDER_DRIVER forces the renderer ") + forcedDriver;
+  if (SDL_strcasecmp(forcedDriver, "software") == 0) {
+    choice.path = TScreenPath::kWindowSurface;
+    choice.reason = "SDL_RENDER_DRIVER forces the software renderer";
+  } else if (acceleratedMade && (!madeDriver || SDL_strcasecmp(madeDriver, forcedDriver) == 0)) {
+    choice.reason = forced;
+  } else {
+    // SDL could not make the forced renderer and made another, or none: the path of what it made.
+    choice = MachineScreenPath(graphicsDevice, acceleratedMade, glRenderer);
+    choice.reason = forced + ", SDL made " + (acceleratedMade && madeDriver ? madeDriver : "no accelerated one") +
+                    ": " + choice.reason;
+  }
+  return choice;
+}
+
+bool IsKnownRenderDriver(const char* name) {
+  if (!name) return false;
+  const int count = SDL_GetNumRenderDrivers();
+  for (int i = 0; i < count; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcasecmp(info.name, name) == 0) return true;
+  }
+  return false;
 }
 
 TRenderer::TRenderer(SDL_Renderer* renderer, bool ownsRenderer)
@@ -192,6 +214,13 @@ bool CreateRenderer(SDL_Window* window) {
   if (!window || gPathOverride)
     return CreateRendererOnPath(window, gPathOverride ? *gPathOverride : TScreenPath::kKeptTexture);
   const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (forced && *forced && !IsKnownRenderDriver(forced)) {
+    // SDL passes over a name it does not know and picks a renderer by itself: nothing is forced,
+    // and the machine chooses as it would without the name.
+    GetLog()->Print("SDL_RENDER_DRIVER names the renderer %s, which SDL does not know", forced);
+    forced = nullptr;
+  }
+  const bool isForced = forced && *forced;
   SDL_Renderer* accelerated = nullptr;
   std::string glRenderer;
   bool glKnown = false;
@@ -200,9 +229,10 @@ bool CreateRenderer(SDL_Window* window) {
   const char* video = SDL_GetCurrentVideoDriver();
   const bool windowSystem = video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0);
   const bool graphicsDevice = !windowSystem || sys::HasGraphicsDeviceNode();
-  if (!(forced && *forced) && graphicsDevice) {
-    glKnown = ProbeGlRenderer(&glRenderer);
+  if (isForced ? SDL_strcasecmp(forced, "software") != 0 : graphicsDevice) {
+    if (!isForced) glKnown = ProbeGlRenderer(&glRenderer);
     if (!glKnown || !IsSoftwareRasteriser(glRenderer.c_str())) {
+      // Under a forced name SDL makes that renderer, or, when it cannot, another of its own choice.
       accelerated = SDL_CreateRenderer(
           window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
       if (!accelerated)
@@ -211,8 +241,11 @@ bool CreateRenderer(SDL_Window* window) {
         glKnown = ReadGlRenderer(accelerated, &glRenderer);
     }
   }
-  const TScreenPathChoice choice =
-      ChooseScreenPath(forced, graphicsDevice, accelerated != nullptr, glKnown ? glRenderer.c_str() : nullptr);
+  SDL_RendererInfo made;
+  const char* madeName =
+      accelerated && SDL_GetRendererInfo(accelerated, &made) == 0 && made.name ? made.name : nullptr;
+  const TScreenPathChoice choice = ChooseScreenPath(forced, graphicsDevice, accelerated != nullptr,
+                                                    glKnown ? glRenderer.c_str() : nullptr, madeName);
   GetLog()->Print("screen path %s: %s", PathName(choice.path), choice.reason.c_str());
   if (accelerated && choice.path == TScreenPath::kKeptTexture && HasRenderTargets(accelerated))
     return AdoptRenderer(accelerated, choice.path);
@@ -260,14 +293,10 @@ void DestroyRenderer() { SetRenderer(nullptr); }
 
 void ApplyScreenTransform(SDL_Renderer* renderer) {
   const TDisplayState& d = GetDisplayState();
-  // The viewport in the window's pixels, set at scale 1; SDL keeps it in pixels under any scale.
+  // The viewport is the whole window, set at scale 1 so that it is in the window's pixels; the
+  // scales then stretch the design space over it.
   SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-  int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) {
-    const SDL_Rect picture = {d.mLetterBoxX, d.mLetterBoxY, width - 2 * d.mLetterBoxX,
-                              height - 2 * d.mLetterBoxY};
-    SDL_RenderSetViewport(renderer, &picture);
-  }
+  SDL_RenderSetViewport(renderer, nullptr);
   SDL_RenderSetScale(renderer, d.mScaleX, d.mScaleY);
 }
 

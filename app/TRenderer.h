@@ -28,15 +28,21 @@ struct TScreenPathChoice {
 
 // Whether an OpenGL renderer string names a software rasteriser (llvmpipe, softpipe, swrast).
 bool IsSoftwareRasteriser(const char* glRenderer);
-// The path for the machine. forcedDriver: the renderer SDL_RENDER_DRIVER forces (null or empty:
-// none); "software" forces the window surface, any other the kept texture. Otherwise,
-// graphicsDevice: the machine has a device a graphics driver draws with (without one, OpenGL
-// could only be a software rasteriser, and is not even asked); glRenderer: OpenGL's renderer
-// string on this display (null: no OpenGL, or it could not be read), acceleratedMade: an
-// accelerated renderer could be made (not asked for under a software rasteriser). No graphics
-// device, a software rasteriser, or no accelerated renderer takes the window surface.
+// The path for the machine. forcedDriver: the renderer SDL_RENDER_DRIVER forces, a name SDL
+// knows (null or empty: none); "software" forces the window surface. Any other is taken at its
+// word, the kept texture, when SDL made it (madeDriver, the name of the accelerated renderer SDL
+// made under it; null: the forced one); when SDL made another, or none, the path is chosen from
+// what was made as if nothing were forced. Otherwise, graphicsDevice: the machine has a device a
+// graphics driver draws with (without one, OpenGL could only be a software rasteriser, and is
+// not even asked); glRenderer: OpenGL's renderer string on this display (null: no OpenGL, or it
+// could not be read), acceleratedMade: an accelerated renderer could be made (not asked for
+// under a software rasteriser). No graphics device, a software rasteriser, or no accelerated
+// renderer takes the window surface.
 TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool graphicsDevice, bool acceleratedMade,
-                                   const char* glRenderer);
+                                   const char* glRenderer, const char* madeDriver = nullptr);
+// Whether SDL has a renderer of that name (SDL_RENDER_DRIVER names one of these, or SDL picks
+// another by itself).
+bool IsKnownRenderDriver(const char* name);
 
 class TRenderer {
  public:
@@ -75,8 +81,8 @@ void SetRenderer(TRenderer* renderer);
 // Creates the record for the window on the path that fits the machine (ChooseScreenPath): unless
 // SDL_RENDER_DRIVER forces a renderer, OpenGL's renderer string is read from a context of a
 // hidden window of its own, and, unless it names a software rasteriser, an accelerated renderer
-// is tried. Logs the path and why, then "renderer driver %s". False (logged) when no renderer
-// can be made.
+// is tried. A forced name SDL does not know forces nothing (logged). Logs the path and why, then
+// "renderer driver %s" with the renderer SDL made. False (logged) when no renderer can be made.
 bool CreateRenderer(SDL_Window* window);
 // Creates the record on the given path. The kept texture: accelerated with v-sync and render
 // targets, failing that a software renderer with render targets; the window surface: SDL's
@@ -86,8 +92,8 @@ bool CreateRendererOnPath(SDL_Window* window, TScreenPath path);
 // Test seam: while set, CreateRenderer takes this path without asking the machine.
 void OverrideScreenPath(const TScreenPath* path);
 void DestroyRenderer();
-// The window's transform for drawing the design space: the viewport on the letter-boxed
-// picture and the render scale.
+// The window's transform for drawing the design space: the whole window as the viewport and
+// the render scale.
 void ApplyScreenTransform(SDL_Renderer* renderer);
 
 // Four one-unit edges of the rectangle through the process-wide record; an edge that would

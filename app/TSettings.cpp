@@ -79,7 +79,6 @@ void TSettings::UpdateDisplay(bool fullscreen, bool apply) {
     const int height = fullscreen ? d.mRealResolutionHeight : d.mWindowedResolutionHeight;
     d.mScaleX = static_cast<float>(width) / static_cast<float>(d.mDesignWidth);
     d.mScaleY = static_cast<float>(height) / static_cast<float>(d.mDesignHeight);
-    d.mLetterBoxX = d.mLetterBoxY = 0;
     if (TPlatform* platform = GetPlatform()) platform->ApplyDisplayMode(width, height, fullscreen);
     FollowDrawableSize(width, height);
   }

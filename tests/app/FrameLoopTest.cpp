@@ -163,7 +163,6 @@ TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
   TDisplayState& d = GetDisplayState();
   d.mScaleX = 1.5f;
   d.mScaleY = 0.75f;
-  d.mLetterBoxX = d.mLetterBoxY = 0;
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 100));
   Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 301, 101));
   RunFrameLoop();
@@ -180,19 +179,22 @@ TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
   EXPECT_EQ(mServices.events[2].y, 137);
   EXPECT_TRUE(mServices.pointerInside);
   EXPECT_EQ(mServices.pointerX, 190);
-  // Letter-boxed: the bars come off before the scale.
+  // Stretched over an 800 x 600 window: nothing is taken off before the scales, and the window's
+  // corners are the design space's.
   d.mDrawOffsetX = d.mDrawOffsetY = 0;
-  d.mScaleX = d.mScaleY = 0.5f;
-  d.mLetterBoxX = 10;
-  d.mLetterBoxY = 75;
-  Push(Motion(0, 110, 75));
-  Push(Motion(0, 5, 60));  // on the bars, outside the design space
+  d.mScaleX = 800.0f / 1366.0f;
+  d.mScaleY = 600.0f / 768.0f;
+  Push(Motion(0, 0, 0));
+  Push(Motion(0, 799, 599));
+  Push(Motion(0, 401, 76));
   RunFrameLoop();
-  ASSERT_EQ(mServices.events.size(), 5u);
-  EXPECT_EQ(mServices.events[3].x, 200);
+  ASSERT_EQ(mServices.events.size(), 6u);
+  EXPECT_EQ(mServices.events[3].x, 0);
   EXPECT_EQ(mServices.events[3].y, 0);
-  EXPECT_EQ(mServices.events[4].x, -10);
-  EXPECT_EQ(mServices.events[4].y, -30);
+  EXPECT_EQ(mServices.events[4].x, 1364);  // 1364.29
+  EXPECT_EQ(mServices.events[4].y, 766);   // 766.72
+  EXPECT_EQ(mServices.events[5].x, 684);  // 684.7
+  EXPECT_EQ(mServices.events[5].y, 97);   // 97.28
   Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
   RunFrameLoop();
   EXPECT_FALSE(mServices.pointerInside);
@@ -203,7 +205,6 @@ TEST_F(FrameLoopTest, ClicksMoveTheCursorOnlyWithoutTheCustomCursor) {
   DropPendingWindowEvents();
   mServices.pointerX = mServices.pointerY = -1;  // start-up placed it where SDL's pointer is
   GetDisplayState().mScaleX = GetDisplayState().mScaleY = 1.0f;
-  GetDisplayState().mLetterBoxX = GetDisplayState().mLetterBoxY = 0;
   mServices.customCursor = true;
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 50));
   RunFrameLoop();
@@ -368,8 +369,8 @@ TEST_F(FrameLoopTest, MinimisedWindowIsRestoredWhenExposed) {
 
 // The window may not get the size the game asks for: a window manager may give another size,
 // and the display may have another aspect than the design. Drawing and the pointer follow the
-// size the window really has, the design space whole at one scale with bars beside or above
-// and below it, and the log says when the size differs.
+// size the window really has, the design space stretched over it (each axis its own scale), and
+// the log says when the size differs.
 TEST_F(FrameLoopTest, DrawingAndPointerFollowTheWindowsRealSize) {
   SetSettingsFactory(&MakeWindowedSettings);
   Start();
@@ -384,29 +385,25 @@ TEST_F(FrameLoopTest, DrawingAndPointerFollowTheWindowsRealSize) {
   SDL_GetWindowSize(window, &w, &h);
   ASSERT_EQ(w, 1024);
   ASSERT_EQ(h, 768);
+  // Stretched: each axis its own scale, no bars.
   EXPECT_FLOAT_EQ(d.mScaleX, 1024.0f / 1366.0f);
-  EXPECT_FLOAT_EQ(d.mScaleY, 1024.0f / 1366.0f);
-  EXPECT_EQ(d.mLetterBoxX, 0);
-  EXPECT_EQ(d.mLetterBoxY, 96);  // (768 - 576) / 2
+  EXPECT_FLOAT_EQ(d.mScaleY, 1.0f);
   const std::string line = "window drawable size 1024 x 768, asked for 1366 x 768";
   bool logged = false;
   for (const std::string& l : LogLines()) logged = logged || l == line;
   EXPECT_TRUE(logged) << line;
-  Push(Motion(0, 512, 96 + 288));
+  Push(Motion(0, 512, 384));
   RunFrameLoop();
   EXPECT_EQ(mServices.pointerX, 683);
   EXPECT_EQ(mServices.pointerY, 384);
 
-  // A size change the window reports, whoever made it: the scale and the pointer follow. Under
-  // a pixel from the design's aspect, the two scales fill the window without bars.
+  // A size change the window reports, whoever made it: the scale and the pointer follow.
   SDL_SetWindowFullscreen(window, 0);
   SDL_SetWindowSize(window, 683, 385);
   TInputEvent record;
   TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 683, 385), record);
   EXPECT_FLOAT_EQ(d.mScaleX, 0.5f);
   EXPECT_FLOAT_EQ(d.mScaleY, 385.0f / 768.0f);
-  EXPECT_EQ(d.mLetterBoxX, 0);
-  EXPECT_EQ(d.mLetterBoxY, 0);
   Push(Motion(0, 100, 50));
   RunFrameLoop();
   EXPECT_EQ(mServices.pointerX, 200);
@@ -487,9 +484,9 @@ TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(window, &x, &y);
     seen |= (x == 0 && y == 0) ? 1 : 2;
-    EXPECT_EQ(mServices.pointerX, static_cast<int>(static_cast<float>(400 - x - d.mLetterBoxX) / d.mScaleX))
+    EXPECT_EQ(mServices.pointerX, static_cast<int>(static_cast<float>(400 - x) / d.mScaleX))
         << round;
-    EXPECT_EQ(mServices.pointerY, static_cast<int>(static_cast<float>(300 - y - d.mLetterBoxY) / d.mScaleY))
+    EXPECT_EQ(mServices.pointerY, static_cast<int>(static_cast<float>(300 - y) / d.mScaleY))
         << round;
   }
   EXPECT_EQ(seen, 3) << "the window did not move between the modes";
@@ -508,6 +505,6 @@ TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, recordX, recordY));
   RunFrameLoop();
   ASSERT_EQ(mServices.events.size(), 1u);
-  EXPECT_EQ(mServices.events[0].x, static_cast<int>(static_cast<float>(400 - x - d.mLetterBoxX) / d.mScaleX));
-  EXPECT_EQ(mServices.events[0].y, static_cast<int>(static_cast<float>(300 - y - d.mLetterBoxY) / d.mScaleY));
+  EXPECT_EQ(mServices.events[0].x, static_cast<int>(static_cast<float>(400 - x) / d.mScaleX));
+  EXPECT_EQ(mServices.events[0].y, static_cast<int>(static_cast<float>(300 - y) / d.mScaleY));
 }

@@ -24,15 +24,15 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "mWidthBeforeStart =  1024  mHeightBeforeStart = 768",
       "screen resolution 1024 768",
       "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
-      // The settings file comes first: the window opens as it will be shown (full screen here).
-      "load settings complete",
+      // The resolutions for a window, set without touching it: the window is made, shown and
+      // maximised, before the settings file is read with the data.
       "screen resolution 1024 768",
       "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
       "mWidthBeforeStart 1024  mHeightBeforeStart 768",
-      "update display fullscreen = 1 mRealResolutionWidth =  1024  mRealResolutionHeight = 768  "
+      "update display fullscreen = 0 mRealResolutionWidth =  1024  mRealResolutionHeight = 600  "
       "mWindowedResolutionWidth =  800  mWindowedResolutionHeight = 600 offsetx = 0  offsety = 0",
       "scalex=1.000000 scaley=1.000000",
-      "mRealResolutionWidth =  1024  mRealResolutionHeight = 768",
+      "mRealResolutionWidth =  1024  mRealResolutionHeight = 600",
       "create window mRealResolutionWidth =  800  mRealResolutionHeight = 600",
       "no accelerated renderer: Couldn't find matching render driver",
       "screen path window surface: no accelerated renderer",
@@ -43,6 +43,7 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "load stages complete",
       "load fonts complete",
       "load sounds complete",
+      "load settings complete",
       "load userinfo complete",
       "screen resolution 1024 768",
       "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
@@ -50,7 +51,8 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "set window size: w=1024 h=768  neww=1024 newh=768",
       "update display fullscreen = 1 mRealResolutionWidth =  1024  mRealResolutionHeight = 768  "
       "mWindowedResolutionWidth =  800  mWindowedResolutionHeight = 600 offsetx = 0  offsety = 0",
-      "scalex=0.749634 scaley=0.749634",
+      // The design stretched over the 1024 x 768 screen: each axis its own scale.
+      "scalex=0.749634 scaley=1.000000",
       "InitGameToSettings complete",
       "load rewards complete",
       "load tilesets complete",

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/SoftwareRenderer.h"
 #include "support/TestFolders.h"
 
@@ -85,6 +88,8 @@ TEST(ScreenPathTest, ASoftwareRasteriserOrNoAcceleratedRendererDrawsIntoTheWindo
     TScreenPath path;
     const char* reason;
     bool device = true;
+    // The accelerated renderer SDL made under a forced name (null: the forced one).
+    const char* made = nullptr;
   } cases[] = {
       // Mesa's software rasterisers, as their renderer strings read.
       {nullptr, true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kWindowSurface, "software rasteriser"},
@@ -96,10 +101,18 @@ TEST(ScreenPathTest, ASoftwareRasteriserOrNoAcceleratedRendererDrawsIntoTheWindo
       {nullptr, true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kKeptTexture, "graphics card"},
       {nullptr, true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", TScreenPath::kKeptTexture, "graphics card"},
       {nullptr, true, nullptr, TScreenPath::kKeptTexture, "an accelerated renderer"},
-      // A renderer forced by SDL_RENDER_DRIVER wins over what the machine has.
+      // A renderer forced by SDL_RENDER_DRIVER and made wins over what the machine has.
       {"opengl", true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kKeptTexture,
        "forces the renderer opengl"},
-      {"opengles2", false, nullptr, TScreenPath::kKeptTexture, "forces the renderer opengles2"},
+      {"OpenGL", true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kKeptTexture,
+       "forces the renderer OpenGL", true, "opengl"},
+      // One SDL could not make: the path of the renderer it made instead, or of none.
+      {"opengles2", false, nullptr, TScreenPath::kWindowSurface,
+       "forces the renderer opengles2, SDL made no accelerated one: no accelerated renderer"},
+      {"opengles2", true, "llvmpipe (LLVM 15.0.6, 256 bits)", TScreenPath::kWindowSurface,
+       "forces the renderer opengles2, SDL made opengl: the OpenGL renderer \"llvmpipe", true, "opengl"},
+      {"opengles2", true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kKeptTexture,
+       "forces the renderer opengles2, SDL made opengl: the OpenGL renderer \"NVIDIA", true, "opengl"},
       {"software", true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", TScreenPath::kWindowSurface,
        "forces the software renderer"},
       // No graphics device: whatever OpenGL would say, it could only draw in software.
@@ -109,7 +122,7 @@ TEST(ScreenPathTest, ASoftwareRasteriserOrNoAcceleratedRendererDrawsIntoTheWindo
       {"opengl", true, nullptr, TScreenPath::kKeptTexture, "forces the renderer opengl", false},
   };
   for (const Case& c : cases) {
-    const TScreenPathChoice choice = ChooseScreenPath(c.forced, c.device, c.accelerated, c.gl);
+    const TScreenPathChoice choice = ChooseScreenPath(c.forced, c.device, c.accelerated, c.gl, c.made);
     const std::string name = std::string(c.forced ? c.forced : "-") + " / " + (c.gl ? c.gl : "-") +
                              (c.device ? "" : " / no device");
     EXPECT_EQ(choice.path, c.path) << name;
@@ -160,23 +173,45 @@ TEST_F(ScreenPathWindowTest, WithoutAnAcceleratedRendererTheSoftwareOneDrawsInto
   EXPECT_EQ((TestRgba{r, g, b, 255}), (TestRgba{10, 200, 30, 255}));
 }
 
-TEST_F(ScreenPathWindowTest, AForcedRendererIsTakenWithoutAskingTheMachine) {
+// A forced renderer is taken at its word: the log names the renderer SDL really made, and the path
+// is that renderer's. A name SDL does not know forces nothing (SDL picks a renderer by itself):
+// the log says so and the machine chooses.
+TEST_F(ScreenPathWindowTest, AForcedRendererIsTakenAtItsWordAndThePathIsTheRendererMade) {
   struct Case {
     const char* forced;
     TScreenPath path;
-    const char* line;
+    std::vector<std::string> lines;  // in this order
   } cases[] = {
-      {"software", TScreenPath::kWindowSurface,
-       "screen path window surface: SDL_RENDER_DRIVER forces the software renderer\n"},
-      // Not on this display: the kept texture on the software renderer, as before the choice.
-      {"opengl", TScreenPath::kKeptTexture,
-       "screen path kept texture: SDL_RENDER_DRIVER forces the renderer opengl\n"},
+      {"software",
+       TScreenPath::kWindowSurface,
+       {"screen path window surface: SDL_RENDER_DRIVER forces the software renderer", "renderer driver software"}},
+      // Known to SDL, but not on this display: SDL makes no accelerated renderer.
+      {"opengl",
+       TScreenPath::kWindowSurface,
+       {"screen path window surface: SDL_RENDER_DRIVER forces the renderer opengl, SDL made no accelerated "
+        "one: no accelerated renderer",
+        "renderer driver software"}},
+      {"nonsense",
+       TScreenPath::kWindowSurface,
+       {"SDL_RENDER_DRIVER names the renderer nonsense, which SDL does not know",
+        "screen path window surface: no accelerated renderer", "renderer driver software"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.forced);
+    const size_t from = Log().size();
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.forced);
-    ASSERT_TRUE(CreateRenderer(mWindow)) << c.forced;
-    EXPECT_EQ(GetRenderer()->mScreenPath, c.path) << c.forced;
-    EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
+    ASSERT_TRUE(CreateRenderer(mWindow));
+    EXPECT_EQ(GetRenderer()->mScreenPath, c.path);
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(GetRenderer()->mRenderer, &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    const std::string log = Log().substr(from);
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      const size_t found = log.find(line + "\n", at);
+      EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+      if (found != std::string::npos) at = found + line.size();
+    }
     DestroyRenderer();
   }
 }

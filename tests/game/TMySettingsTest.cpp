@@ -363,10 +363,9 @@ TEST_F(SettingsTest, SwitchingTheWindowFitsTheDesignToTheSizeItGot) {
   d.mRealResolutionWidth = 1024;
   d.mRealResolutionHeight = 768;
   d.mScaleX = d.mScaleY = 0.5f;
-  dummy.InitGameToSettings();  // 1024 x 768: the design whole, with bars above and below
+  dummy.InitGameToSettings();  // 1024 x 768: the design stretched over it, each axis its own scale
   EXPECT_FLOAT_EQ(d.mScaleX, 1024.0f / 1366.0f);
-  EXPECT_FLOAT_EQ(d.mScaleY, 1024.0f / 1366.0f);
-  EXPECT_EQ(d.mLetterBoxY, 96);
+  EXPECT_FLOAT_EQ(d.mScaleY, 1.0f);
 
   d = before;
   GetPlatform()->mWindow = nullptr;

@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "ScreensTestKit.h"
@@ -235,46 +238,74 @@ struct FirstShowing {
   }
 };
 
-// The window opens as it will be shown: full screen from its first showing when the player plays
-// full screen (a window manager would otherwise show a decorated window of the windowed size
-// until start-up has loaded everything), a window smaller than the display otherwise.
-TEST_F(DisplayAndPointerFlowTest, TheWindowOpensAsItWillBeShown) {
-  // A player who chose windowed play.
+// Start-up in its order: the window is made, shown and maximised, before the player's settings
+// file is read with the rest of the data; a player who plays full screen sees the window first and
+// full screen once the settings are applied. The log tells each step in that order.
+TEST_F(DisplayAndPointerFlowTest, TheWindowOpensMaximisedBeforeTheSettingsFileIsRead) {
+  // A player who plays full screen (a new player's settings); the settings file is then damaged,
+  // so that reading it leaves a line in the log (its last good copy stands in).
   Start();
   GetSettings()->AddUser("Tester");
-  GetSettings()->ToggleFullscreen();
-  ASSERT_FALSE(GetSettings()->IsFullscreen());
+  ASSERT_TRUE(GetSettings()->IsFullscreen());
   StartAgain();
-
-  for (bool fullscreen : {false, true}) {
-    SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
-    FirstShowing first;
-    SDL_AddEventWatch(FirstShowing::Watch, &first);
-    Start();
-    SDL_DelEventWatch(FirstShowing::Watch, &first);
-    ASSERT_TRUE(first.seen);
-    SDL_Rect display;
-    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
-    if (fullscreen) {
-      EXPECT_EQ(first.flags & SDL_WINDOW_FULLSCREEN_DESKTOP,
-                static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-      EXPECT_EQ(first.w, display.w);
-      EXPECT_EQ(first.h, display.h);
-    } else {
-      EXPECT_EQ(first.flags & SDL_WINDOW_FULLSCREEN, 0u);
-      EXPECT_LT(first.h, display.h);
-      // Back to full screen for the next start.
-      GetSettings()->ToggleFullscreen();
-      ASSERT_TRUE(GetSettings()->IsFullscreen());
-    }
-    StartAgain();
+  {
+    std::FILE* file = std::fopen(UserFile("settings.dat").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("not a settings file", file);
+    std::fclose(file);
   }
+
+  FirstShowing first;
+  SDL_AddEventWatch(FirstShowing::Watch, &first);
+  Start();
+  SDL_DelEventWatch(FirstShowing::Watch, &first);
+  ASSERT_TRUE(first.seen);
+  // A window of the real resolution for a window on this small display (1024 x 600), not the
+  // full screen.
+  EXPECT_EQ(first.flags & SDL_WINDOW_FULLSCREEN, 0u) << "the window first showed full screen";
+  EXPECT_NE(first.flags & SDL_WINDOW_SHOWN, 0u);
+  EXPECT_EQ(first.w, 1024);
+  EXPECT_EQ(first.h, 600);
+  EXPECT_NE(SDL_GetWindowFlags(GetMainWindow()) & SDL_WINDOW_FULLSCREEN, 0u)
+      << "the player's full screen was not applied";
+  EXPECT_EQ(GetSettings()->GetUserCount(), 1) << "the settings were not read";
+
+  // The log, in order: the window and the renderer, then the data steps with the settings file
+  // read between the sounds and the player's profile.
+  const std::string log = ReadText(UserFolder() + "/log.txt");
+  const char* const order[] = {"mRealResolutionWidth =  ",
+                               "create window mRealResolutionWidth =  ",
+                               "renderer driver ",
+                               "int start\n",
+                               "load ui/interface.xml complete\n",
+                               "load settings complete\n",
+                               "load stages complete\n",
+                               "load fonts complete\n",
+                               "load sounds complete\n",
+                               "settings.dat is damaged; its last good copy",
+                               "load settings complete\n",
+                               "load userinfo complete\n",
+                               "update display fullscreen = 1",
+                               "InitGameToSettings complete\n",
+                               "load rewards complete\n",
+                               "load tilesets complete\n",
+                               "LayoutsInit complete\n",
+                               "int complete\n",
+                               "run logos window\n"};
+  size_t at = 0;
+  for (const char* line : order) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+    at = found + std::strlen(line);
+  }
+  // Both settings lines come from the data start-up: none before the window.
+  EXPECT_GT(log.find("load settings complete"), log.find("int start"));
 }
 
 // The window the settings choose on this display for windowed play is 800 x 600, of another
-// aspect than the design: the picture is shown whole at one scale between black bars, and a
-// click lands on what it shows.
-TEST_F(DisplayAndPointerFlowTest, AWindowOfAnotherAspectShowsThePictureUnstretchedBetweenBars) {
+// aspect than the design: the design space is stretched over the whole window (each axis its own
+// scale, no bars), and the pointer maps back through each axis's own scale.
+TEST_F(DisplayAndPointerFlowTest, AWindowOfAnotherAspectShowsTheDesignStretchedOverIt) {
   Start();
   TMainMenu* menu = ShowMainMenu();
   GetSettings()->ToggleFullscreen();
@@ -285,11 +316,10 @@ TEST_F(DisplayAndPointerFlowTest, AWindowOfAnotherAspectShowsThePictureUnstretch
   ASSERT_EQ(height, 600);
   const TDisplayState& d = GetDisplayState();
   EXPECT_FLOAT_EQ(d.mScaleX, 800.0f / 1366.0f);
-  EXPECT_FLOAT_EQ(d.mScaleY, d.mScaleX) << "the picture is stretched";
-  EXPECT_EQ(d.mLetterBoxX, 0);
-  EXPECT_EQ(d.mLetterBoxY, 75);  // (600 - 450) / 2
+  EXPECT_FLOAT_EQ(d.mScaleY, 600.0f / 768.0f);
 
-  // One frame drawn as the loop draws it, read back whole.
+  // One frame drawn as the loop draws it, read back whole: the picture reaches every edge of the
+  // window, no row or column is left black.
   SDL_Renderer* renderer = GetRenderer()->mRenderer;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -300,16 +330,40 @@ TEST_F(DisplayAndPointerFlowTest, AWindowOfAnotherAspectShowsThePictureUnstretch
   ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4), 0)
       << SDL_GetError();
   std::vector<int> litPerRow(static_cast<size_t>(height), 0);
+  std::vector<int> litPerColumn(static_cast<size_t>(width), 0);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      litPerRow[static_cast<size_t>(y)] += (pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu) != 0;
-  int litInBars = 0;
-  for (int y = 0; y < height; ++y)
-    if (y < 75 || y >= 525) litInBars += litPerRow[static_cast<size_t>(y)];
-  EXPECT_EQ(litInBars, 0) << "pixels drawn on the bars";
-  EXPECT_GT(litPerRow[75] + litPerRow[76], 0) << "the picture does not reach the top bar";
-  EXPECT_GT(litPerRow[523] + litPerRow[524], 0) << "the picture does not reach the bottom bar";
+    for (int x = 0; x < width; ++x) {
+      const bool lit = (pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu) != 0;
+      litPerRow[static_cast<size_t>(y)] += lit;
+      litPerColumn[static_cast<size_t>(x)] += lit;
+    }
+  int blackRows = 0, blackColumns = 0;
+  for (int lit : litPerRow) blackRows += lit == 0;
+  for (int lit : litPerColumn) blackColumns += lit == 0;
+  EXPECT_EQ(blackRows, 0) << "bars above or below the picture";
+  EXPECT_EQ(blackColumns, 0) << "bars beside the picture";
+  EXPECT_GT(litPerRow[0], 0);
+  EXPECT_GT(litPerRow[static_cast<size_t>(height - 1)], 0);
 
+  // Window pixels back to design points, x and y each through its own scale.
+  TGameCursors* cursors = GetGameCursors();
+  ASSERT_NE(cursors, nullptr);
+  const struct {
+    int x, y, designX, designY;
+  } points[] = {{0, 0, 0, 0}, {401, 301, 684, 385}, {799, 599, 1364, 766}, {100, 451, 170, 577}};
+  for (const auto& p : points) {
+    SDL_Event move;
+    SDL_zero(move);
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = p.x;
+    move.motion.y = p.y;
+    Push(move);
+    Frames(1);
+    EXPECT_EQ(cursors->mPointerX, p.designX) << p.x << "," << p.y;
+    EXPECT_EQ(cursors->mPointerY, p.designY) << p.x << "," << p.y;
+  }
+
+  // A click lands on what the window shows there.
   Click(menu->mExit);
   Settle();
   EXPECT_NE(ExitQuestion(), nullptr);

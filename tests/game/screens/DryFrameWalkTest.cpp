@@ -45,7 +45,6 @@ class DryFrameWalkTest : public ScreensTest {
     // Window pixels are design units; the size events start-up left would scale to the window.
     GetDisplayState().mScaleX = 1.0f;
     GetDisplayState().mScaleY = 1.0f;
-    GetDisplayState().mLetterBoxX = GetDisplayState().mLetterBoxY = 0;
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
   }

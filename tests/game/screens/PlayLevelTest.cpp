@@ -61,7 +61,6 @@ class PlayLevelTest : public TestFolders {
     // Window pixels are design units; the size events start-up left would scale to the window.
     GetDisplayState().mScaleX = 1.0f;
     GetDisplayState().mScaleY = 1.0f;
-    GetDisplayState().mLetterBoxX = GetDisplayState().mLetterBoxY = 0;
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
   }
@@ -464,14 +463,13 @@ class IdleFramesTest : public PlayLevelTest {
     EXPECT_EQ(GetFramesDrawn() - drawn, 90u);
     EXPECT_GE(GetFramesDrawnInPart() - inPart, 80u);
   }
-  // The same on a window that scales the design and boxes it in bars. SDL's software renderer
-  // samples a scaled copy cut by a clip from other source pixels than the whole copy: such copies
-  // are never cut, the rectangles around them grow to hold them.
-  void CheckScaledLetterBoxedMenuDrawnInPart() {
+  // The same on a window that stretches the design (each axis its own scale). SDL's software
+  // renderer samples a scaled copy cut by a clip from other source pixels than the whole copy:
+  // such copies are never cut, the rectangles around them grow to hold them.
+  void CheckStretchedMenuDrawnInPart() {
     TDisplayState& display = GetDisplayState();
-    display.mScaleX = display.mScaleY = 0.75f;
-    display.mLetterBoxX = 13;
-    display.mLetterBoxY = 7;
+    display.mScaleX = 0.75f;
+    display.mScaleY = 0.6f;
     GetEngineServices()->OpenFirstWindow(false);
     Move(Point{1, 1}, false);
     Seconds(2.0f);
@@ -651,8 +649,8 @@ TEST_F(IdleFramesTest, TheMainMenuKeepsDrawingItsRoom) {
 
 TEST_F(IdleFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) { CheckMenuDrawnInPart(); }
 
-TEST_F(IdleFramesTest, AScaledLetterBoxedMenuDrawnInPartShowsWhatWholeFramesShow) {
-  CheckScaledLetterBoxedMenuDrawnInPart();
+TEST_F(IdleFramesTest, AStretchedMenuDrawnInPartShowsWhatWholeFramesShow) {
+  CheckStretchedMenuDrawnInPart();
 }
 
 TEST_F(IdleFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) { CheckPaintingDrawnInPart(); }
@@ -780,8 +778,8 @@ TEST_F(KeptTextureFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) {
   EXPECT_NE(GetRenderer()->mScreenTexture, nullptr);
 }
 
-TEST_F(KeptTextureFramesTest, AScaledLetterBoxedMenuDrawnInPartShowsWhatWholeFramesShow) {
-  CheckScaledLetterBoxedMenuDrawnInPart();
+TEST_F(KeptTextureFramesTest, AStretchedMenuDrawnInPartShowsWhatWholeFramesShow) {
+  CheckStretchedMenuDrawnInPart();
 }
 
 TEST_F(KeptTextureFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) { CheckPaintingDrawnInPart(); }

@@ -123,11 +123,11 @@ class ScreensTest : public TestFolders {
   // The window pixel that the frame loop turns back into the design point.
   static int PixelX(int x) {
     const TDisplayState& d = GetDisplayState();
-    return d.mLetterBoxX + static_cast<int>((static_cast<float>(x + d.mDrawOffsetX) + 0.5f) * d.mScaleX);
+    return static_cast<int>((static_cast<float>(x + d.mDrawOffsetX) + 0.5f) * d.mScaleX);
   }
   static int PixelY(int y) {
     const TDisplayState& d = GetDisplayState();
-    return d.mLetterBoxY + static_cast<int>((static_cast<float>(y + d.mDrawOffsetY) + 0.5f) * d.mScaleY);
+    return static_cast<int>((static_cast<float>(y + d.mDrawOffsetY) + 0.5f) * d.mScaleY);
   }
   // Pointer events at design points.
   static void PushMotion(int x, int y, Uint32 state = 0) {

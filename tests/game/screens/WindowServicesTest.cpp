@@ -34,7 +34,6 @@ class WindowServicesTest : public TestFolders {
     // size events start-up left would scale to the window.
     GetDisplayState().mScaleX = 0.5f;
     GetDisplayState().mScaleY = 0.5f;
-    GetDisplayState().mLetterBoxX = GetDisplayState().mLetterBoxY = 0;
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
   }

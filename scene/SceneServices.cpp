@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/TBaseBuffer.h"
@@ -33,7 +34,43 @@ bool SoundHooked(const char* kind, const std::string& name) {
   gSoundHook(kind, name);
   return true;
 }
+
+// Saved states being read, and the sound calls made meanwhile (kind, name), in order.
+int gStateReads = 0;
+bool gPuttingStateBack = false;
+std::vector<std::pair<std::string, std::string>> gHeldSounds;
+
+bool SoundHeld(const char* kind, const std::string& name) {
+  if (gStateReads == 0) return false;
+  gHeldSounds.emplace_back(kind, name);
+  return true;
+}
 }  // namespace
+
+void SceneBeginStateRead(bool puttingBack) {
+  ++gStateReads;
+  if (puttingBack) gPuttingStateBack = true;
+}
+
+void SceneEndStateRead(bool accepted) {
+  if (gStateReads == 0 || --gStateReads > 0) return;
+  gPuttingStateBack = false;
+  std::vector<std::pair<std::string, std::string>> held;
+  held.swap(gHeldSounds);
+  if (!accepted) return;
+  for (const auto& call : held) {
+    if (call.first == "sound")
+      ScenePlaySound(call.second);
+    else if (call.first == "stopsound")
+      SceneStopSound(call.second);
+    else if (call.first == "music")
+      ScenePlayMusic(call.second);
+    else
+      SceneStopAllMusic();
+  }
+}
+
+bool ScenePuttingStateBack() { return gPuttingStateBack; }
 
 void SceneDebugLog(const char* format, ...) {
   CheckLogSwitch();
@@ -66,12 +103,12 @@ void EnableSceneDebugLog(bool on) {
 void SetSceneLogHook(std::function<void(const std::string&)> hook) { gLogHook = std::move(hook); }
 
 void ScenePlaySound(const std::string& name) {
-  if (name.empty() || SoundHooked("sound", name)) return;
+  if (name.empty() || SoundHeld("sound", name) || SoundHooked("sound", name)) return;
   if (TSoundManager* sound = GetSoundManager()) sound->PlaySound(name);
 }
 
 void SceneStopSound(const std::string& name) {
-  if (name.empty() || SoundHooked("stopsound", name)) return;
+  if (name.empty() || SoundHeld("stopsound", name) || SoundHooked("stopsound", name)) return;
   if (TSoundManager* sound = GetSoundManager()) sound->StopSound(name);
 }
 
@@ -82,12 +119,12 @@ bool SceneIsSoundPlaying(const std::string& name) {
 }
 
 void ScenePlayMusic(const std::string& name) {
-  if (name.empty() || SoundHooked("music", name)) return;
+  if (name.empty() || SoundHeld("music", name) || SoundHooked("music", name)) return;
   if (TSoundManager* sound = GetSoundManager()) sound->PlayMusic(name);
 }
 
 void SceneStopAllMusic() {
-  if (SoundHooked("stopallmusic", "")) return;
+  if (SoundHeld("stopallmusic", "") || SoundHooked("stopallmusic", "")) return;
   if (TSoundManager* sound = GetSoundManager()) sound->StopAllMusic();
 }
 

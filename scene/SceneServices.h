@@ -47,6 +47,14 @@ bool SceneIsSoundPlaying(const std::string& name);
 void ScenePlayMusic(const std::string& name);
 void SceneStopAllMusic();
 void SetSceneSoundHook(std::function<void(const std::string& kind, const std::string& name)> hook);
+// Reading a saved state into a space, which takes it whole or not at all: the sound calls made
+// while it is read wait for the end of the read (SceneEndStateRead) and are made then when the
+// state is accepted, dropped when it is refused. A space that refused a state reads its own
+// earlier state back with puttingBack set: meanwhile ScenePuttingStateBack() is true, and the
+// objects take back what they were without starting anything again.
+void SceneBeginStateRead(bool puttingBack);
+void SceneEndStateRead(bool accepted);
+bool ScenePuttingStateBack();
 // A space's own sound list, named after the space: made from an element's "sound" children,
 // its audio loaded and released (kinds "soundlist", "loadsoundlist", "unloadsoundlist").
 void SceneAddSoundList(const std::string& listName, const TiXmlElement* element);

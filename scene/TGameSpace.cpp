@@ -902,9 +902,16 @@ bool TGameSpace::LoadStateAtomically(TBaseBuffer& buffer, const std::function<bo
                                      const std::function<void(TBaseBuffer&)>& save) {
   TBufferBin before;
   save(before);
-  if (read(buffer)) return true;
+  // What the objects ask to be heard as they are read is heard only when the state is taken.
+  SceneBeginStateRead(false);
+  const bool accepted = read(buffer);
+  SceneEndStateRead(accepted);
+  if (accepted) return true;
   SceneDebugLog("space %s: saved state damaged, ignored", GetName().c_str());
   TBufferBin again(before);
-  if (!read(again)) SceneDebugLog("space %s: state could not be put back", GetName().c_str());
+  SceneBeginStateRead(true);
+  const bool back = read(again);
+  SceneEndStateRead(false);
+  if (!back) SceneDebugLog("space %s: state could not be put back", GetName().c_str());
   return false;
 }

@@ -169,13 +169,16 @@ bool THiddenObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("hidden object %s: saved state cut short", mName.c_str());
     return false;
   }
-  // The animators go on exactly where they were saved. Only the pause between two swings is not
-  // saved: a swinging object caught in it waits a whole pause again.
+  // An object saved in the middle of its animation starts it again from the restored alpha
+  // toward the restored target (a flash goes there and back again, its step sounds played anew).
+  // A swinging object caught between two swings sits at its target, where the new start ends at
+  // once: it waits a whole pause (which is not saved) and swings on. A room putting its own state
+  // back after refusing another one takes the animators back as they were.
+  if (!mActive || ScenePuttingStateBack()) return true;
+  mStarted = true;
+  StartAnimation(true);
   bool running = mAlphaAnimator.IsRunning() || !mPulse.mFinished;
-  if (mActive && !running && (mAnimType == kFlipFlop || mAnimType == kFlashRepeat) && mSpeed != 0.0f) {
+  if (!running && (mAnimType == kFlipFlop || mAnimType == kFlashRepeat) && mSpeed != 0.0f)
     mPauseTimer.StartUnit(mPause);
-    mStarted = true;
-  }
-  if (mActive && running) mStarted = true;
   return true;
 }

@@ -6,7 +6,7 @@
 //   flashrepeat     flashes again and again
 // flipflop and flashrepeat wait "pause" seconds between runs. Saved after TObject's block:
 // active u8, type u8, target int32 thousandths, the pulse's state, the alpha animator (24 bytes);
-// a restored object goes on with its animation exactly where it was saved.
+// a restored active object starts its animation again from its alpha toward the saved target.
 #pragma once
 
 #include "graphics/TPulseAnimator.h"

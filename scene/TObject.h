@@ -176,6 +176,9 @@ class TObject : public DrawObject {
   virtual bool IsToolEntryDone(const std::string& toolName);
   virtual bool AreToolEntriesDone();
   virtual bool CompleteToolsEntry(int32_t index, TToolsEntries& entries);
+  // The tools-entry step with its handing rule: handMarked false hands the entries of mode 0 to
+  // the listener ("tool", "tool,true"), true those of any other mode ("tool,false", "tool,x").
+  bool CompleteToolsEntryHanding(int32_t index, TToolsEntries& entries, bool handMarked);
   virtual bool CanShowHintEffect();
   virtual bool HasHintInterval() { return false; }
   virtual void StartHintEffect();

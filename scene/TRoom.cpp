@@ -236,8 +236,9 @@ void TRoom::Clear(bool deleteAll) {
   TBaseRoom::Clear(deleteAll);
   // The room's effectors are gone first: none of them points at a pocket object any more.
   for (TPocket* pocket : mPockets) pocket->Clear(deleteAll);
+  // An open pocket that is kept stays the open one, to be closed as any other; one that is
+  // deleted is forgotten with it.
   if (deleteAll) DeletePockets(*this);
-  mOpenPocket = nullptr;
 }
 
 // ---- loading ----
@@ -553,15 +554,22 @@ bool TRoom::Update(float dt) {
 }
 
 void TRoom::DrawBackLayer() {
-  {
+  // While the space's show or hide animation runs, what it draws of its own moves and scales
+  // with it.
+  auto animationOrigin = [this]() {
     std::unique_ptr<TRenderOrigin> origin;
     if (mOwnEffector && mOwnEffector->GetTarget())
       origin = std::make_unique<TRenderOrigin>(GetX(), GetY(), GetScaleX(), GetScaleY());
+    return origin;
+  };
+  {
+    std::unique_ptr<TRenderOrigin> origin = animationOrigin();
     TBaseRoom::DrawBackLayer();
-    DrawOwnTop();
   }
   if (mShadow) mShadow->Draw();
   if (mOpenPocket) mOpenPocket->DrawBackLayer();
+  std::unique_ptr<TRenderOrigin> origin = animationOrigin();
+  DrawOwnTop();
 }
 
 void TRoom::DrawMiddleLayer() {
@@ -600,11 +608,11 @@ bool TRoom::OnMouseMove(const TObjectMouseEvent& event) {
 
 bool TRoom::OnMouseUp(const TObjectMouseEvent& event) {
   if (mInputBlocked) return false;
-  bool taken = mOpenPocket && mOpenPocket->OnMouseUp(event);
-  // A pocket that is closing is still the open one, and the release of a press it took is its
-  // too: the room's objects under it get nothing.
+  // A pocket that is closing is still the open one, and a release, like a press, is its: neither
+  // its objects nor the room's under it get anything.
   const bool closing = mOpenPocket && !mOpenPocket->mOpen;
-  if (!taken && !closing) taken = TGameSpace::OnMouseUp(event);
+  bool taken = closing || (mOpenPocket && mOpenPocket->OnMouseUp(event));
+  if (!taken) taken = TGameSpace::OnMouseUp(event);
   TObject* under = HitTestObjects(event.mX, event.mY);
   mNote = under ? under->GetHintText(event) : std::string();
   return taken;

@@ -169,7 +169,8 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   // copy that a damaged block puts back.
   bool ReadRoomBlock(TBaseBuffer& buffer);
   friend bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer);
-  // What a pocket draws over its objects (its frame and layer 3), under the same origin.
+  // What a pocket draws over everything else of its own (its frame and layer 3): after its
+  // shadow and the pocket open inside it, under its animation's origin.
   virtual void DrawOwnTop() {}
   // Takes a "closepocket" whose delay has run out off the pending events and closes the
   // innermost pocket (completing it first).

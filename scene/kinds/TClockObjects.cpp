@@ -374,13 +374,17 @@ bool TClockObject::CanApplyTool(TTool* tool) {
   return false;
 }
 
+bool TClockObject::CompleteToolsEntry(int32_t index, TToolsEntries& entries) {
+  return CompleteToolsEntryHanding(index, entries, true);
+}
+
 bool TClockObject::FinishAfterClicks(const TObjectMouseEvent& event) {
   RunAfterEventActions(0);
   ApplyClick(event);
   if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
-    // The same rule as every object's: "tool" or "tool,true" hands the tool to the room,
-    // "tool,false" only marks the entry used. The click step above has usually done it already
-    // (a clock with a tools list gives tools on click): the entry is never handed twice.
+    // The clock's own rule (CompleteToolsEntry below): "tool,false" hands the tool to the room,
+    // "tool" and "tool,true" only mark the entry used. The click step above has usually done it
+    // already (a clock with a tools list gives tools on click): the entry is never handed twice.
     TToolsEntry& entry = mToolsEntries[static_cast<size_t>(mClickCounter)];
     if (!entry.mDone)
       CompleteToolsEntry(mClickCounter, mToolsEntries);

@@ -67,6 +67,10 @@ bool TMultyToolObject::HasToolRules() { return multytool::HasToolRules(*this); }
 
 bool TMultyToolObject::CanApplyTool(TTool* tool) { return multytool::CanApplyTool(*this, tool, mKeepOrder); }
 
+bool TMultyToolObject::CompleteToolsEntry(int32_t index, TToolsEntries& entries) {
+  return CompleteToolsEntryHanding(index, entries, true);
+}
+
 TObjectRect TMultyToolObject::GetRect() { return multytool::GetBounds(*this); }
 
 bool TMultyToolObject::IsDone() {
@@ -106,8 +110,8 @@ bool TMultyToolObject::OnClick(const TObjectMouseEvent& event) {
     }
     RunAfterClickActions(x, y);
     if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
-      // The entry hands its tool out (the used list, the listener's notices); the object is
-      // then gone from the player's reach.
+      // The entry is used ("gift,false" also handed to the room, CompleteToolsEntry above); the
+      // object is then gone from the player's reach.
       CompleteToolsEntry(mClickCounter, mToolsEntries);
       SetVisible(false);
       mLocked = true;

@@ -150,35 +150,77 @@ TEST(THiddenObjectTest, DamagedBlockIsRefused) {
   EXPECT_FALSE(Hidden("")->RestoreState(cut));
 }
 
-TEST(THiddenObjectTest, RestoreIsExactAtEveryMoment) {
+// A restored active object starts its animation again from the restored alpha toward the
+// saved target: a fade or a swing takes a whole "speed" again, a flash goes there and back
+// again (back to the alpha it was restored at). An inactive one keeps its saved animators.
+TEST(THiddenObjectTest, RestoreStartsTheAnimationAgainFromTheRestoredAlpha) {
   const char* kinds[] = {"animtype='fade' alpha='0'", "animtype='flash' alpha='0'",
                          "animtype='flipflop' minalpha='0.2' pause='0.5'",
                          "animtype='flashrepeat' alpha='0.1' maxalpha='0.9' pause='0.25'"};
   for (const char* keys : kinds) {
+    SCOPED_TRACE(keys);
     auto o = Hidden(std::string(keys) + " speed='1'");
     o->ActivateDefault();
+    const bool flash = o->mAnimType == THiddenObject::kFlash || o->mAnimType == THiddenObject::kFlashRepeat;
+    const bool swings = o->mAnimType == THiddenObject::kFlipFlop || o->mAnimType == THiddenObject::kFlashRepeat;
     for (int step = 0; step < 24; ++step) {
+      SCOPED_TRACE(step);
       o->Update(0.125f);
       TBufferBin first;
       o->SaveState(first);
       auto copy = Hidden(std::string(keys) + " speed='1'");
-      ASSERT_TRUE(copy->RestoreState(first)) << keys << " step " << step;
-      TBufferBin second;
-      copy->SaveState(second);
-      EXPECT_EQ(second.Data(), first.Data()) << keys << " step " << step;
-      // And it goes on: caught in the pause between two swings (1.25 s), it swings again.
-      if (step == 9) {
-        bool swings = std::string(keys).find("flip") != std::string::npos ||
-                      std::string(keys).find("repeat") != std::string::npos;
-        float before = copy->mAlpha;
+      ASSERT_TRUE(copy->RestoreState(first));
+      EXPECT_EQ(copy->mActive, o->mActive);
+      EXPECT_NEAR(copy->mTarget, o->mTarget, 1e-3f);
+      EXPECT_NEAR(copy->mAlpha, o->mAlpha, 1e-3f);
+      if (!o->mActive) {
+        TBufferBin second;
+        copy->SaveState(second);
+        EXPECT_EQ(second.Data(), first.Data());
+        continue;
+      }
+      if (flash) {
+        // From the start of its way there: restored alpha, target, restored alpha.
+        EXPECT_FALSE(copy->mPulse.mFinished);
+        EXPECT_EQ(copy->mPulse.mPhaseIndex, 0);
+        EXPECT_EQ(copy->mPulse.mA, copy->mAlpha);
+        EXPECT_EQ(copy->mPulse.mB, copy->mTarget);
+        EXPECT_EQ(copy->mPulse.mPhaseAnimator.mElapsed, 0.0f);
+      } else if (copy->mAlpha != copy->mTarget) {
+        ASSERT_TRUE(copy->mAlphaAnimator.IsRunning());
+        EXPECT_EQ(copy->mAlphaAnimator.mFrom, copy->mAlpha);
+        EXPECT_EQ(copy->mAlphaAnimator.mTo, copy->mTarget);
+        EXPECT_EQ(copy->mAlphaAnimator.mElapsed, 0.0f);
+        EXPECT_EQ(copy->mAlphaAnimator.mDuration, 1.0f);
+      } else {
+        // A swing caught between two swings: it waits a whole pause again.
+        EXPECT_FALSE(copy->mAlphaAnimator.IsRunning());
+        EXPECT_TRUE(copy->mPauseTimer.IsRunning());
+      }
+      if (step == 3) {
+        // Half way there (0.5 s of 1 s): the restored object has a whole second to go.
+        const float restored = copy->mAlpha;
+        Advance(*copy, 0.875f);
+        EXPECT_TRUE(copy->mActive);
+        EXPECT_NE(copy->mAlpha, copy->mTarget);
+        Advance(*copy, 0.125f);
+        EXPECT_NEAR(copy->mAlpha, copy->mTarget, 1e-4f);
+        if (flash) {
+          Advance(*copy, 1.0f);
+          EXPECT_NEAR(copy->mAlpha, restored, 1e-4f);
+        }
+        EXPECT_EQ(copy->mActive, swings);
+      }
+      if (step == 9 && swings) {
+        // Caught in the pause between two swings (1.25 s): it swings again.
+        const float before = copy->mAlpha;
         bool moved = false;
         for (int i = 0; i < 16; ++i) {
           copy->Update(0.125f);
           moved = moved || copy->mAlpha != before;
         }
-        bool flashing = std::string(keys).find("'flash'") != std::string::npos;  // its way back
-        EXPECT_EQ(moved, swings || flashing) << keys;
-        EXPECT_EQ(copy->mActive, swings) << keys;
+        EXPECT_TRUE(moved);
+        EXPECT_TRUE(copy->mActive);
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
 #include "scene/THiddenObject.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
@@ -95,6 +96,67 @@ TEST_F(TObjectRoomTest, HiddenObjectFadesOnItsClickAndThenRunsItsEvent) {
   EXPECT_FALSE(ghost->mActive);
   // The click sound plays from the kind's click step and again from the counted click.
   EXPECT_EQ(LinesStarting("sound sound boo").size(), 3u);
+}
+
+// A flash saved on its way there and loaded later starts again from the loaded alpha: its step
+// sounds play again as it is loaded, and it goes to its target and back before its event.
+// (Active in its description, it is activated when the room is first shown.)
+TEST_F(TObjectRoomTest, HiddenFlashLoadedWhileActiveStartsAgainWithItsStepSounds) {
+  WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object type="hidden" id="ghost" name="box" x="100" y="50" alpha="0.2" maxalpha="1" speed="0.5"
+              animtype="flash" soundasteps="s1,s2" uae="door" active="1"/></Objects></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.3\nsave a.bin\nwait 0.3\nload a.bin"), 0) << mError;
+  // The lines with their times: the step sounds of the activation, then again at the load.
+  std::vector<std::string> timed;
+  for (const std::string& line : mRunner->GetLines())
+    if (line.find(" sound sound s") != std::string::npos || line.find(" state ") != std::string::npos)
+      timed.push_back(line);
+  ASSERT_EQ(timed.size(), 6u);
+  const std::string loadTime = timed[5].substr(0, timed[5].find(' '));
+  EXPECT_EQ(timed[5], loadTime + " state loaded ok");
+  EXPECT_EQ(timed[0].substr(timed[0].find(' ') + 1), "sound sound s1");
+  EXPECT_EQ(timed[1].substr(timed[1].find(' ') + 1), "sound sound s2");
+  EXPECT_EQ(timed[2].substr(timed[2].find(' ') + 1).rfind("state saved ", 0), 0u);
+  EXPECT_EQ(timed[3], loadTime + " sound sound s1");
+  EXPECT_EQ(timed[4], loadTime + " sound sound s2");
+  auto* ghost = dynamic_cast<THiddenObject*>(mRunner->GetRoom()->FindObject("ghost"));
+  ASSERT_NE(ghost, nullptr);
+  const float loaded = ghost->mAlpha;  // 0.2 + 0.6 x 0.3 / 0.5 on the way to 0.8
+  EXPECT_NEAR(loaded, 0.56f, 0.02f);
+  EXPECT_TRUE(ghost->mActive);
+  // A whole half (0.5 s) there and one back from the loaded alpha, then its event.
+  ASSERT_EQ(Run("wait 0.45"), 0) << mError;
+  EXPECT_TRUE(Notices("unlock").empty());
+  EXPECT_GT(ghost->mAlpha, 0.7f);
+  ASSERT_EQ(Run("wait 0.6"), 0) << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.door"}));
+  EXPECT_NEAR(ghost->mAlpha, loaded, 1e-3f);
+  EXPECT_FALSE(ghost->mActive);
+}
+
+// A state the room refuses starts nothing again: the flashing object is put back as it was and
+// no step sound of the refused state is heard.
+TEST_F(TObjectRoomTest, HiddenFlashIsLeftAsItWasByARefusedState) {
+  WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object type="hidden" id="ghost" name="box" x="100" y="50" alpha="0.2" maxalpha="1" speed="0.5"
+              animtype="flash" soundasteps="s1,s2" active="1"/></Objects></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.3"), 0) << mError;
+  // The room's own state with a byte after its end, in a file whose check value holds: it is read
+  // to its end (the object restored on the way) and refused there.
+  TBufferBin state;
+  mRunner->GetRoom()->SaveState(state);
+  state.WriteByte(0);
+  const std::vector<uint8_t> file = state.FileBytes(true, 0);
+  WriteText("longer.bin", std::string(file.begin(), file.end()));
+  mRunner->ClearLines();
+  ASSERT_EQ(Run("save before.bin\nload longer.bin\nsave after.bin"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded damaged"));
+  EXPECT_TRUE(LinesStarting("sound").empty());
+  EXPECT_EQ(ReadFileBytes((mWork / "after.bin").string()), ReadFileBytes((mWork / "before.bin").string()));
 }
 
 TEST_F(TObjectRoomTest, GiveToolEntriesReachTheRoom) {

@@ -326,6 +326,102 @@ TEST_F(PocketWholeRoomTest, APressDuringTheHideAnimationDoesNotReachTheRoom) {
   EXPECT_TRUE(HasLine("notice click vase"));
 }
 
+// While it shrinks the pocket is still the open one, and neither a press nor a release reaches
+// its objects (or the room's under it).
+TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePocketsObjectsAlone) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+      <object id="vase" name="red" x="300" y="200"/></Objects>
+    <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
+      <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait 0.05"), 0) << mError;
+  ASSERT_FALSE(Pocket("box")->mOpen);
+  ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+  mRunner->ClearLines();
+  // Over the shrinking lid and the vase under it, then over the room alone.
+  ASSERT_EQ(Run("press 310 210\nrelease 310 210\nwait 0.05\nrelease 320 220\npress 900 700\n"
+                "release 900 700\nwait 0.05"),
+            0)
+      << mError;
+  for (const std::string& line : Lines()) {
+    EXPECT_EQ(line.find("lid"), std::string::npos) << line;
+    EXPECT_EQ(line.find("vase"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(LinesStarting("event undoneclosepocket").empty());
+  EXPECT_TRUE(LinesStarting("sound sound hidepocket").empty());
+  // Once it has closed, the room's objects take presses and releases again.
+  ASSERT_EQ(Run("wait 0.5\nclick 310 210"), 0) << mError;
+  ASSERT_EQ(Room()->mOpenPocket, nullptr);
+  EXPECT_TRUE(HasLine("host down vase 310 210"));
+  EXPECT_TRUE(HasLine("host up vase 310 210"));
+}
+
+// A pocket's frame and its layer-3 objects are drawn last: over the pocket opened inside it and
+// over the shadow that pocket casts on its owner.
+TEST_F(PocketWholeRoomTest, APocketsFrameIsDrawnOverItsOpenInnerPocketAndItsShadow) {
+  WriteSolidImage("textures/white.png", 300, 40, {255, 255, 255, 255});
+  WriteSolidImage("textures/green.png", 200, 100, {0, 255, 0, 255});
+  WriteSolidImage("textures/gui/sh1.png", TRoomRunner::kDesignWidth, TRoomRunner::kDesignHeight, {0, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="500" h="300" appeartime="0" disappeartime="0"
+        activateshadow="0" frame="textures/white" framex="450" framey="250">
+      <object id="lid" name="lid" x="300" y="200"/>
+      <object id="hatch" name="coin" x="320" y="220" pocket="inner"/>
+      <object id="pin" name="coin" x="550" y="380" drawz="3"/>
+      <pocket name="inner" x="400" y="230" w="200" h="180" appeartime="0" disappeartime="0">
+        <object id="plate" name="green" x="400" y="230"/>
+        <object id="mat" name="green" x="400" y="330"/></pocket>
+    </pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.5"), 0) << mError;
+  ASSERT_EQ(Pocket("box")->mOpenPocket, Pocket("inner"));
+  ASSERT_NE(Pocket("box")->mShadow, nullptr);  // the inner pocket darkens the box's objects
+  const TestRgba lid = Pixel(310, 210);
+  EXPECT_LT(lid.b, 120);
+  EXPECT_GT(lid.b, 30);
+  // The frame over the inner pocket's plate, and beside it under the shadow alone.
+  const TestRgba overPlate = Pixel(460, 260);
+  EXPECT_EQ(overPlate.r, 255);
+  EXPECT_EQ(overPlate.g, 255);
+  EXPECT_EQ(overPlate.b, 255);
+  const TestRgba besidePlate = Pixel(700, 260);
+  EXPECT_EQ(besidePlate.r, 255);
+  EXPECT_EQ(besidePlate.b, 255);
+  // The box's layer-3 object over the inner pocket's mat.
+  const TestRgba pin = Pixel(555, 385);
+  EXPECT_EQ(pin.r, 255);
+  EXPECT_EQ(pin.g, 255);
+  EXPECT_EQ(pin.b, 0);
+}
+
+// Clearing a room keeps its pockets and the one that is open: it stays open, closes as any
+// other and opens again.
+TEST_F(PocketWholeRoomTest, ClearingARoomKeepsItsOpenPocketWhichClosesAndOpensAgain) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0">
+      <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+  TPocket* box = Pocket("box");
+  ASSERT_EQ(Room()->mOpenPocket, box);
+  Room()->Clear(false);
+  EXPECT_EQ(Pocket("box"), box);
+  EXPECT_EQ(Room()->mOpenPocket, box);
+  EXPECT_TRUE(box->mOpen);
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+  EXPECT_EQ(Pixel(400, 250).b, 255);  // still drawn
+  ASSERT_EQ(Run("click 50 700\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Room()->mOpenPocket, nullptr);
+  EXPECT_FALSE(box->mOpen);
+  ASSERT_EQ(Run("click 140 130\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Room()->mOpenPocket, box);
+  EXPECT_TRUE(box->mOpen);
+  EXPECT_EQ(Pixel(400, 250).b, 255);
+}
+
 // A room object and a pocket object that name one effector each run a copy of it, at its speed.
 TEST_F(PocketWholeRoomTest, ARoomObjectAndAPocketObjectSharingAnEffectorBothMoveAtItsSpeed) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>

@@ -18,14 +18,15 @@
 
 namespace {
 
-// Something of everything that saves: a hidden object, a moving object with a child, hints and
+// Something of everything that saves: a hidden object (active but still: one whose animation runs
+// starts it again when it is loaded), a moving object with a child, hints and
 // a click limit, an effector of one key (its track ends without a segment), a random effector,
 // a shake with a repeater, and a pocket with an object of its own.
 const char* kStateRoom = R"(<room>
   <Common name="hall" hint_on_show="tip1"/>
   <Objects>
     <object id="back" name="red" x="0" y="0"/>
-    <object type="hidden" id="star" name="red" x="300" y="40" animtype="flipflop" minalpha="0.2" speed="1"
+    <object type="hidden" id="star" name="red" x="300" y="40" animtype="flipflop" minalpha="0.2" speed="0"
             active="1"/>
     <object id="mover" name="red" x="100" y="200" effector="drift" onclick="1" maxclicks="3" hint="a,b,c">
       <object id="passenger" name="red" x="110" y="210"/>

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Random.h"
 #include "graphics/TTexture.h"
 #include "scene/RoomTestSupport.h"
 #include "scene/TObject.h"
@@ -127,27 +128,38 @@ TEST_F(GhostLensRoomTest, InfraredPictureIsComposedOnlyUnderTheLens) {
 }
 
 // Ghosts whose home lies near the ends of the coordinate range, or whose size is beyond any
-// screen, flee from the catcher without the flee point wrapping around (run under the
-// sanitizers, a wrap is a failure).
+// screen, flee from the catcher to a point within 200 pixels of home on the screen: an axis
+// with no room on the screen takes the low end of its range, clamped to the screen's edge at 0,
+// and the other axis takes the generator's first value from its start state (41) past its low
+// end. A flee point computed in 32 bits wraps around to the far end of the range.
 TEST_F(GhostLensRoomTest, HostileGhostsFleeFromTheCatcher) {
   const struct {
     const char* object;
     const char* point;  // where the catcher is moved: over the ghost
+    float fleeX, fleeY;
   } cases[] = {
+      // Twice the height is past the screen's height: y has no room and takes 300 - 200.
       {R"(<object type="ghost" id="g" x="300" y="300" w="40" h="1073741824" checkcoords="1" tool="catcher" speed="2"/>)",
-       "310 310"},
+       "310 310", 141.0f, 100.0f},
+      // Home within 200 of the range's low end and a width past the screen: x has no room,
+      // and its low end (home - 200, below the range) is held at 0.
       {R"(<object type="ghost" id="g" x="-2147483500" y="300" w="2147483647" h="40" checkcoords="1" tool="catcher" speed="2"/>)",
-       "10 310"},
+       "10 310", 0.0f, 141.0f},
       {R"(<object type="ghost" id="g" x="300" y="-2147483500" w="40" h="2147483647" checkcoords="1" tool="catcher" speed="2"/>)",
-       "310 10"},
+       "310 10", 141.0f, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.object);
     mRunner = std::make_unique<TRoomRunner>();
     ASSERT_EQ(Load(Room(c.object)), 0);
-    ASSERT_EQ(Run(std::string("wait 0.1\ntool catcher\nmove ") + c.point + "\nwait 1"), 0) << mError;
+    ASSERT_EQ(Run("wait 0.1\ntool catcher"), 0) << mError;
+    SeedRand(1);  // the flee point takes the generator's next values
+    ASSERT_EQ(Run(std::string("move ") + c.point + "\nwait 1"), 0) << mError;
     auto* ghost = dynamic_cast<TGhostObject*>(Find("g"));
     ASSERT_NE(ghost, nullptr);
+    ASSERT_TRUE(ghost->mFlight->mRunning);
+    EXPECT_EQ(ghost->mFlight->mEndX, c.fleeX);
+    EXPECT_EQ(ghost->mFlight->mEndY, c.fleeY);
     EXPECT_TRUE(std::isfinite(ghost->GetX()));
     EXPECT_TRUE(std::isfinite(ghost->GetY()));
   }

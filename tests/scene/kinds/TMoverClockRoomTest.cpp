@@ -384,12 +384,14 @@ TEST_F(ClockRoomTest, HandAimedAtAPointCountsItsTextureOffset) {
   EXPECT_NEAR(Degrees(a->GetAngle()), 90.0, 0.01);
 }
 
-// One rule for the tools-list step of both kinds, as for every object: an entry "gift" (or
-// "gift,true") hands the tool to the room, which marks it taken; "gift,false" only marks the
-// entry used. Either way the object is then locked and out of the player's reach.
-TEST_F(ClockRoomTest, ToolsEntryOfAClockAndAMultiToolObjectIsHandedOnlyWithoutFalse) {
-  for (const std::string entry : {"gift", "gift,true", "gift,false"}) {
-    const bool handed = entry != "gift,false";
+// The tools-list step of both kinds turns every object's rule round: an entry whose mode is not
+// 0 ("gift,false", "gift,spare") hands the tool to the room, which marks it taken, once; "gift"
+// and "gift,true" only mark the entry used, also when the clock's executer (given it by its
+// tools list) completes the entry first. Either way the object is then locked and out of the
+// player's reach.
+TEST_F(ClockRoomTest, ToolsEntryOfAClockAndAMultiToolObjectIsHandedOnlyWhenItsModeIsNotZero) {
+  for (const std::string entry : {"gift", "gift,true", "gift,false", "gift,spare"}) {
+    const bool handed = entry == "gift,false" || entry == "gift,spare";
     ClearGlobalTools();
     ASSERT_EQ(Reload(Room(R"(<object type="clock" id="clock" hideonclick="1" tools=")" + entry + ";" + entry +
                               ";" + entry + R"(">

@@ -808,7 +808,7 @@ TEST_F(ToolPlaceKindsRoomTest, ChangeOnClickIsHitOnItsPictureAndAMultiToolObject
     <object type="change_on_click" id="c" x="0" y="0">
       <img filename="a" x="500" y="500"/><img filename="b" x="500" y="500"/>
     </object>
-    <object type="multytool" id="box" name="p" x="800" y="100" tools="gift" sound="knock">
+    <object type="multytool" id="box" name="p" x="800" y="100" tools="gift,false" sound="knock">
       <object id="lid" name="p" x="800" y="200" tool="key"/>
     </object>)",
                       R"(<tool id="key"/><tool id="gift"/>)")),
@@ -819,8 +819,8 @@ TEST_F(ToolPlaceKindsRoomTest, ChangeOnClickIsHitOnItsPictureAndAMultiToolObject
   EXPECT_EQ(c->mCurrent, 0);
   ASSERT_EQ(Run("click 520 520\nwait 0.3"), 0) << mError;
   EXPECT_EQ(c->mCurrent, 1);
-  // A click without a tool on the multi-tool object: its sound, its tools entry handed out,
-  // and the object is gone from reach.
+  // A click without a tool on the multi-tool object: its sound, its tools entry handed out
+  // (its mode is not 0), and the object is gone from reach.
   ASSERT_EQ(Run("click 810 110\nwait 0.1"), 0) << mError;
   EXPECT_TRUE(HasLine("sound sound knock"));
   EXPECT_FALSE(LinesStarting("notice toolsentries gift").empty());

@@ -8,6 +8,7 @@
 #include "app/DisplayState.h"
 #include "app/EngineServices.h"
 #include "app/FrameLoop.h"
+#include "app/Random.h"
 #include "app/TFile.h"
 #include "app/TGameApp.h"
 #include "app/platform/TLog.h"
@@ -48,6 +49,8 @@ void PrepareFolders() {
 void LoadTerms() { GetTermTable()->Load("termins.xml"); }
 
 int StartEngine() {
+  // The particles' random table takes the generator's first values, before anything draws.
+  InitRandomTable();
   if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return 1;
   SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "2");
   SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "1");

@@ -208,6 +208,12 @@ bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t st
     GetLog()->Print("save failed %s: no place to write it", path.c_str());
     return false;
   }
+  // A folder, a link or a pipe in the file's place would fail every save, or take the bytes
+  // elsewhere: it goes aside, and the save lands.
+  if (!MoveAsideNonRegular(path)) {
+    GetLog()->Print("save failed %s: something that is not a regular file stands in its place", path.c_str());
+    return false;
+  }
   const std::vector<uint8_t> bytes = FileBytes(withCheck, start);
   std::string error;
   if (!sys::WriteFileAtomic(real, bytes.data(), bytes.size(), &error)) {

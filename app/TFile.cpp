@@ -106,14 +106,54 @@ bool RemoveFile(const std::string& name) {
   return !path.empty() && sys::RemoveFile(path);
 }
 
+bool IsNonRegularAt(const std::string& name) {
+  if (!IsSafeDataName(name)) return false;
+  return sys::GetPathKind(ResolvePath(name)) == sys::PathKind::kOther;
+}
+
+namespace {
+
+// Renames what stands at the path to path + ".damaged", or to the first free of ".damaged2",
+// ".damaged3", ... when that name is taken by something that may not be replaced: anything when
+// replaceFile is false, anything but a regular file when it is true. The suffix used, or empty
+// when nothing could be moved.
+std::string MoveAside(const std::string& path, bool replaceFile) {
+  const int kMaxAside = 100;
+  for (int n = 1; n <= kMaxAside; ++n) {
+    const std::string suffix = n == 1 ? ".damaged" : ".damaged" + std::to_string(n);
+    const sys::PathKind there = sys::GetPathKind(path + suffix);
+    if (there == sys::PathKind::kOther || (there == sys::PathKind::kRegularFile && !replaceFile)) continue;
+    return sys::RenameFile(path, path + suffix) ? suffix : std::string();
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool MoveAsideNonRegular(const std::string& name) {
+  if (!IsSafeDataName(name)) return false;
+  const std::string path = ResolvePath(name);
+  if (sys::GetPathKind(path) != sys::PathKind::kOther) return true;
+  // Older things kept aside stay: a link or a pipe never takes the place of a damaged file kept
+  // there, and a folder could not.
+  const std::string suffix = MoveAside(path, false);
+  if (suffix.empty()) {
+    GetLog()->Print("%s is not a regular file and could not be moved aside", name.c_str());
+    return false;
+  }
+  GetLog()->Print("%s is not a regular file; moved aside as %s%s", name.c_str(), name.c_str(), suffix.c_str());
+  return true;
+}
+
 bool MoveAsideDamaged(const std::string& name) {
+  if (IsNonRegularAt(name)) return MoveAsideNonRegular(name);
   if (!FileExists(name)) return false;
-  std::string path = ResolvePath(name);
-  if (!sys::RenameFile(path, path + ".damaged")) {
+  const std::string suffix = MoveAside(ResolvePath(name), true);
+  if (suffix.empty()) {
     GetLog()->Print("%s is damaged and could not be kept aside", name.c_str());
     return false;
   }
-  GetLog()->Print("%s is damaged; kept as %s.damaged", name.c_str(), name.c_str());
+  GetLog()->Print("%s is damaged; kept as %s%s", name.c_str(), name.c_str(), suffix.c_str());
   return true;
 }
 
@@ -146,34 +186,42 @@ bool IsLeftoverTempName(const std::string& name) {
   return true;
 }
 
+namespace {
+TSavedFileNames gSavedFileNames;
+}  // namespace
+
+void SetSavedFileNames(const TSavedFileNames& names) { gSavedFileNames = names; }
+
 int ClearLeftoverTempFiles() {
   namespace fs = std::filesystem;
   const std::string root = GetPlatform() ? GetPlatform()->GetUserFolder() : std::string();
   if (root.empty()) return 0;
+  const size_t kTempTail = 10;  // ".tmpXXXXXX"
   int removed = 0;
-  // The per-user folder holds the settings and the profiles, each player's folder (named by the
-  // player's id) the player's pictures; links are never followed.
-  auto clear = [&removed](const fs::path& folder) {
+  // Only a leftover of a file that is saved in that folder goes; links are never followed.
+  auto clear = [&removed](const fs::path& folder, bool (*isSaved)(const std::string&)) {
+    if (!isSaved) return;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       const std::string name = it->path().filename().string();
-      std::error_code statError;
-      if (!IsLeftoverTempName(name) || !it->is_regular_file(statError) || it->is_symlink(statError)) continue;
+      if (!IsLeftoverTempName(name) || !isSaved(name.substr(0, name.size() - kTempTail))) continue;
+      if (sys::GetPathKind(it->path().string()) != sys::PathKind::kRegularFile) continue;
       if (sys::RemoveFile(it->path().string())) {
         GetLog()->Print("removed %s, left by a save that did not finish", it->path().string().c_str());
         ++removed;
       }
     }
   };
-  clear(root);
+  const TSavedFileNames names = gSavedFileNames;
+  clear(root, names.isUserFolderFile);
+  if (!names.isSaveFolder) return removed;
   std::error_code error;
   for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
     std::error_code statError;
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || it->is_symlink(statError) ||
+    if (!names.isSaveFolder(it->path().filename().string()) || it->is_symlink(statError) ||
         !it->is_directory(statError))
       continue;
-    clear(it->path());
+    clear(it->path(), names.isSaveFolderFile);
   }
   return removed;
 }

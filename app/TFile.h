@@ -50,9 +50,21 @@ bool FileExists(const std::string& name);
 // True when the file is gone afterwards (removed, or not there).
 bool RemoveFile(const std::string& name);
 
+// Whether something that is not a regular file (a folder, a link, a pipe) stands at the name;
+// a link is not followed. No file can be read or saved there.
+bool IsNonRegularAt(const std::string& name);
+
 // Keeps a damaged file before anything is written in its place: renames it to its name +
-// ".damaged" (replacing an older one) and logs it. True when it was moved.
+// ".damaged" (replacing an older one) and logs it. What is not a regular file goes aside as
+// MoveAsideNonRegular moves it. True when it was moved.
 bool MoveAsideDamaged(const std::string& name);
+
+// Clears the name for a regular file when something else stands there (a folder, a link, a
+// pipe), which a save could neither replace nor be allowed to write through: that thing itself
+// is renamed, never entered, followed or removed, to the name + ".damaged" or, when that is
+// taken, the first free name + ".damaged2", ".damaged3", ...; the log says where it went. True
+// when nothing but a regular file, or nothing, stands at the name afterwards.
+bool MoveAsideNonRegular(const std::string& name);
 
 // Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
 // Files larger than maxSize are refused.
@@ -61,7 +73,19 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize =
 // A save writes its file as "NAME.tmpXXXXXX" beside it and renames it; a save cut short (the
 // program killed) leaves that file behind. Whether a file name is such a leftover.
 bool IsLeftoverTempName(const std::string& name);
-// Removes, and logs, every leftover of a save in the per-user folder and in its players'
-// folders (named by the player's id): regular files only, never through a link, nothing else.
-// Start-up calls it before anything is read. How many went.
+
+// The files the program saves, as the start-up cleaner needs to know them: the names saved in
+// the per-user folder, the sub-folders that hold saves, and the names saved in those. The game
+// registers its own; a null test matches nothing.
+struct TSavedFileNames {
+  bool (*isUserFolderFile)(const std::string& name) = nullptr;
+  bool (*isSaveFolder)(const std::string& folder) = nullptr;
+  bool (*isSaveFolderFile)(const std::string& name) = nullptr;
+};
+void SetSavedFileNames(const TSavedFileNames& names);
+
+// Removes, and logs, every leftover of a save of those files: "NAME.tmpXXXXXX" for a saved NAME,
+// in the per-user folder and in the folders that hold saves; regular files only, never through
+// a link, nothing else (a file or folder of the player's that only looks alike stays). Start-up
+// calls it before anything is read. How many went.
 int ClearLeftoverTempFiles();

@@ -37,8 +37,9 @@ void TBaseUserInfo::Reset() {
 bool TBaseUserInfo::LoadFromFile(const std::string& name) {
   TBufferBin buffer;
   if (!buffer.LoadFromFile(name, true, 0)) {
-    // A file that is there but fails its check is kept aside before a save replaces it.
-    if (FileExists(name)) MoveAsideDamaged(name);
+    // A file that is there but fails its check, or a folder, link or pipe in its place, is kept
+    // aside before a save replaces it.
+    if (FileExists(name) || IsNonRegularAt(name)) MoveAsideDamaged(name);
     return false;
   }
   buffer.ReadInt32();  // format number

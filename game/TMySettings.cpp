@@ -177,15 +177,15 @@ bool TMySettings::LoadSettingsFile() {
   TMySettings read;
   int state = ReadSettingsFile(kSettingsFile, read);
   if (state != kFileGood) {
-    // A damaged file is kept aside before anything is written in its place; the last good copy
-    // stands in for it, and for a file that is gone (removed by the player or by a tool).
-    const bool damaged = state == kFileDamaged;
-    if (damaged) MoveAsideDamaged(kSettingsFile);
+    // A damaged file, or a folder, link or pipe in its place, is kept aside before anything is
+    // written there; the last good copy stands in for it, and for a file that is gone (removed
+    // by the player or by a tool).
+    const char* what = state == kFileDamaged ? "damaged" : state == kFileNotRegular ? "not a regular file" : "missing";
+    if (state != kFileMissing) MoveAsideDamaged(kSettingsFile);
     state = ReadSettingsFile(kSettingsBackup, read);
-    if (state == kFileDamaged) MoveAsideDamaged(kSettingsBackup);
+    if (state == kFileDamaged || state == kFileNotRegular) MoveAsideDamaged(kSettingsBackup);
     if (state != kFileGood) return false;
-    GetLog()->Print("%s is %s; its last good copy %s is used", kSettingsFile, damaged ? "damaged" : "missing",
-                    kSettingsBackup);
+    GetLog()->Print("%s is %s; its last good copy %s is used", kSettingsFile, what, kSettingsBackup);
   }
   if (state != kFileGood) return false;
   if (read.mCurrentUser != -1 && !read.IsUserIndex(read.mCurrentUser)) {
@@ -207,6 +207,10 @@ bool TMySettings::LoadSettingsFile() {
 }
 
 int TMySettings::ReadSettingsFile(const char* name, TMySettings& read) {
+  if (IsNonRegularAt(name)) {
+    GetLog()->Print("%s is not a regular file; ignored", name);
+    return kFileNotRegular;
+  }
   if (!FileExists(name)) return kFileMissing;
   TBufferBin buffer;
   if (!buffer.LoadFromFile(name, true, 0) || buffer.Data().empty()) {
@@ -313,7 +317,7 @@ bool TMySettings::SaveSettingsFile() {
 void TMySettings::KeepLastGoodSettings() {
   TMySettings current;
   int state = ReadSettingsFile(kSettingsFile, current);
-  if (state == kFileDamaged) {
+  if (state == kFileDamaged || state == kFileNotRegular) {
     MoveAsideDamaged(kSettingsFile);
   } else if (state == kFileGood) {
     // A list that lost every player (its file went, and no copy could be read) never replaces
@@ -345,4 +349,30 @@ int TDummySettings::GetUserCount() { return 1; }
 TSettings* CreateGameSettings(const std::string& name) {
   if (name == "mysettings") return new TMySettings();
   return new TDummySettings();
+}
+
+namespace {
+
+// An id as the game writes it into a name: "%d" of a 16-bit id, nothing else.
+bool IsIdText(const std::string& text) {
+  if (text.empty() || text.size() > 6) return false;
+  const size_t digits = text[0] == '-' ? 1 : 0;
+  if (digits >= text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+  const int id = std::stoi(text);
+  return id >= INT16_MIN && id <= INT16_MAX && StringFormat("%d", id) == text;
+}
+
+}  // namespace
+
+bool IsSavedUserFolderFile(const std::string& name) {
+  const size_t prefix = 5;  // "user:"
+  if (name == kSettingsFile + prefix || name == kSettingsBackup + prefix) return true;
+  return name.compare(0, 4, "user") == 0 && IsIdText(name.substr(4));
+}
+
+bool IsPlayerFolderName(const std::string& name) { return IsIdText(name); }
+
+bool IsSavedPlayerFile(const std::string& name) {
+  const std::string ext = ".dat";
+  return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
 }

@@ -43,8 +43,9 @@ class TMySettings : public TSettings {
   bool IsCustomCursor() override;
   void SetCustomCursor(bool custom) override;
   bool LoadCurrentUserInfo() override;
-  // For a missing, damaged or empty file the last good copy ("settings.dat.bak") is read
-  // instead, and the log says so; a damaged file is first kept aside as "settings.dat.damaged".
+  // For a missing, damaged or empty file, or a folder, link or pipe in its place, the last good
+  // copy ("settings.dat.bak") is read instead, and the log says so; a damaged file, or what is
+  // not a regular file, is first kept aside as "settings.dat.damaged".
   // False (changing nothing) when neither can be read. Player ids are made unique.
   bool LoadSettingsFile() override;
   bool SaveSettingsFile() override;
@@ -64,10 +65,11 @@ class TMySettings : public TSettings {
   int mLastUserId = 0;
 
  private:
-  enum { kFileMissing = 0, kFileDamaged = 1, kFileGood = 2 };
+  enum { kFileMissing = 0, kFileDamaged = 1, kFileGood = 2, kFileNotRegular = 3 };
 
   bool IsUserIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < mUsers.size(); }
-  // Reads a settings file into read: missing, damaged (logged) or good.
+  // Reads a settings file into read: missing, damaged or not a regular file (both logged), or
+  // good.
   static int ReadSettingsFile(const char* name, TMySettings& read);
   // Gives every listed player an id of its own and keeps the last id at or above them all.
   void MakeUserIdsUnique();
@@ -92,3 +94,11 @@ class TDummySettings : public TSettings {
 
 // The game's settings factory: "mysettings" gives TMySettings, any other name TDummySettings.
 TSettings* CreateGameSettings(const std::string& name);
+
+// The files the game saves, for the start-up cleaner (SetSavedFileNames, app/TFile.h): in the
+// per-user folder "settings.dat", its copy "settings.dat.bak" and the profiles "user<id>"; the
+// players' folders "<id>" as the game names them (so "07" or "00" is none); in those, the
+// pictures' progress files "<title>.dat".
+bool IsSavedUserFolderFile(const std::string& name);
+bool IsPlayerFolderName(const std::string& name);
+bool IsSavedPlayerFile(const std::string& name);

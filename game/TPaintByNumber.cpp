@@ -198,7 +198,14 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
     mFitZoom = fit;
   }
 
-  if (!mProgressPath.empty() && HasCells() && FileExists(mProgressPath)) LoadProgress();
+  if (!mProgressPath.empty() && HasCells()) {
+    // A folder, link or pipe in the progress file's place holds no progress; it goes aside so
+    // that the first stroke's save lands.
+    if (IsNonRegularAt(mProgressPath))
+      MoveAsideNonRegular(mProgressPath);
+    else if (FileExists(mProgressPath))
+      LoadProgress();
+  }
   SelectColour(0);
   UpdateOrigin();
 }

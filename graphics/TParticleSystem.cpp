@@ -14,7 +14,6 @@
 
 namespace {
 
-std::vector<int32_t> gRandomTable;
 uint16_t gRandomIndex = 0;
 uint32_t gRectCounter = 0;
 
@@ -23,8 +22,7 @@ uint32_t gRectCounter = 0;
 const int kMaxEllipseTries = 64;
 
 int32_t NextValue() {
-  if (gRandomTable.empty()) InitRandomTable();
-  int32_t v = gRandomTable[gRandomIndex];
+  int32_t v = RandomTableValue(gRandomIndex);
   ++gRandomIndex;  // wraps from 65535 to 0
   return v;
 }
@@ -70,29 +68,14 @@ bool AcceptRect(const std::string& value, const RefPtr<TTexture>& sprite, TParti
 
 }  // namespace
 
-void InitRandomTable() {
-  gRandomTable.assign(65536, 0);
-  // The engine generator's sequence from its first state (app/Random.h), without disturbing
-  // the generator itself: the table is the same whenever it is built.
-  uint32_t state = 1;
-  for (int32_t& v : gRandomTable) {
-    state = state * 214013u + 2531011u;
-    v = static_cast<int32_t>((state >> 16) & 0x7FFFu);
-  }
-}
-
 uint16_t GetParticleRandomIndex() { return gRandomIndex; }
 void SetParticleRandomIndex(uint16_t index) { gRandomIndex = index; }
 void SetParticleRectCounter(uint32_t counter) { gRectCounter = counter; }
 
-int32_t ParticleRandomValue(uint16_t index) {
-  if (gRandomTable.empty()) InitRandomTable();
-  return gRandomTable[index];
-}
+int32_t ParticleRandomValue(uint16_t index) { return RandomTableValue(index); }
 
 TParticleSystem::TParticleSystem(const std::string& iniPath, RefPtr<TTexture> mask) : mPool(kPoolSize) {
   mInfo.mMask = mask;
-  if (gRandomTable.empty()) InitRandomTable();
   if (!iniPath.empty()) {
     IniFile_t ini;
     ini.LoadFromFile(iniPath, true);

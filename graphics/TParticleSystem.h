@@ -110,12 +110,11 @@ class TParticleSystem {
   std::vector<TParticle> mPool;
 };
 
-// Builds the shared random table (the generator's first 65536 values); the first system
-// builds it when nothing did before.
-void InitRandomTable();
+// Draws come from the shared random table (InitRandomTable, app/Random.h, which start-up
+// fills).
 // The shared draw position and the counter of rectangles taken in turn (tests reset them).
 uint16_t GetParticleRandomIndex();
 void SetParticleRandomIndex(uint16_t index);
 void SetParticleRectCounter(uint32_t counter);
-// The table value at an index (builds the table when needed).
+// The table value at an index.
 int32_t ParticleRandomValue(uint16_t index);

@@ -530,9 +530,10 @@ void TMyWindowManager::HandleEvent(TInputEvent* input) {
       OnMouseMove(&event);
       break;
     case kInputMouseLeftWindow:
-      // Nothing is under a pointer that left the window.
+      // No window hears of it, and what is lit stays lit until the pointer comes back and moves.
+      // The pointer's last place is forgotten, so a window that changes under it meanwhile does
+      // not take the hover of a pointer that is no longer there.
       mLastPointerX = mLastPointerY = -1;
-      if (mPressedMask == 0) DropHover();
       break;
     case kInputKeyDown:
       OnKeyDown(&key);

@@ -63,6 +63,12 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+PathKind GetPathKind(const std::string& path) {
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return PathKind::kNothing;
+  return S_ISREG(st.st_mode) ? PathKind::kRegularFile : PathKind::kOther;
+}
+
 bool RemoveFile(const std::string& path) {
   if (std::remove(path.c_str()) == 0) return true;
   struct stat st;

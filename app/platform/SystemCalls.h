@@ -21,6 +21,11 @@ bool MakeDirectory(const std::string& path);
 
 bool IsRegularFile(const std::string& path);
 
+// What stands at a path, a link not followed: nothing (or nothing that can be looked at), a
+// regular file, or something else (a folder, a link, a pipe, a device).
+enum class PathKind { kNothing, kRegularFile, kOther };
+PathKind GetPathKind(const std::string& path);
+
 // Removes a file; true when the file is gone afterwards (removed or never there).
 bool RemoveFile(const std::string& path);
 

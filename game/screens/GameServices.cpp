@@ -2,6 +2,7 @@
 // app/EngineServices.h); until then each does nothing, as start-up does for a missing file.
 #include "game/screens/GameServices.h"
 
+#include "app/TFile.h"
 #include "app/TInputEvent.h"
 #include "app/TSettings.h"
 #include "app/XmlHelpers.h"
@@ -213,6 +214,11 @@ void RegisterGameServices() {
   SetEngineServices(&sServices);
   RegisterGameScreens();
   SetSettingsFactory(&MakeGameSettings);
+  TSavedFileNames saved;
+  saved.isUserFolderFile = &IsSavedUserFolderFile;
+  saved.isSaveFolder = &IsPlayerFolderName;
+  saved.isSaveFolderFile = &IsSavedPlayerFile;
+  SetSavedFileNames(saved);
   SetTutorialProfile(GetGameTutorialProfile());
   TMoreGamesWindow::SetMainMenuMaker([] { return new TMainMenu(); });
 }

@@ -12,6 +12,7 @@
 #include "app/TTermTable.h"
 #include "app/platform/TPlatform.h"
 #include "app/platform/KeepAwake.h"
+#include "support/ClassicRandom.h"
 
 namespace {
 
@@ -92,6 +93,17 @@ TEST_F(StartupTest, LogsEveryStepInOrderAndOpensTheMainMenuWithoutSplash) {
   calls.push_back("OpenFirstWindow mainmenu");
   EXPECT_EQ(mServices.calls, calls);
   EXPECT_EQ(SDL_GetWindowTitle(GetMainWindow()), std::string("Vendira Test"));
+}
+
+// The particles' random table takes the generator's first 65536 values before anything else
+// draws: the table holds them, and the first draw after start-up is the 65537th.
+TEST_F(StartupTest, TheRandomTableTakesTheGeneratorsFirstValues) {
+  const std::vector<int> sequence = ClassicRandSequence(65536 + 2);
+  SeedRand(1);  // where a new process starts it
+  Start();
+  EXPECT_EQ(RandomTableDifferences(sequence, 0), 0);
+  EXPECT_EQ(Rand(), sequence[65536]);
+  EXPECT_EQ(Rand(), sequence[65537]);
 }
 
 TEST_F(StartupTest, PngSplashOpensTheLogosWindow) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -193,18 +194,99 @@ TEST_F(TBufferBinFiles, DamagedFilesLoadEmptyAndFail) {
 }
 
 TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {
-  // The target cannot be replaced (a folder of that name holds the player's data): the save
-  // must fail, say so, leave what is there untouched and leave no temporary file behind.
-  std::filesystem::create_directories(UserFolder() + "/progress.dat");
-  WriteFileBytes(UserFolder() + "/progress.dat/keep", "kept");
+  // The target cannot be written (a file of the player's stands where its folder should be):
+  // the save must fail, say so, leave what is there untouched and leave no temporary file.
+  WriteFileBytes(UserFolder() + "/saves", "kept");
+  TBufferBin buffer;
+  buffer.WriteString("new progress");
+  EXPECT_FALSE(buffer.SaveToFile("user:saves/progress.dat", true, 0));
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/saves"), "kept");
+  for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt").find("save failed user:saves/progress.dat"),
+            std::string::npos);
+}
+
+// What stands in the file's place and is not a regular file (a folder holding the player's
+// things, a link, a link to nowhere, a pipe) would fail every save or take the bytes elsewhere:
+// it goes aside whole, renamed, never entered, followed or removed, and the save lands. A
+// damaged file kept aside before is not replaced: the next free name is taken.
+TEST_F(TBufferBinFiles, AFolderLinkOrPipeInTheFilesPlaceGoesAsideAndTheSaveLands) {
+  namespace fs = std::filesystem;
+  const std::string user = UserFolder();
+  const std::string outside = mWork.string() + "/outside.dat";
+  const struct {
+    const char* what;
+    bool olderAside;
+    const char* aside;
+  } cases[] = {
+      {"folder", false, "progress.dat.damaged"},     {"link", false, "progress.dat.damaged"},
+      {"dangling link", false, "progress.dat.damaged"}, {"pipe", false, "progress.dat.damaged"},
+      {"folder", true, "progress.dat.damaged2"},     {"link", true, "progress.dat.damaged2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.olderAside ? ", older copy aside" : ""));
+    for (const auto& entry : fs::directory_iterator(user))
+      if (entry.path().filename() != "log.txt") fs::remove_all(entry.path());
+    WriteFileBytes(outside, "someone else's");
+    const std::string target = user + "/progress.dat";
+    const std::string what = c.what;
+    if (what == "folder") {
+      fs::create_directory(target);
+      WriteFileBytes(target + "/keep", "kept");
+    } else if (what == "link") {
+      fs::create_symlink(outside, target);
+    } else if (what == "dangling link") {
+      fs::create_symlink(mWork.string() + "/nowhere/x", target);
+    } else {
+      ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+    }
+    if (c.olderAside) WriteFileBytes(target + ".damaged", "older");
+
+    TBufferBin buffer;
+    buffer.WriteString("new progress");
+    ASSERT_TRUE(buffer.SaveToFile("user:progress.dat", true, 0));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    TBufferBin loaded;
+    EXPECT_TRUE(loaded.LoadFromFile("user:progress.dat", true, 0));
+    EXPECT_EQ(loaded.Data(), buffer.Data());
+
+    const std::string aside = user + "/" + c.aside;
+    const fs::file_status kept = fs::symlink_status(aside);
+    if (what == "folder") {
+      EXPECT_EQ(ReadFileBytes(aside + "/keep"), "kept");
+    } else if (what == "pipe") {
+      EXPECT_TRUE(fs::is_fifo(kept));
+    } else {
+      EXPECT_TRUE(fs::is_symlink(kept));
+    }
+    EXPECT_EQ(ReadFileBytes(outside), "someone else's");
+    if (c.olderAside) {
+      EXPECT_EQ(ReadFileBytes(target + ".damaged"), "older");
+    }
+    EXPECT_NE(ReadFileBytes(user + "/log.txt")
+                  .find(std::string("user:progress.dat is not a regular file; moved aside as user:") + c.aside),
+              std::string::npos);
+  }
+}
+
+// With every name aside taken the save is refused, logged, and nothing changes.
+TEST_F(TBufferBinFiles, WhatCannotBeMovedAsideRefusesTheSaveAndChangesNothing) {
+  namespace fs = std::filesystem;
+  const std::string target = UserFolder() + "/progress.dat";
+  fs::create_directory(target);
+  WriteFileBytes(target + "/keep", "kept");
+  WriteFileBytes(target + ".damaged", "older 1");
+  for (int n = 2; n <= 100; ++n) WriteFileBytes(target + ".damaged" + std::to_string(n), "older");
   TBufferBin buffer;
   buffer.WriteString("new progress");
   EXPECT_FALSE(buffer.SaveToFile("user:progress.dat", true, 0));
-  EXPECT_EQ(ReadFileBytes(UserFolder() + "/progress.dat/keep"), "kept");
-  for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
-  EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt").find("save failed user:progress.dat"),
-            std::string::npos);
+  EXPECT_EQ(ReadFileBytes(target + "/keep"), "kept");
+  EXPECT_EQ(ReadFileBytes(target + ".damaged"), "older 1");
+  EXPECT_FALSE(fs::exists(target + ".damaged101"));
+  const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
+  EXPECT_NE(log.find("user:progress.dat is not a regular file and could not be moved aside"), std::string::npos);
+  EXPECT_NE(log.find("save failed user:progress.dat"), std::string::npos);
 }
 
 // A write that fails part-way (here the file-size limit, as a full disk would): the old file

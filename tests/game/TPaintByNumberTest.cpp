@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -315,6 +317,38 @@ TEST_F(PictureTest, TruncatedProgressFileLoadsUnpainted) {
   Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
   EXPECT_EQ(mPicture->mMistakes, 5);
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 1, 255}));
+}
+
+// A link or a pipe in the progress file's place holds no progress: opening the picture moves it
+// aside (the link itself, never what it points to, which stays unread and untouched), and the
+// first stroke is saved.
+TEST_F(PictureTest, ALinkOrPipeInTheProgressFilesPlaceGoesAsideAndTheStrokeIsSaved) {
+  namespace fs = std::filesystem;
+  const std::string outside = mWork.string() + "/outside.dat";
+  const std::string progress = UserFolder() + "/1/pipe.dat";
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link" : "pipe");
+    for (const char* name : {"pipe.dat", "pipe.dat.damaged"}) fs::remove(UserFolder() + "/1/" + name);
+    // Progress that would paint both cells, were it read.
+    WriteFileBytes(outside, Bytes().I32(3).U8(0).U8(1).Plain());
+    if (link)
+      fs::create_symlink(outside, progress);
+    else
+      ASSERT_EQ(mkfifo(progress.c_str(), 0644), 0);
+    Build("pipe", 2, 1, {kRed, kGreen}, {0, 1});
+    EXPECT_EQ(mPicture->mMistakes, 0);
+    EXPECT_EQ(Shown(), (std::vector<int>{255, 255}));
+    EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt")
+                  .find("user:1/pipe.dat is not a regular file; moved aside as user:1/pipe.dat.damaged"),
+              std::string::npos);
+    mPicture->SelectColour(0);
+    Click(0, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(progress)));
+    EXPECT_EQ(ProgressFile("pipe"), Bytes().I32(0).U8(0).U8(255).Plain());
+    const fs::file_status aside = fs::symlink_status(progress + ".damaged");
+    EXPECT_TRUE(link ? fs::is_symlink(aside) : fs::is_fifo(aside));
+    EXPECT_EQ(ReadFileBytes(outside), Bytes().I32(3).U8(0).U8(1).Plain());
+  }
 }
 
 TEST_F(PictureTest, ProgressNamingAColourThePictureLacksIsIgnored) {

@@ -6,6 +6,7 @@
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "scene/TRoomHints.h"
+#include "support/ClassicRandom.h"
 
 namespace {
 const char* kRoom = R"(<room>
@@ -75,6 +76,18 @@ TEST_F(RoomRunnerTest, RandomChoicesRepeatAndFollowTheSeed) {
   const std::vector<std::string> seven = picks(7);
   EXPECT_NE(seven, first);
   EXPECT_EQ(picks(7), seven);
+}
+
+// A run starts the generator as the game's start-up leaves it: the particles' random table holds
+// the first 65536 values of the sequence, and the room's first draw is the 65537th.
+TEST_F(RoomRunnerTest, TheRoomsDrawsFollowTheRandomTableAsInTheGame) {
+  const std::vector<int> sequence = ClassicRandSequence(65536 + 2);
+  SeedRand(12345);  // whatever a test before left
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  EXPECT_EQ(RandomTableDifferences(sequence, 0), 0);
+  EXPECT_EQ(Rand(), sequence[65536]);
+  EXPECT_EQ(Rand(), sequence[65537]);
 }
 
 TEST_F(RoomRunnerTest, BadScriptLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {

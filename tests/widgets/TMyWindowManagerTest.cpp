@@ -568,7 +568,7 @@ TEST_F(ScreenTest, InputEventsReachTheHandlersTheirTypeNames) {
       {Input(kInputKeyDown, 65, 0, 0, 1), "screen.key65 button.key65 corner.key65", 0},
       {Input(kInputKeyUp, 65, 0, 0, 1), "screen.keyup65 button.keyup65 corner.keyup65", 0},
       {Input(kInputTextInput, -48), "screen.text-48 button.text-48 corner.text-48", 0},
-      {Input(kInputMouseLeftWindow), "button.leave", 0},  // nothing is lit under a pointer that left
+      {Input(kInputMouseLeftWindow), "", 0},  // no window hears of it: the button stays lit
       {Input(kInputFocus, 0), "", 0},
       {Input(kInputClose), "", 0},
       {Input(kInputToggleFullscreen), "", 0},
@@ -581,6 +581,30 @@ TEST_F(ScreenTest, InputEventsReachTheHandlersTheirTypeNames) {
     EXPECT_EQ(mManager->GetPressedMask(), step.mask) << "step " << n;
     ++n;
   }
+}
+
+// The pointer leaving the window reaches no window: the lit button stays lit. Its place is
+// forgotten, so a dialog that opens where it was takes nothing from the button; the next move
+// inside the window is an ordinary move and takes the hover away.
+TEST_F(ScreenTest, APointerLeavingTheWindowChangesNoHover) {
+  Move(110, 105);
+  mJournal.Clear();
+  TInputEvent left = Input(kInputMouseLeftWindow);
+  mManager->HandleEvent(&left);
+  EXPECT_EQ(mJournal.Joined(), "");
+  EXPECT_TRUE(button->mHovered);
+  EXPECT_EQ(mManager->GetHoveredWindow(), button);
+  TestWindow* cover = new TestWindow(&mJournal, "cover", 0, 0, 1366, 768);
+  mManager->ShowModal(cover, 0.0f);
+  mJournal.Clear();
+  mManager->Update(0.02f);
+  EXPECT_EQ(mJournal.Joined(), "screen.update button.update cover.update");
+  EXPECT_TRUE(button->mHovered);
+  delete mManager->CloseWindow(cover);
+  mJournal.Clear();
+  Move(300, 300);
+  EXPECT_EQ(mJournal.Joined(), "button.leave screen.enter screen.move(300,300)");
+  EXPECT_FALSE(button->mHovered);
 }
 
 // Records the key modifiers each pointer handler was given.

@@ -342,6 +342,7 @@ TRoomRunner::TRoomRunner(std::ostream* out)
   SetRendererDrawOrigin(0, 0);
   UseManualClock(true, 0);
   SeedRand(1);
+  InitRandomTable();  // as the game's start-up does before anything draws
   ClearGameEvents();
   ClearGlobalTools();
   ClearUsedToolsEntries();

@@ -5,11 +5,11 @@
 // tests use it in-process.
 //
 // Every run starts from the same state: the engine clock at 0 (advanced 1/60 s per frame), the
-// engine-wide random generator at its start state, no pending game events, no tools, the game's
-// hint highlight (EffectHint) for room hints. Each frame
-// counts the delayed messages down twice (as the game's frame and its window manager do), then
-// updates and draws the room. Two runs of the
-// same room and script print the same lines.
+// engine-wide random generator at its start state and then, as at the game's start-up, 65,536
+// draws further on (the particles' random table takes them), no pending game events, no tools,
+// the game's hint highlight (EffectHint) for room hints. Each frame counts the delayed messages
+// down twice (as the game's frame and its window manager do), then updates and draws the room.
+// Two runs of the same room and script print the same lines.
 //
 // Output: one line each, "<time> <kind> <details>", time in seconds with three decimals (the
 // frame time when it happened). Kinds, stable for tools that read them:

@@ -17,6 +17,7 @@
 #include "game/screens/TRoomWindow.h"
 #include "game/screens/TUserNameWindow.h"
 #include "graphics/RenderContext.h"
+#include "support/ClassicRandom.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyEditWindow.h"
 #include "widgets/TMyTutorialWindow.h"
@@ -178,6 +179,23 @@ TEST_F(GameFlowTest, FromTheLogosToAPaintedCellOnTheMapThumbnail) {
         EXPECT_FALSE(pale.r == shown.r && pale.g == shown.g && pale.b == shown.b);
         return;
       }
+}
+
+// Start-up on the shipped data: the particles' random table takes the generator's first 65536
+// values before anything else draws, so every draw of the game itself (the menu room's effects,
+// hints, the first music track) comes after them in the sequence.
+TEST_F(GameFlowTest, TheGamesOwnDrawsComeAfterTheRandomTable) {
+  const std::vector<int> sequence = ClassicRandSequence(65536 + 200000);
+  SeedRand(1);  // where a new process starts it
+  Start(true);
+  Frames(30);
+  EXPECT_EQ(RandomTableDifferences(sequence, 0), 0);
+  const int draws[3] = {Rand(), Rand(), Rand()};
+  long at = -1;
+  for (size_t i = 0; at < 0 && i + 3 <= sequence.size(); ++i)
+    if (sequence[i] == draws[0] && sequence[i + 1] == draws[1] && sequence[i + 2] == draws[2])
+      at = static_cast<long>(i);
+  EXPECT_GE(at, 65536) << "the generator stands where start-up found it, not after the table";
 }
 
 }  // namespace

@@ -900,11 +900,17 @@ bool TGameSpace::LoadState(TBaseBuffer& buffer) {
 
 bool TGameSpace::LoadStateAtomically(TBaseBuffer& buffer, const std::function<bool(TBaseBuffer&)>& read,
                                      const std::function<void(TBaseBuffer&)>& save) {
+  // The copy to put back keeps every float as it is, not as thousandths: a refused state must
+  // leave the room running on exactly as it would have.
   TBufferBin before;
-  save(before);
+  {
+    TExactFloatsScope exact;
+    save(before);
+  }
   if (read(buffer)) return true;
   SceneDebugLog("space %s: saved state damaged, ignored", GetName().c_str());
   TBufferBin again(before);
+  TExactFloatsScope exact;
   if (!read(again)) SceneDebugLog("space %s: state could not be put back", GetName().c_str());
   return false;
 }

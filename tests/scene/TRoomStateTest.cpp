@@ -466,6 +466,8 @@ const TRanRoom kRanRooms[] = {
     {"fixture after clicks, a hint and its pocket", false,
      "wait 1.3\nclick 110 210\nclick 110 210\nhint\nclick 910 510\nwait 0.2\nclick 5 700\nwait 0.4\n"},
     {"fixture after 0.37 s", false, "wait 0.37\n"},
+    {"fixture after 0.6167 s", false, "wait 0.6167\n"},
+    {"fixture after 1.4 s", false, "wait 1.4\n"},
     {"fixture after 2.9 s", false, "wait 2.9\n"},
     {"main menu after 0.37 s", true, "wait 0.37\n"},
     {"main menu after 1.1 s", true, "wait 1.1\n"},
@@ -489,6 +491,15 @@ class TRanRoomStateTest : public TRoomStateTest {
     const std::vector<uint8_t> file = Buffer(state).FileBytes(true, 0);
     WriteText(name, std::string(file.begin(), file.end()));
   }
+  // Where the states of two saved files first differ, after their check values (-1 when the
+  // files are the same): a failure names the byte, not both files.
+  static long FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return -1;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 4; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<long>(i - 4);
+    return static_cast<long>(n < 4 ? 0 : n - 4);
+  }
   static std::vector<uint8_t> StateOf(const std::string& file) {
     return std::vector<uint8_t>(file.begin() + 4, file.end());
   }
@@ -510,8 +521,8 @@ TEST_F(TRanRoomStateTest, RoomThatRanSavesTheSameBytesAfterLoadingItsOwnState) {
               (std::vector<std::string>{"state loaded ok", "state loaded ok"}));
     const std::string saved = File("a.bin");
     ASSERT_GT(saved.size(), 100u);
-    EXPECT_EQ(File("c.bin"), saved);
-    EXPECT_EQ(File("d.bin"), saved);
+    EXPECT_EQ(FirstDifference(File("c.bin"), saved), -1);
+    EXPECT_EQ(FirstDifference(File("d.bin"), saved), -1);
   }
 }
 
@@ -566,9 +577,9 @@ TEST_F(TRanRoomStateTest, RefusedLoadsLeaveARoomThatRanAsIfNoneWasTried) {
       mRunner->ClearLines();
       ASSERT_EQ(Run("load bad.bin\nsave b.bin\n"), 0) << mError;
       EXPECT_TRUE(HasLine("state loaded damaged")) << c.first;
-      EXPECT_EQ(File("b.bin"), saved) << c.first;
+      EXPECT_EQ(FirstDifference(File("b.bin"), saved), -1) << c.first;
     }
     ASSERT_EQ(Run("wait 1.3\nsave later.bin\n"), 0) << mError;
-    EXPECT_EQ(File("later.bin"), twin);
+    EXPECT_EQ(FirstDifference(File("later.bin"), twin), -1);
   }
 }

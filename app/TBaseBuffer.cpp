@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "app/TFile.h"
@@ -25,6 +26,9 @@ const uint32_t* CrcTable() {
   return table;
 }
 
+// How many TExactFloatsScope are alive (the buffers are used on the main thread only).
+int gExactFloats = 0;
+
 const int kMaxStringBytes = 32767;
 // Saves are a few kilobytes; anything far larger is not one of ours (and would overflow the
 // bit counters).
@@ -40,6 +44,24 @@ uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size) {
 
 bool TBaseBuffer::SaveToFile(const std::string&, bool, uint32_t) { return false; }
 bool TBaseBuffer::LoadFromFile(const std::string&, bool, uint32_t) { return false; }
+
+int32_t FloatToThousandths(float value) {
+  if (std::isnan(value)) return 0;
+  // Exact in double: a float's 24 significant bits times the 10 of 1000.
+  const double scaled = static_cast<double>(value) * 1000.0;
+  const double nearest = std::round(scaled);
+  // The float read back for v thousandths is within half its own spacing of v / 1000.
+  const float magnitude = std::fabs(value);
+  const double spacing =
+      static_cast<double>(std::nextafter(magnitude, std::numeric_limits<float>::infinity())) - magnitude;
+  const double thousandths = std::fabs(scaled - nearest) <= spacing * 500.0 ? nearest : std::trunc(scaled);
+  if (thousandths >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (thousandths <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(thousandths);
+}
+
+TExactFloatsScope::TExactFloatsScope() { ++gExactFloats; }
+TExactFloatsScope::~TExactFloatsScope() { --gExactFloats; }
 
 void TBaseBuffer::Clear() {
   mData.clear();
@@ -85,17 +107,13 @@ void TBaseBuffer::WriteInt32(int32_t value) {
 }
 
 void TBaseBuffer::WriteFloat(float value) {
-  float scaled = std::trunc(value * 1000.0f);
-  int32_t stored = 0;
-  if (std::isnan(scaled))
-    stored = 0;
-  else if (scaled >= 2147483647.0f)
-    stored = std::numeric_limits<int32_t>::max();
-  else if (scaled <= -2147483648.0f)
-    stored = std::numeric_limits<int32_t>::min();
-  else
-    stored = static_cast<int32_t>(scaled);
-  WriteInt32(stored);
+  if (gExactFloats > 0) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteInt32(static_cast<int32_t>(bits));
+    return;
+  }
+  WriteInt32(FloatToThousandths(value));
 }
 
 void TBaseBuffer::WriteString(const std::string& text) {
@@ -137,7 +155,16 @@ int32_t TBaseBuffer::ReadInt32() {
   return static_cast<int32_t>(v);
 }
 
-float TBaseBuffer::ReadFloat() { return static_cast<float>(ReadInt32() / 1000.0); }
+float TBaseBuffer::ReadFloat() {
+  const int32_t stored = ReadInt32();
+  if (gExactFloats > 0) {
+    const uint32_t bits = static_cast<uint32_t>(stored);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  return static_cast<float>(stored / 1000.0);
+}
 
 std::string TBaseBuffer::ReadString() {
   int16_t length = static_cast<int16_t>(ReadUInt16());

@@ -4,7 +4,8 @@
 //
 //   [CRC-32 of the data, little-endian; only "with check value"] [the data bytes]
 //
-// Value encodings: bool = 1 byte; int32 = 4 bytes; float = int32 of trunc(value * 1000);
+// Value encodings: bool = 1 byte; int32 = 4 bytes; float = int32 thousandths of the value
+// (FloatToThousandths);
 // string = 16-bit length + bytes; byte vector = 32-bit length + bytes; nested buffer = its
 // data as a byte vector followed by its CRC-32 (skipped on reading).
 //
@@ -18,6 +19,25 @@
 
 // CRC-32, polynomial 0x04C11DB7, most significant bit first, no reflection, no final XOR.
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size);
+
+// The thousandths a float is saved as: value x 1000 truncated toward zero, except that a float
+// lying within its own precision of a whole thousandth is that thousandth. A value read back as
+// v / 1000 is the float nearest to it, which may lie a hair below v / 1000 and would truncate
+// to v - 1: saving what was loaded must give the same bytes. NaN gives 0; values beyond the
+// int32 range saturate. Every writer of thousandths goes through this.
+int32_t FloatToThousandths(float value);
+
+// While one of these lives, WriteFloat and ReadFloat carry a float's own bits instead of its
+// thousandths (the same four bytes, so every layout and length stays as it is). Only for
+// in-memory copies that must put a state back exactly as it was, such as the copy a room
+// keeps while it tries a saved state; never for anything written to a file.
+class TExactFloatsScope {
+ public:
+  TExactFloatsScope();
+  ~TExactFloatsScope();
+  TExactFloatsScope(const TExactFloatsScope&) = delete;
+  TExactFloatsScope& operator=(const TExactFloatsScope&) = delete;
+};
 
 class TBaseBuffer {
  public:
@@ -40,7 +60,7 @@ class TBaseBuffer {
   void WriteBool(bool value) { WriteByte(value ? 1 : 0); }
   void WriteUInt16(uint16_t value);
   void WriteInt32(int32_t value);
-  // Stored as the int32 trunc(value * 1000), saturated to the int32 range.
+  // Stored as the int32 FloatToThousandths(value).
   void WriteFloat(float value);
   // At most 32767 bytes are stored: the length field is 16 bits wide.
   void WriteString(const std::string& text);

@@ -900,8 +900,13 @@ bool TGameSpace::LoadState(TBaseBuffer& buffer) {
 
 bool TGameSpace::LoadStateAtomically(TBaseBuffer& buffer, const std::function<bool(TBaseBuffer&)>& read,
                                      const std::function<void(TBaseBuffer&)>& save) {
+  // The copy to put back keeps every float as it is, not as thousandths: a refused state must
+  // leave the room running on exactly as it would have.
   TBufferBin before;
-  save(before);
+  {
+    TExactFloatsScope exact;
+    save(before);
+  }
   // What the objects ask to be heard as they are read is heard only when the state is taken.
   SceneBeginStateRead(false);
   const bool accepted = read(buffer);
@@ -909,6 +914,7 @@ bool TGameSpace::LoadStateAtomically(TBaseBuffer& buffer, const std::function<bo
   if (accepted) return true;
   SceneDebugLog("space %s: saved state damaged, ignored", GetName().c_str());
   TBufferBin again(before);
+  TExactFloatsScope exact;
   SceneBeginStateRead(true);
   const bool back = read(again);
   SceneEndStateRead(false);

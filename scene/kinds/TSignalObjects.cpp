@@ -47,21 +47,18 @@ bool TTimerObject::Update(float seconds) {
 void TTimerObject::SaveState(TBaseBuffer& buffer) {
   TObject::SaveState(buffer);
   buffer.WriteBool(mActive);
-  double ms = static_cast<double>(mElapsed) * 1000.0;
-  buffer.WriteInt32(ms >= 2147483647.0    ? 2147483647
-                    : ms <= -2147483648.0 ? INT32_MIN
-                                          : static_cast<int32_t>(ms));
+  buffer.WriteFloat(mElapsed);
   buffer.WriteInt32(mActivations);
 }
 
 bool TTimerObject::RestoreState(TBaseBuffer& buffer) {
   if (!TObject::RestoreState(buffer)) return false;
   bool active = buffer.ReadBool();
-  int32_t elapsed = buffer.ReadInt32();
+  float elapsed = buffer.ReadFloat();
   int32_t activations = buffer.ReadInt32();
   if (buffer.ReadPastEnd()) return false;
   mActive = active;
-  mElapsed = static_cast<float>(elapsed) / 1000.0f;
+  mElapsed = elapsed;
   mActivations = activations;
   return true;
 }

@@ -22,14 +22,6 @@ void Post(const std::string& name, const std::string& param = std::string()) {
   PostGameEvent(MakeGameEvent(name, 0, param), false);
 }
 
-int32_t Thousandths(float seconds) {
-  double v = static_cast<double>(seconds) * 1000.0;
-  if (!(v == v)) return 0;
-  if (v > 2147483647.0) return 2147483647;
-  if (v < -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 void ParseTimedNameList(std::vector<TimedName>& list, const std::string& text) {
@@ -277,9 +269,9 @@ void TVideoObject::SaveState(TBaseBuffer& buffer) {
   buffer.WriteUInt16(static_cast<uint16_t>(mStartCount & 0xFFFF));
   buffer.WriteUInt16(static_cast<uint16_t>(mMonologIndex & 0xFFFF));
   buffer.WriteUInt16(static_cast<uint16_t>(mSoundIndex & 0xFFFF));
-  buffer.WriteInt32(Thousandths(mElapsed));
-  buffer.WriteInt32(Thousandths(mFrameClock));
-  buffer.WriteInt32(Thousandths(mFrameTime));
+  buffer.WriteFloat(mElapsed);
+  buffer.WriteFloat(mFrameClock);
+  buffer.WriteFloat(mFrameTime);
   mRepeatTimer.SaveState(buffer);
 }
 
@@ -291,9 +283,9 @@ bool TVideoObject::RestoreState(TBaseBuffer& buffer) {
   int32_t starts = static_cast<int16_t>(buffer.ReadUInt16());
   int32_t monolog = static_cast<int16_t>(buffer.ReadUInt16());
   int32_t sound = static_cast<int16_t>(buffer.ReadUInt16());
-  float elapsed = static_cast<float>(buffer.ReadInt32()) / 1000.0f;
-  float clock = static_cast<float>(buffer.ReadInt32()) / 1000.0f;
-  float frameTime = static_cast<float>(buffer.ReadInt32()) / 1000.0f;
+  float elapsed = buffer.ReadFloat();
+  float clock = buffer.ReadFloat();
+  float frameTime = buffer.ReadFloat();
   TValueAnimator timer = mRepeatTimer;
   timer.LoadState(buffer);
   if (buffer.ReadPastEnd()) return false;

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -118,6 +119,54 @@ TEST(TBaseBuffer, FloatsOutsideTheIntRangeSaturate) {
   buffer.WriteFloat(-1e12f);
   EXPECT_EQ(buffer.ReadInt32(), 2147483647);
   EXPECT_EQ(buffer.ReadInt32(), -2147483647 - 1);
+}
+
+// A value read back from v thousandths is the float nearest to v / 1000, which may lie a hair
+// below it: it saves as v again, for every v a float tells apart (below 16384 a float's spacing
+// is finer than a thousandth). A value between two
+// thousandths still saves truncated toward zero.
+TEST(TBaseBuffer, ThousandthsReadBackSaveAsThemselves) {
+  int wrong = 0;
+  auto check = [&](int32_t v) {
+    TBaseBuffer buffer;
+    buffer.WriteInt32(v);
+    const float read = buffer.ReadFloat();
+    buffer.WriteFloat(read);
+    if (buffer.ReadInt32() != v && ++wrong < 5) ADD_FAILURE() << v << " saved back as another value";
+  };
+  for (int32_t v = -200000; v <= 2000000; ++v) check(v);
+  for (int32_t v = 2000000; v < 16384000; v += 997) check(v), check(-v);
+  check(523061);
+  EXPECT_EQ(wrong, 0);
+
+  const struct {
+    float value;
+    int32_t saved;
+  } between[] = {{0.0015f, 1},       {-0.0015f, -1},      {12.3456f, 12345},       {-12.3456f, -12345},
+                 {0.0009f, 0},       {523.0614f, 523061}, {1.9999f, 1999},         {0.0f, 0},
+                 {std::nanf(""), 0}, {3e9f, 2147483647},  {-3e9f, -2147483647 - 1}};
+  for (const auto& c : between) {
+    TBaseBuffer buffer;
+    buffer.WriteFloat(c.value);
+    EXPECT_EQ(buffer.ReadInt32(), c.saved) << c.value;
+    EXPECT_EQ(FloatToThousandths(c.value), c.saved) << c.value;
+  }
+}
+
+// While a TExactFloatsScope lives, a float takes the same four bytes but comes back bit for bit;
+// outside it the same buffer code writes thousandths again.
+TEST(TBaseBuffer, ExactFloatsScopeKeepsEveryBit) {
+  const float values[] = {523.0613f, -0.37012345f, 1e-7f, 3e9f};
+  TBaseBuffer exact;
+  {
+    TExactFloatsScope scope;
+    for (float v : values) exact.WriteFloat(v);
+    EXPECT_EQ(exact.Data().size(), 16u);
+    for (float v : values) EXPECT_EQ(exact.ReadFloat(), v);
+  }
+  TBaseBuffer plain;
+  plain.WriteFloat(523.0613f);
+  EXPECT_EQ(plain.ReadInt32(), 523061);
 }
 
 class TBufferBinFiles : public TestFolders {};

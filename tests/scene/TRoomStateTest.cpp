@@ -69,8 +69,10 @@ void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 // Walks a room's saved layout (the counts of effectors, objects and pockets are the room's own)
 // and lists its nested blocks, those of its pockets' layouts included. Answers where it ends.
+// fieldsAt, when given, receives where the room's own fields (map flag, first show pending,
+// show count, items-list index) start.
 size_t ListBlocks(TRoom& space, const std::vector<uint8_t>& b, size_t p, int depth,
-                  std::vector<TNestedBlock>& out) {
+                  std::vector<TNestedBlock>& out, size_t* fieldsAt = nullptr) {
   auto nested = [&]() {
     const size_t n = U32(b, p);
     out.push_back({p, n, depth});
@@ -83,7 +85,8 @@ size_t ListBlocks(TRoom& space, const std::vector<uint8_t>& b, size_t p, int dep
   p += 48;  // the two position animators
   for (size_t i = 0; i < space.GetObjects().size(); ++i) nested();
   p += 2 + U16(b, p);  // "hint_on_show"
-  p += 10;             // map flag, first show pending, show count, items-list index
+  if (fieldsAt) *fieldsAt = p;
+  p += 10;  // map flag, first show pending, show count, items-list index
   for (TPocket* pocket : space.mPockets) {
     const size_t start = nested();
     ListBlocks(*pocket, b, start, depth + 1, out);
@@ -447,4 +450,137 @@ TEST_F(TRoomStateTest, SceneLogSwitchBringsSceneLinesIntoTheLogFile) {
   unsetenv("VENDIRA_SCENE_LOG");
   ReadSceneLogSwitch();
   DeleteLog(false);
+}
+
+namespace {
+
+// A room that has run, given to a test as a room file and a script: the fixture above (its
+// keyed, random and shaking effectors part way through) and the shipped main menu after runs of
+// different lengths.
+struct TRanRoom {
+  std::string what;
+  bool menu;
+  std::string script;
+};
+
+const TRanRoom kRanRooms[] = {
+    {"fixture after clicks, a hint and its pocket", false,
+     "wait 1.3\nclick 110 210\nclick 110 210\nhint\nclick 910 510\nwait 0.2\nclick 5 700\nwait 0.4\n"},
+    {"fixture after 0.37 s", false, "wait 0.37\n"},
+    {"fixture after 0.6167 s", false, "wait 0.6167\n"},
+    {"fixture after 1.4 s", false, "wait 1.4\n"},
+    {"fixture after 2.9 s", false, "wait 2.9\n"},
+    {"main menu after 0.37 s", true, "wait 0.37\n"},
+    {"main menu after 1.1 s", true, "wait 1.1\n"},
+    {"main menu after 2.75 s", true, "wait 2.75\n"},
+};
+
+class TRanRoomStateTest : public TRoomStateTest {
+ protected:
+  void Start(const TRanRoom& ran) {
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    if (ran.menu)
+      ASSERT_EQ(mRunner->LoadRoomAsset("mainmenu.xml"), 0);
+    else
+      ASSERT_EQ(Load(kStateRoom), 0);
+    ASSERT_EQ(Run(ran.script), 0) << mError;
+  }
+  std::string File(const std::string& name) { return ReadText((mWork / name).string()); }
+  // Writes the state as room_play's "save" does: its check value, then the state.
+  void WriteState(const std::string& name, const std::vector<uint8_t>& state) {
+    const std::vector<uint8_t> file = Buffer(state).FileBytes(true, 0);
+    WriteText(name, std::string(file.begin(), file.end()));
+  }
+  // Where the states of two saved files first differ, after their check values (-1 when the
+  // files are the same): a failure names the byte, not both files.
+  static long FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return -1;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 4; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<long>(i - 4);
+    return static_cast<long>(n < 4 ? 0 : n - 4);
+  }
+  static std::vector<uint8_t> StateOf(const std::string& file) {
+    return std::vector<uint8_t>(file.begin() + 4, file.end());
+  }
+};
+
+}  // namespace
+
+// Saving what was loaded gives the same bytes: a room that has run saves its state, loads it
+// back and saves it again, byte for byte (times and positions come back as the thousandths
+// they were saved as), and so does a second round.
+TEST_F(TRanRoomStateTest, RoomThatRanSavesTheSameBytesAfterLoadingItsOwnState) {
+  ASSERT_TRUE(CopySampleAssets());
+  for (const TRanRoom& ran : kRanRooms) {
+    SCOPED_TRACE(ran.what);
+    Start(ran);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("save a.bin\nload a.bin\nsave c.bin\nload c.bin\nsave d.bin\n"), 0) << mError;
+    EXPECT_EQ(LinesStarting("state loaded"),
+              (std::vector<std::string>{"state loaded ok", "state loaded ok"}));
+    const std::string saved = File("a.bin");
+    ASSERT_GT(saved.size(), 100u);
+    EXPECT_EQ(FirstDifference(File("c.bin"), saved), -1);
+    EXPECT_EQ(FirstDifference(File("d.bin"), saved), -1);
+  }
+}
+
+// A refused load leaves a room that has run as it was: the state saved after each refused file
+// is the one saved before, byte for byte, and the room runs on exactly as a twin that was never
+// asked to load anything (the copy the room put back held its floats as they were, not as
+// thousandths). Each refused copy is refused only after everything before its damage was read:
+// cut by its last byte, the last object's block counted one byte longer, an items-list index
+// the room does not have, and a visible byte of 2 inside the last object's block.
+TEST_F(TRanRoomStateTest, RefusedLoadsLeaveARoomThatRanAsIfNoneWasTried) {
+  ASSERT_TRUE(CopySampleAssets());
+  for (const TRanRoom& ran : kRanRooms) {
+    SCOPED_TRACE(ran.what);
+    Start(ran);
+    ASSERT_EQ(Run("wait 1.3\nsave twin.bin\n"), 0) << mError;
+    const std::string twin = File("twin.bin");
+
+    Start(ran);
+    ASSERT_EQ(Run("save a.bin\n"), 0) << mError;
+    const std::string saved = File("a.bin");
+    const std::vector<uint8_t> state = StateOf(saved);
+    std::vector<TNestedBlock> blocks;
+    size_t fields = 0;
+    ASSERT_EQ(ListBlocks(*Room(), state, 0, 0, blocks, &fields), state.size());
+    const size_t effectors = Room()->mEffectors.size(), objects = Room()->GetObjects().size();
+    ASSERT_GT(objects, 0u);
+    const TNestedBlock last = blocks[effectors + objects - 1];  // the last object's block
+    ASSERT_EQ(last.depth, 0);
+
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> refused;
+    refused.push_back({"cut by its last byte", std::vector<uint8_t>(state.begin(), state.end() - 1)});
+    {
+      std::vector<uint8_t> copy = state;
+      PutU32(copy, last.at, static_cast<uint32_t>(last.length + 1));
+      refused.push_back({"last object's block counted one byte longer", copy});
+    }
+    {
+      std::vector<uint8_t> copy = state;
+      PutU32(copy, fields + 6, static_cast<uint32_t>(-2));
+      refused.push_back({"items-list index -2", copy});
+    }
+    {
+      std::vector<uint8_t> copy = state;
+      const size_t visible = last.at + 4 + (Room()->GetObjects().back()->IsDynamic() ? 8 : 0);
+      ASSERT_LE(copy[visible], 1);
+      copy[visible] = 2;
+      Reseal(copy, blocks, visible);
+      refused.push_back({"last object's visible byte 2", copy});
+    }
+    for (const auto& c : refused) {
+      WriteState("bad.bin", c.second);
+      mRunner->ClearLines();
+      ASSERT_EQ(Run("load bad.bin\nsave b.bin\n"), 0) << mError;
+      EXPECT_TRUE(HasLine("state loaded damaged")) << c.first;
+      EXPECT_EQ(FirstDifference(File("b.bin"), saved), -1) << c.first;
+    }
+    ASSERT_EQ(Run("wait 1.3\nsave later.bin\n"), 0) << mError;
+    EXPECT_EQ(FirstDifference(File("later.bin"), twin), -1);
+  }
 }

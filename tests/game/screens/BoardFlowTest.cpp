@@ -207,7 +207,7 @@ TEST_F(BoardFlowTest, ClockOverAnHourShowsItsHoursAndStartsFullAfterARestart) {
   EXPECT_EQ(TimerText(), L"1 : 46 : 02");
   ClickPoint(CellCentre(CellsOf(Picture().mSelectedColour).front()));
   const std::string profileFile = UserFile("user" + GetSettings()->GetCurrentUserKey());
-  auto holdsTimeUsed = [this, &profileFile] {
+  auto holdsTimeUsed = [&profileFile] {
     return ReadFileBytes(profileFile).find("LevelTimeUsed") != std::string::npos;
   };
   Restart();

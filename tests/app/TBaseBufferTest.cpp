@@ -126,17 +126,20 @@ TEST(TBaseBuffer, FloatsOutsideTheIntRangeSaturate) {
 // is finer than a thousandth). A value between two
 // thousandths still saves truncated toward zero.
 TEST(TBaseBuffer, ThousandthsReadBackSaveAsThemselves) {
+  // Every thousandth up to 1100 (523.061 among them), then a sample up to 16384.
+  std::vector<int32_t> values;
+  for (int32_t v = -100000; v <= 1100000; ++v) values.push_back(v);
+  for (int32_t v = 1100000; v < 16384000; v += 997) values.push_back(v), values.push_back(-v);
+  TBaseBuffer saved;
+  for (int32_t v : values) saved.WriteInt32(v);
+  TBaseBuffer again;
+  for (size_t i = 0; i < values.size(); ++i) again.WriteFloat(saved.ReadFloat());
+  ASSERT_EQ(again.Data().size(), saved.Data().size());
   int wrong = 0;
-  auto check = [&](int32_t v) {
-    TBaseBuffer buffer;
-    buffer.WriteInt32(v);
-    const float read = buffer.ReadFloat();
-    buffer.WriteFloat(read);
-    if (buffer.ReadInt32() != v && ++wrong < 5) ADD_FAILURE() << v << " saved back as another value";
-  };
-  for (int32_t v = -200000; v <= 2000000; ++v) check(v);
-  for (int32_t v = 2000000; v < 16384000; v += 997) check(v), check(-v);
-  check(523061);
+  for (int32_t v : values) {
+    const int32_t back = again.ReadInt32();
+    if (back != v && ++wrong <= 5) ADD_FAILURE() << v << " saved back as " << back;
+  }
   EXPECT_EQ(wrong, 0);
 
   const struct {

@@ -211,7 +211,8 @@ void ShowWindowSurface(SDL_Renderer* renderer, const std::vector<SDL_Rect>& area
   SDL_RenderFlush(renderer);
   SDL_Window* window = SDL_RenderGetWindow(renderer);
   if (!window) return;
-  if (gWindowSurfaceUpdate(window, areas.empty() ? nullptr : areas.data(), static_cast<int>(areas.size())) == 0)
+  if (gWindowSurfaceUpdate(window, areas.empty() ? nullptr : areas.data(), static_cast<int>(areas.size())) ==
+      0)
     return;
   // Nothing of this frame reached the screen, and the frames after it hand on only what they
   // draw again: what this one changed would never be shown. The next frame is put on the screen

@@ -37,7 +37,8 @@ struct ScreenShadow {
       ++failed;
       return SDL_SetError("the window system took nothing");
     }
-    const int result = count > 0 ? SDL_UpdateWindowSurfaceRects(window, rects, count) : SDL_UpdateWindowSurface(window);
+    const int result =
+        count > 0 ? SDL_UpdateWindowSurfaceRects(window, rects, count) : SDL_UpdateWindowSurface(window);
     if (result != 0) return result;  // nothing reached the screen
     ++updates;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -56,8 +57,8 @@ struct ScreenShadow {
       const Uint8* from = static_cast<const Uint8*>(surface->pixels) + area.y * surface->pitch +
                           area.x * surface->format->BytesPerPixel;
       uint32_t* to = pixels.data() + static_cast<size_t>(area.y) * static_cast<size_t>(width) + area.x;
-      SDL_ConvertPixels(area.w, area.h, surface->format->format, from, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
-                        to, width * 4);
+      SDL_ConvertPixels(area.w, area.h, surface->format->format, from, surface->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, to, width * 4);
     }
     return 0;
   }

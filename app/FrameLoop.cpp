@@ -199,16 +199,28 @@ bool WindowSurfaceHoldsLastFrame(TRenderer* renderer) {
   return holds;
 }
 
+int UpdateWindowSurfaceThroughSdl(SDL_Window* window, const SDL_Rect* rects, int count) {
+  return count > 0 ? SDL_UpdateWindowSurfaceRects(window, rects, count) : SDL_UpdateWindowSurface(window);
+}
+TWindowSurfaceUpdate gWindowSurfaceUpdate = &UpdateWindowSurfaceThroughSdl;
+bool gSurfaceUpdateFailureLogged = false;
+
 // Puts the frame drawn into the window's surface on the screen: only the rectangles drawn again
 // (none: all of it).
 void ShowWindowSurface(SDL_Renderer* renderer, const std::vector<SDL_Rect>& areas) {
   SDL_RenderFlush(renderer);
   SDL_Window* window = SDL_RenderGetWindow(renderer);
   if (!window) return;
-  if (areas.empty())
-    SDL_UpdateWindowSurface(window);
-  else
-    SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
+  if (gWindowSurfaceUpdate(window, areas.empty() ? nullptr : areas.data(), static_cast<int>(areas.size())) ==
+      0)
+    return;
+  // Nothing of this frame reached the screen, and the frames after it hand on only what they
+  // draw again: what this one changed would never be shown. The next frame is put on the screen
+  // whole.
+  if (!gSurfaceUpdateFailureLogged)
+    GetLog()->Print("the window's surface did not reach the screen: %s", SDL_GetError());
+  gSurfaceUpdateFailureLogged = true;
+  MarkScreenDirty();
 }
 
 // The parts of the screen drawn again start as the frame's clear leaves them.
@@ -280,6 +292,7 @@ void ResetFrameLoopState() {
   gIdleWaitTotalUs = 0;
   gShownDraws.clear();
   gFramesInPart = gPixelsDrawn = 0;
+  gSurfaceUpdateFailureLogged = false;
   MarkScreenDirty();
 }
 
@@ -616,8 +629,15 @@ void PresentFirstFrame() {
   TRenderer* renderer = GetRenderer();
   if (!renderer) return;
   SDL_RenderClear(renderer->mRenderer);
-  SDL_RenderPresent(renderer->mRenderer);
+  if (renderer->mScreenPath == TScreenPath::kWindowSurface)
+    ShowWindowSurface(renderer->mRenderer, {});
+  else
+    SDL_RenderPresent(renderer->mRenderer);
   MarkScreenDirty();
+}
+
+void SetWindowSurfaceUpdate(TWindowSurfaceUpdate update) {
+  gWindowSurfaceUpdate = update ? update : &UpdateWindowSurfaceThroughSdl;
 }
 
 uint64_t GetFramesDrawn() { return gFramesDrawn; }

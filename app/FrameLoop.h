@@ -60,6 +60,13 @@ uint64_t GetPixelsDrawn();
 // screen, as a measure to compare with).
 void SetPartialRedraw(bool on);
 
+// Puts rectangles of the window's surface on the screen (rects null and count 0: the whole
+// surface); 0 when done, as SDL_UpdateWindowSurfaceRects answers.
+using TWindowSurfaceUpdate = int (*)(SDL_Window* window, const SDL_Rect* rects, int count);
+// Test seam: while set, the window-surface path puts everything it shows on the screen through
+// this call instead of SDL's.
+void SetWindowSurfaceUpdate(TWindowSurfaceUpdate update);
+
 // The program's window (null before start-up and after shutdown).
 SDL_Window* GetMainWindow();
 void SetMainWindow(SDL_Window* window);

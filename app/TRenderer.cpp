@@ -143,8 +143,9 @@ TScreenPathChoice ChooseScreenPath(const char* forcedDriver, bool graphicsDevice
   } else {
     // SDL could not make the forced renderer and made another, or none: the path of what it made.
     choice = MachineScreenPath(graphicsDevice, acceleratedMade, glRenderer);
-    choice.reason = forced + ", SDL made " + (acceleratedMade && madeDriver ? madeDriver : "no accelerated one") +
-                    ": " + choice.reason;
+    choice.reason = forced + ", SDL made " +
+                    (acceleratedMade && madeDriver ? madeDriver : "no accelerated one") + ": " +
+                    choice.reason;
   }
   return choice;
 }
@@ -154,7 +155,8 @@ bool IsKnownRenderDriver(const char* name) {
   const int count = SDL_GetNumRenderDrivers();
   for (int i = 0; i < count; ++i) {
     SDL_RendererInfo info;
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcasecmp(info.name, name) == 0) return true;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcasecmp(info.name, name) == 0)
+      return true;
   }
   return false;
 }

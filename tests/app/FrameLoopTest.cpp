@@ -193,8 +193,8 @@ TEST_F(FrameLoopTest, PointerPositionsReachTheWindowsInDesignCoordinates) {
   EXPECT_EQ(mServices.events[3].y, 0);
   EXPECT_EQ(mServices.events[4].x, 1364);  // 1364.29
   EXPECT_EQ(mServices.events[4].y, 766);   // 766.72
-  EXPECT_EQ(mServices.events[5].x, 684);  // 684.7
-  EXPECT_EQ(mServices.events[5].y, 97);   // 97.28
+  EXPECT_EQ(mServices.events[5].x, 684);   // 684.7
+  EXPECT_EQ(mServices.events[5].y, 97);    // 97.28
   Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
   RunFrameLoop();
   EXPECT_FALSE(mServices.pointerInside);
@@ -484,10 +484,8 @@ TEST_F(FrameLoopTest, ModeSwitchTakesThePointersRealPosition) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(window, &x, &y);
     seen |= (x == 0 && y == 0) ? 1 : 2;
-    EXPECT_EQ(mServices.pointerX, static_cast<int>(static_cast<float>(400 - x) / d.mScaleX))
-        << round;
-    EXPECT_EQ(mServices.pointerY, static_cast<int>(static_cast<float>(300 - y) / d.mScaleY))
-        << round;
+    EXPECT_EQ(mServices.pointerX, static_cast<int>(static_cast<float>(400 - x) / d.mScaleX)) << round;
+    EXPECT_EQ(mServices.pointerY, static_cast<int>(static_cast<float>(300 - y) / d.mScaleY)) << round;
   }
   EXPECT_EQ(seen, 3) << "the window did not move between the modes";
 

@@ -184,7 +184,8 @@ TEST_F(ScreenPathWindowTest, AForcedRendererIsTakenAtItsWordAndThePathIsTheRende
   } cases[] = {
       {"software",
        TScreenPath::kWindowSurface,
-       {"screen path window surface: SDL_RENDER_DRIVER forces the software renderer", "renderer driver software"}},
+       {"screen path window surface: SDL_RENDER_DRIVER forces the software renderer",
+        "renderer driver software"}},
       // Known to SDL, but not on this display: SDL makes no accelerated renderer.
       {"opengl",
        TScreenPath::kWindowSurface,

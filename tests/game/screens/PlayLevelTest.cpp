@@ -649,9 +649,7 @@ TEST_F(IdleFramesTest, TheMainMenuKeepsDrawingItsRoom) {
 
 TEST_F(IdleFramesTest, TheMainMenuDrawnInPartShowsWhatWholeFramesShow) { CheckMenuDrawnInPart(); }
 
-TEST_F(IdleFramesTest, AStretchedMenuDrawnInPartShowsWhatWholeFramesShow) {
-  CheckStretchedMenuDrawnInPart();
-}
+TEST_F(IdleFramesTest, AStretchedMenuDrawnInPartShowsWhatWholeFramesShow) { CheckStretchedMenuDrawnInPart(); }
 
 TEST_F(IdleFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) { CheckPaintingDrawnInPart(); }
 

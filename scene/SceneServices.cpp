@@ -35,14 +35,25 @@ bool SoundHooked(const char* kind, const std::string& name) {
   return true;
 }
 
-// Saved states being read, and the sound calls made meanwhile (kind, name), in order.
+// Saved states being read, and what waits for their end (sound calls and objects' actions), in
+// order.
 int gStateReads = 0;
 bool gPuttingStateBack = false;
-std::vector<std::pair<std::string, std::string>> gHeldSounds;
+std::vector<std::function<void()>> gHeld;
 
 bool SoundHeld(const char* kind, const std::string& name) {
   if (gStateReads == 0) return false;
-  gHeldSounds.emplace_back(kind, name);
+  const std::string k = kind;
+  gHeld.push_back([k, name]() {
+    if (k == "sound")
+      ScenePlaySound(name);
+    else if (k == "stopsound")
+      SceneStopSound(name);
+    else if (k == "music")
+      ScenePlayMusic(name);
+    else
+      SceneStopAllMusic();
+  });
   return true;
 }
 }  // namespace
@@ -55,19 +66,19 @@ void SceneBeginStateRead(bool puttingBack) {
 void SceneEndStateRead(bool accepted) {
   if (gStateReads == 0 || --gStateReads > 0) return;
   gPuttingStateBack = false;
-  std::vector<std::pair<std::string, std::string>> held;
-  held.swap(gHeldSounds);
+  std::vector<std::function<void()>> held;
+  held.swap(gHeld);
   if (!accepted) return;
-  for (const auto& call : held) {
-    if (call.first == "sound")
-      ScenePlaySound(call.second);
-    else if (call.first == "stopsound")
-      SceneStopSound(call.second);
-    else if (call.first == "music")
-      ScenePlayMusic(call.second);
-    else
-      SceneStopAllMusic();
+  for (const auto& action : held) action();
+}
+
+void SceneWhenStateTaken(std::function<void()> action) {
+  if (!action) return;
+  if (gStateReads == 0) {
+    action();
+    return;
   }
+  if (!gPuttingStateBack) gHeld.push_back(std::move(action));
 }
 
 bool ScenePuttingStateBack() { return gPuttingStateBack; }

@@ -55,6 +55,12 @@ void SetSceneSoundHook(std::function<void(const std::string& kind, const std::st
 void SceneBeginStateRead(bool puttingBack);
 void SceneEndStateRead(bool accepted);
 bool ScenePuttingStateBack();
+// What an object does on reading its state to things the state does not hold (a timer it
+// stops, a turn it drops, an animation it starts again): a refused state could not undo it, so
+// while a state is read it waits with the sounds and is done, in order with them, only when the
+// state is taken; dropped when the state is refused and while a space puts its own state back.
+// With no state being read it is done at once.
+void SceneWhenStateTaken(std::function<void()> action);
 // A space's own sound list, named after the space: made from an element's "sound" children,
 // its audio loaded and released (kinds "soundlist", "loadsoundlist", "unloadsoundlist").
 void SceneAddSoundList(const std::string& listName, const TiXmlElement* element);

@@ -62,9 +62,12 @@ void TGunBallObject::Activate(int32_t number, int32_t x, int32_t y) {
 
 bool TGunBallObject::RestoreState(TBaseBuffer& buffer) {
   if (!TObject::RestoreState(buffer)) return false;
-  mState = kIdle;
-  mMover.mRunning = false;
-  mPauseTimer.mRunning = false;
+  // The flight is not saved: a state taken leaves the ball at rest.
+  SceneWhenStateTaken([this]() {
+    mState = kIdle;
+    mMover.mRunning = false;
+    mPauseTimer.mRunning = false;
+  });
   return true;
 }
 

@@ -143,7 +143,8 @@ void TCaseLockObject::LoadFromXml(const TiXmlElement* element, const std::string
 
 bool TCaseLockObject::RestoreState(TBaseBuffer& buffer) {
   if (!TObject::RestoreState(buffer)) return false;
-  mDelayTimer.mRunning = false;
+  // The delay is not saved: a state taken does not go on counting it.
+  SceneWhenStateTaken([this]() { mDelayTimer.mRunning = false; });
   return true;
 }
 

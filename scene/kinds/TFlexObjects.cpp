@@ -129,7 +129,10 @@ bool TAsterixObject::RestoreState(TBaseBuffer& buffer) {
     return false;
   }
   mRotating = rotating;
-  if (mRotating) Activate(0, 0, 0);
+  // The spin's angle is not saved: a spinning star starts its turn again once the state is taken.
+  SceneWhenStateTaken([this]() {
+    if (mRotating) Activate(0, 0, 0);
+  });
   return true;
 }
 
@@ -182,9 +185,13 @@ bool TFocuserObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("object %s: fade state cut short", mName.c_str());
     return false;
   }
-  mFade.SetValue(value);
   mFadeIn = fadeIn;
-  if (running) ActivateDefault();
+  // Only the fade's value is saved: once the state is taken the fade rests there and a running
+  // one starts again from it.
+  SceneWhenStateTaken([this, value, running]() {
+    mFade.SetValue(value);
+    if (running) ActivateDefault();
+  });
   return true;
 }
 

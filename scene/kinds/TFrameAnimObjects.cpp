@@ -220,7 +220,10 @@ bool TCadrItemsObject::RestoreState(TBaseBuffer& buffer) {
     return false;
   }
   mIndex = index;
-  if (IsActive()) Activate(0, 0, 0);
+  // The frame timer is not saved: an active object starts its frame again once the state is taken.
+  SceneWhenStateTaken([this]() {
+    if (IsActive()) Activate(0, 0, 0);
+  });
   return true;
 }
 

@@ -132,8 +132,11 @@ bool TButtonSequenceControlObject::Update(float seconds) {
 
 bool TButtonSequenceControlObject::RestoreState(TBaseBuffer& buffer) {
   if (!TObject::RestoreState(buffer)) return false;
-  mPressed.clear();
-  mResetTimer.mRunning = false;
+  // Presses and the reset are not saved: a state taken starts with neither.
+  SceneWhenStateTaken([this]() {
+    mPressed.clear();
+    mResetTimer.mRunning = false;
+  });
   return true;
 }
 

@@ -90,8 +90,11 @@ bool TRotatorObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("rotator %s: saved state cut short", mName.c_str());
     return false;
   }
-  // The turn caught by the save is not resumed; a running one is dropped.
-  DeleteSimpleObjects(mEffects);
-  mDoneOnRestore = turning;
+  // The turn caught by the save is not resumed: once the state is taken a running one is
+  // dropped and the saved one counts as done.
+  SceneWhenStateTaken([this, turning]() {
+    DeleteSimpleObjects(mEffects);
+    mDoneOnRestore = turning;
+  });
   return true;
 }

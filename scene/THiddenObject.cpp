@@ -172,13 +172,16 @@ bool THiddenObject::RestoreState(TBaseBuffer& buffer) {
   // An object saved in the middle of its animation starts it again from the restored alpha
   // toward the restored target (a flash goes there and back again, its step sounds played anew).
   // A swinging object caught between two swings sits at its target, where the new start ends at
-  // once: it waits a whole pause (which is not saved) and swings on. A room putting its own state
-  // back after refusing another one takes the animators back as they were.
-  if (!mActive || ScenePuttingStateBack()) return true;
-  mStarted = true;
-  StartAnimation(true);
-  bool running = mAlphaAnimator.IsRunning() || !mPulse.mFinished;
-  if (!running && (mAnimType == kFlipFlop || mAnimType == kFlashRepeat) && mSpeed != 0.0f)
-    mPauseTimer.StartUnit(mPause);
+  // once: it waits a whole pause (which is not saved) and swings on. The pause and the started
+  // flag are not saved, so this is done only once the state is taken: a refused state, and the
+  // room putting its own state back after it, leave the animation as it was.
+  if (!mActive) return true;
+  SceneWhenStateTaken([this]() {
+    mStarted = true;
+    StartAnimation(true);
+    bool running = mAlphaAnimator.IsRunning() || !mPulse.mFinished;
+    if (!running && (mAnimType == kFlipFlop || mAnimType == kFlashRepeat) && mSpeed != 0.0f)
+      mPauseTimer.StartUnit(mPause);
+  });
   return true;
 }

@@ -20,8 +20,8 @@ const TestRgba kWhite{255, 255, 255, 255};
 
 // Each kind is put part way into what its reading of a state used to undo: a button lock whose
 // buttons were all pressed in the wrong order (its reset under way), a case lock opened and
-// counting its delay, a rotator, a ball and a focuser under way, children shown in turn and a
-// star spinning since before the load. The focuser, which takes every click where it shows, lies
+// counting its delay, a rotator, a ball and a focuser under way, children shown in turn, a
+// star spinning since before the load and a hidden object pausing between two swings. The focuser, which takes every click where it shows, lies
 // under the rest.
 const char* kRoom = R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
   <object type="focuser" id="focus" name="red" x="900" y="100" alpha="1" time="3"/>
@@ -43,10 +43,12 @@ const char* kRoom = R"(<room><Common name="hall" folder="textures/" StopPrevMusi
     <object id="i0" name="red" x="700" y="100"/><object id="i1" name="green" x="700" y="100"/>
     <object id="i2" name="blue" x="700" y="100"/>
   </object>
+  <object type="hidden" id="glow" name="blue" x="100" y="300" animtype="flipflop" minalpha="0.2" speed="0.3"
+          pause="1.1"/>
   <object type="asterix" id="star" name="bar" x="800" y="300" rot_time="4"/>
 </Objects></room>)";
 
-const char* const kStarted[] = {"rot", "gun", "items", "star", "focus"};
+const char* const kStarted[] = {"rot", "gun", "items", "star", "focus", "glow"};
 
 const char* kScript =
     "click 320 120\nwait 0.05\n"
@@ -119,7 +121,7 @@ TEST_F(RefusedLoadKindsRoomTest, RefusedLoadsLeaveTheRunningKindsAsIfNoneWasTrie
   EXPECT_TRUE(HasLine("notice show hall.door"));
   mRunner->ClearLines();
   ASSERT_EQ(Run("wait 1.3\nsave twin.bin\n"), 0) << mError;
-  const std::vector<std::string> twinLines = Lines();
+  std::vector<std::string> twinLines = Lines();
   const std::map<std::string, std::vector<uint8_t>> twinObjects = Objects();
   const std::vector<TestRgba> twinScreen = Screen();
   const std::string twin = File("twin.bin");
@@ -128,6 +130,7 @@ TEST_F(RefusedLoadKindsRoomTest, RefusedLoadsLeaveTheRunningKindsAsIfNoneWasTrie
   EXPECT_NE(std::find(twinLines.begin(), twinLines.end(), "notice show hall.door2"), twinLines.end());
 
   Start();
+  mRunner->ClearLines();
   ASSERT_EQ(Run("save a.bin\n"), 0) << mError;
   const std::string saved = File("a.bin");
   std::vector<uint8_t> state(saved.begin() + 4, saved.end());
@@ -145,14 +148,19 @@ TEST_F(RefusedLoadKindsRoomTest, RefusedLoadsLeaveTheRunningKindsAsIfNoneWasTrie
     for (uint8_t b : c.second) buffer.WriteByte(b);
     const std::vector<uint8_t> file = buffer.FileBytes(true, 0);
     WriteText("bad.bin", std::string(file.begin(), file.end()));
-    mRunner->ClearLines();
     ASSERT_EQ(Run("load bad.bin\nsave b.bin\n"), 0) << mError;
-    EXPECT_TRUE(HasLine("state loaded damaged")) << c.first;
-    EXPECT_EQ(File("b.bin"), saved) << c.first;
+    EXPECT_EQ(LinesStarting("state loaded").back(), "state loaded damaged") << c.first;
+    EXPECT_TRUE(File("b.bin") == saved) << c.first;
   }
-  mRunner->ClearLines();
+  EXPECT_EQ(LinesStarting("state loaded").size(), refused.size());
   ASSERT_EQ(Run("wait 1.3\nsave later.bin\n"), 0) << mError;
-  EXPECT_EQ(Lines(), twinLines);
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines())
+    if (line.compare(0, 12, "state loaded") != 0 && line.compare(0, 11, "state saved") != 0) lines.push_back(line);
+  twinLines.erase(std::remove_if(twinLines.begin(), twinLines.end(),
+                                 [](const std::string& line) { return line.compare(0, 11, "state saved") == 0; }),
+                  twinLines.end());
+  EXPECT_EQ(lines, twinLines);
   const std::map<std::string, std::vector<uint8_t>> objects = Objects();
   std::vector<std::string> differing;
   for (const auto& entry : twinObjects)

@@ -55,6 +55,21 @@ class PocketWholeRoomTest : public RoomTest {
     b.x = left, b.y = top, b.w = right - left + 1, b.h = bottom - top + 1;
     return b;
   }
+  // A chest that opens the pocket "box" (its lid at 300, 200) over a vase of the room at
+  // (vaseX, vaseY); the pocket is opened, told to close, and left shrinking for `shrunk` seconds
+  // of its half-second hide animation, the lines cleared.
+  void CloseBoxOverVase(int vaseX, int vaseY, const char* shrunk) {
+    const std::string room = std::string(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+      <object id="vase" name="red" x=")") + std::to_string(vaseX) + R"(" y=")" + std::to_string(vaseY) + R"("/></Objects>
+    <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
+      <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)";
+    ASSERT_EQ(Load(room), 0);
+    ASSERT_EQ(Run(std::string("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait ") + shrunk), 0) << mError;
+    ASSERT_FALSE(Pocket("box")->mOpen);
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    mRunner->ClearLines();
+  }
 };
 
 // A chest (centre 140, 130) that opens the pocket "box", whose picture is 200 x 100 at (300, 200).
@@ -308,16 +323,8 @@ TEST_F(PocketWholeRoomTest, APressReachesPocketObjectsOutsideThePocketsRectangle
 // While it shrinks the pocket is still the open one: a press over the room's objects under it
 // reaches none of them.
 TEST_F(PocketWholeRoomTest, APressDuringTheHideAnimationDoesNotReachTheRoom) {
-  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
-    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
-      <object id="vase" name="red" x="40" y="600"/></Objects>
-    <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
-      <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)"),
-            0);
-  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait 0.1"), 0) << mError;
-  ASSERT_FALSE(Pocket("box")->mOpen);
-  ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
-  mRunner->ClearLines();
+  CloseBoxOverVase(40, 600, "0.1");
+  if (HasFatalFailure()) return;
   ASSERT_EQ(Run("click 60 620\nwait 0.1"), 0) << mError;
   for (const std::string& line : Lines()) EXPECT_EQ(line.find("vase"), std::string::npos) << line;
   // Once it has closed, the room's objects take presses again.
@@ -329,16 +336,8 @@ TEST_F(PocketWholeRoomTest, APressDuringTheHideAnimationDoesNotReachTheRoom) {
 // While it shrinks the pocket is still the open one, and neither a press nor a release reaches
 // its objects (or the room's under it).
 TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePocketsObjectsAlone) {
-  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
-    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
-      <object id="vase" name="red" x="300" y="200"/></Objects>
-    <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
-      <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)"),
-            0);
-  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait 0.05"), 0) << mError;
-  ASSERT_FALSE(Pocket("box")->mOpen);
-  ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
-  mRunner->ClearLines();
+  CloseBoxOverVase(300, 200, "0.05");
+  if (HasFatalFailure()) return;
   // Over the shrinking lid and the vase under it, then over the room alone.
   ASSERT_EQ(Run("press 310 210\nrelease 310 210\nwait 0.05\nrelease 320 220\npress 900 700\n"
                 "release 900 700\nwait 0.05"),

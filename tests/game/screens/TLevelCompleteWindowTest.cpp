@@ -67,7 +67,8 @@ class LevelCompleteWindowTest : public ScreensTest {
   void TearDown() override {
     SetFinishedPictureSource(nullptr);
     gPicture = nullptr;
-    GetUserInfo()->mDifficultyMode = TUserInfo::kNoDifficultyMode;
+    // The profile outlives the test: no difficulty, play mode or timer carries over.
+    GetUserInfo()->Reset();
     ScreensTest::TearDown();
   }
 

@@ -1,8 +1,8 @@
 // The game screen as a player meets it, started for real on the shipped data and driven with SDL
 // events through the frame loop and the window manager: the difficulty window's custom timer
 // counting down on the next level, a clock over an hour that starts full again after the program
-// was quit and started again, no clock and no frames on an idle level without a timer, tips that let clicks through and stay away once closed, and
-// mistakes shown in the side panel's slots.
+// was quit and started again, no clock and no frames on an idle level without a timer, tips that let clicks
+// through and stay away once closed, and mistakes shown in the side panel's slots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayState.h"
 #include "app/FrameLoop.h"
 #include "app/TRenderer.h"
 #include "app/platform/TPlatform.h"
@@ -478,6 +479,77 @@ TEST_F(BoardFlowTest, TheFirstClickAfterTheFocusReturnsIsIgnoredAndTheNextPaints
     Settle();
     EXPECT_TRUE(cell->IsCorrect()) << "the second click did not paint";
   }
+}
+
+// The wait after the focus returns counts presses and ends at the first release. So after the
+// click that is let go, the next stroke is whole: a right-button pan of 20 points moves the
+// picture by those 20 points (its press is not swallowed too, which would pan from a stale
+// point); and two presses before any release use the wait up, so the release after them paints.
+TEST_F(BoardFlowTest, TheWaitAfterTheFocusReturnsEndsAtItsReleaseAndTwoPressesUseItUp) {
+  Start();
+  MakePlayer(0, 0, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  std::vector<TPaintByNumberItem*> cells = CellsOf(Picture().mSelectedColour);
+  ASSERT_GE(cells.size(), 2u);
+  auto leaveAndComeBack = [&]() {
+    PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Settle();
+    ASSERT_EQ(WindowsWithId(TPauseWindow::kId).size(), 1u);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+    PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+    Settle();
+    ASSERT_TRUE(WindowsWithId(TPauseWindow::kId).empty());
+  };
+  auto rightButton = [](Uint32 type, Point at) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = PixelX(at.x);
+    e.button.y = PixelY(at.y);
+    e.button.clicks = 1;
+    Push(e);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(leaveAndComeBack());
+  const Point first = CellCentre(cells[0]);
+  ClickPoint(first);
+  Settle();
+  ASSERT_FALSE(cells[0]->IsCorrect()) << "the first click after the focus came back painted";
+  const int panX = Picture().mPanX;
+  const int panY = Picture().mPanY;
+  const float zoom = Picture().mZoom;
+  ASSERT_GT(zoom, 0.0f);
+  const Point from = CellCentre(cells[1]);
+  PushMotion(from.x, from.y);
+  rightButton(SDL_MOUSEBUTTONDOWN, from);
+  Frames(1);
+  PushMotion(from.x + 20, from.y, SDL_BUTTON_RMASK);
+  Frames(1);
+  rightButton(SDL_MOUSEBUTTONUP, {from.x + 20, from.y});
+  Settle();
+  // The 20 points as the pointer delivers them (window pixels back to design points).
+  const int dragged = WindowToDesignX(PixelX(from.x + 20)) - WindowToDesignX(PixelX(from.x));
+  ASSERT_NEAR(dragged, 20, 1);
+  const int panned = static_cast<int>(static_cast<float>(dragged) / zoom);
+  ASSERT_GT(panned, 0);
+  EXPECT_EQ(Picture().mPanX - panX, panned);
+  EXPECT_EQ(Picture().mPanY - panY, 0);
+  EXPECT_FALSE(cells[1]->IsCorrect()) << "the pan painted";
+
+  ASSERT_NO_FATAL_FAILURE(leaveAndComeBack());
+  const Point at = CellCentre(cells[1]);
+  PushMotion(at.x, at.y);
+  PushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+  Settle();
+  EXPECT_TRUE(cells[1]->IsCorrect()) << "the release after two presses did not paint";
 }
 
 }  // namespace

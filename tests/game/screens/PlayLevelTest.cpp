@@ -252,7 +252,7 @@ TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreSho
   ASSERT_EQ(window->mStarTexts.size(), 3u);
   EXPECT_EQ(window->mStarTexts[0]->mText, L"Finish the picture");
   EXPECT_EQ(window->mStarTexts[1]->mText, L"At most 2 mistakes");
-  EXPECT_EQ(window->mStarTexts[2]->mText, L"Finish well inside the 5 : 20 allowed");
+  EXPECT_EQ(window->mStarTexts[2]->mText, L"Finish well inside the\n5 : 20 allowed");
 
   // The progress file: one mistake, then every cell in its colour (hidden cells unpainted).
   std::string progress = ReadText(UserFolder() + "/1/heart.dat");
@@ -351,7 +351,8 @@ TEST_F(PlayLevelTest, NoPresentedFrameShowsALevelsPictureInPart) {
     const uint64_t drawn = GetFramesDrawn();
     Frames(1);
     const std::vector<TMyWindow*>& screens = windows->GetMainStack();
-    if (GetFramesDrawn() != drawn && screens.size() == 1 && screens.back() == room) shown.push_back(viewPixels());
+    if (GetFramesDrawn() != drawn && screens.size() == 1 && screens.back() == room)
+      shown.push_back(viewPixels());
   }
   ASSERT_EQ(windows->GetRunningFader(), nullptr);
   ASSERT_NE(Board(), nullptr);

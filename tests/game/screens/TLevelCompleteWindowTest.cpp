@@ -1,19 +1,29 @@
 // The level complete window on the shipped description, through the real frame loop: the
 // picture's size class, the star rules of the player's difficulty, and the stars revealed one
-// by one after the fly-in, each with its sound and two bursts.
+// by one after the fly-in, each with its sound and two bursts, and every shipped star text drawn
+// inside its box.
 #include "game/screens/TLevelCompleteWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ScreensTestKit.h"
+#include "app/DisplayState.h"
+#include "app/TextUtils.h"
+#include "app/TSettings.h"
+#include "game/TBoardMahjong.h"
+#include "game/TDifficultySettings.h"
 #include "game/TLevelInfo.h"
 #include "game/TPaintByNumber.h"
+#include "game/TStageInfo.h"
 #include "game/TUserInfo.h"
+#include "game/screens/TRoomWindow.h"
 #include "graphics/RenderContext.h"
 #include "widgets/Listeners.h"
 #include "widgets/TMyButton.h"
@@ -57,7 +67,8 @@ class LevelCompleteWindowTest : public ScreensTest {
   void TearDown() override {
     SetFinishedPictureSource(nullptr);
     gPicture = nullptr;
-    GetUserInfo()->mDifficultyMode = TUserInfo::kNoDifficultyMode;
+    // The profile outlives the test: no difficulty, play mode or timer carries over.
+    GetUserInfo()->Reset();
     ScreensTest::TearDown();
   }
 
@@ -88,6 +99,55 @@ class LevelCompleteWindowTest : public ScreensTest {
                      static_cast<Uint8>(pixel), static_cast<Uint8>(pixel >> 24)};
   }
 
+  // Per star text, the design rectangle [x0, x1) x [y0, y1) of the pixels that differ between
+  // two draws of the window at one pixel per design unit: one with every star text hidden and
+  // one with only that text shown. Empty (x0 >= x1) for a text that draws nothing.
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  static std::vector<Box> StarTextPixels(TLevelCompleteWindow* window) {
+    const int width = GetDesignWidth(), height = GetDesignHeight();
+    SDL_Renderer* renderer = GetSdlRenderer();
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    EXPECT_NE(target, nullptr) << SDL_GetError();
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    auto draw = [&](const TSimpleTextImage* shown) {
+      for (TSimpleTextImage* each : window->mStarTexts) each->mShown = each == shown;
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      window->Draw();
+      std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+      return pixels;
+    };
+    const std::vector<uint32_t> without = draw(nullptr);
+    std::vector<Box> boxes;
+    for (TSimpleTextImage* text : window->mStarTexts) {
+      const std::vector<uint32_t> with = draw(text);
+      Box box{width, height, 0, 0};
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+          if (with[at] == without[at]) continue;
+          box.x0 = std::min(box.x0, x);
+          box.y0 = std::min(box.y0, y);
+          box.x1 = std::max(box.x1, x + 1);
+          box.y1 = std::max(box.y1, y + 1);
+        }
+      boxes.push_back(box);
+    }
+    for (TSimpleTextImage* each : window->mStarTexts) each->mShown = true;
+    SDL_SetRenderTarget(renderer, screen);
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+    SDL_DestroyTexture(target);
+    return boxes;
+  }
+
   SoundRecorder mServices;
   TLevelInfoMosaic mLevel;
   StarContext mContext;
@@ -101,7 +161,7 @@ TEST_F(LevelCompleteWindowTest, ThreeStarsRevealHalfASecondApartAfterTheFlyIn) {
   EXPECT_EQ(Narrow(window->mStarTexts[0]->mText), "Finish the picture");
   EXPECT_EQ(Narrow(window->mStarTexts[1]->mText), "At most 2 mistakes");
   // The time star names the 100 seconds allowed.
-  EXPECT_EQ(Narrow(window->mStarTexts[2]->mText), "Finish well inside the 1 : 40 allowed");
+  EXPECT_EQ(Narrow(window->mStarTexts[2]->mText), "Finish well inside the\n1 : 40 allowed");
   EXPECT_FALSE(Shown(window, "startext4"));
 
   uint32_t arrived = 0;
@@ -138,6 +198,93 @@ TEST_F(LevelCompleteWindowTest, ThreeStarsRevealHalfASecondApartAfterTheFlyIn) {
   Settle();
   EXPECT_EQ(mClosed.mLog, "314:1 ");
   EXPECT_TRUE(WindowsWithId(314).empty());
+}
+
+// Every star text of the shipped catalogue, for every level of both play modes and every
+// difficulty, with the time that the real board allows for the level (the custom timer at the
+// longest its slider sets), drawn in the real window: each text's pixels lie inside its own box,
+// and so inside the window, and a time star keeps its time whole on one line, hours and all.
+TEST_F(LevelCompleteWindowTest, ShippedStarTextsStayInsideTheirBoxesInTheWindow) {
+  TSettings* settings = GetSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->AddUser("Tester");
+  Windows()->ShowWindow(new TRoomWindow(), true, 1);
+  Settle();
+  TBoardMahjong* board = PeekBoard();
+  ASSERT_NE(board, nullptr);
+  TUserInfo* profile = GetUserInfo();
+  const TDifficultySettings* difficulty = GetDifficultySettings();
+  ASSERT_NE(difficulty, nullptr);
+
+  std::set<std::vector<std::wstring>> seen;
+  int levels = 0;
+  std::string longestTime;  // the longest time a time star named
+  for (int table = 0; table < 2; ++table) {
+    const std::vector<TStageInfo*>& stages = GetStageTable(table);
+    for (size_t stage = 0; stage < stages.size(); ++stage) {
+      for (size_t level = 0; level < stages[stage]->mLevels.size(); ++level) {
+        ++levels;
+        for (int mode = 0; mode < 4; ++mode) {
+          SCOPED_TRACE("table " + std::to_string(table) + " stage " + std::to_string(stage) + " level " +
+                       std::to_string(level) + " mode " + std::to_string(mode));
+          profile->mPlayMode = table;
+          profile->mDifficultyMode = mode;
+          *profile->mDifficulty = difficulty->GetPreset(mode);
+          if (mode == 3) {
+            profile->mDifficulty->usetimer = difficulty->secsperonecellmax;
+            profile->mDifficulty->secsperonecell = static_cast<float>(difficulty->secsperonecellmax);
+          }
+          board->StartLevel(static_cast<int>(stage), static_cast<int>(level));
+          ASSERT_EQ(board->mLevel, GetMosaicLevel(static_cast<int>(stage), static_cast<int>(level), table));
+          const StarContext context = board->mStarContext;
+          const std::wstring time(StringToWide(FormatStarTime(context.mTotalTime)));
+
+          TLevelResult result;
+          result.mWon = true;
+          result.mPreviewType = board->mLevel->mPreviewType;
+          auto* window = new TLevelCompleteWindow(result, board->mLevel, context, &mClosed);
+          std::vector<std::wstring> texts;
+          for (TSimpleTextImage* text : window->mStarTexts) texts.push_back(text->mText);
+          if (!seen.insert(texts).second) {
+            delete window;
+            continue;
+          }
+          Windows()->ShowModal(window, 0.0f);
+          Settle();
+          ASSERT_EQ(window->mState, TFlyWindow::kStaying);
+          int wx = 0, wy = 0;
+          window->GetAbsolutePosition(&wx, &wy);
+          const std::vector<Box> boxes = StarTextPixels(window);
+          for (size_t i = 0; i < boxes.size(); ++i) {
+            TSimpleTextImage* text = window->mStarTexts[i];
+            SCOPED_TRACE(Narrow(text->mText));
+            int x = 0, y = 0;
+            text->GetAbsolutePosition(&x, &y);
+            const Box& drawn = boxes[i];
+            ASSERT_LT(drawn.x0, drawn.x1) << "the text draws nothing";
+            EXPECT_GE(drawn.x0, x);
+            EXPECT_LE(drawn.x1, x + text->GetWidth());
+            EXPECT_GE(drawn.y0, y);
+            EXPECT_LE(drawn.y1, y + text->GetHeight());
+            EXPECT_GE(drawn.x0, wx);
+            EXPECT_LE(drawn.x1, wx + window->GetWidth());
+            EXPECT_GE(drawn.y0, wy);
+            EXPECT_LE(drawn.y1, wy + window->GetHeight());
+            if (text->mText.find(time) == std::wstring::npos) continue;
+            bool whole = false;
+            for (const TTextLine& line : text->WrappedLines())
+              whole = whole || text->mText.substr(line.start, line.length).find(time) != std::wstring::npos;
+            EXPECT_TRUE(whole) << "the time is split over two lines";
+            if (time.size() > longestTime.size()) longestTime = Narrow(time);
+          }
+          delete Windows()->CloseWindowById(TLevelCompleteWindow::kWindowId);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(levels, 10);
+  // The largest picture in casual: 40 x 40 cells at 4 seconds each.
+  EXPECT_EQ(longestTime, "1 : 46 : 40");
 }
 
 TEST_F(LevelCompleteWindowTest, LostOrStarlessLevelsRevealNothing) {

@@ -554,21 +554,17 @@ bool TRoom::Update(float dt) {
 }
 
 void TRoom::DrawBackLayer() {
-  // While the space's show or hide animation runs, what it draws of its own moves and scales
-  // with it.
-  auto animationOrigin = [this]() {
+  // While the space's show or hide animation runs, its own layer moves and scales with it. The
+  // shadow, the pocket open inside it and what a pocket draws on top (its frame and layer 3) are
+  // drawn in place and at full size.
+  {
     std::unique_ptr<TRenderOrigin> origin;
     if (mOwnEffector && mOwnEffector->GetTarget())
       origin = std::make_unique<TRenderOrigin>(GetX(), GetY(), GetScaleX(), GetScaleY());
-    return origin;
-  };
-  {
-    std::unique_ptr<TRenderOrigin> origin = animationOrigin();
     TBaseRoom::DrawBackLayer();
   }
   if (mShadow) mShadow->Draw();
   if (mOpenPocket) mOpenPocket->DrawBackLayer();
-  std::unique_ptr<TRenderOrigin> origin = animationOrigin();
   DrawOwnTop();
 }
 

@@ -61,11 +61,13 @@ class PocketWholeRoomTest : public RoomTest {
   void CloseBoxOverVase(int vaseX, int vaseY, const char* shrunk) {
     const std::string room = std::string(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
-      <object id="vase" name="red" x=")") + std::to_string(vaseX) + R"(" y=")" + std::to_string(vaseY) + R"("/></Objects>
+      <object id="vase" name="red" x=")") +
+                             std::to_string(vaseX) + R"(" y=")" + std::to_string(vaseY) + R"("/></Objects>
     <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
       <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)";
     ASSERT_EQ(Load(room), 0);
-    ASSERT_EQ(Run(std::string("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait ") + shrunk), 0) << mError;
+    ASSERT_EQ(Run(std::string("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait ") + shrunk), 0)
+        << mError;
     ASSERT_FALSE(Pocket("box")->mOpen);
     ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
     mRunner->ClearLines();
@@ -361,7 +363,8 @@ TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePock
 TEST_F(PocketWholeRoomTest, APocketsFrameIsDrawnOverItsOpenInnerPocketAndItsShadow) {
   WriteSolidImage("textures/white.png", 300, 40, {255, 255, 255, 255});
   WriteSolidImage("textures/green.png", 200, 100, {0, 255, 0, 255});
-  WriteSolidImage("textures/gui/sh1.png", TRoomRunner::kDesignWidth, TRoomRunner::kDesignHeight, {0, 0, 0, 255});
+  WriteSolidImage("textures/gui/sh1.png", TRoomRunner::kDesignWidth, TRoomRunner::kDesignHeight,
+                  {0, 0, 0, 255});
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
     <pockets><pocket name="box" x="300" y="200" w="500" h="300" appeartime="0" disappeartime="0"
@@ -390,6 +393,35 @@ TEST_F(PocketWholeRoomTest, APocketsFrameIsDrawnOverItsOpenInnerPocketAndItsShad
   EXPECT_EQ(besidePlate.b, 255);
   // The box's layer-3 object over the inner pocket's mat.
   const TestRgba pin = Pixel(555, 385);
+  EXPECT_EQ(pin.r, 255);
+  EXPECT_EQ(pin.g, 255);
+  EXPECT_EQ(pin.b, 0);
+}
+
+// While a pocket grows, its own objects grow with it, but its frame and its layer-3 objects are
+// drawn at full size in their own place from the first frame.
+TEST_F(PocketWholeRoomTest, AGrowingPocketsFrameAndLayerThreeAreDrawnInPlace) {
+  WriteSolidImage("textures/white.png", 300, 40, {255, 255, 255, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="500" h="300" appeartime="1" disappeartime="0"
+        activateshadow="0" frame="textures/white" framex="450" framey="250">
+      <object id="lid" name="lid" x="300" y="200"/>
+      <object id="pin" name="coin" x="550" y="380" drawz="3"/>
+    </pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.3"), 0) << mError;
+  const Bounds lid = Blue();
+  ASSERT_GT(lid.w, 0);
+  ASSERT_LT(lid.w, 150);  // still growing
+  for (const auto& at : {std::make_pair(451, 251), std::make_pair(600, 270), std::make_pair(748, 288)}) {
+    const TestRgba frame = Pixel(at.first, at.second);
+    EXPECT_EQ(frame.r, 255) << at.first << "," << at.second;
+    EXPECT_EQ(frame.g, 255) << at.first << "," << at.second;
+    EXPECT_EQ(frame.b, 255) << at.first << "," << at.second;
+  }
+  EXPECT_EQ(Pixel(449, 260).g, 0);  // nothing of it past its edge
+  const TestRgba pin = Pixel(568, 398);
   EXPECT_EQ(pin.r, 255);
   EXPECT_EQ(pin.g, 255);
   EXPECT_EQ(pin.b, 0);
@@ -467,8 +499,7 @@ TEST_F(PocketWholeRoomTest, RecordsOfANestedPocketsObjectsNameTheRoom) {
         <object id="twin" name="coin" x="700" y="220" locked="1"/></pocket>
     </pocket></pockets></room>)"),
             0);
-  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1\nclick 625 225\nwait 0.1"),
-            0)
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1\nclick 625 225\nwait 0.1"), 0)
       << mError;
   EXPECT_TRUE(HasLine("host unlock hall.box.twin"));
   EXPECT_FALSE(Object("twin")->IsLocked());

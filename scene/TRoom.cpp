@@ -604,10 +604,10 @@ bool TRoom::OnMouseMove(const TObjectMouseEvent& event) {
 
 bool TRoom::OnMouseUp(const TObjectMouseEvent& event) {
   if (mInputBlocked) return false;
-  // A pocket that is closing is still the open one, and a release, like a press, is its: neither
-  // its objects nor the room's under it get anything.
+  // The open pocket answers first. A pocket that is closing answers no without asking its
+  // objects, so a release then reaches the room's own objects.
   const bool closing = mOpenPocket && !mOpenPocket->mOpen;
-  bool taken = closing || (mOpenPocket && mOpenPocket->OnMouseUp(event));
+  bool taken = !closing && mOpenPocket && mOpenPocket->OnMouseUp(event);
   if (!taken) taken = TGameSpace::OnMouseUp(event);
   TObject* under = HitTestObjects(event.mX, event.mY);
   mNote = under ? under->GetHintText(event) : std::string();

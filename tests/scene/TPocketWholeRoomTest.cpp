@@ -273,14 +273,17 @@ TEST_F(PocketWholeRoomTest, TheHostSeesAPocketObjectsListsAndPresses) {
   EXPECT_EQ(Pocket("box")->mHost, nullptr);
 }
 
-TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationChangeNothing) {
+// Every press nobody takes is told ("undoneclosepocket"), also while the pocket closes; the
+// pocket is hidden once.
+TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationHideThePocketOnce) {
   ASSERT_EQ(Load(kGrowing), 0);
   ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 50 700\nwait 0.1\nclick 50 700\nwait 0.1\n"
                 "click 60 710\nwait 0.1"),
             0)
       << mError;
   EXPECT_EQ(Count("sound sound hidepocket"), 1);
-  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 1u);
+  EXPECT_EQ(Count("flag PH hall.box"), 1);
+  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 3u);
   // The pocket closes when the first hide ends (0.5 s after the first press), not later.
   ASSERT_EQ(Run("wait 0.25"), 0) << mError;
   EXPECT_EQ(Room()->mOpenPocket, nullptr);
@@ -323,39 +326,43 @@ TEST_F(PocketWholeRoomTest, APressReachesPocketObjectsOutsideThePocketsRectangle
 }
 
 // While it shrinks the pocket is still the open one: a press over the room's objects under it
-// reaches none of them.
+// reaches none of them (its release does).
 TEST_F(PocketWholeRoomTest, APressDuringTheHideAnimationDoesNotReachTheRoom) {
   CloseBoxOverVase(40, 600, "0.1");
   if (HasFatalFailure()) return;
   ASSERT_EQ(Run("click 60 620\nwait 0.1"), 0) << mError;
-  for (const std::string& line : Lines()) EXPECT_EQ(line.find("vase"), std::string::npos) << line;
+  for (const char* press : {"notice pressed vase", "host down vase", "notice click vase"})
+    EXPECT_TRUE(LinesStarting(press).empty()) << press;
+  EXPECT_TRUE(HasLine("notice released vase 60 620"));
   // Once it has closed, the room's objects take presses again.
   ASSERT_EQ(Run("wait 0.5\nclick 60 620"), 0) << mError;
   ASSERT_EQ(Room()->mOpenPocket, nullptr);
   EXPECT_TRUE(HasLine("notice click vase"));
 }
 
-// While it shrinks the pocket is still the open one, and neither a press nor a release reaches
-// its objects (or the room's under it).
+// While it shrinks the pocket is still the open one but answers no: its objects get neither
+// presses nor releases. A release then goes on to the room's own objects; a press is told as one
+// nobody took ("undoneclosepocket") and goes no further, and the closing pocket is not hidden
+// again.
 TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePocketsObjectsAlone) {
-  CloseBoxOverVase(300, 200, "0.05");
+  CloseBoxOverVase(700, 500, "0.05");
   if (HasFatalFailure()) return;
-  // Over the shrinking lid and the vase under it, then over the room alone.
-  ASSERT_EQ(Run("press 310 210\nrelease 310 210\nwait 0.05\nrelease 320 220\npress 900 700\n"
+  // Over the shrinking lid, then over the room's vase beside it, then over the room alone.
+  ASSERT_EQ(Run("press 310 210\nrelease 310 210\nwait 0.05\nrelease 720 520\npress 900 700\n"
                 "release 900 700\nwait 0.05"),
             0)
       << mError;
-  for (const std::string& line : Lines()) {
-    EXPECT_EQ(line.find("lid"), std::string::npos) << line;
-    EXPECT_EQ(line.find("vase"), std::string::npos) << line;
-  }
-  EXPECT_TRUE(LinesStarting("event undoneclosepocket").empty());
+  for (const std::string& line : Lines()) EXPECT_EQ(line.find("lid"), std::string::npos) << line;
+  EXPECT_TRUE(HasLine("notice released vase 720 520"));
+  EXPECT_TRUE(LinesStarting("notice pressed vase").empty());
+  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 2u);
   EXPECT_TRUE(LinesStarting("sound sound hidepocket").empty());
+  EXPECT_TRUE(LinesStarting("flag PH").empty());
   // Once it has closed, the room's objects take presses and releases again.
-  ASSERT_EQ(Run("wait 0.5\nclick 310 210"), 0) << mError;
+  ASSERT_EQ(Run("wait 0.5\nclick 710 510"), 0) << mError;
   ASSERT_EQ(Room()->mOpenPocket, nullptr);
-  EXPECT_TRUE(HasLine("host down vase 310 210"));
-  EXPECT_TRUE(HasLine("host up vase 310 210"));
+  EXPECT_TRUE(HasLine("host down vase 710 510"));
+  EXPECT_TRUE(HasLine("host up vase 710 510"));
 }
 
 // A pocket's frame and its layer-3 objects are drawn last: over the pocket opened inside it and

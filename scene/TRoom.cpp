@@ -320,15 +320,15 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
     }
   }
 
-  // Action records that name neither a room nor a pocket act in this room, or in the pocket
-  // that holds the object they name (an object of the room itself comes first).
+  // Action records that name neither a room nor a pocket act in this room, and in the first
+  // pocket (in pocket order) that holds the object they name, even when the room holds an
+  // object of that name too.
   auto nameRoom = [this](TObject* object) {
     for (TActionTargetLists* lists : TargetListsOf(object)) {
       for (TActionGroup& group : *lists) {
         for (TActionTarget& target : group) {
           if (!target.mFirst.empty() || !target.mSecond.empty()) continue;
           target.mFirst = mName;
-          if (TGameSpace::FindObject(target.mName)) continue;
           for (TPocket* pocket : mPockets) {
             if (pocket->FindObject(target.mName)) {
               target.mSecond = pocket->mName;

@@ -512,6 +512,34 @@ TEST_F(PocketWholeRoomTest, RecordsOfANestedPocketsObjectsNameTheRoom) {
   EXPECT_FALSE(Object("twin")->IsLocked());
 }
 
+// A record that names only an object acts on the pocket's object of that name when a pocket
+// holds one, even when the room holds one of that name too; otherwise on the room's.
+TEST_F(PocketWholeRoomTest, ARecordNamingAnObjectOfAPocketActsOnThePocketsObject) {
+  for (const bool inPocket : {true, false}) {
+    const std::string pocketDoor =
+        inPocket ? R"(<object id="d" name="coin" x="320" y="220" locked="1"/>)" : std::string();
+    mRunner.reset();  // a fresh room
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="key" name="red" x="100" y="100" uac="d"/>
+        <object id="d" name="coin" x="700" y="500" locked="1"/></Objects>
+      <pockets><pocket name="p" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="lid" name="lid" x="300" y="200"/>)" +
+                   pocketDoor + R"(</pocket></pockets></room>)"),
+              0);
+    TObject* roomDoor = nullptr;
+    for (TObject* o : Room()->GetObjects())
+      if (o->GetName() == "d") roomDoor = o;
+    ASSERT_NE(roomDoor, nullptr);
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine(inPocket ? "notice unlock hall.p.d" : "notice unlock hall.d")) << inPocket;
+    EXPECT_EQ(roomDoor->IsLocked(), inPocket) << inPocket;
+    if (inPocket) {
+      EXPECT_FALSE(Pocket("p")->FindObject("d")->IsLocked());
+    }
+  }
+}
+
 TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>

@@ -3,7 +3,8 @@
 // what they handle. The 28 operations keep this order.
 //
 // What objects call, and when:
-//   OnToolsEntryDone   a tools-list step completed entries of mode 0 (delay 0.1 s)
+//   OnToolsEntryDone   a tools-list step handed entries on (delay 0.1 s): those of mode 0, or
+//                      of any other mode from the clock's and the multi-tool's own click step
 //   OnObjectTool       a counted tool use (flag 1)
 //   OnObjectClick      a counted click, a finished tools entry, a tool that opens a pocket
 //   OnTask             each flag of a flags group not raised yet; OnTasksChanged once after

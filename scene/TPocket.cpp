@@ -364,9 +364,13 @@ bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool) {
 bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event) {
   TPocket* open = space.mOpenPocket;
   if (!open) return false;
-  // Closing, the pocket is still the open one: the press is its, and changes nothing (the
-  // room under it gets nothing either).
-  if (!open->mOpen) return true;
+  // Closing, the pocket is still the open one but answers no: its objects get nothing, the press
+  // is told as one nobody took, and goes no further (the room under it gets nothing). It is
+  // already closing, so it is not closed again.
+  if (!open->mOpen) {
+    PostGameEvent(MakeGameEvent("undoneclosepocket", 100, ""), false);
+    return false;
+  }
   // The whole pocket answers, not only its rectangle: its objects may lie outside it, and so
   // may the pockets opened inside it. With a pocket open inside it, that pocket's own level
   // answers for a press nobody took.

@@ -112,8 +112,8 @@ bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool);
 // A press while a pocket is open: the pocket gets it first, wherever it falls; a press that no
 // level takes posts "undoneclosepocket" (100) once, from the innermost open pocket, and, with no
 // host to act on it, closes that pocket when the press lies outside its rectangle. While the
-// pocket's closing animation runs it is still the open pocket: presses are its (true) and
-// change nothing.
+// pocket's closing animation runs it is still the open pocket but takes nothing: a press posts
+// "undoneclosepocket", answers false and reaches no object of the pocket or of the room.
 bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event);
 // The pockets' part of the room's saved state: one nested buffer per pocket.
 void SavePocketsState(TRoom& space, TBaseBuffer& buffer);

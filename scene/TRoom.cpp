@@ -320,15 +320,15 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
     }
   }
 
-  // Action records that name neither a room nor a pocket act in this room, or in the pocket
-  // that holds the object they name (an object of the room itself comes first).
+  // Action records that name neither a room nor a pocket act in this room, and in the first
+  // pocket (in pocket order) that holds the object they name, even when the room holds an
+  // object of that name too.
   auto nameRoom = [this](TObject* object) {
     for (TActionTargetLists* lists : TargetListsOf(object)) {
       for (TActionGroup& group : *lists) {
         for (TActionTarget& target : group) {
           if (!target.mFirst.empty() || !target.mSecond.empty()) continue;
           target.mFirst = mName;
-          if (TGameSpace::FindObject(target.mName)) continue;
           for (TPocket* pocket : mPockets) {
             if (pocket->FindObject(target.mName)) {
               target.mSecond = pocket->mName;
@@ -554,21 +554,17 @@ bool TRoom::Update(float dt) {
 }
 
 void TRoom::DrawBackLayer() {
-  // While the space's show or hide animation runs, what it draws of its own moves and scales
-  // with it.
-  auto animationOrigin = [this]() {
+  // While the space's show or hide animation runs, its own layer moves and scales with it. The
+  // shadow, the pocket open inside it and what a pocket draws on top (its frame and layer 3) are
+  // drawn in place and at full size.
+  {
     std::unique_ptr<TRenderOrigin> origin;
     if (mOwnEffector && mOwnEffector->GetTarget())
       origin = std::make_unique<TRenderOrigin>(GetX(), GetY(), GetScaleX(), GetScaleY());
-    return origin;
-  };
-  {
-    std::unique_ptr<TRenderOrigin> origin = animationOrigin();
     TBaseRoom::DrawBackLayer();
   }
   if (mShadow) mShadow->Draw();
   if (mOpenPocket) mOpenPocket->DrawBackLayer();
-  std::unique_ptr<TRenderOrigin> origin = animationOrigin();
   DrawOwnTop();
 }
 
@@ -608,10 +604,10 @@ bool TRoom::OnMouseMove(const TObjectMouseEvent& event) {
 
 bool TRoom::OnMouseUp(const TObjectMouseEvent& event) {
   if (mInputBlocked) return false;
-  // A pocket that is closing is still the open one, and a release, like a press, is its: neither
-  // its objects nor the room's under it get anything.
+  // The open pocket answers first. A pocket that is closing answers no without asking its
+  // objects, so a release then reaches the room's own objects.
   const bool closing = mOpenPocket && !mOpenPocket->mOpen;
-  bool taken = closing || (mOpenPocket && mOpenPocket->OnMouseUp(event));
+  bool taken = !closing && mOpenPocket && mOpenPocket->OnMouseUp(event);
   if (!taken) taken = TGameSpace::OnMouseUp(event);
   TObject* under = HitTestObjects(event.mX, event.mY);
   mNote = under ? under->GetHintText(event) : std::string();

@@ -145,7 +145,7 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   int32_t mBackHintY = 0;
   std::unique_ptr<TToolList> mGlobalTools;  // the room's own "globaltools", when any
   std::vector<std::string> mObjNeedLockedToClose;
-  std::vector<TObject*> mLockObjects;  // resolved by LoadObjectsResources; not owned
+  std::vector<TObject*> mLockObjects;          // resolved by LoadObjectsResources; not owned
   TRoomGameListener* mGameListener = nullptr;  // not owned
   // The target hint (mEffectA) as the hint made it, and the object it points at; the hint is
   // that object's only while mEffectA is still this effect.
@@ -170,7 +170,8 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   bool ReadRoomBlock(TBaseBuffer& buffer);
   friend bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer);
   // What a pocket draws over everything else of its own (its frame and layer 3): after its
-  // shadow and the pocket open inside it, under its animation's origin.
+  // shadow and the pocket open inside it, in place and at full size while the pocket grows or
+  // shrinks.
   virtual void DrawOwnTop() {}
   // Takes a "closepocket" whose delay has run out off the pending events and closes the
   // innermost pocket (completing it first).

@@ -374,22 +374,15 @@ bool TClockObject::CanApplyTool(TTool* tool) {
   return false;
 }
 
-bool TClockObject::CompleteToolsEntry(int32_t index, TToolsEntries& entries) {
-  return CompleteToolsEntryHanding(index, entries, true);
-}
-
 bool TClockObject::FinishAfterClicks(const TObjectMouseEvent& event) {
   RunAfterEventActions(0);
   ApplyClick(event);
   if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
-    // The clock's own rule (CompleteToolsEntry below): "tool,false" hands the tool to the room,
-    // "tool" and "tool,true" only mark the entry used. The click step above has usually done it
-    // already (a clock with a tools list gives tools on click): the entry is never handed twice.
-    TToolsEntry& entry = mToolsEntries[static_cast<size_t>(mClickCounter)];
-    if (!entry.mDone)
-      CompleteToolsEntry(mClickCounter, mToolsEntries);
-    else if (mListener)
-      mListener->OnObjectClick(this);
+    // The clock's own step hands on an entry whose mode is not 0 ("gift,false"). An entry of mode
+    // 0 ("gift", "gift,true") is the executer's: the click step above told it (a clock with a
+    // tools list and no "exe" has the executer "tool"), which hands on mode 0 only. The two rules
+    // never hand the same entry, so an entry is handed on once whichever completed it first.
+    CompleteToolsEntryHanding(mClickCounter, mToolsEntries, true);
     mLocked = true;
     if (mHideOnClick) mVisible = false;
     return true;

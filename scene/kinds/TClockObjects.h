@@ -120,9 +120,6 @@ class TClockObject : public TObject {
   bool HitTest(int32_t x, int32_t y, bool respectLock) override;
   bool HasToolRules() override;
   bool CanApplyTool(TTool* tool) override;
-  // A clock hands an entry to the room when its mode is not 0 ("gift,false"), whoever completes
-  // it (its own click step or its executer); "gift" and "gift,true" only mark it used.
-  bool CompleteToolsEntry(int32_t index, TToolsEntries& entries) override;
 
   bool mOnClick = true;
   bool mKeepOrder = false;

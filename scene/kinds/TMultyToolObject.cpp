@@ -67,10 +67,6 @@ bool TMultyToolObject::HasToolRules() { return multytool::HasToolRules(*this); }
 
 bool TMultyToolObject::CanApplyTool(TTool* tool) { return multytool::CanApplyTool(*this, tool, mKeepOrder); }
 
-bool TMultyToolObject::CompleteToolsEntry(int32_t index, TToolsEntries& entries) {
-  return CompleteToolsEntryHanding(index, entries, true);
-}
-
 TObjectRect TMultyToolObject::GetRect() { return multytool::GetBounds(*this); }
 
 bool TMultyToolObject::IsDone() {
@@ -110,9 +106,10 @@ bool TMultyToolObject::OnClick(const TObjectMouseEvent& event) {
     }
     RunAfterClickActions(x, y);
     if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
-      // The entry is used ("gift,false" also handed to the room, CompleteToolsEntry above); the
-      // object is then gone from the player's reach.
-      CompleteToolsEntry(mClickCounter, mToolsEntries);
+      // The entry is used, and handed on when its mode is not 0 ("gift,false"): a plain click
+      // tells no executer, so a "gift" entry is only marked used. The object is then gone from
+      // the player's reach.
+      CompleteToolsEntryHanding(mClickCounter, mToolsEntries, true);
       SetVisible(false);
       mLocked = true;
     } else {

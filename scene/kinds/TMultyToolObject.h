@@ -23,9 +23,6 @@ class TMultyToolObject : public TObject {
   void ResetAnimation() override;
   bool HasToolRules() override;
   bool CanApplyTool(TTool* tool) override;
-  // Hands an entry to the room when its mode is not 0 ("gift,false"); "gift" and "gift,true"
-  // only mark it used.
-  bool CompleteToolsEntry(int32_t index, TToolsEntries& entries) override;
   TObjectRect GetRect() override;
   // Complete: every child that names a tool has had it (never in group mode).
   bool IsDone() override;

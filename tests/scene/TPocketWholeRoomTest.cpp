@@ -61,11 +61,13 @@ class PocketWholeRoomTest : public RoomTest {
   void CloseBoxOverVase(int vaseX, int vaseY, const char* shrunk) {
     const std::string room = std::string(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
-      <object id="vase" name="red" x=")") + std::to_string(vaseX) + R"(" y=")" + std::to_string(vaseY) + R"("/></Objects>
+      <object id="vase" name="red" x=")") +
+                             std::to_string(vaseX) + R"(" y=")" + std::to_string(vaseY) + R"("/></Objects>
     <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
       <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)";
     ASSERT_EQ(Load(room), 0);
-    ASSERT_EQ(Run(std::string("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait ") + shrunk), 0) << mError;
+    ASSERT_EQ(Run(std::string("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait ") + shrunk), 0)
+        << mError;
     ASSERT_FALSE(Pocket("box")->mOpen);
     ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
     mRunner->ClearLines();
@@ -271,14 +273,17 @@ TEST_F(PocketWholeRoomTest, TheHostSeesAPocketObjectsListsAndPresses) {
   EXPECT_EQ(Pocket("box")->mHost, nullptr);
 }
 
-TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationChangeNothing) {
+// Every press nobody takes is told ("undoneclosepocket"), also while the pocket closes; the
+// pocket is hidden once.
+TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationHideThePocketOnce) {
   ASSERT_EQ(Load(kGrowing), 0);
   ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 50 700\nwait 0.1\nclick 50 700\nwait 0.1\n"
                 "click 60 710\nwait 0.1"),
             0)
       << mError;
   EXPECT_EQ(Count("sound sound hidepocket"), 1);
-  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 1u);
+  EXPECT_EQ(Count("flag PH hall.box"), 1);
+  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 3u);
   // The pocket closes when the first hide ends (0.5 s after the first press), not later.
   ASSERT_EQ(Run("wait 0.25"), 0) << mError;
   EXPECT_EQ(Room()->mOpenPocket, nullptr);
@@ -321,39 +326,43 @@ TEST_F(PocketWholeRoomTest, APressReachesPocketObjectsOutsideThePocketsRectangle
 }
 
 // While it shrinks the pocket is still the open one: a press over the room's objects under it
-// reaches none of them.
+// reaches none of them (its release does).
 TEST_F(PocketWholeRoomTest, APressDuringTheHideAnimationDoesNotReachTheRoom) {
   CloseBoxOverVase(40, 600, "0.1");
   if (HasFatalFailure()) return;
   ASSERT_EQ(Run("click 60 620\nwait 0.1"), 0) << mError;
-  for (const std::string& line : Lines()) EXPECT_EQ(line.find("vase"), std::string::npos) << line;
+  for (const char* press : {"notice pressed vase", "host down vase", "notice click vase"})
+    EXPECT_TRUE(LinesStarting(press).empty()) << press;
+  EXPECT_TRUE(HasLine("notice released vase 60 620"));
   // Once it has closed, the room's objects take presses again.
   ASSERT_EQ(Run("wait 0.5\nclick 60 620"), 0) << mError;
   ASSERT_EQ(Room()->mOpenPocket, nullptr);
   EXPECT_TRUE(HasLine("notice click vase"));
 }
 
-// While it shrinks the pocket is still the open one, and neither a press nor a release reaches
-// its objects (or the room's under it).
+// While it shrinks the pocket is still the open one but answers no: its objects get neither
+// presses nor releases. A release then goes on to the room's own objects; a press is told as one
+// nobody took ("undoneclosepocket") and goes no further, and the closing pocket is not hidden
+// again.
 TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePocketsObjectsAlone) {
-  CloseBoxOverVase(300, 200, "0.05");
+  CloseBoxOverVase(700, 500, "0.05");
   if (HasFatalFailure()) return;
-  // Over the shrinking lid and the vase under it, then over the room alone.
-  ASSERT_EQ(Run("press 310 210\nrelease 310 210\nwait 0.05\nrelease 320 220\npress 900 700\n"
+  // Over the shrinking lid, then over the room's vase beside it, then over the room alone.
+  ASSERT_EQ(Run("press 310 210\nrelease 310 210\nwait 0.05\nrelease 720 520\npress 900 700\n"
                 "release 900 700\nwait 0.05"),
             0)
       << mError;
-  for (const std::string& line : Lines()) {
-    EXPECT_EQ(line.find("lid"), std::string::npos) << line;
-    EXPECT_EQ(line.find("vase"), std::string::npos) << line;
-  }
-  EXPECT_TRUE(LinesStarting("event undoneclosepocket").empty());
+  for (const std::string& line : Lines()) EXPECT_EQ(line.find("lid"), std::string::npos) << line;
+  EXPECT_TRUE(HasLine("notice released vase 720 520"));
+  EXPECT_TRUE(LinesStarting("notice pressed vase").empty());
+  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 2u);
   EXPECT_TRUE(LinesStarting("sound sound hidepocket").empty());
+  EXPECT_TRUE(LinesStarting("flag PH").empty());
   // Once it has closed, the room's objects take presses and releases again.
-  ASSERT_EQ(Run("wait 0.5\nclick 310 210"), 0) << mError;
+  ASSERT_EQ(Run("wait 0.5\nclick 710 510"), 0) << mError;
   ASSERT_EQ(Room()->mOpenPocket, nullptr);
-  EXPECT_TRUE(HasLine("host down vase 310 210"));
-  EXPECT_TRUE(HasLine("host up vase 310 210"));
+  EXPECT_TRUE(HasLine("host down vase 710 510"));
+  EXPECT_TRUE(HasLine("host up vase 710 510"));
 }
 
 // A pocket's frame and its layer-3 objects are drawn last: over the pocket opened inside it and
@@ -361,7 +370,8 @@ TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePock
 TEST_F(PocketWholeRoomTest, APocketsFrameIsDrawnOverItsOpenInnerPocketAndItsShadow) {
   WriteSolidImage("textures/white.png", 300, 40, {255, 255, 255, 255});
   WriteSolidImage("textures/green.png", 200, 100, {0, 255, 0, 255});
-  WriteSolidImage("textures/gui/sh1.png", TRoomRunner::kDesignWidth, TRoomRunner::kDesignHeight, {0, 0, 0, 255});
+  WriteSolidImage("textures/gui/sh1.png", TRoomRunner::kDesignWidth, TRoomRunner::kDesignHeight,
+                  {0, 0, 0, 255});
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
     <pockets><pocket name="box" x="300" y="200" w="500" h="300" appeartime="0" disappeartime="0"
@@ -390,6 +400,35 @@ TEST_F(PocketWholeRoomTest, APocketsFrameIsDrawnOverItsOpenInnerPocketAndItsShad
   EXPECT_EQ(besidePlate.b, 255);
   // The box's layer-3 object over the inner pocket's mat.
   const TestRgba pin = Pixel(555, 385);
+  EXPECT_EQ(pin.r, 255);
+  EXPECT_EQ(pin.g, 255);
+  EXPECT_EQ(pin.b, 0);
+}
+
+// While a pocket grows, its own objects grow with it, but its frame and its layer-3 objects are
+// drawn at full size in their own place from the first frame.
+TEST_F(PocketWholeRoomTest, AGrowingPocketsFrameAndLayerThreeAreDrawnInPlace) {
+  WriteSolidImage("textures/white.png", 300, 40, {255, 255, 255, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="500" h="300" appeartime="1" disappeartime="0"
+        activateshadow="0" frame="textures/white" framex="450" framey="250">
+      <object id="lid" name="lid" x="300" y="200"/>
+      <object id="pin" name="coin" x="550" y="380" drawz="3"/>
+    </pocket></pockets></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.3"), 0) << mError;
+  const Bounds lid = Blue();
+  ASSERT_GT(lid.w, 0);
+  ASSERT_LT(lid.w, 150);  // still growing
+  for (const auto& at : {std::make_pair(451, 251), std::make_pair(600, 270), std::make_pair(748, 288)}) {
+    const TestRgba frame = Pixel(at.first, at.second);
+    EXPECT_EQ(frame.r, 255) << at.first << "," << at.second;
+    EXPECT_EQ(frame.g, 255) << at.first << "," << at.second;
+    EXPECT_EQ(frame.b, 255) << at.first << "," << at.second;
+  }
+  EXPECT_EQ(Pixel(449, 260).g, 0);  // nothing of it past its edge
+  const TestRgba pin = Pixel(568, 398);
   EXPECT_EQ(pin.r, 255);
   EXPECT_EQ(pin.g, 255);
   EXPECT_EQ(pin.b, 0);
@@ -467,11 +506,38 @@ TEST_F(PocketWholeRoomTest, RecordsOfANestedPocketsObjectsNameTheRoom) {
         <object id="twin" name="coin" x="700" y="220" locked="1"/></pocket>
     </pocket></pockets></room>)"),
             0);
-  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1\nclick 625 225\nwait 0.1"),
-            0)
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1\nclick 625 225\nwait 0.1"), 0)
       << mError;
   EXPECT_TRUE(HasLine("host unlock hall.box.twin"));
   EXPECT_FALSE(Object("twin")->IsLocked());
+}
+
+// A record that names only an object acts on the pocket's object of that name when a pocket
+// holds one, even when the room holds one of that name too; otherwise on the room's.
+TEST_F(PocketWholeRoomTest, ARecordNamingAnObjectOfAPocketActsOnThePocketsObject) {
+  for (const bool inPocket : {true, false}) {
+    const std::string pocketDoor =
+        inPocket ? R"(<object id="d" name="coin" x="320" y="220" locked="1"/>)" : std::string();
+    mRunner.reset();  // a fresh room
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="key" name="red" x="100" y="100" uac="d"/>
+        <object id="d" name="coin" x="700" y="500" locked="1"/></Objects>
+      <pockets><pocket name="p" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="lid" name="lid" x="300" y="200"/>)" +
+                   pocketDoor + R"(</pocket></pockets></room>)"),
+              0);
+    TObject* roomDoor = nullptr;
+    for (TObject* o : Room()->GetObjects())
+      if (o->GetName() == "d") roomDoor = o;
+    ASSERT_NE(roomDoor, nullptr);
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine(inPocket ? "notice unlock hall.p.d" : "notice unlock hall.d")) << inPocket;
+    EXPECT_EQ(roomDoor->IsLocked(), inPocket) << inPocket;
+    if (inPocket) {
+      EXPECT_FALSE(Pocket("p")->FindObject("d")->IsLocked());
+    }
+  }
 }
 
 TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {

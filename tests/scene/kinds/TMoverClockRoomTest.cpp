@@ -384,36 +384,53 @@ TEST_F(ClockRoomTest, HandAimedAtAPointCountsItsTextureOffset) {
   EXPECT_NEAR(Degrees(a->GetAngle()), 90.0, 0.01);
 }
 
-// The tools-list step of both kinds turns every object's rule round: an entry whose mode is not
-// 0 ("gift,false", "gift,spare") hands the tool to the room, which marks it taken, once; "gift"
-// and "gift,true" only mark the entry used, also when the clock's executer (given it by its
-// tools list) completes the entry first. Either way the object is then locked and out of the
-// player's reach.
-TEST_F(ClockRoomTest, ToolsEntryOfAClockAndAMultiToolObjectIsHandedOnlyWhenItsModeIsNotZero) {
-  for (const std::string entry : {"gift", "gift,true", "gift,false", "gift,spare"}) {
-    const bool handed = entry == "gift,false" || entry == "gift,spare";
+// The routes by which a clock's or a multi-tool's tools entry reaches the room. A clock's solving
+// click is the common click step, which tells its executer: the executer "tool" (what a tools
+// list without "exe" gets) hands on an entry of mode 0 ("gift", "gift,true"). The clock's own
+// step after it hands on an entry of any other mode ("gift,false"). So a default clock hands its
+// entry on once whatever its mode; a clock whose executer gives nothing on a click hands on only
+// what its own step does. A multi-tool's plain click tells no executer: only its own step, for
+// modes other than 0. Whichever route, the entry is used and the object locked and hidden.
+TEST_F(ClockRoomTest, ToolsEntryOfAClockAndAMultiToolObjectReachesTheRoomByTheRouteOfItsMode) {
+  struct Row {
+    bool clock;
+    std::string entry;
+    std::string exe;  // empty: none given, the tools list's own
+    bool handed;
+  };
+  const Row rows[] = {
+      {true, "gift", "", true},                // by the executer "tool"
+      {true, "gift,true", "", true},           // the same
+      {true, "gift,false", "", true},          // by the clock's own step
+      {true, "gift", "toolaftertool", false},  // no route takes a mode-0 entry
+      {true, "gift,false", "toolaftertool", true},
+      {false, "gift", "", false},
+      {false, "gift,true", "", false},
+      {false, "gift,false", "", true},
+      {false, "gift,spare", "", true},
+  };
+  for (const Row& row : rows) {
+    const std::string what = (row.clock ? "clock " : "multytool ") + row.entry + " exe=" + row.exe;
+    const std::string tools = row.entry + ";" + row.entry + ";" + row.entry;
+    const std::string exe = row.exe.empty() ? std::string() : " exe=\"" + row.exe + "\"";
+    const std::string object =
+        row.clock ? R"(<object type="clock" id="o" hideonclick="1" tools=")" + tools + "\"" + exe + R"(>
+            <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/></object>)"
+                  : R"(<object type="multytool" id="o" name="p" x="800" y="100" tools=")" + tools + "\"" +
+                        exe + R"(><object id="lid" name="p" x="800" y="200" tool="key"/></object>)";
     ClearGlobalTools();
-    ASSERT_EQ(Reload(Room(R"(<object type="clock" id="clock" hideonclick="1" tools=")" + entry + ";" + entry +
-                              ";" + entry + R"(">
-            <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/></object>
-          <object type="multytool" id="box" name="p" x="800" y="100" tools=")" +
-                              entry + R"(">
-            <object id="lid" name="p" x="800" y="200" tool="key"/></object>)",
-                          R"(<tools><tool id="gift"/><tool id="key"/></tools>)")),
-              0);
-    TClockObject* clock = Find<TClockObject>("clock");
-    TMultyToolObject* box = Find<TMultyToolObject>("box");
-    ASSERT_TRUE(clock && box);
-    ASSERT_EQ(Run(Turn(400, 400, 90) + "click 810 110\nwait 0.2"), 0) << mError;
-    EXPECT_TRUE(clock->IsDone()) << entry;
-    EXPECT_EQ(Count("notice toolsentries gift clock"), handed ? 1u : 0u) << entry;
-    EXPECT_EQ(Count("notice toolsentries gift box"), handed ? 1u : 0u) << entry;
-    EXPECT_EQ(Count("flag T gift"), handed ? 1u : 0u) << entry;  // the room marks the tool taken
-    EXPECT_TRUE(clock->IsToolEntryDone("gift")) << entry;
-    EXPECT_TRUE(box->IsToolEntryDone("gift")) << entry;
-    EXPECT_TRUE(clock->IsLocked() && !clock->IsVisible()) << entry;
-    EXPECT_TRUE(box->IsLocked() && !box->IsVisible()) << entry;
-    EXPECT_EQ(Count("notice click box"), 1u) << entry;
+    ASSERT_EQ(Reload(Room(object, R"(<tools><tool id="gift"/><tool id="key"/></tools>)")), 0) << what;
+    TObject* o = mRunner->GetRoom()->FindObject("o");
+    ASSERT_NE(o, nullptr) << what;
+    ASSERT_EQ(Run((row.clock ? Turn(400, 400, 90) : std::string("click 810 110\n")) + "wait 0.2"), 0)
+        << mError;
+    if (row.clock) {
+      EXPECT_TRUE(o->IsDone()) << what;
+    }
+    EXPECT_EQ(Count("notice toolsentries gift o"), row.handed ? 1u : 0u) << what;
+    EXPECT_EQ(Count("flag T gift"), row.handed ? 1u : 0u) << what;  // the room marks the tool taken
+    EXPECT_TRUE(o->IsToolEntryDone("gift")) << what;
+    EXPECT_TRUE(o->IsLocked() && !o->IsVisible()) << what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/TBaseBuffer.h"
 #include "app/Utf16.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -335,6 +336,71 @@ TEST_F(VideoSignalRoomTest, RoomWithOneObjectOfEveryTypeRunsHalfAMinuteAndRestor
   std::string second = ReadFileBytes((mWork / "b.bin").string());
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+}
+
+// A timer and a video object started and run for a while keep their times through
+// the room's saved state. A state the room refuses (cut by its last byte, so everything of
+// theirs was read before the refusal) leaves them running on exactly as in a twin room that
+// never tried one, to the bit; a state loaded back saves as the same bytes again.
+TEST_F(VideoSignalRoomTest, RunningTimerAndVideoKeepTheirTimesThroughRefusedAndLoadedStates) {
+  CopyMovie("moving420.ogv");  // a frame time of 1/25 s, which no float holds exactly
+  const std::string room = Room(R"(<object type="timer" id="t" time="60" uac="door"/>
+      <object type="video" id="v" name="video/moving420.ogv" x="300" y="300" loop="-1"/>)");
+  struct Times {
+    float timer, video, clock, frame;
+  };
+  auto times = [this]() {
+    auto* timer = dynamic_cast<TTimerObject*>(Find("t"));
+    auto* video = dynamic_cast<TVideoObject*>(Find("v"));
+    EXPECT_TRUE(timer && video);
+    if (!timer || !video) return Times{0, 0, 0, 0};
+    EXPECT_TRUE(timer->IsActive() && video->IsActive());
+    return Times{timer->mElapsed, video->mElapsed, video->mFrameClock, video->mFrameTime};
+  };
+  auto fresh = [&](const std::string& script) {
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(room), 0);
+    // Activations come from the game, which room_play does not run: started as it starts them.
+    ASSERT_TRUE(Find("t") && Find("v"));
+    Find("t")->Activate(0, 0, 0);
+    Find("v")->Activate(0, 0, 0);
+    ASSERT_EQ(Run(script), 0) << mError;
+  };
+  auto file = [this](const std::string& name) { return ReadFileBytes((mWork / name).string()); };
+  for (const char* ran : {"0.37", "1.1", "2.75"}) {
+    SCOPED_TRACE(ran);
+    const std::string start = std::string("wait ") + ran + "\n";
+    fresh(start + "wait 1.3\nsave twin.bin\n");
+    if (HasFatalFailure()) return;
+    const Times twin = times();
+    ASSERT_GT(twin.timer, 1.3f);
+
+    fresh(start + "save a.bin\n");
+    if (HasFatalFailure()) return;
+    const std::string saved = file("a.bin");
+    ASSERT_GT(saved.size(), 8u);
+    TBufferBin cut;
+    for (size_t i = 4; i + 1 < saved.size(); ++i) cut.WriteByte(static_cast<uint8_t>(saved[i]));
+    const std::vector<uint8_t> bad = cut.FileBytes(true, 0);
+    WriteText("bad.bin", std::string(bad.begin(), bad.end()));
+    ASSERT_EQ(Run("load bad.bin\nsave b.bin\nwait 1.3\nsave later.bin\n"), 0) << mError;
+    EXPECT_TRUE(HasLine("state loaded damaged"));
+    EXPECT_EQ(file("b.bin"), saved);
+    EXPECT_EQ(file("later.bin"), file("twin.bin"));
+    const Times later = times();
+    EXPECT_EQ(later.timer, twin.timer);
+    EXPECT_EQ(later.video, twin.video);
+    EXPECT_EQ(later.clock, twin.clock);
+    EXPECT_EQ(later.frame, twin.frame);
+
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("load a.bin\nsave c.bin\nload c.bin\nsave d.bin\n"), 0) << mError;
+    EXPECT_EQ(LinesStarting("state loaded"),
+              (std::vector<std::string>{"state loaded ok", "state loaded ok"}));
+    EXPECT_EQ(file("c.bin"), saved);
+    EXPECT_EQ(file("d.bin"), saved);
+  }
 }
 
 TEST_F(VideoSignalRoomTest, TextObjectDrawsItsUtf8TextInAShippedFontAndFollowsTheObject) {

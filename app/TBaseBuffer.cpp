@@ -235,14 +235,24 @@ bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t st
     GetLog()->Print("save failed %s: no place to write it", path.c_str());
     return false;
   }
-  // A folder, a link or a pipe in the file's place would fail every save, or take the bytes
-  // elsewhere: it goes aside, and the save lands.
+  // A player's folder gone (removed by the player or a cleaner) is made again, and the save lands.
+  std::string error;
+  if (!MakeUserFoldersFor(path, &error)) {
+    if (!error.empty()) GetLog()->Print("save failed %s: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  // A folder, a pipe or a link to neither in the file's place would fail every save, or take the
+  // bytes elsewhere: it goes aside, and the save lands.
   if (!MoveAsideNonRegular(path)) {
     GetLog()->Print("save failed %s: something that is not a regular file stands in its place", path.c_str());
     return false;
   }
+  if (!MayReplaceFile(path)) {
+    GetLog()->Print("save failed %s: a damaged file that could not be kept aside stands in its place",
+                    path.c_str());
+    return false;
+  }
   const std::vector<uint8_t> bytes = FileBytes(withCheck, start);
-  std::string error;
   if (!sys::WriteFileAtomic(real, bytes.data(), bytes.size(), &error)) {
     GetLog()->Print("save failed %s: %s", path.c_str(), error.c_str());
     return false;

@@ -1,6 +1,11 @@
 #include "app/TFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "app/platform/TLog.h"
 #include "app/platform/SystemCalls.h"
@@ -113,20 +118,26 @@ bool IsNonRegularAt(const std::string& name) {
 
 namespace {
 
-// Renames what stands at the path to path + ".damaged", or to the first free of ".damaged2",
-// ".damaged3", ... when that name is taken by something that may not be replaced: anything when
-// replaceFile is false, anything but a regular file when it is true. The suffix used, or empty
-// when nothing could be moved.
-std::string MoveAside(const std::string& path, bool replaceFile) {
+// Renames what stands at the path to the first free of path + ".damaged", ".damaged2", ...
+// ".damaged100"; a name where anything stands is never taken. The suffix used, or empty when
+// nothing could be moved.
+std::string MoveAside(const std::string& path) {
   const int kMaxAside = 100;
   for (int n = 1; n <= kMaxAside; ++n) {
     const std::string suffix = n == 1 ? ".damaged" : ".damaged" + std::to_string(n);
-    const sys::PathKind there = sys::GetPathKind(path + suffix);
-    if (there == sys::PathKind::kOther || (there == sys::PathKind::kRegularFile && !replaceFile)) continue;
-    return sys::RenameFile(path, path + suffix) ? suffix : std::string();
+    if (sys::GetPathKind(path + suffix) != sys::PathKind::kNothing) continue;
+    if (sys::RenameNoReplace(path, path + suffix)) return suffix;
+    if (errno != EEXIST) return std::string();  // taken since the look: the next name
   }
   return std::string();
 }
+
+std::mutex gSaveStateMutex;  // guards the two records below
+// The damaged files that could not be kept aside, by path, as they stood when that was found.
+std::map<std::string, sys::FileIdentity> gDamagedInPlace;
+
+// The folders a save could not make, already logged.
+std::set<std::string> gUnmadeFolders;
 
 }  // namespace
 
@@ -134,27 +145,91 @@ bool MoveAsideNonRegular(const std::string& name) {
   if (!IsSafeDataName(name)) return false;
   const std::string path = ResolvePath(name);
   if (sys::GetPathKind(path) != sys::PathKind::kOther) return true;
-  // Older things kept aside stay: a link or a pipe never takes the place of a damaged file kept
-  // there, and a folder could not.
-  const std::string suffix = MoveAside(path, false);
+  const std::string suffix = MoveAside(path);
   if (suffix.empty()) {
     GetLog()->Print("%s is not a regular file and could not be moved aside", name.c_str());
     return false;
   }
-  GetLog()->Print("%s is not a regular file; moved aside as %s%s", name.c_str(), name.c_str(), suffix.c_str());
+  GetLog()->Print("%s is not a regular file; moved aside as %s%s", name.c_str(), name.c_str(),
+                  suffix.c_str());
   return true;
 }
 
 bool MoveAsideDamaged(const std::string& name) {
   if (IsNonRegularAt(name)) return MoveAsideNonRegular(name);
   if (!FileExists(name)) return false;
-  const std::string suffix = MoveAside(ResolvePath(name), true);
+  const std::string path = ResolvePath(name);
+  const std::string suffix = MoveAside(path);
+  std::lock_guard<std::mutex> lock(gSaveStateMutex);
   if (suffix.empty()) {
     GetLog()->Print("%s is damaged and could not be kept aside", name.c_str());
+    gDamagedInPlace[path] = sys::GetFileIdentity(path);
     return false;
   }
+  gDamagedInPlace.erase(path);
   GetLog()->Print("%s is damaged; kept as %s%s", name.c_str(), name.c_str(), suffix.c_str());
   return true;
+}
+
+bool MayReplaceFile(const std::string& name) {
+  if (!IsSafeDataName(name)) return false;
+  const std::string path = ResolvePath(name);
+  {
+    std::lock_guard<std::mutex> lock(gSaveStateMutex);
+    auto it = gDamagedInPlace.find(path);
+    if (it == gDamagedInPlace.end()) return true;
+    // Changed, replaced or removed since (by the player, or a tool): no longer the damaged file
+    // that was found there.
+    if (it->second != sys::GetFileIdentity(path)) {
+      gDamagedInPlace.erase(it);
+      return true;
+    }
+  }
+  return MoveAsideDamaged(name);
+}
+
+bool MakeUserFoldersFor(const std::string& name, std::string* error) {
+  if (error) error->clear();
+  TPlatform* platform = GetPlatform();
+  if (name.compare(0, 5, "user:") != 0 || !platform || !IsSafeDataName(name)) return true;
+  const std::string user = platform->GetUserFolder();
+  if (user.empty()) return true;  // no per-user folder at all: the save itself is refused
+  const std::string rest = name.substr(5);
+  const size_t slash = rest.find_last_of('/');
+  const std::string folders = slash == std::string::npos ? std::string() : rest.substr(0, slash);
+  const std::string full = folders.empty() ? user : user + "/" + folders;
+  if (sys::IsDirectory(full)) {
+    std::lock_guard<std::mutex> lock(gSaveStateMutex);
+    gUnmadeFolders.erase(full);
+    return true;
+  }
+  // From the per-user folder down, each level that is missing, as a new player's folder is made.
+  std::string failed;
+  int why = 0;
+  if (!sys::IsDirectory(user)) {
+    platform->CreateUserFolders();
+    if (!sys::IsDirectory(user)) {
+      why = errno;
+      failed = user;
+    }
+  }
+  for (size_t end = 0; failed.empty() && end != std::string::npos && !folders.empty();) {
+    end = folders.find('/', end + 1);
+    const std::string level = folders.substr(0, end);
+    if (sys::IsDirectory(user + "/" + level)) continue;
+    if (!platform->CreateUserSubFolder(level)) {
+      why = errno;
+      failed = "user:" + level;
+    }
+  }
+  std::lock_guard<std::mutex> lock(gSaveStateMutex);
+  if (failed.empty()) {
+    gUnmadeFolders.erase(full);
+    return true;
+  }
+  if (gUnmadeFolders.insert(full).second && error)
+    *error = "cannot make folder " + failed + ": " + std::strerror(why);
+  return false;
 }
 
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize) {

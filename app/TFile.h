@@ -50,21 +50,34 @@ bool FileExists(const std::string& name);
 // True when the file is gone afterwards (removed, or not there).
 bool RemoveFile(const std::string& name);
 
-// Whether something that is not a regular file (a folder, a link, a pipe) stands at the name;
-// a link is not followed. No file can be read or saved there.
+// Whether something that is not a regular file (a folder, a pipe, a link to either or to
+// nothing) stands at the name. A link to a regular file is read and saved as that file.
 bool IsNonRegularAt(const std::string& name);
 
-// Keeps a damaged file before anything is written in its place: renames it to its name +
-// ".damaged" (replacing an older one) and logs it. What is not a regular file goes aside as
-// MoveAsideNonRegular moves it. True when it was moved.
+// Keeps a damaged file before anything is written in its place: renames it (a link to the file
+// itself, never its target) to the first free name of its name + ".damaged", ".damaged2", ...
+// ".damaged100", and logs it; nothing kept aside before is replaced. What is not a regular file
+// goes aside as MoveAsideNonRegular moves it. True when it was moved. A damaged file that could
+// not be moved (every name taken) is remembered, and no save replaces it (MayReplaceFile).
 bool MoveAsideDamaged(const std::string& name);
 
-// Clears the name for a regular file when something else stands there (a folder, a link, a
-// pipe), which a save could neither replace nor be allowed to write through: that thing itself
-// is renamed, never entered, followed or removed, to the name + ".damaged" or, when that is
-// taken, the first free name + ".damaged2", ".damaged3", ...; the log says where it went. True
-// when nothing but a regular file, or nothing, stands at the name afterwards.
+// Clears the name for a regular file when something else stands there (a folder, a pipe, a link
+// to either or to nothing), which a save could neither replace nor be allowed to write through:
+// that thing itself is renamed, never entered, followed or removed, to the first free name as
+// MoveAsideDamaged picks it; the log says where it went. True when nothing but a regular file
+// (or a link to one), or nothing, stands at the name afterwards.
 bool MoveAsideNonRegular(const std::string& name);
+
+// Whether a save may replace what stands at the name: false while a damaged file that could not
+// be kept aside stands there unchanged (each call tries again to move it aside first).
+bool MayReplaceFile(const std::string& name);
+
+// Makes the folders of a per-user name that are missing ("user:1/heart.dat" needs the per-user
+// folder and its "1"), with the rights a new player's folder gets: a player's folder removed by
+// the player or a cleaner is made again at the next save. False when one cannot be made; then
+// `error` names it and says why, the first time only for that folder (empty after), so that a
+// save after every stroke logs it once.
+bool MakeUserFoldersFor(const std::string& name, std::string* error);
 
 // Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
 // Files larger than maxSize are refused.

@@ -37,8 +37,8 @@ void TBaseUserInfo::Reset() {
 bool TBaseUserInfo::LoadFromFile(const std::string& name) {
   TBufferBin buffer;
   if (!buffer.LoadFromFile(name, true, 0)) {
-    // A file that is there but fails its check, or a folder, link or pipe in its place, is kept
-    // aside before a save replaces it.
+    // A file that is there but fails its check (through a link too), or a folder, a pipe or a
+    // link to neither in its place, is kept aside before a save replaces it.
     if (FileExists(name) || IsNonRegularAt(name)) MoveAsideDamaged(name);
     return false;
   }

@@ -177,10 +177,12 @@ bool TMySettings::LoadSettingsFile() {
   TMySettings read;
   int state = ReadSettingsFile(kSettingsFile, read);
   if (state != kFileGood) {
-    // A damaged file, or a folder, link or pipe in its place, is kept aside before anything is
-    // written there; the last good copy stands in for it, and for a file that is gone (removed
-    // by the player or by a tool).
-    const char* what = state == kFileDamaged ? "damaged" : state == kFileNotRegular ? "not a regular file" : "missing";
+    // A damaged file, or a folder, a pipe or a link to neither in its place, is kept aside before
+    // anything is written there; the last good copy stands in for it, and for a file that is gone
+    // (removed by the player or by a tool).
+    const char* what = state == kFileDamaged      ? "damaged"
+                       : state == kFileNotRegular ? "not a regular file"
+                                                  : "missing";
     if (state != kFileMissing) MoveAsideDamaged(kSettingsFile);
     state = ReadSettingsFile(kSettingsBackup, read);
     if (state == kFileDamaged || state == kFileNotRegular) MoveAsideDamaged(kSettingsBackup);
@@ -323,7 +325,8 @@ void TMySettings::KeepLastGoodSettings() {
     // A list that lost every player (its file went, and no copy could be read) never replaces
     // a copy that still lists some.
     TMySettings kept;
-    if (current.mUsers.empty() && ReadSettingsFile(kSettingsBackup, kept) == kFileGood && !kept.mUsers.empty()) {
+    if (current.mUsers.empty() && ReadSettingsFile(kSettingsBackup, kept) == kFileGood &&
+        !kept.mUsers.empty()) {
       GetLog()->Print("%s lists no player; its last good copy %s, which lists %d, is kept", kSettingsFile,
                       kSettingsBackup, static_cast<int>(kept.mUsers.size()));
       return;
@@ -357,7 +360,8 @@ namespace {
 bool IsIdText(const std::string& text) {
   if (text.empty() || text.size() > 6) return false;
   const size_t digits = text[0] == '-' ? 1 : 0;
-  if (digits >= text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+  if (digits >= text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos)
+    return false;
   const int id = std::stoi(text);
   return id >= INT16_MIN && id <= INT16_MAX && StringFormat("%d", id) == text;
 }

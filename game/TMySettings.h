@@ -43,9 +43,10 @@ class TMySettings : public TSettings {
   bool IsCustomCursor() override;
   void SetCustomCursor(bool custom) override;
   bool LoadCurrentUserInfo() override;
-  // For a missing, damaged or empty file, or a folder, link or pipe in its place, the last good
-  // copy ("settings.dat.bak") is read instead, and the log says so; a damaged file, or what is
-  // not a regular file, is first kept aside as "settings.dat.damaged".
+  // A link to a regular file is read as that file. For a missing, damaged or empty file, or a
+  // folder, a pipe or a link to neither in its place, the last good copy ("settings.dat.bak") is
+  // read instead, and the log says so; a damaged file, or what is not a regular file, is first
+  // kept aside under the first free name of "settings.dat.damaged", "settings.dat.damaged2", ...
   // False (changing nothing) when neither can be read. Player ids are made unique.
   bool LoadSettingsFile() override;
   bool SaveSettingsFile() override;

@@ -52,10 +52,20 @@ std::string GetProgramFolder() {
 bool ChangeDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
 
 bool MakeDirectory(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   if (mkdir(path.c_str(), 0755) == 0) return true;
+  if (errno != EEXIST) return false;
+  if (IsDirectory(path)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+bool IsDirectory(const std::string& path) {
   struct stat st;
-  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -66,7 +76,28 @@ bool IsRegularFile(const std::string& path) {
 PathKind GetPathKind(const std::string& path) {
   struct stat st;
   if (path.empty() || lstat(path.c_str(), &st) != 0) return PathKind::kNothing;
-  return S_ISREG(st.st_mode) ? PathKind::kRegularFile : PathKind::kOther;
+  if (S_ISREG(st.st_mode)) return PathKind::kRegularFile;
+  if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    return PathKind::kLinkToRegularFile;
+  return PathKind::kOther;
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+         changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+}
+
+FileIdentity GetFileIdentity(const std::string& path) {
+  FileIdentity identity;
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return identity;
+  identity.exists = true;
+  identity.device = static_cast<unsigned long long>(st.st_dev);
+  identity.inode = static_cast<unsigned long long>(st.st_ino);
+  identity.size = static_cast<unsigned long long>(st.st_size);
+  identity.changedSeconds = static_cast<long long>(st.st_ctim.tv_sec);
+  identity.changedNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
+  return identity;
 }
 
 bool RemoveFile(const std::string& path) {
@@ -75,12 +106,29 @@ bool RemoveFile(const std::string& path) {
   return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+namespace {
+
+// The file a save at the path replaces: the target of a link to a regular file, resolved once
+// here so that the temporary file and the rename both land beside it; the path itself otherwise.
+std::string SaveTarget(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? target : path;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& savePath, const void* data, size_t size, std::string* error) {
   auto fail = [&](const char* what, const std::string& tmp) {
     if (error) *error = std::string(what) + ": " + std::strerror(errno);
     if (!tmp.empty()) unlink(tmp.c_str());
     return false;
   };
+  const std::string path = SaveTarget(savePath);
   std::string tmp = path + ".tmpXXXXXX";
   int fd = mkstemp(&tmp[0]);
   if (fd < 0) return fail("cannot create temporary file", std::string());
@@ -117,6 +165,24 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 
 bool RenameFile(const std::string& from, const std::string& to) {
   return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+#if defined(__linux__)
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // Only a file system that cannot rename without replacing falls through to the look first.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::FILE* OpenFreshFile(const std::string& path) {

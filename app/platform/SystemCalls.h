@@ -16,26 +16,50 @@ std::string GetProgramFolder();
 
 bool ChangeDirectory(const std::string& path);
 
-// mkdir with mode 0755; true when the folder exists afterwards.
+// mkdir with mode 0755; true when the folder exists afterwards. On failure errno says why
+// (ENOTDIR when something that is not a folder stands at the path).
 bool MakeDirectory(const std::string& path);
+
+// Whether a folder, or a link to one, stands at the path.
+bool IsDirectory(const std::string& path);
 
 bool IsRegularFile(const std::string& path);
 
-// What stands at a path, a link not followed: nothing (or nothing that can be looked at), a
-// regular file, or something else (a folder, a link, a pipe, a device).
-enum class PathKind { kNothing, kRegularFile, kOther };
+// What stands at a path: nothing (or nothing that can be looked at), a regular file, a link
+// whose target (through any further links) is a regular file, or something else (a folder, a
+// pipe, a device, a link to any of those or to nothing).
+enum class PathKind { kNothing, kRegularFile, kLinkToRegularFile, kOther };
 PathKind GetPathKind(const std::string& path);
+
+// Who a thing at a path is, a link not followed: two looks see the same identity only when
+// the same thing, unchanged, stands there. `exists` is false when nothing stands there.
+struct FileIdentity {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long changedSeconds = 0, changedNanoseconds = 0;
+  bool operator==(const FileIdentity& other) const;
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+FileIdentity GetFileIdentity(const std::string& path);
 
 // Removes a file; true when the file is gone afterwards (removed or never there).
 bool RemoveFile(const std::string& path);
 
 // Writes the bytes to a temporary file in the target's folder, checks every write, syncs it
 // and renames it over the target, so a reader sees either the old file whole or the new one.
+// A link at the path whose target is a regular file is the user's own arrangement: that target
+// is written (the temporary file beside it, renamed over it) and the link stays a link. Any
+// other link is never written through: the new file takes its place.
 // On failure the target is untouched, the temporary file is removed, and `error` says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error);
 
 // Renames a file over another name in the same folder (replacing what is there).
 bool RenameFile(const std::string& from, const std::string& to);
+
+// Renames a file (a link itself, never its target) to a name where nothing stands; whatever
+// stands there is never replaced, not even by a race with another program. False with errno
+// EEXIST when the name is taken.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // Opens a fresh, empty regular file for writing without following a link at its name: a link
 // planted there is removed and a new file made in its place; anything else that is not a

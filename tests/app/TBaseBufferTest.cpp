@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -260,33 +261,35 @@ TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {
 }
 
 // What stands in the file's place and is not a regular file (a folder holding the player's
-// things, a link, a link to nowhere, a pipe) would fail every save or take the bytes elsewhere:
-// it goes aside whole, renamed, never entered, followed or removed, and the save lands. A
-// damaged file kept aside before is not replaced: the next free name is taken.
-TEST_F(TBufferBinFiles, AFolderLinkOrPipeInTheFilesPlaceGoesAsideAndTheSaveLands) {
+// things, a link to a folder, a link to nowhere, a pipe) would fail every save or take the bytes
+// elsewhere: it goes aside whole, renamed, never entered, followed or removed, and the save lands.
+// A damaged file kept aside before is not replaced: the next free name is taken.
+TEST_F(TBufferBinFiles, AFolderPipeOrLinkToNeitherInTheFilesPlaceGoesAsideAndTheSaveLands) {
   namespace fs = std::filesystem;
   const std::string user = UserFolder();
-  const std::string outside = mWork.string() + "/outside.dat";
+  const std::string outside = mWork.string() + "/outside";
   const struct {
     const char* what;
     bool olderAside;
     const char* aside;
   } cases[] = {
-      {"folder", false, "progress.dat.damaged"},     {"link", false, "progress.dat.damaged"},
+      {"folder", false, "progress.dat.damaged"},        {"link to a folder", false, "progress.dat.damaged"},
       {"dangling link", false, "progress.dat.damaged"}, {"pipe", false, "progress.dat.damaged"},
-      {"folder", true, "progress.dat.damaged2"},     {"link", true, "progress.dat.damaged2"},
+      {"folder", true, "progress.dat.damaged2"},        {"link to a folder", true, "progress.dat.damaged2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + (c.olderAside ? ", older copy aside" : ""));
     for (const auto& entry : fs::directory_iterator(user))
       if (entry.path().filename() != "log.txt") fs::remove_all(entry.path());
-    WriteFileBytes(outside, "someone else's");
+    fs::remove_all(outside);
+    fs::create_directory(outside);
+    WriteFileBytes(outside + "/keep", "someone else's");
     const std::string target = user + "/progress.dat";
     const std::string what = c.what;
     if (what == "folder") {
       fs::create_directory(target);
       WriteFileBytes(target + "/keep", "kept");
-    } else if (what == "link") {
+    } else if (what == "link to a folder") {
       fs::create_symlink(outside, target);
     } else if (what == "dangling link") {
       fs::create_symlink(mWork.string() + "/nowhere/x", target);
@@ -312,33 +315,105 @@ TEST_F(TBufferBinFiles, AFolderLinkOrPipeInTheFilesPlaceGoesAsideAndTheSaveLands
     } else {
       EXPECT_TRUE(fs::is_symlink(kept));
     }
-    EXPECT_EQ(ReadFileBytes(outside), "someone else's");
+    EXPECT_EQ(ReadFileBytes(outside + "/keep"), "someone else's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
     if (c.olderAside) {
       EXPECT_EQ(ReadFileBytes(target + ".damaged"), "older");
     }
-    EXPECT_NE(ReadFileBytes(user + "/log.txt")
-                  .find(std::string("user:progress.dat is not a regular file; moved aside as user:") + c.aside),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFileBytes(user + "/log.txt")
+            .find(std::string("user:progress.dat is not a regular file; moved aside as user:") + c.aside),
+        std::string::npos);
   }
 }
 
-// With every name aside taken the save is refused, logged, and nothing changes.
+// A link to a regular file (settings kept in a synced folder) is the player's own arrangement:
+// the file it leads to is read and replaced, as safely as any file (a temporary file beside the
+// target, renamed over it), and the link stays a link. Links of links and relative links alike.
+TEST_F(TBufferBinFiles, ALinkToAFileIsReadAndSavedThroughAndStaysALink) {
+  namespace fs = std::filesystem;
+  const std::string link = UserFolder() + "/progress.dat";
+  const std::string synced = mWork.string() + "/synced";
+  const std::string target = synced + "/kept.bin";
+  const struct {
+    const char* what;
+    std::string pointsAt;  // what the link at the save path holds
+  } cases[] = {
+      {"link", target},
+      {"link to a link", synced + "/second"},
+      {"relative link", fs::relative(target, UserFolder()).string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(synced);
+    fs::remove(link);
+    fs::create_directory(synced);
+    TBufferBin old;
+    old.WriteString("old progress");
+    ASSERT_TRUE(old.SaveToFile("user:kept.bin", true, 0));
+    fs::rename(UserFolder() + "/kept.bin", target);
+    fs::create_symlink(target, synced + "/second");
+    fs::create_symlink(c.pointsAt, link);
+    ASSERT_TRUE(fs::is_regular_file(link)) << "the link leads to the file";
+
+    TBufferBin loaded;
+    ASSERT_TRUE(loaded.LoadFromFile("user:progress.dat", true, 0));
+    EXPECT_EQ(loaded.ReadString(), "old progress");
+    TBufferBin buffer;
+    buffer.WriteString("new progress");
+    ASSERT_TRUE(buffer.SaveToFile("user:progress.dat", true, 0));
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link).string(), c.pointsAt);
+    EXPECT_TRUE(fs::is_symlink(synced + "/second"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    const std::string saved = ReadFileBytes(target);
+    TBufferBin reread;
+    ASSERT_TRUE(reread.FromFileBytes(std::vector<uint8_t>(saved.begin(), saved.end()), true, 0));
+    EXPECT_EQ(reread.Data(), buffer.Data());
+    // Nothing was moved aside, and no temporary file is left in either folder.
+    for (const std::string& folder : {UserFolder(), synced})
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << entry.path();
+        EXPECT_EQ(name.find(".damaged"), std::string::npos) << entry.path();
+      }
+  }
+}
+
+// With every name aside taken the save is refused, logged, and nothing changes: a folder stays
+// whole, and a link to a folder stays the link it was (a rename would replace the link itself).
 TEST_F(TBufferBinFiles, WhatCannotBeMovedAsideRefusesTheSaveAndChangesNothing) {
   namespace fs = std::filesystem;
   const std::string target = UserFolder() + "/progress.dat";
-  fs::create_directory(target);
-  WriteFileBytes(target + "/keep", "kept");
-  WriteFileBytes(target + ".damaged", "older 1");
-  for (int n = 2; n <= 100; ++n) WriteFileBytes(target + ".damaged" + std::to_string(n), "older");
-  TBufferBin buffer;
-  buffer.WriteString("new progress");
-  EXPECT_FALSE(buffer.SaveToFile("user:progress.dat", true, 0));
-  EXPECT_EQ(ReadFileBytes(target + "/keep"), "kept");
-  EXPECT_EQ(ReadFileBytes(target + ".damaged"), "older 1");
-  EXPECT_FALSE(fs::exists(target + ".damaged101"));
-  const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
-  EXPECT_NE(log.find("user:progress.dat is not a regular file and could not be moved aside"), std::string::npos);
-  EXPECT_NE(log.find("save failed user:progress.dat"), std::string::npos);
+  const std::string outside = mWork.string() + "/outside";
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "link to a folder" : "folder");
+    fs::remove_all(target);
+    fs::remove_all(outside);
+    const std::string folder = link ? outside : target;
+    fs::create_directory(folder);
+    WriteFileBytes(folder + "/keep", "kept");
+    if (link) fs::create_symlink(outside, target);
+    WriteFileBytes(target + ".damaged", "older 1");
+    for (int n = 2; n <= 100; ++n) WriteFileBytes(target + ".damaged" + std::to_string(n), "older");
+    TBufferBin buffer;
+    buffer.WriteString("new progress");
+    EXPECT_FALSE(buffer.SaveToFile("user:progress.dat", true, 0));
+    EXPECT_EQ(fs::is_symlink(target), link);
+    if (link) {
+      std::error_code error;
+      EXPECT_EQ(fs::read_symlink(target, error).string(), outside);
+    }
+    EXPECT_EQ(ReadFileBytes(folder + "/keep"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadFileBytes(target + ".damaged"), "older 1");
+    EXPECT_FALSE(fs::exists(target + ".damaged101"));
+    const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
+    EXPECT_NE(log.find("user:progress.dat is not a regular file and could not be moved aside"),
+              std::string::npos);
+    EXPECT_NE(log.find("save failed user:progress.dat"), std::string::npos);
+  }
 }
 
 // A write that fails part-way (here the file-size limit, as a full disk would): the old file

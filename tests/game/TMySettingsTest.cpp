@@ -166,7 +166,8 @@ TEST_F(SettingsTest, ResettingProgressSavesTheProfile) {
   EXPECT_EQ(read.mModes[0].mTotalPoints, 0);
 }
 
-TEST_F(SettingsTest, DamagedSettingsFilesChangeNothing) {
+// Each damaged file in turn is kept under the first free name: one kept before is never replaced.
+TEST_F(SettingsTest, DamagedSettingsFilesChangeNothingAndEachIsKept) {
   Bytes good = Head(0, 1, 1, false);
   good.U16(1).Str("a");
   std::string whole = good.WithCheck();
@@ -189,17 +190,22 @@ TEST_F(SettingsTest, DamagedSettingsFilesChangeNothing) {
       {"ends early", noUsers.WithCheck()},
       {"negative user count", negativeCount.WithCheck()},
   };
+  auto keptAs = [this](int n) { return SettingsPath() + ".damaged" + (n == 1 ? "" : std::to_string(n)); };
+  int kept = 0;
   for (const auto& c : cases) {
     WriteFileBytes(SettingsPath(), c.second);
     TMySettings settings;
     EXPECT_FALSE(settings.LoadSettingsFile()) << c.first;
     // Kept aside, never destroyed: a save afterwards cannot replace it.
     EXPECT_FALSE(fs::exists(SettingsPath())) << c.first;
-    EXPECT_EQ(ReadFileBytes(SettingsPath() + ".damaged"), c.second) << c.first;
+    EXPECT_EQ(ReadFileBytes(keptAs(++kept)), c.second) << c.first;
     EXPECT_TRUE(settings.IsFullscreen()) << c.first;
     EXPECT_EQ(settings.GetUserCount(), 0) << c.first;
     EXPECT_EQ(settings.GetCurrentUserIndex(), -1) << c.first;
   }
+  kept = 0;
+  for (const auto& c : cases) EXPECT_EQ(ReadFileBytes(keptAs(++kept)), c.second) << c.first;
+  EXPECT_FALSE(fs::exists(keptAs(kept + 1)));
   WriteFileBytes(SettingsPath(), whole);
   TMySettings settings;
   EXPECT_TRUE(settings.LoadSettingsFile());
@@ -239,6 +245,71 @@ TEST_F(SettingsTest, ADamagedFileFallsBackToTheLastGoodCopy) {
   EXPECT_EQ(none.GetUserCount(), 0);
   EXPECT_EQ(ReadFileBytes(SettingsPath() + ".damaged"), flipped);
   EXPECT_EQ(ReadFileBytes(SettingsPath() + ".bak.damaged"), flipped.substr(0, 10));
+}
+
+// A damaged settings file or profile with every name aside (".damaged" .. ".damaged100") taken
+// stays where it is, and no save replaces it until a name is free or the file is no longer the
+// damaged one (the player put a good copy there).
+TEST_F(SettingsTest, ADamagedFileThatCannotBeKeptAsideIsNeverSavedOver) {
+  const std::string damaged = (Head(0, 1, 1).U16(1).Str("Old")).WithCheck().replace(20, 1, "?");
+  const struct {
+    const char* what;
+    const char* file;
+    bool (*load)();
+    bool (*save)();
+  } cases[] = {
+      {"settings", "settings.dat",
+       [] {
+         TMySettings settings;
+         return settings.LoadSettingsFile();
+       },
+       [] {
+         TMySettings settings;
+         settings.mUsers = {TUserRecord{1, "New"}};
+         return settings.SaveSettingsFile();
+       }},
+      {"profile", "user1", [] { return TUserInfo().LoadFromFile("user:user1"); },
+       [] { return TUserInfo().SaveToFile("user:user1"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+      if (entry.path().filename() != "log.txt") fs::remove_all(entry.path());
+    const std::string path = UserPath(c.file);
+    WriteFileBytes(path + ".damaged", "older 1");
+    for (int n = 2; n <= 100; ++n) WriteFileBytes(path + ".damaged" + std::to_string(n), "older");
+    WriteFileBytes(path, damaged);
+
+    EXPECT_FALSE(c.load());
+    EXPECT_EQ(ReadFileBytes(path), damaged);
+    EXPECT_FALSE(c.save());
+    EXPECT_FALSE(c.save());
+    EXPECT_EQ(ReadFileBytes(path), damaged);
+    EXPECT_EQ(ReadFileBytes(path + ".damaged"), "older 1");
+    EXPECT_FALSE(fs::exists(path + ".damaged101"));
+    const std::string log = ReadFileBytes(UserPath("log.txt"));
+    EXPECT_NE(log.find("user:" + std::string(c.file) + " is damaged and could not be kept aside"),
+              std::string::npos);
+    EXPECT_NE(log.find("save failed user:" + std::string(c.file) +
+                       ": a damaged file that could not be kept aside stands in its place"),
+              std::string::npos);
+
+    // A name comes free: the damaged file goes there, and the save lands.
+    fs::remove(path + ".damaged57");
+    EXPECT_TRUE(c.save());
+    EXPECT_EQ(ReadFileBytes(path + ".damaged57"), damaged);
+    EXPECT_TRUE(c.load());
+
+    // The player puts a good copy in place of a damaged file that could not be kept aside: it is
+    // no longer the damaged file, and saves replace it as any other.
+    const std::string good = ReadFileBytes(path);
+    WriteFileBytes(path, damaged);
+    EXPECT_FALSE(c.load());
+    EXPECT_FALSE(c.save());
+    WriteFileBytes(path, good);
+    EXPECT_TRUE(c.save());
+    EXPECT_TRUE(c.load());
+  }
 }
 
 TEST_F(SettingsTest, ANewPlayerNeverTakesTheIdOfFilesOnDisk) {

@@ -319,23 +319,42 @@ TEST_F(PictureTest, TruncatedProgressFileLoadsUnpainted) {
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 1, 255}));
 }
 
-// A link or a pipe in the progress file's place holds no progress: opening the picture moves it
-// aside (the link itself, never what it points to, which stays unread and untouched), and the
-// first stroke is saved.
-TEST_F(PictureTest, ALinkOrPipeInTheProgressFilesPlaceGoesAsideAndTheStrokeIsSaved) {
+// A link to a progress file (kept in a synced folder) is the player's own: its progress is read
+// and each stroke is saved into the file it leads to, the link staying a link. A pipe or a link
+// to a folder in the progress file's place holds no progress: opening the picture moves it aside
+// (the link itself, never what it points to, which stays unread and untouched), and the first
+// stroke is saved.
+TEST_F(PictureTest, ALinkToAProgressFileIsPlayedThroughAndAnythingElseInItsPlaceGoesAside) {
   namespace fs = std::filesystem;
   const std::string outside = mWork.string() + "/outside.dat";
+  const std::string folder = mWork.string() + "/outside";
   const std::string progress = UserFolder() + "/1/pipe.dat";
-  for (const bool link : {true, false}) {
-    SCOPED_TRACE(link ? "link" : "pipe");
+  // Progress that paints both cells, were it read.
+  const std::string both = Bytes().I32(3).U8(0).U8(1).Plain();
+  for (const char* what : {"link to a file", "link to a folder", "pipe"}) {
+    SCOPED_TRACE(what);
     for (const char* name : {"pipe.dat", "pipe.dat.damaged"}) fs::remove(UserFolder() + "/1/" + name);
-    // Progress that would paint both cells, were it read.
-    WriteFileBytes(outside, Bytes().I32(3).U8(0).U8(1).Plain());
-    if (link)
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    WriteFileBytes(outside, both);
+    const std::string kind = what;
+    if (kind == "link to a file")
       fs::create_symlink(outside, progress);
+    else if (kind == "link to a folder")
+      fs::create_symlink(folder, progress);
     else
       ASSERT_EQ(mkfifo(progress.c_str(), 0644), 0);
     Build("pipe", 2, 1, {kRed, kGreen}, {0, 1});
+    if (kind == "link to a file") {
+      EXPECT_EQ(mPicture->mMistakes, 3);
+      EXPECT_EQ(Shown(), (std::vector<int>{0, 1}));
+      mPicture->SelectColour(1);
+      Click(0, 0);  // a mistake on a painted cell, saved through the link
+      EXPECT_TRUE(fs::is_symlink(progress));
+      EXPECT_EQ(ReadFileBytes(outside), Bytes().I32(4).U8(0).U8(1).Plain());
+      EXPECT_FALSE(fs::exists(fs::symlink_status(progress + ".damaged")));
+      continue;
+    }
     EXPECT_EQ(mPicture->mMistakes, 0);
     EXPECT_EQ(Shown(), (std::vector<int>{255, 255}));
     EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt")
@@ -346,8 +365,9 @@ TEST_F(PictureTest, ALinkOrPipeInTheProgressFilesPlaceGoesAsideAndTheStrokeIsSav
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(progress)));
     EXPECT_EQ(ProgressFile("pipe"), Bytes().I32(0).U8(0).U8(255).Plain());
     const fs::file_status aside = fs::symlink_status(progress + ".damaged");
-    EXPECT_TRUE(link ? fs::is_symlink(aside) : fs::is_fifo(aside));
-    EXPECT_EQ(ReadFileBytes(outside), Bytes().I32(3).U8(0).U8(1).Plain());
+    EXPECT_TRUE(kind == "pipe" ? fs::is_fifo(aside) : fs::is_symlink(aside));
+    EXPECT_EQ(ReadFileBytes(outside), both);
+    EXPECT_TRUE(fs::is_empty(folder));
   }
 }
 

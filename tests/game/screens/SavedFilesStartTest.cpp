@@ -1,7 +1,8 @@
 // The player's files across real starts and quits of the game on the shipped data: the list of
-// players survives its file going missing while its last good copy stays, a folder, link or
-// pipe in a saved file's place goes aside so that the saves land, and files left by a save cut
-// short are cleared at start-up, nothing else.
+// players survives its file going missing while its last good copy stays, a link to the list is
+// read and saved through, a folder, pipe or link to neither in a saved file's place goes aside so
+// that the saves land, a player's folder gone is made again at the next stroke, and files left by
+// a save cut short are cleared at start-up, nothing else.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,8 +13,15 @@
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
 #include "app/platform/TPlatform.h"
+#include "game/TBoardMahjong.h"
+#include "game/TPaintByNumber.h"
+#include "game/TPaintByNumberItem.h"
 #include "game/TUserInfo.h"
+#include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
+#include "game/screens/TRoomWindow.h"
+#include "widgets/TUIInfoHolder.h"
+#include "widgets/TUIWindowBoxes.h"
 
 namespace {
 
@@ -37,6 +45,52 @@ class SavedFilesStartTest : public ScreensTest {
     int count = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
     return count;
+  }
+
+  // A player who has seen every tip, at the first level, saved.
+  static void MakePlayer(const std::string& name) {
+    TSettings* settings = GetSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->AddUser(name);
+    TUserInfo* profile = GetUserInfo();
+    for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
+      if (dynamic_cast<TUITutorial*>(box)) profile->AddFlag("IHelpShown", box->mName);
+    profile->GetCurrentModeRecord().mStage = 0;
+    profile->GetCurrentModeRecord().mLevel = 0;
+    settings->SaveCurrentUserInfo();
+  }
+  // The level map would open the game screen like this.
+  TPaintByNumber* OpenLevel() {
+    Windows()->ShowWindow(new TRoomWindow(), true, 1);
+    Settle();
+    Frames(30);
+    TBoardMahjong* board = PeekBoard();
+    return board ? &board->mPicture : nullptr;
+  }
+  // One stroke: pressed on the first cell, dragged over the others, released on the last.
+  void Stroke(TPaintByNumber& picture, const std::vector<TPaintByNumberItem*>& cells) {
+    ASSERT_FALSE(cells.empty());
+    const boardplaces::Point first = boardplaces::CellCentre(picture, cells.front());
+    PushMotion(first.x, first.y);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONDOWN, first.x, first.y);
+    Frames(1);
+    for (const TPaintByNumberItem* cell : cells) {
+      const boardplaces::Point at = boardplaces::CellCentre(picture, cell);
+      PushMotion(at.x + 2, at.y + 1, SDL_BUTTON_LMASK);
+      Frames(1);
+    }
+    const boardplaces::Point last = boardplaces::CellCentre(picture, cells.back());
+    PushButton(SDL_MOUSEBUTTONUP, last.x, last.y);
+    Frames(1);
+  }
+  // The cells that show their own colour, row by row.
+  static std::vector<std::pair<int, int>> PaintedCells(TPaintByNumber& picture) {
+    std::vector<std::pair<int, int>> painted;
+    for (auto& row : picture.mRows)
+      for (TPaintByNumberItem* cell : row)
+        if (cell->IsVisible() && cell->IsCorrect()) painted.emplace_back(cell->mRow, cell->mColumn);
+    return painted;
   }
 };
 
@@ -92,7 +146,9 @@ TEST_F(SavedFilesStartTest, AFolderInPlaceOfTheListGoesAsideAndANewPlayerStays) 
 
   StartAgain();
   EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
-  EXPECT_EQ(LogCount("user:settings.dat is not a regular file; its last good copy user:settings.dat.bak is used"), 1);
+  EXPECT_EQ(
+      LogCount("user:settings.dat is not a regular file; its last good copy user:settings.dat.bak is used"),
+      1);
   EXPECT_EQ(LogCount("user:settings.dat is not a regular file; moved aside as user:settings.dat.damaged"), 1);
   GetSettings()->AddUser("Bo");
   Restart();
@@ -107,10 +163,11 @@ TEST_F(SavedFilesStartTest, AFolderInPlaceOfTheListGoesAsideAndANewPlayerStays) 
   EXPECT_EQ(ReadFileBytes(UserFile("settings.dat.damaged/mine.txt")), "mine");
 }
 
-// A link or a pipe in place of a player's profile: it goes aside at the start (the link itself,
-// never what it points to), the player plays on from the defaults, and the profile saved at
-// exit lands whole as a file of its own.
-TEST_F(SavedFilesStartTest, ALinkOrPipeInPlaceOfAProfileGoesAsideAndTheProfileIsSavedAgain) {
+// What is no profile in a player's profile's place goes aside at the start (a link itself, never
+// what it points to): a pipe, a link to a folder or to nothing as not a regular file, a link to a
+// file that is no profile as a damaged profile. The player plays on from the defaults, and the
+// profile saved at exit lands whole as a file of its own.
+TEST_F(SavedFilesStartTest, WhatIsNoProfileInAProfilesPlaceGoesAsideAndTheProfileIsSavedAgain) {
   Start();
   GetSettings()->AddUser("Anna");
   Restart();
@@ -118,18 +175,35 @@ TEST_F(SavedFilesStartTest, ALinkOrPipeInPlaceOfAProfileGoesAsideAndTheProfileIs
   const std::string profile = UserFile("user1");
   ASSERT_TRUE(fs::is_regular_file(profile));
   const std::string outside = mWork.string() + "/outside";
-  for (const bool link : {true, false}) {
-    SCOPED_TRACE(link ? "link" : "pipe");
+  const std::string folder = mWork.string() + "/folder";
+  const struct {
+    const char* what;
+    const char* logged;
+  } cases[] = {
+      {"link to a file", "user:user1 is damaged; kept as user:user1.damaged"},
+      {"link to a folder", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
+      {"dangling link", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
+      {"pipe", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
     fs::remove(profile);
     fs::remove(profile + ".damaged");
+    fs::remove_all(folder);
+    fs::create_directory(folder);
     WriteFileBytes(outside, "someone else's");
-    if (link)
+    if (what == "link to a file")
       fs::create_symlink(outside, profile);
+    else if (what == "link to a folder")
+      fs::create_symlink(folder, profile);
+    else if (what == "dangling link")
+      fs::create_symlink(mWork.string() + "/nowhere", profile);
     else
       ASSERT_EQ(mkfifo(profile.c_str(), 0644), 0);
     StartAgain();
     EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
-    EXPECT_EQ(LogCount("user:user1 is not a regular file; moved aside as user:user1.damaged"), 1);
+    EXPECT_EQ(LogCount(c.logged), 1);
     Quit();
     EXPECT_EQ(LogCount("save failed"), 0);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(profile)));
@@ -137,9 +211,104 @@ TEST_F(SavedFilesStartTest, ALinkOrPipeInPlaceOfAProfileGoesAsideAndTheProfileIs
     const std::string bytes = ReadFileBytes(profile);
     EXPECT_TRUE(saved.FromFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), true, 0));  // whole
     const fs::file_status aside = fs::symlink_status(profile + ".damaged");
-    EXPECT_TRUE(link ? fs::is_symlink(aside) : fs::is_fifo(aside));
+    EXPECT_TRUE(what == "pipe" ? fs::is_fifo(aside) : fs::is_symlink(aside));
     EXPECT_EQ(ReadFileBytes(outside), "someone else's");
+    EXPECT_TRUE(fs::is_empty(folder));
   }
+}
+
+// The list of players kept elsewhere (a synced or versioned folder) behind a link, with no last
+// good copy: it is read as the file it leads to and saved into that file, the link staying a
+// link, so no player drops off the list.
+TEST_F(SavedFilesStartTest, ALinkedListOfPlayersIsReadAndSavedThroughTheLink) {
+  Start();
+  GetSettings()->AddUser("Anna");
+  GetSettings()->AddUser("Bo");
+  Quit();
+  const std::string synced = mWork.string() + "/synced";
+  const std::string target = synced + "/vendira-players";
+  fs::create_directory(synced);
+  fs::rename(UserFile("settings.dat"), target);
+  ASSERT_TRUE(fs::remove(UserFile("settings.dat.bak")));
+  fs::create_symlink(target, UserFile("settings.dat"));
+
+  StartAgain();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna", "Bo"}));
+  EXPECT_EQ(LogCount("settings.dat"), 0);  // nothing said of it: neither damaged nor moved
+  GetSettings()->AddUser("Cy");
+  Restart();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna", "Bo", "Cy"}));
+  Restart();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna", "Bo", "Cy"}));
+  EXPECT_EQ(GetSettings()->GetCurrentUserName(), "Cy");
+  Quit();
+  EXPECT_TRUE(fs::is_symlink(UserFile("settings.dat")));
+  EXPECT_EQ(fs::read_symlink(UserFile("settings.dat")).string(), target);
+  for (const std::string& where : {UserFolder(), synced})
+    for (const auto& entry : fs::directory_iterator(where)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".damaged"), std::string::npos) << entry.path();
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << entry.path();
+    }
+
+  // The target holds the whole list: started from it alone, as a file of its own, the game lists
+  // all three.
+  ASSERT_TRUE(fs::remove(UserFile("settings.dat")));
+  ASSERT_TRUE(fs::remove(UserFile("settings.dat.bak")));
+  ASSERT_TRUE(fs::copy_file(target, UserFile("settings.dat")));
+  StartAgain();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna", "Bo", "Cy"}));
+}
+
+// A listed player's progress folder removed (by the player, or a cleaner) while the game is not
+// running: the first stroke's save makes it again, with the rights a new player's folder gets,
+// and the painting is there at the next start.
+TEST_F(SavedFilesStartTest, APlayersFolderGoneIsMadeAgainAndThePaintingStays) {
+  Start();
+  MakePlayer("Anna");
+  Quit();
+  ASSERT_TRUE(fs::is_directory(UserFile("1")));
+  fs::remove_all(UserFile("1"));
+
+  StartAgain();
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*picture, 0);
+  Stroke(*picture, cells);
+  const std::vector<std::pair<int, int>> painted = PaintedCells(*picture);
+  ASSERT_EQ(painted.size(), cells.size());
+  EXPECT_TRUE(fs::is_regular_file(UserFile("1/heart.dat")));
+  EXPECT_EQ(LogCount("save failed"), 0);
+  ASSERT_TRUE(GetPlatform()->CreateUserSubFolder("new"));  // as a new player's folder is made
+  EXPECT_EQ(fs::status(UserFile("1")).permissions(), fs::status(UserFile("new")).permissions());
+
+  Restart();
+  picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(PaintedCells(*picture), painted);
+}
+
+// A file of the player's stands where a player's folder should be: no stroke can be saved, the
+// log says so once, not at every stroke, and play goes on; the file stays.
+TEST_F(SavedFilesStartTest, APlayersFolderThatCannotBeMadeIsLoggedOnceAndPlayGoesOn) {
+  Start();
+  MakePlayer("Anna");
+  Quit();
+  fs::remove_all(UserFile("1"));
+  WriteFileBytes(UserFile("1"), "mine");
+
+  StartAgain();
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*picture, 0);
+  ASSERT_GE(cells.size(), 2u);
+  Stroke(*picture, {cells.front()});
+  Stroke(*picture, {cells.back()});
+  EXPECT_EQ(PaintedCells(*picture).size(), 2u);
+  EXPECT_EQ(LogCount("save failed user:1/heart.dat: cannot make folder user:1: Not a directory"), 1);
+  EXPECT_EQ(LogCount("save failed"), 1);
+  Quit();
+  EXPECT_EQ(ReadFileBytes(UserFile("1")), "mine");
 }
 
 TEST_F(SavedFilesStartTest, FilesOfASaveCutShortAreClearedAtStartAndNothingElse) {
@@ -156,10 +325,10 @@ TEST_F(SavedFilesStartTest, FilesOfASaveCutShortAreClearedAtStartAndNothingElse)
   // Names that only look alike, a folder and a link with the pattern, and a leftover in a folder
   // that is no player's.
   const std::vector<std::string> kept = {
-      "settings.dat.tmpAb3xY",  "settings.dat.tmpAb3xYz1", "notes.tmp-abcde", "notes.TMPabcdef",
-      "notes.tmpab_def",        "other/x.tmpabcdef",       "1/heart.dat.tmp",  "1/heart.dat",
+      "settings.dat.tmpAb3xY", "settings.dat.tmpAb3xYz1", "notes.tmp-abcde", "notes.TMPabcdef",
+      "notes.tmpab_def", "other/x.tmpabcdef", "1/heart.dat.tmp", "1/heart.dat",
       // The saver's pattern on names the game never saves, and in folders no player has.
-      "notes.txt.tmpABCDEF",    "user01.tmpABCDEF",        "1/notes.txt.tmpABCDEF", "00/heart.dat.tmpABCDEF",
+      "notes.txt.tmpABCDEF", "user01.tmpABCDEF", "1/notes.txt.tmpABCDEF", "00/heart.dat.tmpABCDEF",
       "01/heart.dat.tmpABCDEF"};
   for (const std::string& name : leftovers) WriteFileBytes(user + "/" + name, "half");
   for (const std::string& name : kept) {

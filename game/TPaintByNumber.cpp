@@ -199,8 +199,9 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
   }
 
   if (!mProgressPath.empty() && HasCells()) {
-    // A folder, link or pipe in the progress file's place holds no progress; it goes aside so
-    // that the first stroke's save lands.
+    // A folder, a pipe or a link to neither in the progress file's place holds no progress; it
+    // goes aside so that the first stroke's save lands. A link to a file is the player's own
+    // arrangement and is read through.
     if (IsNonRegularAt(mProgressPath))
       MoveAsideNonRegular(mProgressPath);
     else if (FileExists(mProgressPath))
@@ -210,6 +211,8 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
   UpdateOrigin();
 }
 
+// A progress file that cannot be this picture's (too short, or naming a colour it lacks) is
+// kept aside before the first stroke saves over it: the player's painting may still be in it.
 void TPaintByNumber::LoadProgress() {
   TBufferBin buffer;
   if (!buffer.LoadFromFile(mProgressPath, false, 0)) {
@@ -220,6 +223,7 @@ void TPaintByNumber::LoadProgress() {
   const std::vector<uint8_t>& data = buffer.Data();
   if (data.size() < 4 + cells) {
     GetLog()->Print("progress %s is too short; the picture starts afresh", mProgressPath.c_str());
+    MoveAsideDamaged(mProgressPath);
     return;
   }
   for (size_t i = 0; i < cells; ++i) {
@@ -227,6 +231,7 @@ void TPaintByNumber::LoadProgress() {
     if (shown != TPaintByNumberItem::kUnpainted && shown >= mColourCount) {
       GetLog()->Print("progress %s names colour %d of %d; the picture starts afresh", mProgressPath.c_str(),
                       shown, mColourCount);
+      MoveAsideDamaged(mProgressPath);
       return;
     }
   }

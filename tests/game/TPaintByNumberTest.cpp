@@ -306,17 +306,38 @@ TEST_F(PictureTest, LargeOneColourAreaFillsWithoutDeepRecursion) {
   EXPECT_EQ(ProgressFile("big").size(), 4u + side * side);
 }
 
-TEST_F(PictureTest, TruncatedProgressFileLoadsUnpainted) {
+// A progress file that cannot be the picture's starts it afresh, and is kept aside before the
+// first stroke saves over it; each damaged file goes to a name of its own.
+TEST_F(PictureTest, DamagedProgressFileLoadsUnpaintedAndIsKeptAside) {
+  namespace fs = std::filesystem;
+  const std::string progress = UserFolder() + "/1/short.dat";
+  const std::string truncated = Bytes().I32(5).U8(0).U8(1).U8(1).Plain();
+  const std::string foreign = Bytes().I32(1).U8(0).U8(1).U8(2).U8(255).Plain();
   Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
-  WriteFileBytes(UserFolder() + "/1/short.dat", Bytes().I32(5).U8(0).U8(1).U8(1).Plain());
+  WriteFileBytes(progress, truncated);
   Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
   EXPECT_EQ(mPicture->mMistakes, 0);
   EXPECT_EQ(Shown(), (std::vector<int>{255, 255, 255, 255}));
-  // A longer file is read and its surplus ignored.
-  WriteFileBytes(UserFolder() + "/1/short.dat", Bytes().I32(5).U8(0).U8(1).U8(1).U8(255).U8(9).Plain());
+  mPicture->SelectColour(0);
+  Click(0, 0);
+  EXPECT_EQ(ProgressFile("short"), Bytes().I32(0).U8(0).U8(255).U8(255).U8(255).Plain());
+  EXPECT_EQ(ReadFileBytes(progress + ".damaged"), truncated);
+  // A colour the picture lacks: the next free name, the first copy left as it was.
+  WriteFileBytes(progress, foreign);
+  Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  EXPECT_EQ(Shown(), (std::vector<int>{255, 255, 255, 255}));
+  Click(0, 0);
+  EXPECT_EQ(ReadFileBytes(progress + ".damaged"), truncated);
+  EXPECT_EQ(ReadFileBytes(progress + ".damaged2"), foreign);
+  EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt")
+                .find("user:1/short.dat is damaged; kept as user:1/short.dat.damaged2"),
+            std::string::npos);
+  // A longer file is read and its surplus ignored, and stays where it is.
+  WriteFileBytes(progress, Bytes().I32(5).U8(0).U8(1).U8(1).U8(255).U8(9).Plain());
   Build("short", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
   EXPECT_EQ(mPicture->mMistakes, 5);
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 1, 255}));
+  EXPECT_FALSE(fs::exists(progress + ".damaged3"));
 }
 
 // A link to a progress file (kept in a synced folder) is the player's own: its progress is read

@@ -78,11 +78,14 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
                       window.data2);
       if (window.data1 == d.mWindowedResolutionWidth && window.data2 == d.mWindowedResolutionHeight) {
         gCorrectedFromW = gCorrectedFromH = -1;  // the correction took; the next change is new
+      } else if (window.data1 == gCorrectedFromW && window.data2 == gCorrectedFromH) {
         break;
+      } else {
+        gCorrectedFromW = window.data1;
+        gCorrectedFromH = window.data2;
       }
-      if (window.data1 == gCorrectedFromW && window.data2 == gCorrectedFromH) break;
-      gCorrectedFromW = window.data1;
-      gCorrectedFromH = window.data2;
+      // Every other resize is answered in full, the windowed size included: the size is set
+      // again, the outcome logged and the window centred.
       if (gWindow) SDL_SetWindowSize(gWindow, d.mWindowedResolutionWidth, d.mWindowedResolutionHeight);
       GetLog()->Print("ERROR: %s", SDL_GetError());
       if (gWindow) SDL_SetWindowPosition(gWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

@@ -110,7 +110,7 @@ void TSystemGameCursor::Select() {
   TPlatform* platform = GetPlatform();
   if (!platform) return;
   // "assets/" + the file name, ".png" added when it has no extension. A missing, unreadable or
-  // oversized picture gives the system's arrow.
+  // oversized picture leaves the cursor on screen as it is.
   std::string path = "assets/" + mFileName;
   if (path.find('.') == std::string::npos) path += ".png";
   SDL_Surface* image = mFileName.empty() ? nullptr : LoadImageSurface(path);

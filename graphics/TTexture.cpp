@@ -11,6 +11,7 @@
 
 #include "app/FrameSignature.h"
 #include "app/TFile.h"
+#include "app/platform/DataName.h"
 #include "app/platform/TLog.h"
 #include "graphics/ImageHeader.h"
 #include "graphics/RenderContext.h"
@@ -486,7 +487,9 @@ bool TTexture::LoadImage(const std::string& name) {
     }
   }
   if (!surface) {
-    GetLog()->Print("image not loaded %s", name.c_str());
+    // A missing or unreadable picture simply draws nothing; only a name that reaches outside
+    // the program's folders is worth a line, since it points at a damaged or hostile data file.
+    if (!IsSafeDataName(base)) GetLog()->Print("image not loaded %s", name.c_str());
     return false;
   }
 
@@ -640,7 +643,8 @@ bool TTexture::LoadPaletted(const std::string& name) {
   std::string bytes;
   SDL_Surface* surface = FileExists(path) ? LoadSurface(path, kMaxLevelCells, &bytes) : nullptr;
   if (!surface) {
-    GetLog()->Print("image not loaded %s", name.c_str());
+    // As for any picture: missing or unreadable draws nothing, an unsafe name is logged.
+    if (!IsSafeDataName(path)) GetLog()->Print("image not loaded %s", name.c_str());
     return false;
   }
   bool ok = BuildFromPaletted(surface, path, bytes);

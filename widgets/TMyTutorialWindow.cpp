@@ -17,6 +17,8 @@ TMyTutorialWindow* gTutorialWindow = nullptr;
 TTutorialProfile* gTutorialProfile = nullptr;
 
 const float kDegreesToRadians = 0.017453292f;
+// The window a step's pointer goes to when the request names none: the game screen.
+const int kGameScreenId = 4;
 }  // namespace
 
 const char* const TMyTutorialWindow::kShownCategory = "IHelpShown";
@@ -82,6 +84,8 @@ TMyTutorialWindow::TMyTutorialWindow() : TFlyWindow(nullptr, true, "ui/tutorial.
   mSecondText = FindChildAs<TSimpleTextImage>("tutorialtext2");
   mSkipButton = FindChildAs<TMyButton>("skiptutorial");
   if (!mFirstText) GetLog()->Print("tutorial window without tutorialtext1");
+  // The pop-up hands the pointer to its skip button itself (see AllowWindowHit).
+  if (mSkipButton) mSkipButton->SetWindowListener(this);
   // A tip reads best in lines of about the same length, without a lone word left at the end.
   if (mFirstText) mFirstText->mBalanced = true;
 }
@@ -259,36 +263,139 @@ bool TMyTutorialWindow::OnPopUp(int px, int py) {
   return GetX() <= px && px < GetX() + GetWidth() && GetY() <= py && py < GetY() + GetHeight();
 }
 
-// A tip explains, it does not block: beside its box the pointer reaches whatever lies below as
-// if the tip were not there (a press, its drag and its release, moves and the cursor they
-// choose); on the box it is the tip's own.
-bool TMyTutorialWindow::PassesPointerAt(int x, int y) { return !OnPopUp(x, y); }
-
-void TMyTutorialWindow::OnReleaseBeside() { EndStepByRelease(); }
-
-void TMyTutorialWindow::EndStepByRelease() {
-  RecordSeen();
-  if (mFinalize)
-    Close(0);
-  else if (mHideFast)
-    Reset(0.0f);
-  else
-    mDone = true;
+void TMyTutorialWindow::SetTarget(TMyWindow* target) {
+  mTarget = target;
+  mTargetGuard = TWindowGuard(target);
 }
 
+TMyWindow* TMyTutorialWindow::GetLiveTarget() {
+  if (!mTarget) return nullptr;
+  // A screen deleted during the step is forgotten; one the manager let go of is not called.
+  if (!mTargetGuard.IsAlive()) {
+    SetTarget(nullptr);
+    return nullptr;
+  }
+  TMyWindowManager* manager = TMyWindowManager::InstanceIfExists();
+  return manager && manager->ContainsWindow(mTarget) ? mTarget : nullptr;
+}
+
+bool TMyTutorialWindow::SkipButtonAccepts(int px, int py) {
+  // The button's hit test takes the point in its parent's (the pop-up's) coordinates.
+  return mSkipButton && mSkipButton->mShown && mSkipButton->HitTest(px - GetX(), py - GetY());
+}
+
+TMyWindow* TMyTutorialWindow::FindTargetChild(TMyWindow* target, int px, int py, const TMouseEvent* event,
+                                              TMouseEvent* local) {
+  int lx = 0;
+  int ly = 0;
+  TMyWindow* child = target->FindWindowAt(px, py, nullptr, &lx, &ly);
+  if (!child || child == target) return nullptr;
+  *local = TMouseEvent();
+  local->x = lx;
+  local->y = ly;
+  local->screenX = px;
+  local->screenY = py;
+  local->buttons = event->buttons;
+  return child;
+}
+
+TMouseEvent TMyTutorialWindow::ScreenEvent(const TMouseEvent* event, int* px, int* py) {
+  GetPointer(event, px, py);
+  TMouseEvent e;
+  e.x = *px;
+  e.y = *py;
+  e.screenX = event->screenX;
+  e.screenY = event->screenY;
+  e.buttons = event->buttons;
+  return e;
+}
+
+bool TMyTutorialWindow::AllowWindowHit(TMyWindow* window, int, int) { return window != mSkipButton; }
+
+// While a step is up the pop-up takes the pointer wherever it is: a press goes to the skip button
+// under it and to the target's widget under it, so the player can do what the step explains
+// beside the pop-up.
+void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
+  TWindowGuard guard(this);
+  int px = 0, py = 0;
+  TMouseEvent e = ScreenEvent(event, &px, &py);
+  TMyWindow::OnMouseDown(event);
+  if (!guard.IsAlive()) return;
+  if (SkipButtonAccepts(px, py)) {
+    mSkipButton->OnMouseDown(&e);
+    if (!guard.IsAlive()) return;
+  }
+  if (TMyWindow* target = GetLiveTarget()) {
+    TMouseEvent local;
+    if (TMyWindow* child = FindTargetChild(target, px, py, event, &local)) child->OnMouseDown(&local);
+  }
+}
+
+// A move: the skip button, then the target screen beside the pop-up and its widget under the
+// pointer; the skip button shows the "active" cursor, the pop-up's box the default one.
 void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
   TWindowGuard guard(this);
+  int px = 0, py = 0;
+  TMouseEvent e = ScreenEvent(event, &px, &py);
   TMyWindow::OnMouseMove(event);
   if (!guard.IsAlive()) return;
-  // The tip's box shows the default cursor; its skip button chooses its own when crossed.
-  SelectWidgetCursor(std::string());
+  const bool onSkip = SkipButtonAccepts(px, py);
+  if (mSkipButton) {
+    if (onSkip)
+      mSkipButton->OnMouseMove(&e);
+    else if (mSkipButton->mHovered)  // leaving is told once (with its sound), not on every move
+      mSkipButton->OnMouseLeave();
+    if (!guard.IsAlive()) return;
+  }
+  if (OnPopUp(px, py)) {
+    SelectWidgetCursor(std::string());
+  } else if (TMyWindow* target = GetLiveTarget()) {
+    target->OnMouseMove(&e);
+    if (!guard.IsAlive()) return;
+  }
+  if (TMyWindow* target = GetLiveTarget()) {
+    TMouseEvent local;
+    if (TMyWindow* child = FindTargetChild(target, px, py, event, &local)) {
+      child->OnMouseMove(&local);
+      if (!guard.IsAlive()) return;
+    }
+  }
+  if (onSkip) SelectWidgetCursor("active");
+  if (TMyWindow* target = GetLiveTarget()) target->ClearChildHover(px, py);
 }
 
+// Any release ends the step, wherever it is: the skip button and the target screen hear it
+// first, the target's widget under the pointer once the step has ended.
 void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
   TWindowGuard guard(this);
+  int px = 0, py = 0;
+  TMouseEvent e = ScreenEvent(event, &px, &py);
   TMyWindow::OnMouseUp(event);
   if (!guard.IsAlive()) return;
-  EndStepByRelease();
+  if (SkipButtonAccepts(px, py)) {
+    mSkipButton->OnMouseUp(&e);
+    if (!guard.IsAlive()) return;
+  }
+  if (TMyWindow* target = GetLiveTarget()) {
+    target->OnMouseUp(&e);
+    if (!guard.IsAlive()) return;
+  }
+  RecordSeen();
+  // A step the skip button (or the screen, on this release) has closed already is not ended
+  // twice.
+  if (!mDone) {
+    if (mFinalize)
+      Close(0);
+    else if (mHideFast)
+      Reset(0.0f);
+    else
+      mDone = true;
+    if (!guard.IsAlive()) return;
+  }
+  if (TMyWindow* target = GetLiveTarget()) {
+    TMouseEvent local;
+    if (TMyWindow* child = FindTargetChild(target, px, py, event, &local)) child->OnMouseUp(&local);
+  }
 }
 
 // A press on one of the pop-up's texts counts as a press on the pop-up itself.
@@ -327,8 +434,6 @@ void SetTutorialListener(TMyTutorialWindowListener* listener) {
 }
 
 void ShowTutorial(const std::string& name, bool recordShown, int targetId, const std::string& sound) {
-  // Whichever screen asks for the step, the pointer beside the pop-up reaches what lies below it.
-  (void)targetId;
   // Once shutdown has begun there is no pop-up to make and no window manager to show it in.
   TMyTutorialWindow* popUp = TMyTutorialWindow::Instance();
   if (!popUp) return;
@@ -349,6 +454,7 @@ void ShowTutorial(const std::string& name, bool recordShown, int targetId, const
   if (alreadyModal) popUp->Show();
   popUp->mRecordShown = recordShown;
   manager->BringModalToFront(popUp);
+  popUp->SetTarget(manager->FindWindowById(targetId == -1 ? kGameScreenId : targetId));
 }
 
 void DeleteTutorialWindow() { delete TMyTutorialWindow::InstanceIfExists(); }

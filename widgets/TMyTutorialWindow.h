@@ -5,14 +5,14 @@
 // name through ShowTutorial; the player's profile records the steps already seen (category
 // "IHelpShown"), so a recorded step shows once per player.
 //
-// While a step is up the pointer beside the pop-up's box reaches whatever lies below it, as if
-// no step were up (the window manager passes it through: a press, its drag and its release, the
-// hover and the cursor), so the player can do what the step explains; on the box it is the
-// pop-up's alone. The first release ends the step and records it as seen, before the window
-// below hears that release, as does any other end of a step (the skip button, a screen closing
-// it): a "finalize" step flies out, a "hide_fast" step vanishes at once, any other is removed by
-// the window manager at its next update. Every step starts from a clean state, whatever the
-// previous one did.
+// While a step is up the pop-up takes the pointer wherever it is and passes it on to the screen
+// the step names (its target window) and to that screen's widget under the pointer, so the
+// player can do what the step explains: a press and a release reach the widget, moves reach the
+// screen beside the pop-up's box and the widget under the pointer. The skip button gets the
+// pointer from the pop-up too. The first release ends the step and records it as seen, as does
+// any other end of a step (the skip button, a screen closing it): a "finalize" step flies out, a
+// "hide_fast" step vanishes at once, any other is removed by the window manager at its next
+// update. Every step starts from a clean state, whatever the previous one did.
 #pragma once
 
 #include <cstdint>
@@ -96,20 +96,15 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   void Draw() override;
   // The arrows, then the background.
   void DrawContent() override;
+  void OnMouseDown(TMouseEvent* event) override;
   void OnMouseMove(TMouseEvent* event) override;
-  // A release on the pop-up ends the step.
+  // Any release ends the step.
   void OnMouseUp(TMouseEvent* event) override;
-  // The pointer beside the pop-up's box reaches what lies below it.
-  bool PassesPointerAt(int x, int y) override;
-  // A press that went through to what lies below ends the step at its release, as a release on
-  // the pop-up does.
-  void OnReleaseBeside() override;
   void OnShow() override;
   void OnHide() override;
   // Key releases stay with the pop-up.
   bool OnKeyUp(TKeyEvent* event) override;
-  // The pop-up is hit wherever the pointer is; the window manager asks first whether it lets
-  // the pointer through there.
+  // The pop-up is hit wherever the pointer is.
   bool IsInsideRect(int x, int y) override;
   // Ends the step: flies out with the result.
   void Close(int result) override;
@@ -119,6 +114,8 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   void OnWindowMouseDown(TMyWindow* window, TMouseEvent* event) override;
   void OnWindowMouseUp(TMyWindow* window, TMouseEvent* event) override;
   void OnWindowMouseMove(TMyWindow* window, TMouseEvent* event) override;
+  // The skip button is never hit on its own: the pop-up passes the pointer to it.
+  bool AllowWindowHit(TMyWindow* window, int x, int y) override;
 
   // The step's place, name, texts, arrows and switches; null leaves the place, name and texts
   // and hides the skip button and the second text.
@@ -135,12 +132,15 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   // window has no flight).
   void PrepareStep();
   void DeleteArrows();
+  // The window that gets the pointer while the step is up (null for none).
+  void SetTarget(TMyWindow* target);
 
   TMyTutorialWindowListener* mTutorialListener = nullptr;  // not owned
   std::vector<TTutorialArrow*> mArrows;                    // owned
   TSimpleTextImage* mFirstText = nullptr;                  // children of the pop-up
   TSimpleTextImage* mSecondText = nullptr;
   TMyButton* mSkipButton = nullptr;
+  TMyWindow* mTarget = nullptr;  // not owned; checked before every use
   bool mDone = false;
   bool mFinalize = false;
   bool mHideFast = false;
@@ -152,21 +152,28 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   // The pointer in design coordinates, as the cursor set keeps it.
   void GetPointer(const TMouseEvent* event, int* x, int* y);
   TMouseEvent PopupEvent(const TMouseEvent* event);
+  // The pointer in screen coordinates, as a record for the skip button and the target.
+  TMouseEvent ScreenEvent(const TMouseEvent* event, int* px, int* py);
+  // The target while it is alive and held by the window manager, else null.
+  TMyWindow* GetLiveTarget();
+  bool SkipButtonAccepts(int px, int py);
+  // The target's widget under the point (not the target itself), with the point made local.
+  TMyWindow* FindTargetChild(TMyWindow* target, int px, int py, const TMouseEvent* event, TMouseEvent* local);
   void NotifyEnd();
   // The profile records the step as seen (when the step asked for it).
   void RecordSeen();
   // The point lies on the pop-up's own rectangle.
   bool OnPopUp(int px, int py);
-  // The end of a step by a release: recorded as seen, then flown out, vanished or done as the
-  // step says.
-  void EndStepByRelease();
+
+  TWindowGuard mTargetGuard{nullptr};
 };
 
 // Makes the pop-up when needed and sets its tutorial listener (null clears it).
 void SetTutorialListener(TMyTutorialWindowListener* listener);
 // Shows the step of that name unless a step is on screen or the player has seen it. The target
-// id names the screen that asks (-1 the game screen); the pointer beside the pop-up reaches
-// whatever lies below it, whichever that is. The sound, when named, plays as the step appears.
+// id names the window that gets the pointer while the step is up (-1 the game screen, 4); an id
+// no open window has leaves the pointer to the pop-up alone. The sound, when named, plays as the
+// step appears.
 void ShowTutorial(const std::string& name, bool recordShown, int targetId, const std::string& sound);
 // Deletes the pop-up (shutdown, after the window manager let go of it; tests).
 void DeleteTutorialWindow();

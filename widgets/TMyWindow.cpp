@@ -200,10 +200,6 @@ void TMyWindow::BringToFront() {
 
 bool TMyWindow::IsInteractive() { return mMouseReactions && mShown && mAlpha > 0.0f; }
 
-bool TMyWindow::PassesPointerAt(int, int) { return false; }
-
-void TMyWindow::OnReleaseBeside() {}
-
 void TMyWindow::ApplyAlignment(int x, int y, int* outX, int* outY) {
   int ax = x;
   int ay = y;

@@ -77,12 +77,6 @@ class TMyWindow : public TMyWindowContainer {
   virtual void ClearChildHover(int x, int y);
   virtual void BringToFront();
   virtual bool IsInteractive();
-  // A window over the screen (a tip) that lets the pointer through at this point (screen
-  // coordinates): whatever lies below it there takes the pointer, as if the window were not
-  // there. None does by default.
-  virtual bool PassesPointerAt(int x, int y);
-  // The release of a press that went through this window to what lay below it.
-  virtual void OnReleaseBeside();
   virtual void ApplyAlignment(int x, int y, int* outX, int* outY);
 
   // The deepest shown, interactive window under the point (given in the parent's

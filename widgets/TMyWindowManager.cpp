@@ -92,7 +92,6 @@ void TMyWindowManager::Forget(TMyWindow* window) {
   if (mCaptured == window) mCaptured = nullptr;
   if (mPending == window) mPending = nullptr;
   if (mReplaced == window) mReplaced = nullptr;
-  mPassedBy.erase(std::remove(mPassedBy.begin(), mPassedBy.end(), window), mPassedBy.end());
 }
 
 bool TMyWindowManager::IsListed(const TMyWindow* window) const {
@@ -303,17 +302,8 @@ void TMyWindowManager::OnFaderDone(TFader* fader) {
 
 // ---- input ----
 
-TMyWindow* TMyWindowManager::WindowAt(int x, int y, int* outX, int* outY,
-                                      std::vector<TMyWindow*>* passed) const {
-  for (size_t i = mModalList.size(); i-- > 0;) {
-    TMyWindow* w = mModalList[i];
-    if (!w->mShown || w->mDisabled || !(w->mAlpha > 0.0f)) continue;
-    if (w->PassesPointerAt(x, y)) {
-      if (passed) passed->push_back(w);
-      continue;
-    }
-    return w->FindWindowAt(x, y, nullptr, outX, outY);
-  }
+TMyWindow* TMyWindowManager::WindowAt(int x, int y, int* outX, int* outY) const {
+  if (TMyWindow* top = GetTopModalWindow()) return top->FindWindowAt(x, y, nullptr, outX, outY);
   for (size_t i = mMainStack.size(); i-- > 0;)
     if (TMyWindow* w = mMainStack[i]->FindWindowAt(x, y, nullptr, outX, outY)) return w;
   return nullptr;
@@ -385,20 +375,10 @@ void TMyWindowManager::UpdateHover(TMouseEvent* event) {
   }
 }
 
-void TMyWindowManager::TellReleaseBeside() {
-  std::vector<TMyWindow*> passed;
-  passed.swap(mPassedBy);
-  for (TMyWindow* w : passed) {
-    // A window gone since the press was forgotten; one that left the lists is not called.
-    if (IsListed(w)) w->OnReleaseBeside();
-  }
-}
-
 bool TMyWindowManager::OnMouseDown(TMouseEvent* event) {
   int localX = -1;
   int localY = -1;
-  if (mPressedMask == 0) mPassedBy.clear();
-  TMyWindow* window = WindowAt(event->x, event->y, &localX, &localY, &mPassedBy);
+  TMyWindow* window = WindowAt(event->x, event->y, &localX, &localY);
   mPressedMask = event->buttons;
   mCaptured = window;
   if (window) {
@@ -451,10 +431,6 @@ bool TMyWindowManager::OnMouseUp(TMouseEvent* event) {
     TMyWindow* target = ContainsWindow(mCaptured) ? mCaptured : nullptr;
     mPressedMask &= ~event->buttons;
     if (mPressedMask == 0) mCaptured = nullptr;
-    // A tip that let the press through ends its step before the window below hears the release.
-    TWindowGuard guard(target);
-    if (mPressedMask == 0) TellReleaseBeside();
-    if (target && (!guard.IsAlive() || !ContainsWindow(target))) target = nullptr;
     if (target) {
       int absX = 0;
       int absY = 0;
@@ -465,7 +441,6 @@ bool TMyWindowManager::OnMouseUp(TMouseEvent* event) {
     }
   } else {
     mPressedMask &= ~event->buttons;
-    if (mPressedMask == 0) TellReleaseBeside();
   }
   return true;
 }
@@ -491,7 +466,6 @@ bool TMyWindowManager::OnDoubleClick(TMouseEvent* event) {
   // left button and 0 for the right one, so the bit to release is derived from it; a right
   // double click would otherwise leave the right button held, and every later move a drag.
   mPressedMask &= ~(event->buttons == 1 ? 1 : 2);
-  if (mPressedMask == 0) TellReleaseBeside();
   return true;
 }
 

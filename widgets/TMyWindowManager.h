@@ -86,11 +86,7 @@ class TMyWindowManager : public TFaderListener {
   int GetPressedMask() const { return mPressedMask; }
 
  private:
-  // What takes the pointer at a point: the top modal window, unless it lets the pointer through
-  // there (then the next one, or the screens); each window let through is added to passed.
-  TMyWindow* WindowAt(int x, int y, int* outX, int* outY, std::vector<TMyWindow*>* passed = nullptr) const;
-  // The windows that let the last press through hear of its release.
-  void TellReleaseBeside();
+  TMyWindow* WindowAt(int x, int y, int* outX, int* outY) const;
   void UpdateHover(TMouseEvent* event);
   void SetHovered(TMyWindow* window);
   // Takes the hover away; the old window hears of it only while it is still managed.
@@ -112,8 +108,6 @@ class TMyWindowManager : public TFaderListener {
   TMyWindow* mPending = nullptr;
   TMyWindow* mReplaced = nullptr;
   int mPressedMask = 0;
-  // The windows that let the held press through to what lay below them.
-  std::vector<TMyWindow*> mPassedBy;
   TFader* mRunningFader = nullptr;  // one of mFaders
   std::vector<TFader*> mFaders;     // owned
   std::vector<TMyWindow*> mDelayedList;

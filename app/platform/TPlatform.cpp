@@ -12,8 +12,7 @@ namespace {
 TPlatform* gPlatform = nullptr;
 bool gPlatformDeleted = false;
 
-SDL_Cursor* CreateSdlArrow() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); }
-const TCursorCalls kSdlCursorCalls = {SDL_CreateColorCursor, CreateSdlArrow, SDL_SetCursor, SDL_FreeCursor};
+const TCursorCalls kSdlCursorCalls = {SDL_CreateColorCursor, SDL_SetCursor, SDL_FreeCursor};
 const TCursorCalls* gCursorCalls = &kSdlCursorCalls;
 
 int SdlSetFullscreen(SDL_Window* window, uint32_t flags) { return SDL_SetWindowFullscreen(window, flags); }
@@ -170,8 +169,9 @@ bool TPlatform::OpenUrl(const std::string& url) const {
 
 void TPlatform::SetColorCursor(SDL_Surface* image, int hotX, int hotY) {
   SDL_Cursor* cursor = image ? gCursorCalls->createColor(image, hotX, hotY) : nullptr;
-  if (!cursor) cursor = gCursorCalls->createArrow();
-  if (cursor) gCursorCalls->set(cursor);
+  // Setting no cursor keeps (and redraws) the one on screen, so it must stay alive.
+  gCursorCalls->set(cursor);
+  if (!cursor) return;
   // The previous cursor is no longer shown; free it so cursor changes do not leak.
   if (mColorCursor && mColorCursor != cursor) gCursorCalls->release(mColorCursor);
   mColorCursor = cursor;

@@ -15,7 +15,6 @@ struct SDL_Surface;
 // place: SDL's dummy video driver makes no cursors.
 struct TCursorCalls {
   SDL_Cursor* (*createColor)(SDL_Surface* image, int hotX, int hotY);
-  SDL_Cursor* (*createArrow)();
   void (*set)(SDL_Cursor* cursor);
   void (*release)(SDL_Cursor* cursor);
 };
@@ -76,8 +75,9 @@ class TPlatform {
   bool OpenUrl(const std::string& url) const;
 
   // Makes the picture (decoded by the caller through the engine's picture loader, which
-  // refuses oversized pictures) the system's cursor with the hot spot; with no picture, or when
-  // the system makes no cursor of it, the system's arrow. The cursor made before is freed.
+  // refuses oversized pictures) the system's cursor with the hot spot, and frees the cursor made
+  // before. With no picture, or when the system makes no cursor of it, the cursor on screen
+  // stays as it is.
   void SetColorCursor(SDL_Surface* image, int hotX, int hotY);
 
   std::string GetLanguage() const { return mLanguage; }

@@ -320,38 +320,68 @@ class WindowedSettings : public TSettings {
 TSettings* MakeWindowedSettings(const std::string&) { return new WindowedSettings(); }
 }  // namespace
 
-TEST_F(FrameLoopTest, ResizedWindowGoesBackToTheWindowedSizeOnce) {
+// Every resize outside full screen is answered: the "moved" line, the windowed size set again,
+// the "ERROR: " line and the window centred; the windowed size itself included. Only a size
+// already refused, reported again, gets no second answer: a window manager that insists on its
+// size cannot start an endless exchange.
+TEST_F(FrameLoopTest, EveryResizeIsPutBackAndCentredButARefusedSizeOnlyOnce) {
   SetSettingsFactory(&MakeWindowedSettings);
   Start();
   SDL_Window* window = GetMainWindow();
   ASSERT_NE(window, nullptr);
   const int id = static_cast<int>(SDL_GetWindowID(window));
-  SDL_SetWindowSize(window, 500, 400);
-  SDL_Event resized = WindowEvent(SDL_WINDOWEVENT_RESIZED, 500, 400);
-  resized.window.windowID = static_cast<Uint32>(id);
-  TInputEvent record;
-  EXPECT_FALSE(TranslateSdlEvent(resized, record));
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  EXPECT_EQ(w, GetDisplayState().mWindowedResolutionWidth);
-  EXPECT_EQ(h, GetDisplayState().mWindowedResolutionHeight);
-  // A window manager that insists on its size gets no second correction.
-  TranslateSdlEvent(resized, record);
-  // Once the window had its size back, a new change is corrected again.
-  SDL_Event settled = WindowEvent(SDL_WINDOWEVENT_RESIZED, w, h);
-  settled.window.windowID = static_cast<Uint32>(id);
-  TranslateSdlEvent(settled, record);
-  TranslateSdlEvent(resized, record);
-  std::vector<std::string> resizeLines;
-  for (const std::string& line : LogLines())
-    if (line.rfind("Window ", 0) == 0 || line.rfind("ERROR", 0) == 0)
-      resizeLines.push_back(line.substr(0, 7));
-  EXPECT_EQ(resizeLines,
-            (std::vector<std::string>{"Window ", "ERROR: ", "Window ", "Window ", "Window ", "ERROR: "}));
-  bool sawMoved = false;
-  for (const std::string& line : LogLines())
-    sawMoved = sawMoved || line == "Window " + std::to_string(id) + " moved to 500,400";
-  EXPECT_TRUE(sawMoved);
+  const int windowedW = GetDisplayState().mWindowedResolutionWidth;
+  const int windowedH = GetDisplayState().mWindowedResolutionHeight;
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  int centredX = 0, centredY = 0;
+  SDL_GetWindowPosition(window, &centredX, &centredY);
+  ASSERT_FALSE(centredX == 10 && centredY == 20);
+
+  struct Step {
+    const char* what;
+    int w, h;
+    bool answered;
+  } steps[] = {
+      {"a new size", 500, 400, true},
+      {"the same size insisted on", 500, 400, false},
+      {"the windowed size", windowedW, windowedH, true},
+      {"the refused size once more, after the windowed one", 500, 400, true},
+      {"another new size", 640, 480, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const size_t linesBefore = LogLines().size();
+    SDL_SetWindowSize(window, step.w, step.h);
+    SDL_SetWindowPosition(window, 10, 20);
+    SDL_Event resized = WindowEvent(SDL_WINDOWEVENT_RESIZED, step.w, step.h);
+    resized.window.windowID = static_cast<Uint32>(id);
+    TInputEvent record;
+    EXPECT_FALSE(TranslateSdlEvent(resized, record));
+    std::vector<std::string> lines = LogLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(linesBefore));
+    std::vector<std::string> resizeLines;
+    for (const std::string& line : lines)
+      if (line.rfind("Window ", 0) == 0 || line.rfind("ERROR", 0) == 0)
+        resizeLines.push_back(line.substr(0, 7));
+    EXPECT_EQ(resizeLines, step.answered ? (std::vector<std::string>{"Window ", "ERROR: "})
+                                         : (std::vector<std::string>{"Window "}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Window " + std::to_string(id) + " moved to " + std::to_string(step.w) + "," +
+                                 std::to_string(step.h));
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    if (step.answered) {
+      EXPECT_EQ(w, windowedW);
+      EXPECT_EQ(h, windowedH);
+      EXPECT_EQ(x, centredX);
+      EXPECT_EQ(y, centredY);
+    } else {
+      EXPECT_EQ(w, step.w);
+      EXPECT_EQ(x, 10);
+      EXPECT_EQ(y, 20);
+    }
+  }
 }
 
 TEST_F(FrameLoopTest, MinimisedWindowIsRestoredWhenExposed) {

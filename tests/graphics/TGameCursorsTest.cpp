@@ -211,12 +211,9 @@ const TCursorCalls kRecordingCursorCalls = {
                                   std::to_string(hy));
       return c;
     },
-    []() {
-      SDL_Cursor* c = gCursorLog->Make();
-      gCursorLog->calls.push_back("arrow" + gCursorLog->Name(c));
-      return c;
+    [](SDL_Cursor* c) {
+      gCursorLog->calls.push_back("set" + (c ? gCursorLog->Name(c) : std::string("none")));
     },
-    [](SDL_Cursor* c) { gCursorLog->calls.push_back("set" + gCursorLog->Name(c)); },
     [](SDL_Cursor* c) { gCursorLog->calls.push_back("free" + gCursorLog->Name(c)); },
 };
 
@@ -241,24 +238,31 @@ class SystemCursorTest : public TGameCursorsTest {
   CursorLog mLog;
 };
 
-TEST_F(SystemCursorTest, EachCursorChangeFreesTheCursorMadeBefore) {
+// A cursor whose picture is missing makes no cursor: setting none keeps the one on screen, which
+// therefore stays alive until a picture replaces it.
+TEST_F(SystemCursorTest, EachCursorChangeFreesTheCursorMadeBeforeAndAMissingPictureLeavesIt) {
   WriteSolidImage("c/sys.png", 8, 6, TestRgba{255, 255, 255, 255});
+  WriteSolidImage("c/drag.png", 5, 5, TestRgba{255, 255, 255, 255});
   TGameCursors* cursors = LoadCursors(
       "<cursor name='default' filename='c/sys' hotspot='3,2' system='true'/>"
+      "<cursor name='drag' filename='c/drag' system='true'/>"
       "<cursor name='hand' filename='c/gone' system='true'/>");
   cursors->SetCustomCursor(false);
   cursors->SelectDefault();
   EXPECT_EQ(Calls(), "color0:8x6@3,2 set0");
   mLog.calls.clear();
-  cursors->SelectCursor("hand");  // a missing picture: the arrow
-  cursors->SelectDefault();       // the picture again
-  EXPECT_EQ(Calls(), "arrow1 set1 free0 color2:8x6@3,2 set2 free1");
+  cursors->SelectCursor("drag");
+  cursors->SelectCursor("hand");  // a missing picture: the drag cursor stays
+  EXPECT_EQ(Calls(), "color1:5x5@0,0 set1 free0 setnone");
+  mLog.calls.clear();
+  cursors->SelectDefault();  // a picture again
+  EXPECT_EQ(Calls(), "color2:8x6@3,2 set2 free1");
   mLog.calls.clear();
   DeletePlatform(false);
   EXPECT_EQ(Calls(), "free2");
 }
 
-TEST_F(SystemCursorTest, OversizedPictureIsNotDecodedAndGivesTheArrow) {
+TEST_F(SystemCursorTest, OversizedPictureIsNotDecodedAndLeavesTheCurrentCursor) {
   // A real picture, one pixel wider than the engine loads.
   SDL_Surface* wide = MakeRgbaSurface(kMaxImageSide + 1, 1, TestRgba{255, 255, 255, 255});
   WriteImage("c/wide.png", wide);
@@ -266,7 +270,7 @@ TEST_F(SystemCursorTest, OversizedPictureIsNotDecodedAndGivesTheArrow) {
   TGameCursors* cursors = LoadCursors("<cursor name='default' filename='c/wide' system='true'/>");
   cursors->SetCustomCursor(false);
   cursors->SelectDefault();
-  EXPECT_EQ(Calls(), "arrow0 set0");
+  EXPECT_EQ(Calls(), "setnone");
   EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("picture too large"), std::string::npos);
 }
 

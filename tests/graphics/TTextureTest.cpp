@@ -99,7 +99,9 @@ TEST_F(TTextureTest, NameResolution) {
     EXPECT_EQ(t->GetWidth(), c.width) << c.name;
     EXPECT_EQ(t->GetFilePath(), c.path) << c.name;
   }
-  EXPECT_NE(Log().find("image not loaded missing"), std::string::npos);
+  // A missing picture draws nothing and says nothing, from either loader.
+  EXPECT_FALSE(GetPalettedTexture("missing"));
+  EXPECT_EQ(Log().find("image not loaded"), std::string::npos) << Log();
 }
 
 // The file layer refuses every absolute name and every ".." segment, whoever made the name:
@@ -113,6 +115,9 @@ TEST_F(TTextureTest, PicturesOutsideTheAssetsAreRefusedAlthoughTheyExist) {
     EXPECT_FALSE(GetTexture(name)) << name;
     EXPECT_NE(Log().find("image not loaded " + name), std::string::npos) << name;
   }
+  // The paletted loader refuses a ".." name as loudly.
+  EXPECT_FALSE(GetPalettedTexture("../../outside"));
+  EXPECT_NE(Log().find("image not loaded ../../outside\n"), std::string::npos);
   WriteSolidImage("inside.png", 3, 3, kRed);
   EXPECT_TRUE(GetTexture("inside"));
 }
@@ -582,8 +587,7 @@ TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesAreCutToWhatCanReachTheTarget) 
     SCOPED_TRACE(c.name);
     const float size = std::fabs(c.scale);
     // The middle of the source pixel, and the centre of turning, at the target's middle.
-    TRenderParams params(kWidth / 2.0f - 20.5f * size, kHeight / 2.0f - 30.5f * size, 1.0f, c.scale,
-                         c.flags);
+    TRenderParams params(kWidth / 2.0f - 20.5f * size, kHeight / 2.0f - 30.5f * size, 1.0f, c.scale, c.flags);
     if (c.degrees != 0.0f) {
       params.mAngle = c.degrees / 57.29577951308232f;
       params.mFlags |= kRenderCentreGiven;

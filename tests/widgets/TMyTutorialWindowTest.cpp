@@ -52,6 +52,21 @@ class TargetButtonListener : public TMyButtonListener {
   std::vector<std::string> clicks;
 };
 
+// What the target screen itself hears of the pointer, with whether the step had ended then.
+class ScreenListener : public TMyWindowListener {
+ public:
+  void OnWindowMouseDown(TMyWindow*, TMouseEvent*) override { Note("press"); }
+  void OnWindowMouseMove(TMyWindow*, TMouseEvent*) override { Note("move"); }
+  void OnWindowMouseUp(TMyWindow*, TMouseEvent* event) override {
+    Note("release at " + std::to_string(event->x) + "," + std::to_string(event->y));
+  }
+  void Note(const std::string& what) {
+    TMyTutorialWindow* popUp = TMyTutorialWindow::InstanceIfExists();
+    heard.push_back(what + (popUp && popUp->mDone ? " after the step" : " during it"));
+  }
+  std::vector<std::string> heard;
+};
+
 // The pop-up: 120 x 60, resting with its centre at (300, 250), so its top-left corner is at
 // (240, 220). The first text spans its top half, the second text the left of its bottom half,
 // the skip button the right of its bottom half: (300, 250) to (359, 279) on the screen.
@@ -99,6 +114,7 @@ class TMyTutorialWindowTest : public WidgetTest {
     box.mH = 40;
     mTargetButton = CreateMyButton(&box, mScreen);
     mTargetButton->mListener = &mButtonListener;
+    mScreen->SetWindowListener(&mScreenListener);
   }
   void TearDown() override {
     delete TMyWindowManager::InstanceIfExists();
@@ -128,6 +144,7 @@ class TMyTutorialWindowTest : public WidgetTest {
   TestProfile mProfile;
   EndListener mEnds;
   TargetButtonListener mButtonListener;
+  ScreenListener mScreenListener;
   TMyButton* mTargetButton = nullptr;
 };
 
@@ -206,21 +223,62 @@ TEST_F(TMyTutorialWindowTest, ArrowsPulseTheirAlphaAndKeepAFixedScale) {
   EXPECT_EQ(Pixel(12, 21), (TestRgba{191, 0, 0, 255}));  // red at the pulse's alpha of 0.75
 }
 
+// The pop-up takes the pointer everywhere and hands it on: the target screen's button under the
+// pointer gets the press, the moves and, once the step has ended, the release; the screen itself
+// gets the moves beside the pop-up's box and the release before the step ends, never the press.
 TEST_F(TMyTutorialWindowTest, TargetButtonIsClickedThroughThePopUpAfterTheStepEnds) {
-  Show("TipChangeScale");
-  Move(40, 40);  // over the screen's button, beside the pop-up
-  EXPECT_EQ(mManager->GetHoveredWindow(), mTargetButton);
+  TMyTutorialWindow* popUp = Show("TipChangeScale");
+  Move(40, 40);  // over the screen's button, beside the pop-up that covers everything
+  EXPECT_EQ(mManager->GetHoveredWindow(), popUp);
   EXPECT_TRUE(mTargetButton->mHovered);
-  EXPECT_EQ(mCursors.back(), "hand");  // as over the button without a tip
-  Down(40, 40);
+  EXPECT_EQ(mCursors.back(), "handspot");
+  // The skip button, never entered, is not told of a leave at every move: the button's cursor
+  // stays.
+  Move(41, 41);
+  EXPECT_EQ(mCursors.back(), "handspot");
+  Down(41, 41);
   EXPECT_TRUE(mTargetButton->mPressed);
-  Up(40, 40);
+  Up(41, 41);
   EXPECT_EQ(mButtonListener.clicks, (std::vector<std::string>{"click8 after the step"}));
+  EXPECT_EQ(mScreenListener.heard,
+            (std::vector<std::string>{"move during it", "move during it", "release at 41,41 during it"}));
+  mManager->Update(0.016f);
+  EXPECT_FALSE(IsModal(popUp));
+
+  // Moves on the pop-up's box are the pop-up's: the default cursor, nothing for the screen.
   // Moving off the button takes its hover away.
   Show("TipFast");
-  Move(40, 40);
-  Move(200, 150);
+  mScreenListener.heard.clear();
+  Move(40, 41);
+  Move(250, 225);
   EXPECT_FALSE(mTargetButton->mHovered);
+  EXPECT_EQ(mCursors.back(), "default");
+  EXPECT_EQ(mScreenListener.heard, (std::vector<std::string>{"move during it"}));
+  // A click on nothing but the screen ends the step too.
+  Click(200, 150);
+  EXPECT_EQ(popUp->mAlpha, 0.0f);
+  EXPECT_EQ(mButtonListener.clicks.size(), 1u);
+}
+
+// Over the skip button the cursor is "active"; the button gets its press and release from the
+// pop-up, and its click ends the step without reaching the screen's widgets.
+TEST_F(TMyTutorialWindowTest, SkipButtonShowsTheActiveCursor) {
+  TMyTutorialWindow* popUp = Show("TipChangeScale");
+  ASSERT_TRUE(popUp->mSkipButton->mShown);
+  Move(330, 265);
+  EXPECT_EQ(mManager->GetHoveredWindow(), popUp);
+  EXPECT_TRUE(popUp->mSkipButton->mHovered);
+  EXPECT_EQ(mCursors.back(), "active");
+  Move(331, 266);
+  EXPECT_EQ(mCursors.back(), "active");
+  // Off the button, on the pop-up's box: the default cursor and the button's hover gone.
+  Move(250, 225);
+  EXPECT_FALSE(popUp->mSkipButton->mHovered);
+  EXPECT_EQ(mCursors.back(), "default");
+  Click(330, 265);
+  EXPECT_TRUE(popUp->mDone);
+  EXPECT_EQ(popUp->mState, TFlyWindow::kFlyingOut);
+  EXPECT_TRUE(mButtonListener.clicks.empty());
 }
 
 TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
@@ -241,11 +299,17 @@ TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
   mManager->Update(0.016f);
   EXPECT_FALSE(IsModal(popUp));
   EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
-  // A step shown without recording is not remembered when skipped either.
+  // A step shown without recording is not remembered when skipped either. The skip button's
+  // click has ended the step: its release does not end it again (a "hide_fast" step would
+  // vanish instead of flying out).
   Show("TipFast", false);
   EXPECT_TRUE(IsModal(popUp));
+  mEnds.ends.clear();
   Click(330, 265);
   EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipFast"}), 0u);
+  EXPECT_EQ(popUp->mState, TFlyWindow::kFlyingOut);
+  EXPECT_GT(popUp->mAlpha, 0.0f);
+  EXPECT_EQ(mEnds.ends, (std::vector<std::string>{"TipFast"}));
 }
 
 TEST_F(TMyTutorialWindowTest, StepClosedByAScreenStaysAway) {
@@ -314,6 +378,9 @@ TEST_F(TMyTutorialWindowTest, EveryStepStartsCleanWhateverThePreviousOneDid) {
   }
 }
 
+// The target is looked up by its id at every step. A target gone during the step, or an id no
+// window has, leaves the pointer to the pop-up alone: the screen below gets nothing, and the
+// release still ends the step.
 TEST_F(TMyTutorialWindowTest, TargetGoneDuringAStepIsNotCalled) {
   TMyWindow* other = new TMyWindow();
   other->mId = 7;
@@ -322,21 +389,31 @@ TEST_F(TMyTutorialWindowTest, TargetGoneDuringAStepIsNotCalled) {
   ShowTutorial("TipChangeScale", true, 7, "");
   mManager->Update(0.016f);
   TMyTutorialWindow* popUp = TMyTutorialWindow::InstanceIfExists();
+  EXPECT_EQ(popUp->mTarget, other);
   mManager->CloseWindow(other);
   delete other;
   Move(40, 40);
   Down(40, 40);
   Up(40, 40);  // the sanitizer build catches any use of the deleted screen
   EXPECT_TRUE(popUp->mDone);
-  // The screen below the deleted one took the click.
-  EXPECT_EQ(mButtonListener.clicks.size(), 1u);
-  mButtonListener.clicks.clear();
+  EXPECT_EQ(popUp->mTarget, nullptr);
+  EXPECT_TRUE(mButtonListener.clicks.empty());
+  mManager->Update(0.016f);
 
-  // A target id no window has: the pointer beside the pop-up still reaches the screen below.
-  Show("TipFast");
-  ShowTutorial("TipFast", true, 99, "");
-  Click(40, 40);
-  EXPECT_EQ(mButtonListener.clicks.size(), 1u);
+  for (int id : {99, 7}) {
+    SCOPED_TRACE(id);
+    ShowTutorial("TipFast", false, id, "");
+    mManager->Update(0.016f);
+    ASSERT_EQ(mManager->GetTopModalWindow(), popUp);
+    EXPECT_EQ(popUp->mTarget, nullptr);
+    Click(40, 40);
+    EXPECT_EQ(popUp->mAlpha, 0.0f);
+    EXPECT_TRUE(mButtonListener.clicks.empty());
+    EXPECT_TRUE(mScreenListener.heard.empty());
+  }
+  // -1 names the game screen (4) again.
+  Show("TipFinal", false);
+  EXPECT_EQ(popUp->mTarget, mScreen);
 }
 
 TEST_F(TMyTutorialWindowTest, AfterShutdownBeganNoPopUpIsMadeAndNoneIsShown) {

@@ -625,10 +625,11 @@ Point SliderPoint(TBaseSlider* slider, float fraction) {
       sy + slider->mThumbYOffset + slider->mThumb.GetHeight() / 2};
 }
 
-// A tip explains, it does not block: a press beside it, its drag and its release reach the
-// widget they land on, as if the tip were not there. The zoom slider under "use the right mouse",
-// the shade slider under the tip that asks for it.
-TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheDrag) {
+// A board tip names the game screen: the pop-up hands the press, the moves and the release to
+// the screen's widget under the pointer. A press on the zoom slider's track jumps there and
+// zooms; a press on a slider's thumb starts its drag, and the release ends the drag and the step.
+// The pop-up passes moves, not drags: the thumb stays where it was.
+TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheRelease) {
   Start();
   // The second level of the first stage: the right-mouse tip comes half a second in.
   MakePlayer(0, 1, 0, {"TipUseRightMouse", "TipChangeBackColor"});
@@ -652,31 +653,42 @@ TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheDrag) {
   EXPECT_TRUE(GetUserInfo()->HasFlagValue("IHelpShown", "TipUseRightMouse"));
   Seconds(1.5f);
 
-  // The shade slider's tip: its thumb is dragged halfway.
-  ShowTutorial("TipChangeBackColor", true, -1, "");
-  Settle();
-  ASSERT_TRUE(TipIsUp());
-  TBaseSlider* shade = board->mShadeSlider;
-  ASSERT_NE(shade, nullptr);
-  const Point thumb = SliderPoint(shade, shade->mPosition);
-  const Point half = SliderPoint(shade, 0.5f);
-  PushMotion(thumb.x, thumb.y);
-  Frames(1);
-  PushButton(SDL_MOUSEBUTTONDOWN, thumb.x, thumb.y);
-  Frames(1);
-  EXPECT_TRUE(shade->mDragging);
-  PushMotion(half.x, half.y, SDL_BUTTON_LMASK);
-  Frames(1);
-  EXPECT_NEAR(shade->mPosition, 0.5f, 0.02f) << "the drag of the shade slider was eaten";
-  PushButton(SDL_MOUSEBUTTONUP, half.x, half.y);
-  Frames(2);
-  EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.02f);
-  EXPECT_FALSE(TipIsUp());
+  // A press on the thumb, a move along the track and the release, on the zoom slider and on the
+  // shade slider, each under the shade slider's tip.
+  for (bool onZoom : {true, false}) {
+    SCOPED_TRACE(onZoom ? "zoom slider" : "shade slider");
+    ShowTutorial("TipChangeBackColor", false, -1, "");
+    Settle();
+    ASSERT_TRUE(TipIsUp());
+    TBaseSlider* slider = onZoom ? board->mZoomSlider : board->mShadeSlider;
+    ASSERT_NE(slider, nullptr);
+    const float start = slider->mPosition;
+    const float zoomBefore = Picture().mZoom;
+    const Point thumb = SliderPoint(slider, start);
+    const Point along = SliderPoint(slider, start < 0.5f ? start + 0.3f : start - 0.3f);
+    PushMotion(thumb.x, thumb.y);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONDOWN, thumb.x, thumb.y);
+    Frames(1);
+    EXPECT_TRUE(slider->mDragging) << "the press on the thumb was eaten";
+    PushMotion(along.x, along.y, SDL_BUTTON_LMASK);
+    Frames(1);
+    EXPECT_FLOAT_EQ(slider->mPosition, start);
+    PushButton(SDL_MOUSEBUTTONUP, along.x, along.y);
+    Frames(2);
+    EXPECT_FALSE(slider->mDragging) << "the release did not reach the slider";
+    EXPECT_FALSE(TipIsUp());
+    if (onZoom) {
+      EXPECT_FLOAT_EQ(Picture().mZoom, zoomBefore);
+    }
+    Seconds(1.5f);
+  }
 }
 
-// The cursor is the one of whatever lies under the pointer, at every move: the skip button's
-// hand goes once the tip has flown away, and a slider's drag cursor once the pointer has left the
-// slider, with or without a tip up.
+// The cursor is the one of whatever lies under the pointer, at every move: "active" over a tip's
+// skip button and the default one once the tip has flown away; a slider's drag cursor over its
+// thumb, with or without a tip up; the default one over a tip's box, and over the empty panel
+// once the pointer has left the slider without a tip.
 TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
   Start();
   MakePlayer(0, 1, 0, {"TipUseRightMouse", "TipChangeBackColor"});
@@ -689,15 +701,19 @@ TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
   ASSERT_TRUE(tip->mSkipButton->mShown);
   const TPaintRect& view = Picture().mViewRect;
 
-  // Skip: the hand over the button, the arrow over the picture and the empty view after it.
+  // Skip: "active" over the button, the arrow over the picture and the empty view after it.
   int bx = 0, by = 0;
   tip->mSkipButton->GetAbsolutePosition(&bx, &by);
   PushMotion(bx + tip->mSkipButton->GetWidth() / 2, by + tip->mSkipButton->GetHeight() / 2);
   Frames(2);
-  EXPECT_NE(CursorName(), "default") << "no hand over the skip button";
+  EXPECT_EQ(CursorName(), "active") << "the skip button does not show the active cursor";
+  PushMotion(bx + tip->mSkipButton->GetWidth() / 2 + 1, by + tip->mSkipButton->GetHeight() / 2);
+  Frames(2);
+  EXPECT_EQ(CursorName(), "active");
   Click(tip->mSkipButton);
   Settle();
   EXPECT_FALSE(TipIsUp());
+  EXPECT_TRUE(GetUserInfo()->HasFlagValue("IHelpShown", "TipUseRightMouse"));
   EXPECT_EQ(CursorName(), "default") << "the skip button's cursor stayed after the tip had gone";
   const Point cell = CellCentre(CellsOf(0).front());
   PushMotion(cell.x, cell.y);
@@ -707,8 +723,8 @@ TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
   Frames(2);
   EXPECT_EQ(CursorName(), "default");
 
-  // Across the shade slider's thumb to the empty panel below the colour table, with a tip up and
-  // without.
+  // Onto the shade slider's thumb, then away: to the tip's box with a tip up, to the empty panel
+  // below the colour table without one.
   for (bool withTip : {true, false}) {
     SCOPED_TRACE(withTip ? "with a tip up" : "without a tip");
     if (withTip) {
@@ -721,17 +737,22 @@ TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
     PushMotion(thumb.x, thumb.y);
     Frames(2);
     EXPECT_EQ(CursorName(), "drag");
-    int sx = 0, sy = 0;
-    shade->GetAbsolutePosition(&sx, &sy);
-    PushMotion(sx + shade->GetWidth() / 2, sy + shade->GetHeight() + 40);
-    Frames(2);
-    EXPECT_EQ(CursorName(), "default") << "the drag cursor stayed over the panel";
-    PushMotion(view.x + 3, view.y + 3);
-    Frames(2);
-    EXPECT_EQ(CursorName(), "default");
     if (withTip) {
+      PushMotion(tip->GetX() + 5, tip->GetY() + 5);
+      Frames(2);
+      EXPECT_EQ(CursorName(), "default") << "the drag cursor stayed over the tip's box";
       ClickAt(view.x + 3, view.y + 3);
       Settle();
+      EXPECT_FALSE(TipIsUp());
+    } else {
+      int sx = 0, sy = 0;
+      shade->GetAbsolutePosition(&sx, &sy);
+      PushMotion(sx + shade->GetWidth() / 2, sy + shade->GetHeight() + 40);
+      Frames(2);
+      EXPECT_EQ(CursorName(), "default") << "the drag cursor stayed over the panel";
+      PushMotion(view.x + 3, view.y + 3);
+      Frames(2);
+      EXPECT_EQ(CursorName(), "default");
     }
   }
 }
@@ -776,8 +797,10 @@ TEST_F(BoardFlowTest, WithoutATimerNoClockShowsAndTheIdleLevelDrawsNothing) {
 
 namespace {
 
-// On the level map a press beside a tip reaches what it lands on: the next-page arrow turns the
-// page, a picture opens its level. The map's first tip comes a moment after the map opens.
+// The level map's own tips name the map (window 6): beside them the next-page arrow takes the
+// click, and a click on a picture opens its level. The tip a locked page brings names the game
+// screen, which the map screen does not have: the pointer then reaches the tip alone, and the
+// release still ends it.
 TEST_F(BoardFlowTest, OnTheLevelMapTheArrowAndThePicturesBesideATipTakeTheClick) {
   Start();
   MakePlayer(0, 0, 0);
@@ -791,23 +814,36 @@ TEST_F(BoardFlowTest, OnTheLevelMapTheArrowAndThePicturesBesideATipTakeTheClick)
   Settle();
   Seconds(2.0f);
   ASSERT_TRUE(TipIsUp());
+  ASSERT_EQ(TMyTutorialWindow::InstanceIfExists()->mStepName, "TipMapClickToPlay");
   ASSERT_NE(map->mNextPage, nullptr);
   ASSERT_EQ(map->mPage, 0);
 
   Click(map->mNextPage);
   Settle();
   EXPECT_EQ(map->mPage, 1) << "the press on the next-page arrow was eaten";
+  EXPECT_FALSE(TipIsUp());
 
-  // A picture of the page, with a tip up again.
-  ShowTutorial("TipMapLockedCities", false, -1, "");
-  Settle();
-  ASSERT_TRUE(TipIsUp());
   TMapGroup* group = map->mPageSet.CurrentGroup();
   ASSERT_NE(group, nullptr);
   ASSERT_FALSE(group->empty());
-  // The map and its pictures go once the game screen has come.
   const TMapBoard& box = *group->front();
   const int index = box.mIndex;
+
+  // The locked-page tip: the click on a picture opens nothing, and ends the tip.
+  ShowTutorial("TipMapLockedCities", false, -1, "");
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  ClickAt(box.x + box.w / 2, box.y + box.h / 2);
+  Settle();
+  EXPECT_FALSE(TipIsUp());
+  EXPECT_EQ(Windows()->GetMainStack().back(), map) << "a tip naming no window of the map let a click through";
+  EXPECT_EQ(record.mStage, 0);
+
+  // A picture of the page, with one of the map's own tips up again, as the map asks for it.
+  ShowTutorial("TipMapClickToNextStage", false, TMapWindow::kId, "");
+  Settle();
+  ASSERT_TRUE(TipIsUp());
+  // The map and its pictures go once the game screen has come.
   ClickAt(box.x + box.w / 2, box.y + box.h / 2);
   Settle();
   EXPECT_EQ(record.mStage, 1);

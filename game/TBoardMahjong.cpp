@@ -9,7 +9,6 @@
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TSettings.h"
-#include "app/TextUtils.h"
 #include "app/sound/TPlayList.h"
 #include "app/sound/TSoundManager.h"
 #include "game/BoardSounds.h"
@@ -146,8 +145,6 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
     mPicture.mViewRect = TPaintRect{view->mX, view->mY, view->mW, view->mH};
   std::string userKey = GetSettings() ? GetSettings()->GetCurrentUserKey() : std::string();
   mPicture.Build(kCellSize, "textures/" + mLevel->mPath, userKey);
-  mLookTileset = kNoLook;
-  ShowTilesetLook();
 
   mColourTable.Build(mPicture.mPalette, mPicture.mColourCount);
   mColourTable.mListener = this;
@@ -252,8 +249,6 @@ void TBoardMahjong::Update(float seconds) {
   if (mState != kStatePlaying) return;
 
   mColourTable.Update(seconds);
-  // The game menu may have made another tileset current.
-  ShowTilesetLook();
   ShowViewOnNavigator();
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
   const bool timerOn = Difficulty().usetimer != 0;
@@ -583,24 +578,4 @@ void TBoardMahjong::SetPaused(bool paused) {
   // another return.
   if (!paused && mFocusPaused) mClickSkip = 2;
   mFocusPaused = paused;
-}
-
-// ---- the tileset's look ----
-
-void TBoardMahjong::ShowTilesetLook() {
-  const int index = GetCurrentTilesetIndex();
-  if (index == mLookTileset) return;
-  mLookTileset = index;
-  // The cells that are not yet right stand on the tileset's plain tile; without one, on the
-  // picture's own frame.
-  const std::vector<TTileset*>& sets = GetTilesets();
-  if (index >= 0 && static_cast<size_t>(index) < sets.size() && sets[static_cast<size_t>(index)]) {
-    for (TTile* tile : sets[static_cast<size_t>(index)]->tiles) {
-      if (tile && tile->type == 0 && tile->image.GetTexture() && tile->image.GetWidth() > 0) {
-        mPicture.mFrameImage = tile->image;
-        return;
-      }
-    }
-  }
-  mPicture.mFrameImage.Load(StringFormat("textures/scuare%d", mPicture.mCellSize));
 }

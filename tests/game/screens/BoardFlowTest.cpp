@@ -29,6 +29,7 @@
 #include "game/screens/TPauseWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "game/screens/TSelectDifficultyModeWindow.h"
+#include "graphics/StaticImage.h"
 #include "graphics/TGameCursor.h"
 #include "graphics/TGameCursors.h"
 #include "widgets/TBaseSlider.h"
@@ -37,6 +38,7 @@
 #include "widgets/TMyTutorialWindow.h"
 #include "widgets/TPointPageShower.h"
 #include "widgets/TSimpleTextImage.h"
+#include "widgets/TUIInfoHolder.h"
 
 namespace {
 
@@ -372,24 +374,50 @@ TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
 
 namespace {
 
-TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
+// The cells that are not yet right stand on the picture's own frame, whatever tileset is
+// current: a set chosen in the game menu, or only browsed there while the board is drawn behind
+// it, leaves the board's cells as they were.
+TEST_F(BoardFlowTest, BoardCellsAreTheSameInEveryTileset) {
   Start();
   MakePlayer(0, 0, 0);  // the heart, on the classic tiles
   TBoardMahjong* board = OpenGameScreen();
   ASSERT_NE(board, nullptr);
-  auto plainTile = [](const char* name) -> TTexture* {
-    TTileset* set = nullptr;
-    for (TTileset* candidate : GetTilesets())
-      if (candidate && candidate->name == name) set = candidate;
-    if (!set) return nullptr;
-    for (TTile* tile : set->tiles)
-      if (tile->type == 0) return tile->image.GetTexture().Get();
-    return nullptr;
+  auto current = []() -> std::string {
+    const int index = GetCurrentTilesetIndex();
+    const std::vector<TTileset*>& sets = GetTilesets();
+    return index >= 0 && static_cast<size_t>(index) < sets.size() ? sets[static_cast<size_t>(index)]->name
+                                                                  : std::string();
   };
-  ASSERT_NE(plainTile("Classic"), nullptr);
-  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Classic"));
+  // The picture's view as the window shows it, the pointer resting outside it.
+  TUIBaseBox* box = InterfaceUIInfo.FindBox("paintview");
+  ASSERT_NE(box, nullptr);
+  const SDL_Rect view = {PixelX(box->mX), PixelY(box->mY), PixelX(box->mX + box->mW) - PixelX(box->mX),
+                         PixelY(box->mY + box->mH) - PixelY(box->mY)};
+  auto viewPixels = [this, &view, board] {
+    PushMotion(4, 764);
+    Frames(2);
+    for (int i = 0; i < 300 && board->mShadow; ++i) Frames(1);  // a closed pop-up's shadow fades
+    EXPECT_EQ(board->mShadow, nullptr);
+    SDL_Renderer* renderer = GetRenderer()->mRenderer;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    DrawApplication();
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, nullptr);
+    std::vector<uint32_t> out(static_cast<size_t>(view.w) * static_cast<size_t>(view.h));
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &view, SDL_PIXELFORMAT_ARGB8888, out.data(), view.w * 4), 0)
+        << SDL_GetError();
+    return out;
+  };
+  StaticImage frame;
+  frame.Load("textures/scuare26");
+  ASSERT_NE(frame.GetTexture(), nullptr);
+  ASSERT_EQ(current(), "Classic");
+  ASSERT_FALSE(board->mPicture.IsComplete());
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), frame.GetTexture().Get());
+  const std::vector<uint32_t> classic = viewPixels();
 
-  // The game menu's next tileset, then continue.
+  // The game menu browses to the next set: the board behind it keeps its cells.
   Click(board->mMenuButton);
   Settle();
   TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
@@ -398,12 +426,16 @@ TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
   ASSERT_TRUE(menu->mNextButton->mShown);
   Click(menu->mNextButton);
   Frames(2);
+  ASSERT_EQ(current(), "Pastel");
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), frame.GetTexture().Get());
+
+  // Continue on that set: the same cells, pixel for pixel.
   Click(menu->FindChildById(4));
   Settle();
-  Frames(2);
-  ASSERT_NE(plainTile("Pastel"), nullptr);
-  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Pastel"));
-  EXPECT_NE(plainTile("Pastel"), plainTile("Classic"));
+  ASSERT_EQ(current(), "Pastel");
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), frame.GetTexture().Get());
+  EXPECT_TRUE(viewPixels() == classic) << "the board's cells changed with the tileset";
+  frame.Unload();
 }
 
 }  // namespace
@@ -498,7 +530,6 @@ TEST_F(BoardFlowTest, TilesetBrowsedInTheGameMenuGivesWayToTheLevelsOwnAtStartAg
                                                                   : std::string();
   };
   ASSERT_EQ(current(), "Classic");
-  TTexture* classicFrame = board->mPicture.mFrameImage.GetTexture().Get();
 
   Click(board->mMenuButton);
   Settle();
@@ -510,8 +541,6 @@ TEST_F(BoardFlowTest, TilesetBrowsedInTheGameMenuGivesWayToTheLevelsOwnAtStartAg
   Settle();
   Frames(2);
   ASSERT_EQ(current(), "Pastel");
-  TTexture* pastelFrame = board->mPicture.mFrameImage.GetTexture().Get();
-  ASSERT_NE(pastelFrame, classicFrame);
 
   // The menu opens on the rule's first set and shows it on the board.
   Click(board->mMenuButton);
@@ -532,7 +561,6 @@ TEST_F(BoardFlowTest, TilesetBrowsedInTheGameMenuGivesWayToTheLevelsOwnAtStartAg
   Frames(2);
   EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
   EXPECT_EQ(current(), "Classic");
-  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), classicFrame);
 }
 
 }  // namespace

@@ -409,9 +409,7 @@ void TBoardMahjong::OnColourCompleted(int index) {
 
 void TBoardMahjong::OnOffsetChanged(TPaintByNumberOffsetTable* navigator, const float* point) {
   (void)navigator;
-  // The point is the spot of the picture to show in the middle of the view: the picture pans
-  // the other way (a point right of the middle moves the picture left).
-  if (point) mPicture.SetPanFromNavigator(1.0f - point[0], 1.0f - point[1]);
+  if (point) mPicture.SetPanFromNavigator(point[0], point[1]);
 }
 
 void TBoardMahjong::ShowViewOnNavigator() {

@@ -438,6 +438,42 @@ TEST_F(BoardTest, DifficultyChangeMidLevelLeavesTheRunningCountdownAlone) {
   }
 }
 
+// The navigator's reported point pans the picture as it is. An odd-sized navigator off a whole
+// screen unit puts its point left of and above its middle: 101 x 61 at (10, 400) reports
+// (50 / 101, 30 / 61), and a 12 x 8 picture of 26-unit cells (312 x 208 units) pans by
+// trunc(156 x (50 / 101 - 0.5) x 2) = -1 and trunc(104 x (30 / 61 - 0.5) x 2) = -1. A point
+// mirrored about the middle would pan by +1.
+TEST_F(BoardTest, NavigatorResetPansThePictureByItsPointAsItIs) {
+  std::string ui = ReadFileBytes((mWork / "assets/ui/interface.xml").string());
+  const std::string placed = "name='offsettable' type='rect' rect='600.400.0.0'";
+  ASSERT_NE(ui.find(placed), std::string::npos);
+  ui.replace(ui.find(placed), placed.size(), "name='offsettable' type='rect' rect='10.400.0.0'");
+  WriteText("assets/ui/interface.xml", ui);
+  InterfaceUIInfo.Clear();
+  ASSERT_TRUE(InterfaceUIInfo.LoadFile("ui/interface.xml"));
+  WriteSolidImage("textures/gui/gamescreen/tableback.png", 101, 61, TestRgba{200, 200, 200, 255});
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/a0.png").string(), 12, 8,
+                               {{255, 0, 0}, {0, 0, 255}}, std::vector<uint8_t>(96, 0)));
+  TBoardMahjong* board = Open();
+  TPaintByNumber& picture = board->mPicture;
+  ASSERT_EQ(picture.GetColumnCount(), 12);
+  ASSERT_EQ(picture.GetRowCount(), 8);
+  ASSERT_EQ(board->mNavigator.GetX(), 10.0f);
+  ASSERT_EQ(board->mNavigator.GetWidth(), 101);
+
+  // The fit button resets the view and then the navigator, whose report pans the picture.
+  board->OnButtonClick(0, nullptr, 0, board->mFitButton);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);
+  EXPECT_EQ(board->mNavigator.mPointOffsetY, 30);
+  EXPECT_EQ(picture.mPanX, -1);
+  EXPECT_EQ(picture.mPanY, -1);
+  // The same level started again: the reset at the start reports to the board as well.
+  picture.mPanX = picture.mPanY = 7;
+  board->StartLevel(0, 0);
+  EXPECT_EQ(picture.mPanX, -1);
+  EXPECT_EQ(picture.mPanY, -1);
+}
+
 // The navigator shows where the view is on a zoomed picture; it takes no presses: a press, a
 // drag and a release on it leave the view and its point where they were, and paint nothing.
 // The navigator's frame here is 100 x 60 at (600, 400), the picture 3 x 2 cells of 26: 78 x 52

@@ -31,10 +31,9 @@ namespace {
 
 TBoardMahjong* gBoard = nullptr;
 
-// Messages stand in the middle of the picture's view, where they cover none of the side
-// panel's controls; the middle of the design space when there is no view.
-int MessageX(const TPaintRect& view) { return view.w > 0 ? view.x + view.w / 2 : 683; }
-int MessageY(const TPaintRect& view) { return view.h > 0 ? view.y + view.h / 2 : 384; }
+// The board's messages stand in the middle of the design space (1366 x 768).
+const int kMessageX = 683;
+const int kMessageY = 384;
 const float kMessageStay = 0.5f;
 const float kMessageFade = 1.5f;
 const float kShadowAlpha = 0.6f;
@@ -271,8 +270,8 @@ void TBoardMahjong::TimeUp() {
   mTimer.mSeconds = 0.0f;
   SelectDefaultCursor();
   ModeRecord().mLevelInProgress = false;
-  mMessages.Add(new EffectGo("textures/loc/timeisover", MessageX(mPicture.mViewRect),
-                             MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeOver, kMessageFade),
+  mMessages.Add(new EffectGo("textures/loc/timeisover", kMessageX, kMessageY, kMessageStay, this,
+                             kTagTimeOver, kMessageFade),
                 0.0f);
   PlayBoardSound("timeup");
   if (mFillButton) mFillButton->SetFull();
@@ -280,8 +279,8 @@ void TBoardMahjong::TimeUp() {
 
 void TBoardMahjong::TimeBonus(int seconds) {
   (void)seconds;
-  mMessages.Add(new EffectGo("textures/loc/timebonus", MessageX(mPicture.mViewRect),
-                             MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeBonus, kMessageFade),
+  mMessages.Add(new EffectGo("textures/loc/timebonus", kMessageX, kMessageY, kMessageStay, this,
+                             kTagTimeBonus, kMessageFade),
                 0.0f);
   TModeProgress& mode = ModeRecord();
   mode.mLevelPoints = std::max(0, mode.mLevelPoints + 100);
@@ -310,10 +309,9 @@ void TBoardMahjong::LevelComplete(TPaintByNumber* picture) {
   mCompleted = true;
   ModeRecord().mLevelInProgress = false;
   SaveProfile();
-  mMessages.Add(
-      new EffectGo("textures/loc/levelcompletetext", MessageX(mPicture.mViewRect),
-                   MessageY(mPicture.mViewRect), kMessageStay, this, kTagLevelComplete, kMessageFade),
-      0.0f);
+  mMessages.Add(new EffectGo("textures/loc/levelcompletetext", kMessageX, kMessageY, kMessageStay, this,
+                             kTagLevelComplete, kMessageFade),
+                0.0f);
   if (mLevel && !mLevel->mSound.empty()) PlayBoardSound(mLevel->mSound);
 }
 

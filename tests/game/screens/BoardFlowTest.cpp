@@ -13,6 +13,7 @@
 #include "app/FrameLoop.h"
 #include "app/TRenderer.h"
 #include "app/platform/TPlatform.h"
+#include "game/EffectGo.h"
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TLevelInfo.h"
@@ -22,6 +23,7 @@
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "game/TUserInfo.h"
+#include "game/TVendiraHintText.h"
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TGameMenuWindow.h"
@@ -32,6 +34,7 @@
 #include "graphics/StaticImage.h"
 #include "graphics/TGameCursor.h"
 #include "graphics/TGameCursors.h"
+#include "graphics/fonts/ImageFont.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyImage.h"
@@ -824,6 +827,58 @@ TEST_F(BoardFlowTest, TheMapsPageDotsDoNotShowThroughATipsBox) {
     EXPECT_EQ(pixel(x, y), pixel(x + 14, y)) << "a page dot shows through the tip's box at " << x << "," << y;
   }
   EXPECT_GE(covered, 1) << "no page dot lies under the tip's box";
+}
+
+}  // namespace
+
+namespace {
+
+// On the shipped game screen the fly-in hint of the first stage's third level stands across the
+// picture's view at the screen's bottom edge, (16, 644), with its label at (53, 681), 1025 x 44;
+// every hint text, centred in that label, stays on the shipped bubble. The level-complete
+// message stands at the middle of the design space, not of the picture's view (486, 384).
+TEST_F(BoardFlowTest, FlyInHintAndLevelCompleteMessageStandWhereTheBoardPutsThem) {
+  Start();
+  MakePlayer(0, 2, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->mLevelIndex, 2);
+  ASSERT_EQ(board->mPicture.mViewRect.x, 16);
+  TVendiraHintText* hint = nullptr;
+  for (int i = 0; i < 200 && !hint; ++i) {
+    Frames(1);
+    for (size_t m = 0; m < board->mMessages.GetCount(); ++m)
+      if (auto* h = dynamic_cast<TVendiraHintText*>(board->mMessages.GetObject(m))) hint = h;
+  }
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FLOAT_EQ(hint->mX, 16.0f);
+  EXPECT_FLOAT_EQ(hint->mY, 644.0f);
+  TSimpleTextImage& label = hint->mLabel;
+  EXPECT_EQ(label.GetX(), 53);
+  EXPECT_EQ(label.GetY(), 681);
+  EXPECT_EQ(label.GetWidth(), 1025);
+  EXPECT_EQ(label.GetHeight(), 44);
+  ASSERT_NE(label.mFont, nullptr);
+  const int bubbleWidth = hint->mBackground.GetWidth();
+  ASSERT_GT(bubbleWidth, 0);
+  EXPECT_LE(644 + hint->mBackground.GetHeight(), 768);
+  for (const char* key : {"flyhint1", "flyhint2", "flyhint3", "flyhint4"}) {
+    label.SetTextKey(key);
+    const int width = label.mFont->GetStringWidthW(label.mText);
+    ASSERT_GT(width, 0) << key;
+    const int left = label.GetX() + (label.GetWidth() - width) / 2;
+    EXPECT_GE(left, 16) << key;
+    EXPECT_LE(left + width, 16 + bubbleWidth) << key;
+  }
+
+  board->CompleteByCommand();
+  EffectGo* message = nullptr;
+  for (size_t m = 0; m < board->mMessages.GetCount(); ++m)
+    if (auto* go = dynamic_cast<EffectGo*>(board->mMessages.GetObject(m))) message = go;
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->mTag, 1);
+  EXPECT_FLOAT_EQ(message->mCentreX, 683.0f);
+  EXPECT_FLOAT_EQ(message->mCentreY, 384.0f);
 }
 
 }  // namespace

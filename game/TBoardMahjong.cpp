@@ -9,7 +9,6 @@
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TSettings.h"
-#include "app/TextUtils.h"
 #include "app/sound/TPlayList.h"
 #include "app/sound/TSoundManager.h"
 #include "game/BoardSounds.h"
@@ -32,10 +31,9 @@ namespace {
 
 TBoardMahjong* gBoard = nullptr;
 
-// Messages stand in the middle of the picture's view, where they cover none of the side
-// panel's controls; the middle of the design space when there is no view.
-int MessageX(const TPaintRect& view) { return view.w > 0 ? view.x + view.w / 2 : 683; }
-int MessageY(const TPaintRect& view) { return view.h > 0 ? view.y + view.h / 2 : 384; }
+// The board's messages stand in the middle of the design space (1366 x 768).
+const int kMessageX = 683;
+const int kMessageY = 384;
 const float kMessageStay = 0.5f;
 const float kMessageFade = 1.5f;
 const float kShadowAlpha = 0.6f;
@@ -146,8 +144,6 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
     mPicture.mViewRect = TPaintRect{view->mX, view->mY, view->mW, view->mH};
   std::string userKey = GetSettings() ? GetSettings()->GetCurrentUserKey() : std::string();
   mPicture.Build(kCellSize, "textures/" + mLevel->mPath, userKey);
-  mLookTileset = kNoLook;
-  ShowTilesetLook();
 
   mColourTable.Build(mPicture.mPalette, mPicture.mColourCount);
   mColourTable.mListener = this;
@@ -252,8 +248,6 @@ void TBoardMahjong::Update(float seconds) {
   if (mState != kStatePlaying) return;
 
   mColourTable.Update(seconds);
-  // The game menu may have made another tileset current.
-  ShowTilesetLook();
   ShowViewOnNavigator();
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
   const bool timerOn = Difficulty().usetimer != 0;
@@ -276,8 +270,8 @@ void TBoardMahjong::TimeUp() {
   mTimer.mSeconds = 0.0f;
   SelectDefaultCursor();
   ModeRecord().mLevelInProgress = false;
-  mMessages.Add(new EffectGo("textures/loc/timeisover", MessageX(mPicture.mViewRect),
-                             MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeOver, kMessageFade),
+  mMessages.Add(new EffectGo("textures/loc/timeisover", kMessageX, kMessageY, kMessageStay, this,
+                             kTagTimeOver, kMessageFade),
                 0.0f);
   PlayBoardSound("timeup");
   if (mFillButton) mFillButton->SetFull();
@@ -285,8 +279,8 @@ void TBoardMahjong::TimeUp() {
 
 void TBoardMahjong::TimeBonus(int seconds) {
   (void)seconds;
-  mMessages.Add(new EffectGo("textures/loc/timebonus", MessageX(mPicture.mViewRect),
-                             MessageY(mPicture.mViewRect), kMessageStay, this, kTagTimeBonus, kMessageFade),
+  mMessages.Add(new EffectGo("textures/loc/timebonus", kMessageX, kMessageY, kMessageStay, this,
+                             kTagTimeBonus, kMessageFade),
                 0.0f);
   TModeProgress& mode = ModeRecord();
   mode.mLevelPoints = std::max(0, mode.mLevelPoints + 100);
@@ -315,10 +309,9 @@ void TBoardMahjong::LevelComplete(TPaintByNumber* picture) {
   mCompleted = true;
   ModeRecord().mLevelInProgress = false;
   SaveProfile();
-  mMessages.Add(
-      new EffectGo("textures/loc/levelcompletetext", MessageX(mPicture.mViewRect),
-                   MessageY(mPicture.mViewRect), kMessageStay, this, kTagLevelComplete, kMessageFade),
-      0.0f);
+  mMessages.Add(new EffectGo("textures/loc/levelcompletetext", kMessageX, kMessageY, kMessageStay, this,
+                             kTagLevelComplete, kMessageFade),
+                0.0f);
   if (mLevel && !mLevel->mSound.empty()) PlayBoardSound(mLevel->mSound);
 }
 
@@ -583,24 +576,4 @@ void TBoardMahjong::SetPaused(bool paused) {
   // another return.
   if (!paused && mFocusPaused) mClickSkip = 2;
   mFocusPaused = paused;
-}
-
-// ---- the tileset's look ----
-
-void TBoardMahjong::ShowTilesetLook() {
-  const int index = GetCurrentTilesetIndex();
-  if (index == mLookTileset) return;
-  mLookTileset = index;
-  // The cells that are not yet right stand on the tileset's plain tile; without one, on the
-  // picture's own frame.
-  const std::vector<TTileset*>& sets = GetTilesets();
-  if (index >= 0 && static_cast<size_t>(index) < sets.size() && sets[static_cast<size_t>(index)]) {
-    for (TTile* tile : sets[static_cast<size_t>(index)]->tiles) {
-      if (tile && tile->type == 0 && tile->image.GetTexture() && tile->image.GetWidth() > 0) {
-        mPicture.mFrameImage = tile->image;
-        return;
-      }
-    }
-  }
-  mPicture.mFrameImage.Load(StringFormat("textures/scuare%d", mPicture.mCellSize));
 }

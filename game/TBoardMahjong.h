@@ -201,9 +201,6 @@ class TBoardMahjong : public TGameBase,
   TFloatColor mBackColour{1.0f, 1.0f, 1.0f, 1.0f};
   TValueAnimator mTipAnimator;
   int mTipNumber = 0;
-  // The tileset whose plain tile the picture's cells stand on.
-  static const int kNoLook = -2;
-  int mLookTileset = kNoLook;
 
  private:
   TModeProgress& ModeRecord() const;
@@ -226,8 +223,6 @@ class TBoardMahjong : public TGameBase,
   bool InColourTable(const TMouseEvent& event) const;
   void ShowTip(const char* name);
   void ResetZoomSlider();
-  // The current tileset's plain tile under the cells (once per change of tileset).
-  void ShowTilesetLook();
 };
 
 // The board, made on first use; null once shutdown has begun and the board is gone.

@@ -30,7 +30,7 @@ namespace {
 
 const float kZoomStep = 0.1f;
 // The hint text sits along the bottom of the design space.
-const int kHintTextHeight = 118;  // the bubble's height
+const int kHintTextHeight = 124;  // the hint's rectangle stands on the screen's bottom edge
 const float kHintTextDelay = 1.5f;
 
 }  // namespace
@@ -409,9 +409,7 @@ void TBoardMahjong::OnColourCompleted(int index) {
 
 void TBoardMahjong::OnOffsetChanged(TPaintByNumberOffsetTable* navigator, const float* point) {
   (void)navigator;
-  // The point is the spot of the picture to show in the middle of the view: the picture pans
-  // the other way (a point right of the middle moves the picture left).
-  if (point) mPicture.SetPanFromNavigator(1.0f - point[0], 1.0f - point[1]);
+  if (point) mPicture.SetPanFromNavigator(point[0], point[1]);
 }
 
 void TBoardMahjong::ShowViewOnNavigator() {
@@ -495,9 +493,8 @@ void TBoardMahjong::ShowHintText() {
     if (!box->mFont.empty()) font = box->mFont;
   const TPaintRect& view = mPicture.mViewRect;
   std::vector<std::string> keys = {"flyhint1", "flyhint2", "flyhint3", "flyhint4"};
-  // Along the bottom of the picture's view, inside it: clear of the side panel and its error slots.
-  const int bottom = view.h > 0 ? view.y + view.h : GetDesignHeight();
-  TVendiraHintText* hint = new TVendiraHintText(keys, view.x, bottom - kHintTextHeight, view.w,
+  // Across the picture's view, along the bottom of the screen.
+  TVendiraHintText* hint = new TVendiraHintText(keys, view.x, GetDesignHeight() - kHintTextHeight, view.w,
                                                 kHintTextHeight, font, TFloatColor(0.0f, 0.0f, 0.0f, 0.0f));
   mMessages.Add(hint, kHintTextDelay);
 }

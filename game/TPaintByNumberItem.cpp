@@ -12,11 +12,10 @@
 
 namespace {
 
-// Number colours. Under an unpainted number lies the background the player chose (black to
-// white) behind a grey shade that fades as the zoom grows, so a dark tint would vanish on a dark
-// background. The glyphs are white digits ringed with black: tinted white, the ring reads on
-// light grounds and the digit on dark ones, whatever colour the cell asks for.
-const TRgbaF kNumberOnLight = {1.0f, 1.0f, 1.0f, 1.0f};
+// Number colours: black on light puzzle colours, white on dark ones. The glyphs are white digits
+// with a thin translucent dark edge, so a white number still reads on the light background
+// that shows through an unpainted cell once its grey shade has faded out.
+const TRgbaF kNumberOnLight = {0.0f, 0.0f, 0.0f, 1.0f};
 const TRgbaF kNumberOnDark = {1.0f, 1.0f, 1.0f, 1.0f};
 const TRgbaF kHighlightShade = {127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f, 1.0f};
 // A wrongly painted cell lets the number show through.
@@ -85,10 +84,9 @@ void TPaintByNumberItem::DrawCell(float t) {
   }
   if (!correct && mRightColour >= 0) {
     StaticImage& numbers = picture.mNumbersImage;
-    // The strip's glyphs stand kGlyphHeight rows apart and leave their last row empty; taking
-    // the rows above it keeps a scaling filter from picking up the top of the glyph below.
-    numbers.SetSourceRect(0.0f, static_cast<float>(mRightColour * kGlyphHeight), kGlyphWidth,
-                          kGlyphHeight - 1);
+    // The strip's glyphs stand kGlyphHeight rows apart and leave their first and last rows
+    // clear, so a scaling filter that reaches past the glyph's row picks up no ink.
+    numbers.SetSourceRect(0.0f, static_cast<float>(mRightColour * kGlyphHeight), kGlyphWidth, kGlyphHeight);
     const float* lightness = nullptr;
     if (static_cast<size_t>(mRightColour) < picture.mLightness.size())
       lightness = &picture.mLightness[static_cast<size_t>(mRightColour)];

@@ -13,7 +13,7 @@ const int kLabelHeight = 44;
 
 TVendiraHintText::TVendiraHintText(const std::vector<std::string>& keys, int x, int y, int width, int height,
                                    const std::string& fontName, const TFloatColor& colour) {
-  (void)height, (void)colour;
+  (void)width, (void)height, (void)colour;
   mFade.Start(0.0f, 1.0f, kFadeSeconds, true);
   mHold.Start(0.0f, 1.0f, kHoldSeconds, true);
   if (!keys.empty()) {
@@ -21,9 +21,7 @@ TVendiraHintText::TVendiraHintText(const std::vector<std::string>& keys, int x, 
     mLabel.RefreshText();
   }
   mLabel.SetPosition(x + kLabelInset, y + kLabelInset);
-  // The label spans the bubble between its insets, so the text stands in the middle of a
-  // bubble as wide as the rectangle; the full width when the rectangle gives none.
-  mLabel.SetSize(width > 2 * kLabelInset ? width - 2 * kLabelInset : kLabelWidth, kLabelHeight);
+  mLabel.SetSize(kLabelWidth, kLabelHeight);
   mLabel.SetFont(fontName);
   mBackground.Load("textures/gui/windows/hint");
   mBackground.SetPosition(static_cast<float>(x), static_cast<float>(y), false);

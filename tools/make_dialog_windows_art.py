@@ -75,13 +75,19 @@ def finish(big, w, h):
     return big.resize((w, h), Image.LANCZOS)
 
 def number_glyph(n, size):
-    """The game's own number n + 1 (the ringed digit of textures/tilesets/basenumbers20, made by
-    make_levels.py), scaled as the game shows it on a cell of the given size (26 at zoom 1),
-    at the supersampled size."""
+    """The game's own number n + 1 (the digit of textures/tilesets/basenumbers20, made by
+    make_levels.py), tinted as the game tints it for colour n (black on a light colour, white on
+    a dark one) and scaled as the game shows it on a cell of the given size (26 at zoom 1), at
+    the supersampled size."""
     strip = Image.open(os.path.join(ASSETS, "textures/tilesets/basenumbers20.png")).convert("RGBA")
-    glyph = strip.crop((0, n * 20, 40, n * 20 + 19))
+    glyph = strip.crop((0, n * 20, 40, n * 20 + 20))
+    r, g, b = PALETTE[n]
+    if (min(r, g, b) + max(r, g, b)) / 255.0 * 0.5 > 0.5:
+        black = Image.new("RGBA", glyph.size, (0, 0, 0, 255))
+        black.putalpha(glyph.getchannel("A"))
+        glyph = black
     scale = size / 26.0 * SS
-    return glyph.resize((int(round(40 * scale)), int(round(19 * scale))), Image.NEAREST)
+    return glyph.resize((int(round(40 * scale)), int(round(20 * scale))), Image.NEAREST)
 
 
 def cell_grid(big, d, x0, y0, cols, rows, size, numbers, painted, outline=(120, 120, 130, 255)):

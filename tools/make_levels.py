@@ -8,7 +8,8 @@ Written under assets/textures/:
   scuare26white.png, scuare1white.png
                              the white cell fill that is tinted with a colour
   tilesets/basenumbers20.png number glyphs, one 40 x 20 row per colour number (row 0 shows 1):
-                             white digits ringed with black
+                             white digits with a thin translucent dark edge, first and last
+                             rows clear
   tilesets/<set>/tile<n>.png and tilesets/prev<set>.png (156 x 104: the set's tiles, six by four)
                              the sample tilesets' sprites and previews
 
@@ -230,6 +231,9 @@ DIGITS = {
 }
 GLYPH_ROWS = 30
 GLYPH_W, GLYPH_H = 40, 20
+# The digits' edge: dark enough that a white digit reads on a white ground, light enough that
+# the holes of a black digit stay open.
+EDGE = (0, 0, 0, 150)
 
 TILESETS = {
     "classic": [(235, 225, 200), (200, 180, 140)],
@@ -276,11 +280,14 @@ def cell_fill(size):
 
 
 def number_strip():
-    # White digits ringed with black: the ring reads on light grounds, the digit on dark ones,
-    # so a number shows on every background shade and under every cell shade. Drawn at three
-    # times the 3 x 5 grid so the digits stay legible when a large picture is fitted small.
+    # White digits with a thin translucent dark edge. The game tints a number black on light
+    # colours and white on dark ones: tinted black, the edge only softens the digit's outline
+    # and leaves the holes of 0, 4, 6, 8 and 9 open; tinted white, the edge lets the digit read
+    # on the light background behind an unpainted cell. Drawn at three times the 3 x 5 grid so
+    # the digits stay legible when a large picture is fitted small. The first and last rows of
+    # each glyph stay clear, so a scaled glyph never picks up its neighbour's ink.
     image = Image.new("RGBA", (GLYPH_W, GLYPH_H * GLYPH_ROWS), (0, 0, 0, 0))
-    scale, ring = 3, 2
+    scale = 3
     for row in range(GLYPH_ROWS):
         text = str(row + 1)
         width = len(text) * 4 * scale - scale
@@ -296,11 +303,9 @@ def number_strip():
                         for dx in range(scale):
                             body.add((left + n * 4 * scale + gx * scale + dx, top + gy * scale + dy))
         for x, y in body:
-            for dy in range(-ring, ring + 1):
-                for dx in range(-ring, ring + 1):
-                    if abs(dx) + abs(dy) > ring + 1:
-                        continue
-                    image.putpixel((x + dx, y + dy), (0, 0, 0, 255))
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                if (x + dx, y + dy) not in body:
+                    image.putpixel((x + dx, y + dy), EDGE)
         for x, y in body:
             image.putpixel((x, y), (255, 255, 255, 255))
     return image

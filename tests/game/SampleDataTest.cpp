@@ -166,13 +166,32 @@ TEST_F(SampleDataTest, HelpPicturesShowNumbersAsTheGameDoes) {
 
 // The numbers of every sample picture fade in with the zoom: below full strength (t < 1, t =
 // zoom / (max zoom - min zoom)) a number stands out from its cell by no more than t of the
-// whole range, and once fully in, every number reads on every background the player can choose
-// (that is the digit art's doing).
-TEST_F(SampleDataTest, EveryNumberFadesInWithTheZoomAndReadsOnceIn) {
+// whole range. Once fully in, a light colour's number is black and a dark colour's white, and
+// each reads on the background a new player has (white) and on a middle grey; on a black
+// background a dark colour's white number reads too, while a light colour's black one is lost
+// there, as its rule has it.
+TEST_F(SampleDataTest, EveryNumberFadesInWithTheZoomAndReadsInItsTintOnceIn) {
+  // The digit art: every inked texel is the opaque white digit or its translucent edge. An
+  // opaque dark ring would turn a black-tinted digit into one shape with its holes filled.
+  SDL_Surface* loaded = IMG_Load((mWork / "assets/textures/tilesets/basenumbers20.png").string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* strip = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(strip, nullptr);
+  int opaqueDark = 0;
+  for (int y = 0; y < strip->h; ++y)
+    for (int x = 0; x < strip->w; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(strip->pixels) + y * strip->pitch + x * 4;
+      if (p[3] > 160 && (p[0] < 255 || p[1] < 255 || p[2] < 255)) ++opaqueDark;
+    }
+  SDL_FreeSurface(strip);
+  EXPECT_EQ(opaqueDark, 0);
+
   mTarget = std::make_unique<SoftwareRenderer>(1366, 768);
   SetSdlRenderer(mTarget->Get());
   LoadStages();
   const int kCellSize = 26;
+  int lightNumbers = 0, darkNumbers = 0;
   for (int usual : {0, 1}) {
     for (size_t s = 0; s < GetStageTable(usual).size(); ++s) {
       for (size_t l = 0; l < GetStageTable(usual)[s]->mLevels.size(); ++l) {
@@ -220,20 +239,39 @@ TEST_F(SampleDataTest, EveryNumberFadesInWithTheZoomAndReadsOnceIn) {
                   }
                 }
                 const int range = lightest - darkest;
-                if (fullyIn ? range < 100 : range > mostWhileFading) {
-                  if (first.empty()) first = std::to_string(r) + "," + std::to_string(c) + " range " + std::to_string(range);
+                const bool lightColour = picture.mLightness[static_cast<size_t>(cell->mRightColour)] > 0.5f;
+                bool fault = false;
+                if (!fullyIn) {
+                  fault = range > mostWhileFading;
+                } else if (lightColour) {
+                  // Black ink: the darkest pixel is the number's own black.
+                  fault = darkest > 30 || (shade > 0 && range < 100);
+                  lightNumbers += shade == 255;
+                } else {
+                  // White ink: the lightest pixel is the number's own white (on a white
+                  // background the number reads by its edge).
+                  fault = range < 100 || (shade < 255 && lightest < 225);
+                  darkNumbers += shade == 255;
+                }
+                if (fault) {
+                  if (first.empty())
+                    first = std::to_string(r) + "," + std::to_string(c) + " range " + std::to_string(range) +
+                            (lightColour ? " light" : " dark");
                   ++wrong;
                 }
               }
             }
             EXPECT_EQ(wrong, 0) << level->mPath << " zoom " << zoom << " (t " << t << ", "
-                                << (fullyIn ? "unreadable" : "not faded") << ") background " << shade
-                                << " first " << first;
+                                << (fullyIn ? "unreadable or mistinted" : "not faded") << ") background "
+                                << shade << " first " << first;
           }
         }
       }
     }
   }
+  // The shipped pictures hold both kinds of colour.
+  EXPECT_GT(lightNumbers, 0);
+  EXPECT_GT(darkNumbers, 0);
 }
 
 // Every button of the shared descriptions shows each of its states from a row of its own

@@ -20,6 +20,20 @@ void FinishLevel(TBoardMahjong* board) {
   }
 }
 
+// Moves a box of the game screen's description and reads the description again.
+void PlaceBox(const std::filesystem::path& work, const std::string& name, const std::string& from,
+              const std::string& to) {
+  const std::filesystem::path file = work / "assets/ui/interface.xml";
+  std::string ui = ReadFileBytes(file.string());
+  const std::string placed = "name='" + name + "' type='rect' rect='" + from + "'";
+  const size_t at = ui.find(placed);
+  ASSERT_NE(at, std::string::npos) << placed;
+  ui.replace(at, placed.size(), "name='" + name + "' type='rect' rect='" + to + "'");
+  WriteFileBytes(file.string(), ui);
+  InterfaceUIInfo.Clear();
+  ASSERT_TRUE(InterfaceUIInfo.LoadFile("ui/interface.xml"));
+}
+
 TEST_F(BoardTest, StartsTheProfilesLevelAndTakesANewStageAsItsFirstLevel) {
   Mode().mStage = 0;
   Mode().mLevel = -1;
@@ -364,37 +378,47 @@ TEST_F(BoardTest, MessagesNeitherAdvanceNorDrawWhilePaused) {
 
 }  // namespace
 
-namespace {
-// Where a message or the fly-in hint stands: wholly inside the picture's view (0, 0, 520, 520
-// here), off the side panel from x 560 on.
-bool InsideView(float left, float top, float right, float bottom) {
-  return left >= 0.0f && top >= 0.0f && right <= 520.0f && bottom <= 520.0f;
-}
-}  // namespace
-
-TEST_F(BoardTest, MessagesAndTheFlyInHintStandInThePicturesView) {
+// The board's messages stand at the middle of the design space, wherever the picture's view
+// is (30, 40, 520, 520 here: its middle would be 290, 300). The fly-in hint of a level of the
+// first stage after the second takes the rectangle across the view along the screen's bottom,
+// (view x, 768 - 124), and its label stands 37 in from that corner, 1025 wide and 44 high.
+TEST_F(BoardTest, MessagesStandAtTheDesignCentreAndTheFlyInHintAlongTheScreensBottom) {
   GetUserInfo()->mDifficulty->usetimer = 1;
   GetUserInfo()->mDifficulty->secsperonecell = 0.5f;  // 3 seconds in all
+  PlaceBox(mWork, "paintview", "0.0.520.520", "30.40.520.520");
   TBoardMahjong* board = Open();
+  ASSERT_EQ(board->mPicture.mViewRect.x, 30);
   board->StartLevel(0, 2);  // from the third level of the first stage on, a hint flies in
-  Run(board, 1.6f);         // 1.5 s after the start
-  TVendiraHintText* hint = nullptr;
-  for (size_t i = 0; i < board->mMessages.GetCount(); ++i)
-    if (auto* h = dynamic_cast<TVendiraHintText*>(board->mMessages.GetObject(i))) hint = h;
+  auto newest = [board](auto* kind) {
+    decltype(kind) found = nullptr;
+    for (size_t i = 0; i < board->mMessages.GetCount(); ++i)
+      if (auto* m = dynamic_cast<decltype(kind)>(board->mMessages.GetObject(i))) found = m;
+    return found;
+  };
+  Run(board, 1.6f);  // 1.5 s after the start
+  TVendiraHintText* hint = newest(static_cast<TVendiraHintText*>(nullptr));
   ASSERT_NE(hint, nullptr);
-  TSimpleTextImage& label = hint->mLabel;
-  EXPECT_TRUE(InsideView(hint->mX, hint->mY, hint->mX + 520.0f, hint->mY + 118.0f))
-      << hint->mX << "," << hint->mY;
-  EXPECT_TRUE(InsideView(static_cast<float>(label.GetX()), static_cast<float>(label.GetY()),
-                         static_cast<float>(label.GetX() + label.GetWidth()),
-                         static_cast<float>(label.GetY() + label.GetHeight())));
+  EXPECT_FLOAT_EQ(hint->mX, 30.0f);
+  EXPECT_FLOAT_EQ(hint->mY, 644.0f);
+  EXPECT_EQ(hint->mLabel.GetX(), 67);
+  EXPECT_EQ(hint->mLabel.GetY(), 681);
+  EXPECT_EQ(hint->mLabel.GetWidth(), 1025);
+  EXPECT_EQ(hint->mLabel.GetHeight(), 44);
+
   Run(board, 2.0f);  // time is up
-  EffectGo* message = nullptr;
-  for (size_t i = 0; i < board->mMessages.GetCount(); ++i)
-    if (auto* m = dynamic_cast<EffectGo*>(board->mMessages.GetObject(i))) message = m;
-  ASSERT_NE(message, nullptr);
-  EXPECT_FLOAT_EQ(message->mCentreX, 260.0f);
-  EXPECT_FLOAT_EQ(message->mCentreY, 260.0f);
+  EffectGo* timeUp = newest(static_cast<EffectGo*>(nullptr));
+  ASSERT_NE(timeUp, nullptr);
+  EXPECT_EQ(timeUp->mTag, 2);
+  EXPECT_FLOAT_EQ(timeUp->mCentreX, 683.0f);
+  EXPECT_FLOAT_EQ(timeUp->mCentreY, 384.0f);
+
+  board->StartLevel(0, 0);
+  board->CompleteByCommand();
+  EffectGo* complete = newest(static_cast<EffectGo*>(nullptr));
+  ASSERT_NE(complete, nullptr);
+  EXPECT_EQ(complete->mTag, 1);
+  EXPECT_FLOAT_EQ(complete->mCentreX, 683.0f);
+  EXPECT_FLOAT_EQ(complete->mCentreY, 384.0f);
 }
 
 TEST_F(BoardTest, ColourArrowsAreDisabledWhenEveryColourFitsOnOnePage) {
@@ -436,6 +460,36 @@ TEST_F(BoardTest, DifficultyChangeMidLevelLeavesTheRunningCountdownAlone) {
     EXPECT_NEAR(board->mTimer.mSeconds, left, 1e-3);
     EXPECT_EQ(board->mTimerLabel->mText, StringToWide(StringFormat("0 : %02d", static_cast<int>(left))));
   }
+}
+
+// The navigator's reported point pans the picture as it is. An odd-sized navigator off a whole
+// screen unit puts its point left of and above its middle: 101 x 61 at (10, 400) reports
+// (50 / 101, 30 / 61), and a 12 x 8 picture of 26-unit cells (312 x 208 units) pans by
+// trunc(156 x (50 / 101 - 0.5) x 2) = -1 and trunc(104 x (30 / 61 - 0.5) x 2) = -1. A point
+// mirrored about the middle would pan by +1.
+TEST_F(BoardTest, NavigatorResetPansThePictureByItsPointAsItIs) {
+  PlaceBox(mWork, "offsettable", "600.400.0.0", "10.400.0.0");
+  WriteSolidImage("textures/gui/gamescreen/tableback.png", 101, 61, TestRgba{200, 200, 200, 255});
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/a0.png").string(), 12, 8,
+                               {{255, 0, 0}, {0, 0, 255}}, std::vector<uint8_t>(96, 0)));
+  TBoardMahjong* board = Open();
+  TPaintByNumber& picture = board->mPicture;
+  ASSERT_EQ(picture.GetColumnCount(), 12);
+  ASSERT_EQ(picture.GetRowCount(), 8);
+  ASSERT_EQ(board->mNavigator.GetX(), 10.0f);
+  ASSERT_EQ(board->mNavigator.GetWidth(), 101);
+
+  // The fit button resets the view and then the navigator, whose report pans the picture.
+  board->OnButtonClick(0, nullptr, 0, board->mFitButton);
+  EXPECT_EQ(board->mNavigator.mPointOffsetX, 50);
+  EXPECT_EQ(board->mNavigator.mPointOffsetY, 30);
+  EXPECT_EQ(picture.mPanX, -1);
+  EXPECT_EQ(picture.mPanY, -1);
+  // The same level started again: the reset at the start reports to the board as well.
+  picture.mPanX = picture.mPanY = 7;
+  board->StartLevel(0, 0);
+  EXPECT_EQ(picture.mPanX, -1);
+  EXPECT_EQ(picture.mPanY, -1);
 }
 
 // The navigator shows where the view is on a zoomed picture; it takes no presses: a press, a

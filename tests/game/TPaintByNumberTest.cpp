@@ -588,6 +588,39 @@ TEST_F(PictureDrawTest, NumbersFadeInWithTheZoom) {
   }
 }
 
+// A number is tinted black when its colour's lightness is above one half and white otherwise
+// (a lightness of exactly one half is dark), and its glyph is the strip's whole 40 x 20 row.
+TEST_F(PictureDrawTest, NumbersAreBlackOnLightColoursAndWhiteOnDarkOnes) {
+  mTarget = std::make_unique<SoftwareRenderer>(240, 240);
+  SetSdlRenderer(mTarget->Get());
+  WriteSolidImage("textures/tilesets/basenumbers20.png", 40, 60, TestRgba{255, 255, 255, 255});
+  const struct {
+    PngColor colour;
+    const char* name;
+    uint8_t number;
+  } cases[] = {{{255, 255, 128}, "light yellow (lightness 0.75)", 0},
+               {{0, 0, 128}, "navy (lightness 0.25)", 255},
+               {{255, 0, 0}, "red (lightness 0.5)", 255}};
+  Build("tint", 3, 1, {cases[0].colour, cases[1].colour, cases[2].colour}, {0, 1, 2});
+  mPicture->mViewRect = TPaintRect{0, 0, 240, 240};
+  mPicture->SelectColour(-1);  // no highlight: the numbers stand on the cleared screen
+  mPicture->mZoom = 2.5f;      // t = 1: the numbers fully in, the shades gone
+  mTarget->Clear(10, 20, 30, 255);
+  mPicture->Draw(1.0f);
+  const float zoom = mPicture->mZoom;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int x = mPicture->mOriginX + static_cast<int>((static_cast<float>(i * kCell) + 13.0f) * zoom);
+    // The glyph's row stands from 10 units above the cell's middle to 10 below it: its middle
+    // and its last line both carry the number's tint.
+    for (float below : {0.0f, 9.5f}) {
+      const int y = mPicture->mOriginY + static_cast<int>((13.0f + below) * zoom);
+      const uint8_t n = cases[i].number;
+      EXPECT_EQ(Pixel(x, y), (TestRgba{n, n, n, 255})) << below << " below the middle";
+    }
+  }
+}
+
 TEST_F(PictureDrawTest, FittedPictureFillsTheViewWhereThePointerFindsItsCells) {
   // The game screen's view and a 10 x 8 picture: 736 / 208 screen points per picture unit, so
   // the origin (26, 16) falls inside a picture unit.

@@ -40,32 +40,37 @@ TEST_F(TVendiraHintTextTest, FadesInHoldsFadesOutThenFinishes) {
   EXPECT_EQ(hint.GetState(), TVendiraHintText::kDone);
 }
 
-TEST_F(TVendiraHintTextTest, LabelShowsARandomKeyInsideTheBubble) {
-  SeedRand(5);
-  const int expected = Rand() % 4;
-  SeedRand(5);
-  TVendiraHintText hint(kKeys, 16, 644, 940, 124, "big", TFloatColor(1, 0, 0, 1));
-  EXPECT_EQ(hint.mLabel.mTextKey, kKeys[static_cast<size_t>(expected)]);
-  EXPECT_EQ(hint.mLabel.mText, std::wstring(kKeys[static_cast<size_t>(expected)].begin(),
-                                            kKeys[static_cast<size_t>(expected)].end()));
-  EXPECT_EQ(hint.mLabel.mX, 16 + 37);
-  EXPECT_EQ(hint.mLabel.mY, 644 + 37);
-  EXPECT_EQ(hint.mLabel.mWidth, 940 - 2 * 37);  // between the insets: the text stands mid-bubble
-  EXPECT_EQ(hint.mLabel.mHeight, 44);
-  // A rectangle too narrow for the insets leaves the label its full width.
-  TVendiraHintText narrow(kKeys, 16, 644, 50, 124, "big", TFloatColor(1, 0, 0, 1));
-  EXPECT_EQ(narrow.mLabel.mWidth, 1025);
+// Only the rectangle's corner places the hint: its label stands 37 in from it, 1025 wide and
+// 44 high, whatever the rectangle's size.
+TEST_F(TVendiraHintTextTest, LabelShowsARandomKeyAtAFixedPlaceAndSize) {
+  const struct {
+    int x, y, width, height;
+  } rectangles[] = {{16, 644, 940, 124}, {16, 644, 50, 10}, {0, 0, 2000, 300}};
+  for (const auto& r : rectangles) {
+    SCOPED_TRACE(r.width);
+    SeedRand(5);
+    const int expected = Rand() % 4;
+    SeedRand(5);
+    TVendiraHintText hint(kKeys, r.x, r.y, r.width, r.height, "big", TFloatColor(1, 0, 0, 1));
+    EXPECT_EQ(hint.mLabel.mTextKey, kKeys[static_cast<size_t>(expected)]);
+    EXPECT_EQ(hint.mLabel.mText, std::wstring(kKeys[static_cast<size_t>(expected)].begin(),
+                                              kKeys[static_cast<size_t>(expected)].end()));
+    EXPECT_EQ(hint.mLabel.mX, r.x + 37);
+    EXPECT_EQ(hint.mLabel.mY, r.y + 37);
+    EXPECT_EQ(hint.mLabel.mWidth, 1025);
+    EXPECT_EQ(hint.mLabel.mHeight, 44);
+  }
 }
 
-// The shipped bubble fits the game screen's picture view (940 wide, its bottom at 752), where the
-// board places it, so it covers none of the side panel's controls.
-TEST_F(TVendiraHintTextTest, ShippedBubbleFitsThePicturesView) {
+// The shipped bubble, where the board puts it on the game screen (the picture's view: x 16,
+// 940 wide; the screen's bottom 124 high), stays on the screen and covers none of the side
+// panel's controls.
+TEST_F(TVendiraHintTextTest, ShippedBubbleFitsTheViewAtTheScreensBottom) {
   ASSERT_TRUE(CopySampleAssets());
-  TVendiraHintText hint(kKeys, 16, 752 - 118, 940, 118, "big", TFloatColor(0, 0, 0, 0));
+  TVendiraHintText hint(kKeys, 16, 768 - 124, 940, 124, "big", TFloatColor(0, 0, 0, 0));
   EXPECT_GT(hint.mBackground.GetWidth(), 0);
   EXPECT_LE(hint.mBackground.GetWidth(), 940);
-  EXPECT_LE(hint.mBackground.GetHeight(), 118);
-  EXPECT_EQ(hint.mLabel.mX + hint.mLabel.mWidth / 2, 16 + hint.mBackground.GetWidth() / 2);
+  EXPECT_LE(hint.mBackground.GetHeight(), 124);
 }
 
 TEST_F(TVendiraHintTextTest, BackgroundFollowsTheFade) {

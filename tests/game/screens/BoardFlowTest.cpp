@@ -14,6 +14,7 @@
 #include "app/FrameLoop.h"
 #include "app/TRenderer.h"
 #include "app/platform/TPlatform.h"
+#include "game/EffectGo.h"
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TLevelInfo.h"
@@ -23,6 +24,7 @@
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "game/TUserInfo.h"
+#include "game/TVendiraHintText.h"
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TGameMenuWindow.h"
@@ -30,14 +32,17 @@
 #include "game/screens/TPauseWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "game/screens/TSelectDifficultyModeWindow.h"
+#include "graphics/StaticImage.h"
 #include "graphics/TGameCursor.h"
 #include "graphics/TGameCursors.h"
+#include "graphics/fonts/ImageFont.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyImage.h"
 #include "widgets/TMyTutorialWindow.h"
 #include "widgets/TPointPageShower.h"
 #include "widgets/TSimpleTextImage.h"
+#include "widgets/TUIInfoHolder.h"
 
 namespace {
 
@@ -373,24 +378,50 @@ TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
 
 namespace {
 
-TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
+// The cells that are not yet right stand on the picture's own frame, whatever tileset is
+// current: a set chosen in the game menu, or only browsed there while the board is drawn behind
+// it, leaves the board's cells as they were.
+TEST_F(BoardFlowTest, BoardCellsAreTheSameInEveryTileset) {
   Start();
   MakePlayer(0, 0, 0);  // the heart, on the classic tiles
   TBoardMahjong* board = OpenGameScreen();
   ASSERT_NE(board, nullptr);
-  auto plainTile = [](const char* name) -> TTexture* {
-    TTileset* set = nullptr;
-    for (TTileset* candidate : GetTilesets())
-      if (candidate && candidate->name == name) set = candidate;
-    if (!set) return nullptr;
-    for (TTile* tile : set->tiles)
-      if (tile->type == 0) return tile->image.GetTexture().Get();
-    return nullptr;
+  auto current = []() -> std::string {
+    const int index = GetCurrentTilesetIndex();
+    const std::vector<TTileset*>& sets = GetTilesets();
+    return index >= 0 && static_cast<size_t>(index) < sets.size() ? sets[static_cast<size_t>(index)]->name
+                                                                  : std::string();
   };
-  ASSERT_NE(plainTile("Classic"), nullptr);
-  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Classic"));
+  // The picture's view as the window shows it, the pointer resting outside it.
+  TUIBaseBox* box = InterfaceUIInfo.FindBox("paintview");
+  ASSERT_NE(box, nullptr);
+  const SDL_Rect view = {PixelX(box->mX), PixelY(box->mY), PixelX(box->mX + box->mW) - PixelX(box->mX),
+                         PixelY(box->mY + box->mH) - PixelY(box->mY)};
+  auto viewPixels = [this, &view, board] {
+    PushMotion(4, 764);
+    Frames(2);
+    for (int i = 0; i < 300 && board->mShadow; ++i) Frames(1);  // a closed pop-up's shadow fades
+    EXPECT_EQ(board->mShadow, nullptr);
+    SDL_Renderer* renderer = GetRenderer()->mRenderer;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    DrawApplication();
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, nullptr);
+    std::vector<uint32_t> out(static_cast<size_t>(view.w) * static_cast<size_t>(view.h));
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &view, SDL_PIXELFORMAT_ARGB8888, out.data(), view.w * 4), 0)
+        << SDL_GetError();
+    return out;
+  };
+  StaticImage frame;
+  frame.Load("textures/scuare26");
+  ASSERT_NE(frame.GetTexture(), nullptr);
+  ASSERT_EQ(current(), "Classic");
+  ASSERT_FALSE(board->mPicture.IsComplete());
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), frame.GetTexture().Get());
+  const std::vector<uint32_t> classic = viewPixels();
 
-  // The game menu's next tileset, then continue.
+  // The game menu browses to the next set: the board behind it keeps its cells.
   Click(board->mMenuButton);
   Settle();
   TGameMenuWindow* menu = TopDialog<TGameMenuWindow>();
@@ -399,12 +430,16 @@ TEST_F(BoardFlowTest, TilesetChosenInTheGameMenuShowsOnTheBoard) {
   ASSERT_TRUE(menu->mNextButton->mShown);
   Click(menu->mNextButton);
   Frames(2);
+  ASSERT_EQ(current(), "Pastel");
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), frame.GetTexture().Get());
+
+  // Continue on that set: the same cells, pixel for pixel.
   Click(menu->FindChildById(4));
   Settle();
-  Frames(2);
-  ASSERT_NE(plainTile("Pastel"), nullptr);
-  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), plainTile("Pastel"));
-  EXPECT_NE(plainTile("Pastel"), plainTile("Classic"));
+  ASSERT_EQ(current(), "Pastel");
+  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), frame.GetTexture().Get());
+  EXPECT_TRUE(viewPixels() == classic) << "the board's cells changed with the tileset";
+  frame.Unload();
 }
 
 }  // namespace
@@ -570,7 +605,6 @@ TEST_F(BoardFlowTest, TilesetBrowsedInTheGameMenuGivesWayToTheLevelsOwnAtStartAg
                                                                   : std::string();
   };
   ASSERT_EQ(current(), "Classic");
-  TTexture* classicFrame = board->mPicture.mFrameImage.GetTexture().Get();
 
   Click(board->mMenuButton);
   Settle();
@@ -582,8 +616,6 @@ TEST_F(BoardFlowTest, TilesetBrowsedInTheGameMenuGivesWayToTheLevelsOwnAtStartAg
   Settle();
   Frames(2);
   ASSERT_EQ(current(), "Pastel");
-  TTexture* pastelFrame = board->mPicture.mFrameImage.GetTexture().Get();
-  ASSERT_NE(pastelFrame, classicFrame);
 
   // The menu opens on the rule's first set and shows it on the board.
   Click(board->mMenuButton);
@@ -604,7 +636,6 @@ TEST_F(BoardFlowTest, TilesetBrowsedInTheGameMenuGivesWayToTheLevelsOwnAtStartAg
   Frames(2);
   EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
   EXPECT_EQ(current(), "Classic");
-  EXPECT_EQ(board->mPicture.mFrameImage.GetTexture().Get(), classicFrame);
 }
 
 }  // namespace
@@ -904,6 +935,58 @@ TEST_F(BoardFlowTest, TheMapsPageDotsDoNotShowThroughATipsBox) {
     EXPECT_EQ(pixel(x, y), pixel(x + 14, y)) << "a page dot shows through the tip's box at " << x << "," << y;
   }
   EXPECT_GE(covered, 1) << "no page dot lies under the tip's box";
+}
+
+}  // namespace
+
+namespace {
+
+// On the shipped game screen the fly-in hint of the first stage's third level stands across the
+// picture's view at the screen's bottom edge, (16, 644), with its label at (53, 681), 1025 x 44;
+// every hint text, centred in that label, stays on the shipped bubble. The level-complete
+// message stands at the middle of the design space, not of the picture's view (486, 384).
+TEST_F(BoardFlowTest, FlyInHintAndLevelCompleteMessageStandWhereTheBoardPutsThem) {
+  Start();
+  MakePlayer(0, 2, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->mLevelIndex, 2);
+  ASSERT_EQ(board->mPicture.mViewRect.x, 16);
+  TVendiraHintText* hint = nullptr;
+  for (int i = 0; i < 200 && !hint; ++i) {
+    Frames(1);
+    for (size_t m = 0; m < board->mMessages.GetCount(); ++m)
+      if (auto* h = dynamic_cast<TVendiraHintText*>(board->mMessages.GetObject(m))) hint = h;
+  }
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FLOAT_EQ(hint->mX, 16.0f);
+  EXPECT_FLOAT_EQ(hint->mY, 644.0f);
+  TSimpleTextImage& label = hint->mLabel;
+  EXPECT_EQ(label.GetX(), 53);
+  EXPECT_EQ(label.GetY(), 681);
+  EXPECT_EQ(label.GetWidth(), 1025);
+  EXPECT_EQ(label.GetHeight(), 44);
+  ASSERT_NE(label.mFont, nullptr);
+  const int bubbleWidth = hint->mBackground.GetWidth();
+  ASSERT_GT(bubbleWidth, 0);
+  EXPECT_LE(644 + hint->mBackground.GetHeight(), 768);
+  for (const char* key : {"flyhint1", "flyhint2", "flyhint3", "flyhint4"}) {
+    label.SetTextKey(key);
+    const int width = label.mFont->GetStringWidthW(label.mText);
+    ASSERT_GT(width, 0) << key;
+    const int left = label.GetX() + (label.GetWidth() - width) / 2;
+    EXPECT_GE(left, 16) << key;
+    EXPECT_LE(left + width, 16 + bubbleWidth) << key;
+  }
+
+  board->CompleteByCommand();
+  EffectGo* message = nullptr;
+  for (size_t m = 0; m < board->mMessages.GetCount(); ++m)
+    if (auto* go = dynamic_cast<EffectGo*>(board->mMessages.GetObject(m))) message = go;
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->mTag, 1);
+  EXPECT_FLOAT_EQ(message->mCentreX, 683.0f);
+  EXPECT_FLOAT_EQ(message->mCentreY, 384.0f);
 }
 
 }  // namespace

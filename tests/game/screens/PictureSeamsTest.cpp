@@ -18,6 +18,7 @@
 #include "game/TUserInfo.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TRoomWindow.h"
+#include "support/SoftwareRenderer.h"
 
 namespace {
 
@@ -111,6 +112,13 @@ int SeamPixels(const TPaintByNumber& picture, const PictureSeamsTest::Shot& a,
 }
 
 TEST_F(PictureSeamsTest, CellsMeetEdgeToEdgeAtEveryZoomOnTheSoftwareRenderer) {
+  // The unfinished cells stand on opaque squares here, so any pixel between two cells that
+  // shows the view's background is a seam. (The shipped frame is an outline through which the
+  // background shows inside each cell.)
+  SDL_Surface* square = MakeRgbaSurface(26, 26, TestRgba{150, 150, 150, 255});
+  ASSERT_NE(square, nullptr);
+  ASSERT_TRUE(SaveSurfacePng(square, (mWork / "assets/textures/scuare26.png").string())) << SDL_GetError();
+  SDL_FreeSurface(square);
   Start();
   SDL_RendererInfo info;
   ASSERT_EQ(SDL_GetRendererInfo(GetRenderer()->mRenderer, &info), 0);

@@ -80,7 +80,6 @@ class TPictureViewCache {
   int mWidth = 0;
   int mHeight = 0;
   bool mTargetFailed = false;
-  SDL_ScaleMode mMadeScaleMode = SDL_ScaleModeLinear;  // the filter mTarget was made with
   bool mValid = false;
   uint64_t mSignature = 0;            // of what the target shows, but for the cells
   std::vector<CellState> mCells;      // what the target shows of each cell

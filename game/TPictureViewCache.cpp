@@ -63,6 +63,14 @@ uint64_t SignatureOf(const TPaintByNumber& picture, const TFloatColor& backgroun
   s.Add(picture.mNumbersImage.GetTexture().Get());
   s.Add(picture.GetRowCount());
   s.Add(picture.GetColumnCount());
+  // The colours the cells are drawn in: a cell knows only its colours' numbers, and the next
+  // picture may number other colours alike.
+  for (const std::vector<TRgbaF>* palette : {&picture.mPalette, &picture.mShadePalette}) {
+    s.Add(palette->size());
+    for (const TRgbaF& colour : *palette) s.Add(colour);
+  }
+  s.Add(picture.mLightness.size());
+  for (float lightness : picture.mLightness) s.Add(lightness);
   return s.Get();
 }
 
@@ -163,10 +171,16 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
   return true;
 }
 
+namespace {
+bool gDrawStraight = false;
+}  // namespace
+
+void TPictureViewCache::DrawStraight(bool on) { gDrawStraight = on; }
+
 void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& background, float fade) {
   SDL_Renderer* renderer = GetSdlRenderer();
   const TPaintRect& view = picture.mViewRect;
-  if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
+  if (!renderer || view.w <= 0 || view.h <= 0 || gDrawStraight) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
   if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||

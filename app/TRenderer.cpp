@@ -197,7 +197,21 @@ void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
   SDL_GetRenderDrawColor(mRenderer, &oldR, &oldG, &oldB, &oldA);
   SDL_SetRenderDrawColor(mRenderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
                          ColorByte(color.a));
-  for (int pass = 0; ScreenDrawPass(mRenderer, pass); ++pass) SDL_RenderFillRect(mRenderer, &rect);
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(mRenderer, &sx, &sy);
+  if (sx == 1.0f && sy == 1.0f) {
+    for (int pass = 0; ScreenDrawPass(mRenderer, pass); ++pass) SDL_RenderFillRect(mRenderer, &rect);
+  } else {
+    // Under a scale SDL would truncate the corner and the size each on its own; the fill covers
+    // the pixels between its rounded edges instead, where the copies beside it end and where a
+    // clip of the same rectangle ends.
+    const SDL_Rect pixels = DesignRectToPixels(mRenderer, rect);
+    for (int pass = 0; ScreenDrawPass(mRenderer, pass); ++pass) {
+      SDL_RenderSetScale(mRenderer, 1.0f, 1.0f);
+      if (pixels.w > 0 && pixels.h > 0) SDL_RenderFillRect(mRenderer, &pixels);
+      SDL_RenderSetScale(mRenderer, sx, sy);
+    }
+  }
   SDL_SetRenderDrawColor(mRenderer, oldR, oldG, oldB, oldA);
 }
 
@@ -300,6 +314,42 @@ void ApplyScreenTransform(SDL_Renderer* renderer) {
   SDL_RenderSetScale(renderer, 1.0f, 1.0f);
   SDL_RenderSetViewport(renderer, nullptr);
   SDL_RenderSetScale(renderer, d.mScaleX, d.mScaleY);
+}
+
+namespace {
+// One edge in whole pixels, kept within the int range.
+int EdgeToPixel(double edge, float scale) {
+  const double pixel = std::round(edge * static_cast<double>(scale));
+  if (!(pixel > -1e9)) return -1000000000;
+  if (!(pixel < 1e9)) return 1000000000;
+  return static_cast<int>(pixel);
+}
+}  // namespace
+
+SDL_Rect DesignRectToPixels(SDL_Renderer* renderer, const SDL_Rect& rect) {
+  float sx = 1.0f, sy = 1.0f;
+  if (renderer) SDL_RenderGetScale(renderer, &sx, &sy);
+  const int left = EdgeToPixel(rect.x, sx);
+  const int top = EdgeToPixel(rect.y, sy);
+  const int right = EdgeToPixel(static_cast<double>(rect.x) + rect.w, sx);
+  const int bottom = EdgeToPixel(static_cast<double>(rect.y) + rect.h, sy);
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+void SetDesignClipRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
+  if (!renderer) return;
+  if (!rect) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    return;
+  }
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  SDL_Rect pixels = DesignRectToPixels(renderer, *rect);
+  // A rectangle of no pixels still cuts everything away.
+  if (pixels.w <= 0 || pixels.h <= 0) pixels = SDL_Rect{-2, -2, 1, 1};
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderSetClipRect(renderer, &pixels);
+  SDL_RenderSetScale(renderer, sx, sy);
 }
 
 void DrawRectOutline(int x, int y, int w, int h, const TFloatColor& color) {

@@ -96,6 +96,15 @@ void DestroyRenderer();
 // the render scale.
 void ApplyScreenTransform(SDL_Renderer* renderer);
 
+// A rectangle in the renderer's present units (the design, scaled) as the whole pixels it covers,
+// from the viewport's corner: each edge rounded on its own, as scaled copies and fills place
+// theirs, so that rectangles sharing an edge meet and a clip ends where the picture it cuts ends.
+SDL_Rect DesignRectToPixels(SDL_Renderer* renderer, const SDL_Rect& rect);
+// Sets the renderer's clip to the pixels of a rectangle in its present units (DesignRectToPixels);
+// null clears it. SDL on its own would floor the corner and round the size up, a pixel off the
+// edges that the copies and fills under the clip land on.
+void SetDesignClipRect(SDL_Renderer* renderer, const SDL_Rect* rect);
+
 // Four one-unit edges of the rectangle through the process-wide record; an edge that would
 // start left of or above the origin is left out.
 void DrawRectOutline(int x, int y, int w, int h, const TFloatColor& color);

@@ -11,6 +11,7 @@
 #include "app/FrameSignature.h"
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
+#include "app/TRenderer.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "game/TPaintByNumberItem.h"
@@ -475,7 +476,7 @@ void TPaintByNumber::DrawCells(float fade, int drawFirstRow, int drawLastRow, in
   // The clip is set under the screen scale, so it stays on the view rectangle while the zoomed
   // scale is in force.
   SDL_Rect clip = {mViewRect.x, mViewRect.y, mViewRect.w, mViewRect.h};
-  SDL_RenderSetClipRect(renderer, &clip);
+  SetDesignClipRect(renderer, &clip);
   TDisplayState& display = GetDisplayState();
   display.mDrawOffsetX = DrawOffsetX();
   display.mDrawOffsetY = DrawOffsetY();

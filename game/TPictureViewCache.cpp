@@ -63,6 +63,14 @@ uint64_t SignatureOf(const TPaintByNumber& picture, const TFloatColor& backgroun
   s.Add(picture.mNumbersImage.GetTexture().Get());
   s.Add(picture.GetRowCount());
   s.Add(picture.GetColumnCount());
+  // The colours the cells are drawn in: a cell knows only its colours' numbers, and the next
+  // picture may number other colours alike.
+  for (const std::vector<TRgbaF>* palette : {&picture.mPalette, &picture.mShadePalette}) {
+    s.Add(palette->size());
+    for (const TRgbaF& colour : *palette) s.Add(colour);
+  }
+  s.Add(picture.mLightness.size());
+  for (float lightness : picture.mLightness) s.Add(lightness);
   return s.Get();
 }
 
@@ -160,14 +168,19 @@ bool TPictureViewCache::EnsureTarget(SDL_Renderer* renderer, int width, int heig
     return false;
   }
   SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
-  if (SDL_GetTextureScaleMode(mTarget, &mMadeScaleMode) != 0) mMadeScaleMode = SDL_ScaleModeLinear;
   return true;
 }
+
+namespace {
+bool gDrawStraight = false;
+}  // namespace
+
+void TPictureViewCache::DrawStraight(bool on) { gDrawStraight = on; }
 
 void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& background, float fade) {
   SDL_Renderer* renderer = GetSdlRenderer();
   const TPaintRect& view = picture.mViewRect;
-  if (!renderer || view.w <= 0 || view.h <= 0) return DrawDirect(picture, background, fade);
+  if (!renderer || view.w <= 0 || view.h <= 0 || gDrawStraight) return DrawDirect(picture, background, fade);
   int width = 0;
   int height = 0;
   if (!IsScreenTarget(renderer) || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||
@@ -237,21 +250,24 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
   }
   if (!mValid) return DrawDirect(picture, background, fade);
   mCells.swap(mNextCells);
-  SDL_Rect source = {
-      static_cast<int>(std::lround(view.x * scaleX)), static_cast<int>(std::lround(view.y * scaleY)),
-      static_cast<int>(std::lround(view.w * scaleX)), static_cast<int>(std::lround(view.h * scaleY))};
-  SDL_Rect destination = {view.x, view.y, view.w, view.h};
-  // Without a screen scale the copy is pixel for pixel, where the nearest filter gives the same
-  // pixels for far less work on a software rasteriser.
-  const SDL_ScaleMode mode = scaleX == 1.0f && scaleY == 1.0f ? SDL_ScaleModeNearest : mMadeScaleMode;
-  SDL_ScaleMode current = mode;
-  if (SDL_GetTextureScaleMode(mTarget, &current) == 0 && current != mode) {
+  // The target holds the view where the screen shows it, at the screen's scale: the copy is pixel
+  // for pixel, of exactly the pixels the view's fill covered. A scaled copy would filter in the
+  // pixels beside them, which the view never drew.
+  const SDL_Rect pixels = DesignRectToPixels(renderer, SDL_Rect{view.x, view.y, view.w, view.h});
+  if (pixels.w <= 0 || pixels.h <= 0) return;
+  SDL_ScaleMode current = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(mTarget, &current) == 0 && current != SDL_ScaleModeNearest) {
     SDL_RenderFlush(renderer);
-    SDL_SetTextureScaleMode(mTarget, mode);
+    SDL_SetTextureScaleMode(mTarget, SDL_ScaleModeNearest);
   }
+  float screenScaleX = 1.0f, screenScaleY = 1.0f;
+  SDL_RenderGetScale(renderer, &screenScaleX, &screenScaleY);
   BeforeScreenDraw(renderer, false, nullptr);
-  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass)
-    SDL_RenderCopy(renderer, mTarget, &source, &destination);
+  for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass) {
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderCopy(renderer, mTarget, &pixels, &pixels);
+    SDL_RenderSetScale(renderer, screenScaleX, screenScaleY);
+  }
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,

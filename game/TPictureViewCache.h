@@ -2,8 +2,9 @@
 // costs tens of milliseconds on the software renderer, yet most frames show exactly what the
 // last one showed. The cache draws the view's background and the picture into a render
 // target the size of the screen, and while nothing that shows has changed (cells, selection,
-// zoom, pan, view, fade, background, screen scale) a frame only copies the view's rectangle
-// from it. The copy is exact: the target holds the pixels the screen would.
+// zoom, pan, view, fade, background, palette, screen scale) a frame only copies the view's
+// pixels from it, pixel for pixel. The copy is exact: the target holds the pixels the screen
+// would.
 //
 // When only cells changed (a stroke, a fill), only the block of cells around them is drawn
 // again, without any clip of its own: the cells are drawn whole into a scratch target over a
@@ -43,6 +44,9 @@ class TPictureViewCache {
   // Frees the target; the next Draw makes a new one.
   void Release();
   bool HoldsTarget() const { return mTarget != nullptr; }
+  // Test seam: while on, every cache draws the picture straight to the screen, as it does
+  // without render targets; the frames it gives are what the cache must show.
+  static void DrawStraight(bool on);
 
   // How many times the view was drawn into the cache, whole or in part.
   int mRedraws = 0;
@@ -80,7 +84,6 @@ class TPictureViewCache {
   int mWidth = 0;
   int mHeight = 0;
   bool mTargetFailed = false;
-  SDL_ScaleMode mMadeScaleMode = SDL_ScaleModeLinear;  // the filter mTarget was made with
   bool mValid = false;
   uint64_t mSignature = 0;            // of what the target shows, but for the cells
   std::vector<CellState> mCells;      // what the target shows of each cell

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/TRenderer.h"
 #include "graphics/RenderContext.h"
 
 TClippingImage::~TClippingImage() = default;
@@ -13,7 +14,7 @@ void TClippingImage::DrawClipped() {
   }
   SDL_Renderer* renderer = GetSdlRenderer();
   SDL_Rect clip = {mClipX, mClipY, mClipW, mClipH};
-  if (renderer) SDL_RenderSetClipRect(renderer, &clip);
+  SetDesignClipRect(renderer, &clip);
   Draw(1.0f);
   if (renderer) SDL_RenderSetClipRect(renderer, nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "graphics/RenderContext.h"
 
 namespace {
@@ -10,13 +12,21 @@ int TruncToInt(float v) {
   return static_cast<int>(v);
 }
 
-// (x, y) in units of the renderer's present scale, from the window's corner.
+// (x, y) in units of the renderer's present scale, from the window's corner. The viewport is
+// read and set at scale 1, in whole pixels: read in scaled units its size would come back cut to
+// whole units, and the viewport would end a pixel short of the window's edge on a stretched
+// screen, cutting off whatever the frame draws there after it moved.
 void MoveViewport(SDL_Renderer* renderer, int x, int y) {
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer, &viewport);
-  viewport.x = x;
-  viewport.y = y;
+  // Where SDL places a corner given in scaled units: the pixel it falls in.
+  viewport.x = TruncToInt(std::floor(static_cast<float>(x) * sx));
+  viewport.y = TruncToInt(std::floor(static_cast<float>(y) * sy));
   SDL_RenderSetViewport(renderer, &viewport);
+  SDL_RenderSetScale(renderer, sx, sy);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/TBaseBuffer.h"
+#include "app/TRenderer.h"
 #include "app/platform/TLog.h"
 #include "graphics/RenderContext.h"
 #include "scene/SceneServices.h"
@@ -109,7 +110,7 @@ void TBaseRoom::DrawBackLayer() {
   const bool clip = mClipRect[2] > 0;
   if (clip && renderer) {
     SDL_Rect rect = {mClipRect[0], mClipRect[1], mClipRect[2], mClipRect[3]};
-    SDL_RenderSetClipRect(renderer, &rect);
+    SetDesignClipRect(renderer, &rect);
   }
   for (TObject* object : mObjects) {
     if (object->mDrawZ != 0) continue;

@@ -10,6 +10,7 @@
 
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
+#include "app/TRenderer.h"
 #include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 #include "app/platform/Clock.h"
@@ -528,7 +529,7 @@ void TGameSpace::DrawLayer(int layer) {
   const bool clip = mClipRect[2] > 0;
   if (clip && renderer) {
     SDL_Rect rect = {mClipRect[0], mClipRect[1], mClipRect[2], mClipRect[3]};
-    SDL_RenderSetClipRect(renderer, &rect);
+    SetDesignClipRect(renderer, &rect);
   }
   for (TObject* object : mObjects) {
     if (object->mDrawZ == layer) object->Draw(1.0f);

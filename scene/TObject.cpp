@@ -262,7 +262,7 @@ void TObject::DrawSelf(float alpha) {
   bool clipped = mClipRect[2] > 0 && renderer != nullptr;
   if (clipped) {
     SDL_Rect clip = {mClipRect[0], mClipRect[1], mClipRect[2], mClipRect[3]};
-    SDL_RenderSetClipRect(renderer, &clip);
+    SetDesignClipRect(renderer, &clip);
   }
   if (mImage && !mDummy) mImage->Draw(alpha);
   if (mHintEffect) mHintEffect->Draw(1.0f);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/TFile.h"
+#include "app/TRenderer.h"
 #include "app/XmlHelpers.h"
 #include "graphics/RenderContext.h"
 #include "scene/SceneServices.h"
@@ -91,7 +92,7 @@ void TCloudsObject::Draw(float parentAlpha) {
   SDL_Renderer* renderer = GetSdlRenderer();
   if (mClip && renderer) {
     SDL_Rect clip = {mRect[0], mRect[1], mRect[2], mRect[3]};
-    SDL_RenderSetClipRect(renderer, &clip);
+    SetDesignClipRect(renderer, &clip);
   }
   if (HasPicture(mBack)) mBack.Draw(1.0f);
   for (int i = 0; i < 2; ++i) {

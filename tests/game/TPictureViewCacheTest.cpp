@@ -121,6 +121,48 @@ TEST_F(PictureViewCacheTest, ShowsWhatTheDirectDrawingShowsAndDrawsAgainOnlyOnAC
   }
 }
 
+// The cache knows the cells by their addresses and the colours by their numbers, and the next
+// level's picture may be of the same size, its cells where the last one's were, its colours
+// numbered alike: the colours themselves decide what the cache shows. Each change of the colours
+// a cell is drawn in (its paint, its shade, the tint of its number), and the next picture built
+// with other colours, shows its own colours.
+TEST_F(PictureViewCacheTest, APictureOfTheSameSizeWithOtherColoursShowsItsOwnColours) {
+  mPicture->mZoom = 0.7f;
+  for (int column = 0; column < 8; ++column) {
+    TPaintByNumberItem* cell = mPicture->GetCell(1, column);
+    cell->mShownColour = cell->mRightColour;
+  }
+  ExpectSameAsDirect("the first picture");
+  struct Change {
+    const char* what;
+    void (*apply)(TPaintByNumber&);
+  };
+  const Change changes[] = {{"painted colours",
+                             [](TPaintByNumber& p) {
+                               p.mPalette[0] = TRgbaF{0.1f, 0.2f, 0.9f, 1.0f};
+                             }},
+                            {"shades",
+                             [](TPaintByNumber& p) {
+                               p.mShadePalette[1] = TRgbaF{0.9f, 0.1f, 0.6f, 1.0f};
+                             }},
+                            {"number tints", [](TPaintByNumber& p) {
+                               for (float& lightness : p.mLightness) lightness = 1.0f - lightness;
+                             }}};
+  for (const Change& change : changes) {
+    ASSERT_FALSE(mPicture->mLightness.empty());
+    change.apply(*mPicture);
+    ExpectSameAsDirect(change.what);
+  }
+  std::vector<uint8_t> indices;
+  for (int i = 0; i < 8 * 6; ++i) indices.push_back(static_cast<uint8_t>((i / 3 + i % 4) % 3));
+  const std::vector<TRgbaF> palette = {
+      {0.05f, 0.3f, 0.7f, 1.0f}, {0.95f, 0.55f, 0.1f, 1.0f}, {0.3f, 0.1f, 0.35f, 1.0f}};
+  mPicture->BuildFromPixels(26, "textures/pics/next.png", "1", 8, 6, palette, indices);
+  mPicture->UpdateCompleteMarks();
+  mPicture->mZoom = 0.7f;
+  ExpectSameAsDirect("the next picture");
+}
+
 // Painting cells draws again only the cells around them, and the frame is still exactly what a
 // whole redraw gives: at several zooms, pans and screen scales, for cells at the picture's and
 // the view's edges.

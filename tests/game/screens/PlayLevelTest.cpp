@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "game/TBoardMahjong.h"
 #include "game/TDifficultySettings.h"
 #include "game/TPaintByNumberItem.h"
+#include "game/TPictureViewCache.h"
 #include "game/TLevelInfo.h"
 #include "game/TStageInfo.h"
 #include "game/TUserInfo.h"
@@ -34,6 +36,7 @@
 #include "game/screens/TLevelCompleteWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "support/TestFolders.h"
+#include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
 #include "graphics/TTexture.h"
 #include "widgets/TMyImage.h"
@@ -506,6 +509,84 @@ class IdleFramesTest : public PlayLevelTest {
     EXPECT_GE(GetFramesDrawnInPart() - inPart, path.size() / 2);
   }
 
+  // The pixels of the frame on the window that differ from the same frame drawn whole with the
+  // picture's cells drawn straight, as without its cache.
+  static size_t DifferingFromStraightFrame() {
+    const std::vector<uint32_t> shown = WindowPixels();
+    // Drawn and read back under the window's transform, as the frame loop sets it.
+    SDL_Renderer* renderer = GetRenderer()->mRenderer;
+    ApplyScreenTransform(renderer);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    TPictureViewCache::DrawStraight(true);
+    DrawApplication();
+    TPictureViewCache::DrawStraight(false);
+    ApplyScreenTransform(renderer);
+    const std::vector<uint32_t> straight = WindowPixels();
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] == straight[i] ? 0 : 1;
+    return differing;
+  }
+  // The window made that size as a player makes it; the frame loop fits the design to it.
+  void ResizeWindow(int width, int height) {
+    SDL_Window* window = GetMainWindow();
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, width, height);
+    Frames(2);
+    ASSERT_FLOAT_EQ(GetDisplayState().mScaleX, static_cast<float>(width) / 1366.0f);
+    ASSERT_FLOAT_EQ(GetDisplayState().mScaleY, static_cast<float>(height) / 768.0f);
+  }
+  // The level's picture shows through its cache exactly what drawing its cells straight shows,
+  // on the design's own size and stretched, after every change of what the picture is drawn
+  // with or under: the background shade, the zoom, the pan, the selected colour's highlight, the
+  // difficulty, a pop-up over it and the window's size.
+  void CheckPictureAsDrawnStraight() {
+    OpenFirstLevel();
+    TBoardMahjong* board = Board();
+    ASSERT_TRUE(board->mShadeSlider && board->mZoomSlider);
+    TPaintByNumber& picture = board->mPicture;
+    int round = 0;
+    struct Change {
+      const char* what;
+      std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"background shade",
+         [&] { board->OnSliderChange(board->mShadeSlider->mId, 0.3f + 0.2f * round, board->mShadeSlider); }},
+        {"zoom",
+         [&] {
+           const float zoom =
+               picture.mMinZoom + (picture.mMaxZoom - picture.mMinZoom) * (0.45f + 0.2f * round);
+           board->OnSliderChange(board->mZoomSlider->mId, zoom, board->mZoomSlider);
+         }},
+        {"pan", [&] { picture.SetPanFromNavigator(0.2f + 0.25f * round, 0.7f - 0.2f * round); }},
+        {"selected colour's highlight", [&] { board->OnColourSelected((round + 1) % 3); }},
+        {"difficulty",
+         [&] {
+           *GetUserInfo()->mDifficulty = GetDifficultySettings()->GetPreset(2 - round);
+           board->OnSettingsChanged();
+         }},
+        {"pop-up over it", [&] { Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)); }},
+        {"pop-up gone", [&] { Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); }}};
+    const SDL_Point sizes[] = {{1366, 768}, {800, 600}, {1024, 768}};
+    for (const SDL_Point& size : sizes) {
+      const std::string window = std::to_string(size.x) + " x " + std::to_string(size.y);
+      ResizeWindow(size.x, size.y);
+      ASSERT_EQ(DifferingFromStraightFrame(), 0u) << "window's size " << window;
+      for (const Change& change : changes) {
+        change.apply();
+        for (int frame = 0; frame < 3; ++frame) {
+          Frames(1);
+          ASSERT_EQ(DifferingFromStraightFrame(), 0u)
+              << change.what << ", window " << window << ", frame " << frame;
+        }
+      }
+      ++round;
+    }
+    // The picture came from its cache, and the cache drew it again for the changes.
+    EXPECT_TRUE(board->mViewCache.HoldsTarget());
+  }
+
   static SDL_Event WindowEvent(Uint8 what) {
     SDL_Event e;
     SDL_zero(e);
@@ -654,6 +735,10 @@ TEST_F(IdleFramesTest, AStretchedMenuDrawnInPartShowsWhatWholeFramesShow) { Chec
 
 TEST_F(IdleFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) { CheckPaintingDrawnInPart(); }
 
+TEST_F(IdleFramesTest, ThePictureShowsWhatItsCellsDrawnStraightShowAfterEveryChange) {
+  CheckPictureAsDrawnStraight();
+}
+
 // On the window-surface path frames draw straight into the window's surface, which keeps the
 // screen's pixels, and put only their rectangles on the screen: no screen texture. What the
 // surface holds after a frame drawn in part is what it holds after the same frame drawn whole,
@@ -782,5 +867,9 @@ TEST_F(KeptTextureFramesTest, AStretchedMenuDrawnInPartShowsWhatWholeFramesShow)
 }
 
 TEST_F(KeptTextureFramesTest, PaintingDrawnInPartShowsWhatWholeFramesShow) { CheckPaintingDrawnInPart(); }
+
+TEST_F(KeptTextureFramesTest, ThePictureShowsWhatItsCellsDrawnStraightShowAfterEveryChange) {
+  CheckPictureAsDrawnStraight();
+}
 
 }  // namespace

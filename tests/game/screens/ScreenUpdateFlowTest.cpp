@@ -13,6 +13,10 @@
 
 #include "ScreensTestKit.h"
 #include "app/TRenderer.h"
+#include "game/TBoardMahjong.h"
+#include "game/TPictureViewCache.h"
+#include "game/screens/TRoomWindow.h"
+#include "widgets/TBaseSlider.h"
 
 namespace {
 
@@ -85,7 +89,8 @@ class ScreenUpdateFlowTest : public ScreensTest {
 
   // The frame the loop would draw now, drawn whole into the window's surface and read back; the
   // surface then gets back the pixels it kept, so the next frame draws on what it really holds.
-  static std::vector<uint32_t> WholeFrame() {
+  // Straight: the level's picture drawn cell by cell, as without its cache.
+  static std::vector<uint32_t> WholeFrame(bool straight = false) {
     SDL_Renderer* renderer = GetRenderer()->mRenderer;
     SDL_RenderFlush(renderer);
     SDL_Surface* surface = SDL_GetWindowSurface(GetMainWindow());
@@ -101,7 +106,9 @@ class ScreenUpdateFlowTest : public ScreensTest {
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderClear(renderer);
+    TPictureViewCache::DrawStraight(straight);
     DrawApplication();
+    TPictureViewCache::DrawStraight(false);
     SDL_RenderFlush(renderer);
     out.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
     SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
@@ -111,8 +118,8 @@ class ScreenUpdateFlowTest : public ScreensTest {
     return out;
   }
   // Pixels on the screen that differ from the frame drawn whole.
-  static size_t ScreenDiffersFromWholeFrame(SDL_Rect* first) {
-    const std::vector<uint32_t> whole = WholeFrame();
+  static size_t ScreenDiffersFromWholeFrame(SDL_Rect* first, bool straight = false) {
+    const std::vector<uint32_t> whole = WholeFrame(straight);
     if (whole.size() != ScreenShadow::pixels.size()) return whole.size() + 1;
     size_t differing = 0;
     for (size_t i = 0; i < whole.size(); ++i)
@@ -191,6 +198,55 @@ TEST_F(ScreenUpdateFlowTest, AnUpdateTheScreenDidNotTakeIsPutWholeByTheNextFrame
   EXPECT_GE(GetFramesDrawnInPart() - inPart, 30u);
   EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("the window's surface did not reach the screen: "),
             std::string::npos);
+}
+
+// A level on a stretched window (800 x 600): the picture comes from its cache, and frames hand on
+// only what they drew again (here mostly the whole screen: scaled copies are not cut). After each change of
+// what the picture is drawn with (shade, zoom, pan, the selected colour's highlight) the screen shows exactly
+// the frame drawn whole with the picture's cells drawn straight.
+TEST_F(ScreenUpdateFlowTest, AStretchedLevelPutsItsPictureAsDrawnStraightOnTheScreen) {
+  Start();
+  GetSettings()->AddUser("Tester");
+  for (const char* tip :
+       {"TipMoveToPaint", "TipChangeColor", "TipScaleFit", "TipUseArrowsToScroll", "TipUseRightMouse",
+        "TipDoubleToFill", "TipChangeScale", "TipChangeBackColor", "TipFillAllToComplete"})
+    GetUserInfo()->AddFlag("IHelpShown", tip);
+  Windows()->ShowWindow(new TRoomWindow(), true, 1);
+  Settle();
+  SDL_SetWindowFullscreen(GetMainWindow(), 0);
+  SDL_SetWindowSize(GetMainWindow(), 800, 600);
+  PushMotion(2, 2);
+  Frames(30);
+  ASSERT_FLOAT_EQ(GetDisplayState().mScaleX, 800.0f / 1366.0f);
+  TBoardMahjong* board = PeekBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->mShadeSlider && board->mZoomSlider);
+  TPaintByNumber& picture = board->mPicture;
+  const struct {
+    const char* what;
+    float shade, zoom, panX, panY;
+    int colour;
+  } steps[] = {{"as opened", 0.5f, 0.0f, 0.5f, 0.5f, 0}, {"shade", 0.3f, 0.0f, 0.5f, 0.5f, 0},
+               {"zoom", 0.3f, 0.6f, 0.5f, 0.5f, 0},      {"pan", 0.3f, 0.6f, 0.2f, 0.8f, 0},
+               {"highlight", 0.3f, 0.6f, 0.2f, 0.8f, 1}, {"shade again", 0.8f, 0.6f, 0.2f, 0.8f, 1},
+               {"zoomed out", 0.8f, 0.1f, 0.2f, 0.8f, 2}};
+  const uint64_t drawn = GetFramesDrawn();
+  for (const auto& step : steps) {
+    board->OnSliderChange(board->mShadeSlider->mId, step.shade, board->mShadeSlider);
+    board->OnSliderChange(board->mZoomSlider->mId,
+                          picture.mMinZoom + (picture.mMaxZoom - picture.mMinZoom) * step.zoom,
+                          board->mZoomSlider);
+    picture.SetPanFromNavigator(step.panX, step.panY);
+    board->OnColourSelected(step.colour);
+    for (int frame = 0; frame < 3; ++frame) {
+      Frames(1);
+      SDL_Rect first = {0, 0, 0, 0};
+      ASSERT_EQ(ScreenDiffersFromWholeFrame(&first, true), 0u)
+          << step.what << ", frame " << frame << ": first at " << first.x << "," << first.y;
+    }
+  }
+  // Every change reached the screen.
+  EXPECT_GE(GetFramesDrawn() - drawn, sizeof(steps) / sizeof(steps[0]) - 1);
 }
 
 }  // namespace

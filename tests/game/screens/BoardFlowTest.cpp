@@ -46,10 +46,6 @@
 
 namespace {
 
-const char* const kAllTips[] = {"TipMoveToPaint",       "TipChangeColor",     "TipScaleFit",
-                                "TipUseArrowsToScroll", "TipUseRightMouse",   "TipDoubleToFill",
-                                "TipChangeScale",       "TipChangeBackColor", "TipFillAllToComplete"};
-
 using boardplaces::Point;
 
 class BoardFlowTest : public ScreensTest {

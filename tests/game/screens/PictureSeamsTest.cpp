@@ -22,10 +22,6 @@
 
 namespace {
 
-const char* const kAllTips[] = {"TipMoveToPaint",       "TipChangeColor",     "TipScaleFit",
-                                "TipUseArrowsToScroll", "TipUseRightMouse",   "TipDoubleToFill",
-                                "TipChangeScale",       "TipChangeBackColor", "TipFillAllToComplete"};
-
 class PictureSeamsTest : public ScreensTest {
  public:
   struct Shot {

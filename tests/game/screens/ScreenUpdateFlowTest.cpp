@@ -207,10 +207,7 @@ TEST_F(ScreenUpdateFlowTest, AnUpdateTheScreenDidNotTakeIsPutWholeByTheNextFrame
 TEST_F(ScreenUpdateFlowTest, AStretchedLevelPutsItsPictureAsDrawnStraightOnTheScreen) {
   Start();
   GetSettings()->AddUser("Tester");
-  for (const char* tip :
-       {"TipMoveToPaint", "TipChangeColor", "TipScaleFit", "TipUseArrowsToScroll", "TipUseRightMouse",
-        "TipDoubleToFill", "TipChangeScale", "TipChangeBackColor", "TipFillAllToComplete"})
-    GetUserInfo()->AddFlag("IHelpShown", tip);
+  MarkEveryTipShown();
   Windows()->ShowWindow(new TRoomWindow(), true, 1);
   Settle();
   SDL_SetWindowFullscreen(GetMainWindow(), 0);

@@ -28,8 +28,17 @@
 #include "widgets/TMyWindow.h"
 #include "widgets/TMyWindowManager.h"
 
+// Every tip the board and the map can show: a player who has seen them all plays undisturbed.
+inline const char* const kAllTips[] = {"TipMoveToPaint",       "TipChangeColor",     "TipScaleFit",
+                                       "TipUseArrowsToScroll", "TipUseRightMouse",   "TipDoubleToFill",
+                                       "TipChangeScale",       "TipChangeBackColor", "TipFillAllToComplete"};
+
 class ScreensTest : public TestFolders {
  protected:
+  // Marks every tip seen by the current player.
+  static void MarkEveryTipShown() {
+    for (const char* tip : kAllTips) GetUserInfo()->AddFlag("IHelpShown", tip);
+  }
   void SetUp() override {
     TestFolders::SetUp();
     ASSERT_TRUE(CopySampleAssets());

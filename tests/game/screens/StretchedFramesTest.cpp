@@ -173,10 +173,7 @@ TEST_F(StretchedFramesTest, NoLineShowsAlongARectanglesEdgeOnAStretchedScreen) {
 
   TSettings* settings = GetSettings();
   settings->AddUser("Tester");
-  for (const char* tip :
-       {"TipMoveToPaint", "TipChangeColor", "TipScaleFit", "TipUseArrowsToScroll", "TipUseRightMouse",
-        "TipDoubleToFill", "TipChangeScale", "TipChangeBackColor", "TipFillAllToComplete"})
-    GetUserInfo()->AddFlag("IHelpShown", tip);
+  MarkEveryTipShown();
   Windows()->ShowWindow(new TRoomWindow(), true, 1);
   Settle();
   Frames(30);

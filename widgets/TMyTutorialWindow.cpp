@@ -230,8 +230,8 @@ void TMyTutorialWindow::RecordSeen() {
 
 void TMyTutorialWindow::Close(int result) {
   TWindowGuard guard(this);
-  // However a step ends (a click, the skip button, the screen closing it), it has been seen.
-  if (!mDone) RecordSeen();
+  // Closing records nothing: a step is seen once a release has reached the pop-up while it was
+  // up (see OnMouseUp). A step a screen closes before that comes back when asked for again.
   NotifyEnd();
   if (!guard.IsAlive()) return;
   mResultCode = result;
@@ -240,11 +240,8 @@ void TMyTutorialWindow::Close(int result) {
 }
 
 void TMyTutorialWindow::OnButtonClick(int, TMyWindowContainer*, int, TMyButton* button) {
-  if (!button || button != mSkipButton) return;
-  // A skipped step counts as seen: the player asked not to see it again. The button's release
-  // reaches the button alone, never the pop-up's own release, so it is recorded here.
-  RecordSeen();
-  Close(0);
+  // The button's release comes through the pop-up's own release, which records the step.
+  if (button && button == mSkipButton) Close(0);
 }
 
 // ---- pointer ----
@@ -341,9 +338,11 @@ void TMyTutorialWindow::OnMouseMove(TMouseEvent* event) {
   if (!guard.IsAlive()) return;
   const bool onSkip = SkipButtonAccepts(px, py);
   if (mSkipButton) {
+    // Every move off the button is a leave, with its sound and the default cursor; what lies
+    // under the pointer chooses the cursor after it.
     if (onSkip)
       mSkipButton->OnMouseMove(&e);
-    else if (mSkipButton->mHovered)  // leaving is told once (with its sound), not on every move
+    else
       mSkipButton->OnMouseLeave();
     if (!guard.IsAlive()) return;
   }
@@ -381,17 +380,16 @@ void TMyTutorialWindow::OnMouseUp(TMouseEvent* event) {
     if (!guard.IsAlive()) return;
   }
   RecordSeen();
-  // A step the skip button (or the screen, on this release) has closed already is not ended
-  // twice.
-  if (!mDone) {
-    if (mFinalize)
-      Close(0);
-    else if (mHideFast)
-      Reset(0.0f);
-    else
-      mDone = true;
-    if (!guard.IsAlive()) return;
-  }
+  // The release ends the step even when the skip button (or the screen, on this release) has
+  // closed it already: a "hide_fast" step vanishes at once, a "finalize" step is closed again,
+  // and the tutorial listener hears each end.
+  if (mFinalize)
+    Close(0);
+  else if (mHideFast)
+    Reset(0.0f);
+  else
+    mDone = true;
+  if (!guard.IsAlive()) return;
   if (TMyWindow* target = GetLiveTarget()) {
     TMouseEvent local;
     if (TMyWindow* child = FindTargetChild(target, px, py, event, &local)) child->OnMouseUp(&local);

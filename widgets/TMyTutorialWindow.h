@@ -9,10 +9,11 @@
 // the step names (its target window) and to that screen's widget under the pointer, so the
 // player can do what the step explains: a press and a release reach the widget, moves reach the
 // screen beside the pop-up's box and the widget under the pointer. The skip button gets the
-// pointer from the pop-up too. The first release ends the step and records it as seen, as does
-// any other end of a step (the skip button, a screen closing it): a "finalize" step flies out, a
-// "hide_fast" step vanishes at once, any other is removed by the window manager at its next
-// update. Every step starts from a clean state, whatever the previous one did.
+// pointer from the pop-up too. Every release while the step is up records it as seen and ends
+// it, also when the skip button on that release has closed it already: a "finalize" step flies
+// out, a "hide_fast" step vanishes at once, any other is removed by the window manager at its
+// next update. A step a screen closes before any release is not recorded: asked for again, it
+// shows again. Every step starts from a clean state, whatever the previous one did.
 #pragma once
 
 #include <cstdint>
@@ -106,7 +107,7 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   bool OnKeyUp(TKeyEvent* event) override;
   // The pop-up is hit wherever the pointer is.
   bool IsInsideRect(int x, int y) override;
-  // Ends the step: flies out with the result.
+  // Ends the step: flies out with the result. Records nothing.
   void Close(int result) override;
   // Only the skip button closes the pop-up.
   void OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId, TMyButton* button) override;

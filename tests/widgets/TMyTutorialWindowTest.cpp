@@ -76,7 +76,8 @@ const char* kPopUpFile =
     " x2='300' y2='400' time='0' stay='-1'/>"
     "<object name='tutorialtext1' type='imagetext' rect='0.0.120.30'/>"
     "<object name='tutorialtext2' type='imagetext' rect='0.30.60.30'/>"
-    "<object name='skiptutorial' type='button' rect='60.30.60.30' image='gui/skip' states='1'/>"
+    "<object name='skiptutorial' type='button' rect='60.30.60.30' image='gui/skip' states='1'"
+    " soundmouseleave='skipleave'/>"
     "</ui>";
 
 const char* kSteps =
@@ -91,6 +92,7 @@ const char* kSteps =
     " x='300' y='250'/>"
     "<object name='TipFast' type='tutorial' statestr='TipFast' hide_fast='1' clicktocontinue='0'"
     " x='300' y='250'/>"
+    "<object name='TipFinalSkip' type='tutorial' statestr='TipFinalSkip' finalize='1' x='300' y='250'/>"
     "<object name='NotATip' type='button'/>"
     "</interface>";
 
@@ -226,16 +228,21 @@ TEST_F(TMyTutorialWindowTest, ArrowsPulseTheirAlphaAndKeepAFixedScale) {
 // The pop-up takes the pointer everywhere and hands it on: the target screen's button under the
 // pointer gets the press, the moves and, once the step has ended, the release; the screen itself
 // gets the moves beside the pop-up's box and the release before the step ends, never the press.
-TEST_F(TMyTutorialWindowTest, TargetButtonIsClickedThroughThePopUpAfterTheStepEnds) {
+// Every move off the skip button is a leave for it, entered or not: its leave sound and the
+// default cursor, which the target's button, entered already, does not take back.
+TEST_F(TMyTutorialWindowTest, TargetButtonIsClickedThroughThePopUpAndEveryMoveOffSkipIsItsLeave) {
   TMyTutorialWindow* popUp = Show("TipChangeScale");
+  mSounds.clear();
+  mCursors.clear();
   Move(40, 40);  // over the screen's button, beside the pop-up that covers everything
   EXPECT_EQ(mManager->GetHoveredWindow(), popUp);
   EXPECT_TRUE(mTargetButton->mHovered);
-  EXPECT_EQ(mCursors.back(), "handspot");
-  // The skip button, never entered, is not told of a leave at every move: the button's cursor
-  // stays.
+  EXPECT_EQ(Cursors(), "default handspot");
+  EXPECT_EQ(Sounds(), "skipleave");
   Move(41, 41);
-  EXPECT_EQ(mCursors.back(), "handspot");
+  EXPECT_TRUE(mTargetButton->mHovered);
+  EXPECT_EQ(Cursors(), "default handspot default");
+  EXPECT_EQ(Sounds(), "skipleave skipleave");
   Down(41, 41);
   EXPECT_TRUE(mTargetButton->mPressed);
   Up(41, 41);
@@ -281,7 +288,11 @@ TEST_F(TMyTutorialWindowTest, SkipButtonShowsTheActiveCursor) {
   EXPECT_TRUE(mButtonListener.clicks.empty());
 }
 
-TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
+// The skip button's click ends the step and its release, passing through the pop-up, records it
+// and ends the step once more as the step's data says: a plain step is removed at the next
+// update, a "hide_fast" step vanishes at once, a "finalize" step is closed again; the listener
+// hears every end.
+TEST_F(TMyTutorialWindowTest, SkippedStepIsRecordedAndItsReleaseEndsItAsItsDataSays) {
   SetTutorialListener(&mEnds);
   TMyTutorialWindow* popUp = Show("TipChangeScale");
   ASSERT_NE(popUp->mSkipButton, nullptr);
@@ -290,6 +301,7 @@ TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
   EXPECT_TRUE(popUp->mDone);
   EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipChangeScale"}), 1u);
   EXPECT_TRUE(mButtonListener.clicks.empty());
+  EXPECT_EQ(mEnds.ends, (std::vector<std::string>{"TipChangeScale"}));
   mManager->Update(0.016f);
   EXPECT_FALSE(IsModal(popUp));
   // The close tells the listener, and so does the hide that follows it.
@@ -299,31 +311,64 @@ TEST_F(TMyTutorialWindowTest, SkippedStepEndsAndStaysAway) {
   mManager->Update(0.016f);
   EXPECT_FALSE(IsModal(popUp));
   EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
-  // A step shown without recording is not remembered when skipped either. The skip button's
-  // click has ended the step: its release does not end it again (a "hide_fast" step would
-  // vanish instead of flying out).
-  Show("TipFast", false);
-  EXPECT_TRUE(IsModal(popUp));
-  mEnds.ends.clear();
-  Click(330, 265);
-  EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipFast"}), 0u);
-  EXPECT_EQ(popUp->mState, TFlyWindow::kFlyingOut);
-  EXPECT_GT(popUp->mAlpha, 0.0f);
-  EXPECT_EQ(mEnds.ends, (std::vector<std::string>{"TipFast"}));
+
+  // Steps shown without recording are not remembered when skipped either. The click closes the
+  // step; the release ends it again: "hide_fast" makes it vanish, "finalize" closes it once more.
+  struct Case {
+    const char* step;
+    bool vanished;  // invisible at once (else flying out)
+  };
+  const Case cases[] = {{"TipFast", true}, {"TipFinalSkip", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    Show(c.step, false);
+    ASSERT_EQ(mManager->GetTopModalWindow(), popUp);
+    ASSERT_TRUE(popUp->mSkipButton->mShown);
+    EXPECT_GT(popUp->mAlpha, 0.0f);
+    mEnds.ends.clear();
+    Click(330, 265);
+    EXPECT_EQ(mProfile.flags.count({"IHelpShown", c.step}), 0u);
+    EXPECT_TRUE(popUp->mDone);
+    EXPECT_EQ(popUp->mState, TFlyWindow::kFlyingOut);
+    EXPECT_EQ(popUp->mAlpha == 0.0f, c.vanished);
+    EXPECT_EQ(mEnds.ends, (std::vector<std::string>{c.step, c.step}));
+    // Vanished, nothing of the pop-up is drawn over the screen.
+    DrawAll();
+    EXPECT_EQ(Pixel(330, 265) == (TestRgba{0, 255, 0, 255}), !c.vanished);
+    mManager->Update(0.016f);
+    EXPECT_FALSE(IsModal(popUp));
+    EXPECT_TRUE(mButtonListener.clicks.empty());
+  }
 }
 
-TEST_F(TMyTutorialWindowTest, StepClosedByAScreenStaysAway) {
-  // The level's end (or any screen) closes the step before the player clicked it.
+// A screen that closes the step before any release (the level's end, the map going away)
+// records nothing: asked for again, the step shows again, until a release records it.
+TEST_F(TMyTutorialWindowTest, StepClosedByAScreenComesBackUntilAReleaseRecordsIt) {
+  SetTutorialListener(&mEnds);
   TMyTutorialWindow* popUp = Show("TipChangeScale");
   ASSERT_TRUE(IsModal(popUp));
   popUp->Close(0);
+  EXPECT_EQ(mEnds.ends, (std::vector<std::string>{"TipChangeScale"}));
   for (int i = 0; i < 120; ++i) mManager->Update(0.016f);
   EXPECT_FALSE(IsModal(popUp));
+  EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipChangeScale"}), 0u);
+
+  ShowTutorial("TipChangeScale", true, -1, "showtutorial");
+  mManager->Update(0.016f);
+  EXPECT_EQ(mManager->GetTopModalWindow(), popUp);
+  EXPECT_GT(popUp->mAlpha, 0.0f);
+  EXPECT_FALSE(popUp->mDone);
+  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 2);
+
+  // This time the player clicks it away: it is recorded and stays away.
+  Click(250, 225);
   EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipChangeScale"}), 1u);
+  mManager->Update(0.016f);
+  EXPECT_FALSE(IsModal(popUp));
   ShowTutorial("TipChangeScale", true, -1, "showtutorial");
   mManager->Update(0.016f);
   EXPECT_FALSE(IsModal(popUp));
-  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 1);
+  EXPECT_EQ(LogCount("show tutorial TipChangeScale"), 2);
 }
 
 TEST_F(TMyTutorialWindowTest, EveryStepStartsCleanWhateverThePreviousOneDid) {

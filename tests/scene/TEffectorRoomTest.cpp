@@ -114,9 +114,10 @@ TEST_F(TEffectorRoomTest, EveryObjectOfARepeatedEffectorPlays) {
 
 // Binding by name: each object that names an effector, counting the objects of the pockets,
 // gets a copy of its own (the first ones the highest numbers, the last one the name itself);
-// an object that names none lets its first child that does bind; two effectors of one name
-// bind the first; a name no effector has binds nothing.
-TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObject) {
+// an object that names none lets its first child that does bind; of two effectors of one name
+// the object keeps the last, and both take it as their target; a name no effector has binds
+// nothing.
+TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObjectAndTheLastOfOneName) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
       <object id="a" x="100" y="100" w="10" h="10" effector="wave"/>
       <object id="frame" x="100" y="200" w="10" h="10">
@@ -145,10 +146,33 @@ TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObject) {
     EXPECT_EQ(object->GetEffector()->GetName(), b.second);
     EXPECT_EQ(object->GetEffector()->GetTarget(), object);
   }
-  // The first "spin2" in the room's list is the one bound.
-  EXPECT_EQ(Object("inside2")->GetEffector(), room->GetEffector(4));
+  // The last "spin2" in the room's list is the one kept; the first has the object as its
+  // target too.
+  EXPECT_EQ(Object("inside2")->GetEffector(), room->GetEffector(5));
+  EXPECT_EQ(room->GetEffector(4)->GetTarget(), Object("inside2"));
   EXPECT_EQ(Object("frame")->GetEffector(), nullptr);
   EXPECT_EQ(Object("lost")->GetEffector(), nullptr);
+}
+
+// Two effectors of one name: the object runs the last one. The first would slide it to the
+// right, the last slides it down, and down it goes.
+TEST_F(TEffectorRoomTest, OfTwoEffectorsOfOneNameTheLastDrivesTheObject) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="100" y="100" effector="e"/></Objects>
+      <effector name="e" loop="1"><key id="x" time="0" value="100"/><key id="x" time="2" value="300"/></effector>
+      <effector name="e" loop="1"><key id="y" time="0" value="100"/><key id="y" time="2" value="300"/></effector>
+      </room>)"),
+            0);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  EXPECT_FLOAT_EQ(Object("box")->mX, 100.0f);
+  EXPECT_NEAR(Object("box")->mY, 199.0f, 1.5f);
+  EXPECT_TRUE(IsRed(Pixel(110, 210)));
+  EXPECT_FALSE(IsRed(Pixel(210, 110)));
+  EXPECT_FALSE(IsRed(Pixel(110, 110)));
+  ASSERT_EQ(Run("wait 2"), 0) << mError;
+  EXPECT_TRUE(IsRed(Pixel(110, 310)));
+  EXPECT_FALSE(IsRed(Pixel(310, 110)));
 }
 
 // A repeater starts its shake again while it is still shaking: the shake must go on around the

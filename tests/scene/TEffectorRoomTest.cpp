@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RoomTestSupport.h"
+#include "graphics/TTrajectory.h"
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
 #include "scene/TRandomEffector.h"
@@ -88,6 +90,50 @@ TEST_F(TEffectorRoomTest, TrajectoryFromTheShippedPathsEndsHidden) {
   EXPECT_NEAR(Object("box")->mX, 520.0f, 0.01f);
   EXPECT_NEAR(Object("box")->mY, 380.0f, 0.01f);
   EXPECT_FALSE(IsRed(Pixel(530, 390)));
+}
+
+// A trajectory file whose first record has no points: the record keeps its place (and the log
+// says it has none), so index 1 is the file's second record, "top"; walking the empty record
+// leaves the object where the room put it.
+TEST_F(TEffectorRoomTest, TrajectoryIndexCountsARecordWithoutPoints) {
+  auto path = [](const char* name, std::vector<std::pair<int, int>> points) {
+    TTrajectory t;
+    t.mName = name;
+    for (const auto& xy : points) {
+      TTrajectoryPoint p;
+      p.x = xy.first;
+      p.y = xy.second;
+      t.mPoints.push_back(p);
+    }
+    t.ComputeSegmentLengths();
+    return t;
+  };
+  const TTrajectory zero = path("zero", {});
+  const TTrajectory top = path("top", {{100, 100}, {400, 100}, {700, 100}});
+  const TTrajectory low = path("low", {{100, 600}, {400, 600}, {700, 600}});
+  WriteText("assets/paths.dat", SerializeTrajectories({&zero, &top, &low}));
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="900" y="300" effector="walk"/></Objects>
+      <effector type="trajectory" name="walk" trajfile="paths.dat" time="2" calc_angle="0" trajindex=")";
+  ASSERT_EQ(Load(room + R"(1"/></room>)"), 0);
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("trajectory zero has no points, skipped"),
+            std::string::npos);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  // Half way along "top" (one frame's step either way).
+  EXPECT_NEAR(Object("box")->mX, 400.0f, 6.0f);
+  EXPECT_NEAR(Object("box")->mY, 100.0f, 0.5f);
+  const int x = static_cast<int>(Object("box")->mX) + 10;
+  EXPECT_TRUE(IsRed(Pixel(x, 110)));
+  EXPECT_FALSE(IsRed(Pixel(x, 610)));
+
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load(room + R"(0"/></room>)"), 0);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  EXPECT_FLOAT_EQ(Object("box")->mX, 900.0f);
+  EXPECT_FLOAT_EQ(Object("box")->mY, 300.0f);
+  EXPECT_TRUE(IsRed(Pixel(910, 310)));
 }
 
 // Several objects that name one effector with a repeater each get a copy; the repeater starts

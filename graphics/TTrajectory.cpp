@@ -156,10 +156,9 @@ bool TTrajectoryStore::LoadFromBytes(const uint8_t* data, size_t size, const std
       return false;
     }
     std::string name(nameField, nameLength);
-    if (n == 0) {
-      GetLog()->Print("trajectory %s has no points, skipped", name.c_str());
-      continue;
-    }
+    // A path needs at least one point. One without any keeps its place in the store, so the
+    // records after it keep their indexes, as a path with nothing to walk.
+    if (n == 0) GetLog()->Print("trajectory %s has no points, skipped", name.c_str());
     std::unique_ptr<TTrajectory> t(new TTrajectory());
     t->mName = name;
     t->mCount = n;

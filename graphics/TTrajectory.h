@@ -7,8 +7,9 @@
 //   (i32 x, i32 y, f32 scale, f32 angle, f32 angleFactor, f32 scaleFactor, f32 length).
 //
 // The reader checks every count against the bytes that remain: a damaged file is logged and
-// loads nothing. Trajectories live in their store behind stable addresses, so a pointer from
-// FindTrajectory or MakeArcTrajectory stays valid while the store grows.
+// loads nothing. A record without points is logged and kept as an empty path: every user of a
+// path copes with one of no points. Trajectories live in their store behind stable addresses,
+// so a pointer from FindTrajectory or MakeArcTrajectory stays valid while the store grows.
 #pragma once
 
 #include <cstddef>

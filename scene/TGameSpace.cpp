@@ -372,33 +372,35 @@ void TGameSpace::LoadEffectors(const TiXmlElement* element) {
   }
 }
 
-std::unordered_map<std::string, TEffector*> TGameSpace::EffectorsByName() {
-  std::unordered_map<std::string, TEffector*> byName;
+TEffectorsByName TGameSpace::EffectorsByName() {
+  TEffectorsByName byName;
   const int count = GetEffectorCount();
   for (int i = 0; i < count; ++i) {
     TEffector* effector = GetEffector(i);
-    if (effector) byName.emplace(effector->GetName(), effector);
+    if (effector) byName[effector->GetName()].push_back(effector);
   }
   return byName;
 }
 
 namespace {
-// Binds the object, or else its first descendant (depth first) that names an effector not
-// yet bound in this tree.
-void BindTree(TObject* object, const std::unordered_map<std::string, TEffector*>& byName,
-              std::unordered_set<const TEffector*>& bound) {
+// Binds the object, or else its first descendant (depth first) that names effectors not yet
+// bound in this tree. Every effector of the name is offered in list order: each takes the
+// object as its target, and the object keeps the last.
+void BindTree(TObject* object, const TEffectorsByName& byName, std::unordered_set<const TEffector*>& bound) {
   if (!object->mEffectorName.empty()) {
     auto it = byName.find(object->mEffectorName);
-    if (it != byName.end() && bound.insert(it->second).second) {
-      object->mEffector = it->second;
-      it->second->SetTarget(object);
+    if (it != byName.end() && bound.insert(it->second.front()).second) {
+      for (TEffector* effector : it->second) {
+        object->mEffector = effector;
+        effector->SetTarget(object);
+      }
     }
   }
   for (TObject* child : object->mChildren) BindTree(child, byName, bound);
 }
 }  // namespace
 
-void TGameSpace::BindObjectsToEffectors(const std::unordered_map<std::string, TEffector*>& byName) {
+void TGameSpace::BindObjectsToEffectors(const TEffectorsByName& byName) {
   if (byName.empty()) return;
   std::unordered_set<const TEffector*> bound;
   for (TObject* object : mObjects) {

@@ -48,6 +48,9 @@ class TTool;
 class TiXmlElement;
 struct TObjectMouseEvent;
 
+// The space's effectors by name, each name's in GetEffector order.
+using TEffectorsByName = std::unordered_map<std::string, std::vector<TEffector*>>;
+
 // The sound side of a space: its primary base.
 class TGameSoundPlayer {
  public:
@@ -206,7 +209,8 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   // objects GatherEffectorRefs gives, in load order).
   virtual void LoadEffectors(const TiXmlElement* element);
   // Each object (or, failing it, its first descendant in depth-first order) that names an
-  // effector is bound to the first effector of that name in GetEffector order.
+  // effector is offered every effector of that name in GetEffector order: each takes the
+  // object as its target, and the object keeps the last.
   virtual void BindEffectors();
   // The effector-name fields of the objects that share this space's effectors, in load order.
   virtual void GatherEffectorRefs(std::vector<std::string*>& refs);
@@ -260,9 +264,8 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   float GetObjectsOffsetX() const { return mMoveX.GetValue(); }
   float GetObjectsOffsetY() const { return mMoveY.GetValue(); }
   // Binds the objects of this space by the effector names of the map (see BindEffectors).
-  void BindObjectsToEffectors(const std::unordered_map<std::string, TEffector*>& byName);
-  // The first effector of each name in GetEffector order.
-  std::unordered_map<std::string, TEffector*> EffectorsByName();
+  void BindObjectsToEffectors(const TEffectorsByName& byName);
+  TEffectorsByName EffectorsByName();
   void SetHost(TGameSpaceHost* host) { mHost = host; }
   const std::vector<TObject*>& GetObjects() const { return mObjects; }
 

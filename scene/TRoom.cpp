@@ -688,7 +688,7 @@ TObject* TRoom::FindObject(const std::string& id) {
 }
 
 namespace {
-void BindPocketsToEffectors(TRoom& space, const std::unordered_map<std::string, TEffector*>& byName) {
+void BindPocketsToEffectors(TRoom& space, const TEffectorsByName& byName) {
   for (TPocket* pocket : space.mPockets) {
     pocket->BindObjectsToEffectors(byName);
     BindPocketsToEffectors(*pocket, byName);
@@ -699,7 +699,7 @@ void BindPocketsToEffectors(TRoom& space, const std::unordered_map<std::string, 
 void TRoom::BindEffectors() {
   // Called once the room's effectors are read: the pockets look them up in this list (a
   // pocket's list is its owner's), so one lookup by name serves them all.
-  const std::unordered_map<std::string, TEffector*> byName = EffectorsByName();
+  const TEffectorsByName byName = EffectorsByName();
   BindObjectsToEffectors(byName);
   BindPocketsToEffectors(*this, byName);
 }

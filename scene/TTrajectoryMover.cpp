@@ -61,7 +61,9 @@ void TTrajectoryMover::Start() {
   const size_t index = static_cast<size_t>(mTrajIndex);
   if (index >= mTimes.size() || !(mTimes[index] > 0.0f)) return;
   TTrajectory* trajectory = mStore.Get(static_cast<uint32_t>(mTrajIndex));
-  if (!trajectory) return;
+  // A path without points (a damaged record kept in its place) has nowhere to put the walker:
+  // the mover stays idle rather than carry its object to the origin.
+  if (!trajectory || trajectory->mPoints.empty()) return;
   mRunning = true;
   mMove.reset(new MoveObj_t(trajectory, trajectory->mLength));
   mMove->mSpeed = trajectory->mLength / mTimes[index];

@@ -45,8 +45,10 @@ void TMovingClockArrowObject::LoadFromXml(const TiXmlElement* element, const std
   if (!std::isfinite(mDivisionTime)) mDivisionTime = 1.0f;
   if (!std::isfinite(mTickTime)) mTickTime = 0.0f;
   if (!std::isfinite(mTackTime)) mTackTime = 0.0f;
-  // A start outside the dial starts on its first division.
-  if (mStartDivision < 0 || mStartDivision >= mDivisions) mStartDivision = 0;
+  // A start outside the dial is the division it comes round to: 65 or -55 of 60 stand where 5
+  // stands, as the hand's angle puts them.
+  mStartDivision %= mDivisions;
+  if (mStartDivision < 0) mStartDivision += mDivisions;
   mDivision = mStartDivision;
   if (mTickTime != 0.0f) {
     mTackTime = mDivisionTime - mTickTime;

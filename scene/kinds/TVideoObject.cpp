@@ -95,8 +95,9 @@ void TVideoObject::OpenMovie(const std::string& file, bool stretch, int32_t loop
   mClickDelayRemaining = 0.0f;
   float fileRate = mVideo->Open(file);
   float rate = mFps != 0.0f ? mFps : fileRate;
-  if (fileRate <= 0.0f || !(rate > 0.0f) || !std::isfinite(rate)) {
-    // A movie that cannot be read, or a rate of 0 (or one no clock could follow), stays shut.
+  // A movie that cannot be read (its rate is 0), or a rate of 0, stays shut. Any other rate
+  // plays: a negative one gives a negative frame time, so a frame is taken at every update.
+  if (fileRate <= 0.0f || rate == 0.0f) {
     SceneDebugLog("Failed to initialize movie: %s", file.c_str());
     mVideo.reset();
     return;

@@ -135,17 +135,26 @@ TEST_F(TrajectoryFileTest, DamagedTrajectoryFileIsRefusedAndLeavesStoreEmpty) {
   }
 }
 
-TEST_F(TrajectoryFileTest, RecordWithZeroPointsIsSkipped) {
+// A record without points is logged and keeps its place as an empty path: the records after
+// it keep the indexes the file gives them.
+TEST_F(TrajectoryFileTest, RecordWithZeroPointsKeepsItsPlaceAsAnEmptyPath) {
   std::string bytes = Serialize({MakePath("a", {{0, 0}, {3, 4}}, 5.0f)});
   std::string empty(4 + 20, '\0');
   std::memcpy(&empty[4], "none", 4);
   PutU32(bytes, 0, 2);
   bytes = bytes.substr(0, 4) + empty + bytes.substr(4);
+  WriteText("assets/paths.dat", bytes);
   TTrajectoryStore store;
-  ASSERT_TRUE(LoadBytes(store, bytes));
-  ASSERT_EQ(store.GetCount(), 1u);
-  EXPECT_EQ(store.Get(0)->mName, "a");
-  EXPECT_FLOAT_EQ(store.Get(0)->mLength, 5.0f);
+  ASSERT_TRUE(store.Load("paths.dat"));
+  ASSERT_EQ(store.GetCount(), 2u);
+  EXPECT_EQ(store.Get(0)->mName, "none");
+  EXPECT_TRUE(store.Get(0)->mPoints.empty());
+  EXPECT_EQ(store.Get(0)->mCount, 0u);
+  EXPECT_FLOAT_EQ(store.Get(0)->mLength, 0.0f);
+  EXPECT_EQ(store.Get(1)->mName, "a");
+  EXPECT_FLOAT_EQ(store.Get(1)->mLength, 5.0f);
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("trajectory none has no points, skipped"),
+            std::string::npos);
 }
 
 TEST(TrajectoryStoreTest, FindMatchesWholeNameWithCaseAndFirstWins) {

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RoomTestSupport.h"
+#include "graphics/TTrajectory.h"
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
 #include "scene/TRandomEffector.h"
@@ -90,6 +92,50 @@ TEST_F(TEffectorRoomTest, TrajectoryFromTheShippedPathsEndsHidden) {
   EXPECT_FALSE(IsRed(Pixel(530, 390)));
 }
 
+// A trajectory file whose first record has no points: the record keeps its place (and the log
+// says it has none), so index 1 is the file's second record, "top"; walking the empty record
+// leaves the object where the room put it.
+TEST_F(TEffectorRoomTest, TrajectoryIndexCountsARecordWithoutPoints) {
+  auto path = [](const char* name, std::vector<std::pair<int, int>> points) {
+    TTrajectory t;
+    t.mName = name;
+    for (const auto& xy : points) {
+      TTrajectoryPoint p;
+      p.x = xy.first;
+      p.y = xy.second;
+      t.mPoints.push_back(p);
+    }
+    t.ComputeSegmentLengths();
+    return t;
+  };
+  const TTrajectory zero = path("zero", {});
+  const TTrajectory top = path("top", {{100, 100}, {400, 100}, {700, 100}});
+  const TTrajectory low = path("low", {{100, 600}, {400, 600}, {700, 600}});
+  WriteText("assets/paths.dat", SerializeTrajectories({&zero, &top, &low}));
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="900" y="300" effector="walk"/></Objects>
+      <effector type="trajectory" name="walk" trajfile="paths.dat" time="2" calc_angle="0" trajindex=")";
+  ASSERT_EQ(Load(room + R"(1"/></room>)"), 0);
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("trajectory zero has no points, skipped"),
+            std::string::npos);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  // Half way along "top" (one frame's step either way).
+  EXPECT_NEAR(Object("box")->mX, 400.0f, 6.0f);
+  EXPECT_NEAR(Object("box")->mY, 100.0f, 0.5f);
+  const int x = static_cast<int>(Object("box")->mX) + 10;
+  EXPECT_TRUE(IsRed(Pixel(x, 110)));
+  EXPECT_FALSE(IsRed(Pixel(x, 610)));
+
+  mRunner.reset();
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load(room + R"(0"/></room>)"), 0);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  EXPECT_FLOAT_EQ(Object("box")->mX, 900.0f);
+  EXPECT_FLOAT_EQ(Object("box")->mY, 300.0f);
+  EXPECT_TRUE(IsRed(Pixel(910, 310)));
+}
+
 // Several objects that name one effector with a repeater each get a copy; the repeater starts
 // them all, so every object blinks, each time its pause has passed.
 TEST_F(TEffectorRoomTest, EveryObjectOfARepeatedEffectorPlays) {
@@ -114,9 +160,10 @@ TEST_F(TEffectorRoomTest, EveryObjectOfARepeatedEffectorPlays) {
 
 // Binding by name: each object that names an effector, counting the objects of the pockets,
 // gets a copy of its own (the first ones the highest numbers, the last one the name itself);
-// an object that names none lets its first child that does bind; two effectors of one name
-// bind the first; a name no effector has binds nothing.
-TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObject) {
+// an object that names none lets its first child that does bind; of two effectors of one name
+// the object keeps the last, and both take it as their target; a name no effector has binds
+// nothing.
+TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObjectAndTheLastOfOneName) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
       <object id="a" x="100" y="100" w="10" h="10" effector="wave"/>
       <object id="frame" x="100" y="200" w="10" h="10">
@@ -145,10 +192,33 @@ TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObject) {
     EXPECT_EQ(object->GetEffector()->GetName(), b.second);
     EXPECT_EQ(object->GetEffector()->GetTarget(), object);
   }
-  // The first "spin2" in the room's list is the one bound.
-  EXPECT_EQ(Object("inside2")->GetEffector(), room->GetEffector(4));
+  // The last "spin2" in the room's list is the one kept; the first has the object as its
+  // target too.
+  EXPECT_EQ(Object("inside2")->GetEffector(), room->GetEffector(5));
+  EXPECT_EQ(room->GetEffector(4)->GetTarget(), Object("inside2"));
   EXPECT_EQ(Object("frame")->GetEffector(), nullptr);
   EXPECT_EQ(Object("lost")->GetEffector(), nullptr);
+}
+
+// Two effectors of one name: the object runs the last one. The first would slide it to the
+// right, the last slides it down, and down it goes.
+TEST_F(TEffectorRoomTest, OfTwoEffectorsOfOneNameTheLastDrivesTheObject) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="100" y="100" effector="e"/></Objects>
+      <effector name="e" loop="1"><key id="x" time="0" value="100"/><key id="x" time="2" value="300"/></effector>
+      <effector name="e" loop="1"><key id="y" time="0" value="100"/><key id="y" time="2" value="300"/></effector>
+      </room>)"),
+            0);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  EXPECT_FLOAT_EQ(Object("box")->mX, 100.0f);
+  EXPECT_NEAR(Object("box")->mY, 199.0f, 1.5f);
+  EXPECT_TRUE(IsRed(Pixel(110, 210)));
+  EXPECT_FALSE(IsRed(Pixel(210, 110)));
+  EXPECT_FALSE(IsRed(Pixel(110, 110)));
+  ASSERT_EQ(Run("wait 2"), 0) << mError;
+  EXPECT_TRUE(IsRed(Pixel(110, 310)));
+  EXPECT_FALSE(IsRed(Pixel(310, 110)));
 }
 
 // A repeater starts its shake again while it is still shaking: the shake must go on around the

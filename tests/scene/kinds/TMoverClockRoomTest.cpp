@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/Utf16.h"
 #include "graphics/fonts/TFontRegistry.h"
@@ -243,6 +244,31 @@ TEST_F(MoverClockRoomTest, FinderShowsItsCounterInItsTextChild) {
   EXPECT_EQ(label->GetLabel()->mText, Utf8ToUtf16("3/7"));
   EXPECT_EQ(lit(150, 480) + lit(620, 950), 0);
   DeleteFontRegistry();
+}
+
+// A moving hand stands where its start division puts it, whatever the number: 65 and -55 on a
+// 60-division dial are division 5 (30 degrees), the same picture as 5; 0 is another.
+TEST_F(MoverClockRoomTest, MovingHandStartsOnTheDivisionItsStartComesRoundTo) {
+  std::vector<std::vector<char>> shots;
+  for (const char* start : {"5", "65", "-55", "0"}) {
+    SCOPED_TRACE(start);
+    // A move of 200 s: the hand stays put for the shot.
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="moving_clock_arrow" id="tick" name="hand" x="400"
+                                         y="400" time_per_div="600" start_count=")") +
+                          start + R"("/>)")),
+              0);
+    const std::string shot = std::string("hand") + start + ".png";
+    ASSERT_EQ(Run("wait 0.1\nshot " + shot), 0) << mError;
+    shots.push_back(ReadFile((mWork / shot).string()));
+    ASSERT_FALSE(shots.back().empty());
+    // The hand's middle line, 40 along it: 4 below its edge, turned with it.
+    const bool thirty = std::string(start) != "0";
+    EXPECT_EQ(Pixel(433, 423), thirty ? kWhite : kBlack);
+    EXPECT_EQ(Pixel(440, 404), thirty ? kBlack : kWhite);
+  }
+  EXPECT_EQ(shots[1], shots[0]);
+  EXPECT_EQ(shots[2], shots[0]);
+  EXPECT_NE(shots[3], shots[0]);
 }
 
 class ClockRoomTest : public MoverClockRoomTest {

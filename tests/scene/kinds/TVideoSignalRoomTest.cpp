@@ -181,11 +181,36 @@ TEST_F(VideoSignalRoomTest, SplitAlphaMovieDrawsItsColourWhereItsAlphaIsOpaque) 
   EXPECT_EQ(Find("v")->GetWidth(), 32);  // half the coded width
 }
 
+// A negative "fps" gives a negative frame time: a frame is taken at every update (so the 25
+// frames go by in 25 updates), and the movie plays through to its end and runs its end lists,
+// as at its own rate.
+TEST_F(VideoSignalRoomTest, VideoOfANegativeRatePlaysToItsEnd) {
+  CopyMovie("moving420.ogv");  // 25 frames at 25 frames a second
+  for (const char* fps : {"25", "-25"}) {
+    SCOPED_TRACE(fps);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="video" id="v" name="video/moving420.ogv" x="10" y="10"
+                                       active="1" uae="door" fps=")") +
+                        fps + R"("/>)")),
+              0);
+    auto* video = dynamic_cast<TVideoObject*>(Find("v"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->HasFrameTexture());
+    ASSERT_EQ(Run("wait 0.2"), 0) << mError;
+    EXPECT_TRUE(LinesStarting("host unlock").empty());
+    EXPECT_TRUE(video->IsActive());
+    ASSERT_EQ(Run("wait 1.3"), 0) << mError;
+    EXPECT_EQ(LinesStarting("host unlock"), std::vector<std::string>{"host unlock hall.door"});
+    EXPECT_FALSE(video->IsActive());
+    EXPECT_EQ(video->GetVideoWindow(), nullptr);  // played out and closed
+  }
+}
+
 TEST_F(VideoSignalRoomTest, DamagedVideoDescriptionsAreSurvived) {
   CopyMovie("moving420.ogv");
   WriteText("assets/textures/video/broken.ogv", "OggS this is not a movie");
-  // Each: missing movie, damaged movie, a rate no clock could follow, hostile cue lists,
-  // names that leave the assets folder.
+  // Each: missing movie, damaged movie, a negative rate and one that is not a number (each
+  // takes a frame at every update), hostile cue lists, names that leave the assets folder.
   const char* cases[] = {
       R"(<object type="video" id="v" name="video/none.ogv" sounds="a,1" active="1"/>)",
       R"(<object type="video" id="v" name="video/broken.ogv" active="1"/>)",

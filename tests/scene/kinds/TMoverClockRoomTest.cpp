@@ -3,6 +3,7 @@
 // room's notices, sounds and pixels are checked; a whole room's state is written and read back
 // byte for byte; damaged descriptions of every kind are survived.
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -201,6 +202,51 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
   EXPECT_EQ(Pixel(760, 505), kBlack);
   ASSERT_EQ(Run("wait 1"), 0);
   EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+}
+
+// An arc run of 0.01 s moves the angle by more than a whole turn in a frame of 1/60 s. At each
+// frame the object stands where the angle puts it: the angle moved by the sweep, less 360 when
+// it is 360 or more, plus 360 when it is below 0 (and points repeat every whole turn). An angle
+// that is no number (the sweep over a run too short to divide by) stands at 0: left of the
+// centre.
+TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAngleIs) {
+  // The ellipse in (100, 50, 200, 100): centre (200, 100), half sides 100 and 50.
+  const double cx = 200.0, cy = 100.0, a = 100.0, b = 50.0;
+  struct Row {
+    std::string time;
+    bool finite;
+  };
+  // 1.2e-38 s, written out (a description's number has no exponent).
+  const std::string tiny = "0." + std::string(37, '0') + "12";
+  for (const Row& row : {Row{"0.01", true}, Row{tiny, false}}) {
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="arc_mover" id="arc" name="p" rectX="100" rectY="50"
+                                        rectW="200" rectH="100" startAngle="0" sweepAngle="60"
+                                        clockwise="0" play="1" loop="-1" time=")") +
+                          row.time + "\"/>")),
+              0);
+    TObject* arc = mRunner->GetRoom()->FindObject("arc");
+    ASSERT_NE(arc, nullptr);
+    const double time = std::atof(row.time.c_str());
+    double angle = 0.0;
+    for (int frame = 1; frame <= 12; ++frame) {
+      ASSERT_EQ(Run("wait 0.0167"), 0) << mError;
+      // Backwards: the sweep is 0 - 60, plus 360.
+      angle -= 300.0 * (1.0 / 60.0) / time;
+      if (angle >= 360.0) angle -= 360.0;
+      if (angle < 0.0) angle += 360.0;
+      if (!row.finite) angle = 0.0;  // the sweep over 1.2e-38 s is past every float
+      const double rad = angle * 3.14159265358979 / 180.0;
+      const double e2 = 1.0 - (b * b) / (a * a);
+      const double r = b / std::sqrt(1.0 - e2 * std::cos(rad) * std::cos(rad));
+      const double x = std::trunc(cx - std::cos(rad) * r), y = std::trunc(cy - std::sin(rad) * r);
+      EXPECT_NEAR(arc->GetX(), x, 1.0) << row.time << " frame " << frame;
+      EXPECT_NEAR(arc->GetY(), y, 1.0) << row.time << " frame " << frame;
+      if (!row.finite) {
+        EXPECT_EQ(arc->GetX(), 100.0f) << frame;
+        EXPECT_EQ(arc->GetY(), 100.0f) << frame;
+      }
+    }
+  }
 }
 
 // The finder's text child shows "found/total" in place of its description's text, from the

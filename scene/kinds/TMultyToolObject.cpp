@@ -97,10 +97,8 @@ bool TMultyToolObject::OnClick(const TObjectMouseEvent& event) {
       ++mClickCounter;
       if (static_cast<int64_t>(mClickCounter) > static_cast<int64_t>(mFreezeClicks) - 1)
         mClickCounter = static_cast<int32_t>(static_cast<int64_t>(mFreezeClicks) - 1);
-      if (mClickCounter >= 0) {
-        RunFlagList(mFlags, mClickCounter);
-        RunStateList(mStates, mClickCounter);
-      }
+      // A plain click raises the click's flags only; the "states" lists are not the click's.
+      if (mClickCounter >= 0) RunFlagList(mFlags, mClickCounter);
       OnClicked(mClickCounter + 1, x, y);
       PlaySoundThroughSpace(mSound);
     }

@@ -105,9 +105,10 @@ bool TMultyToolObject::OnClick(const TObjectMouseEvent& event) {
     RunAfterClickActions(x, y);
     if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
       // The entry is used, and handed on when its mode is not 0 ("gift,false"): a plain click
-      // tells no executer, so a "gift" entry is only marked used. The object is then gone from
-      // the player's reach.
-      CompleteToolsEntryHanding(mClickCounter, mToolsEntries, true);
+      // tells no executer, so a "gift" entry is only added to the used entries. The entry is not
+      // marked done (only an executer's completion does that), so the room does not count it as
+      // taken. The object is then gone from the player's reach.
+      HandOnToolsEntry(mClickCounter, mToolsEntries);
       SetVisible(false);
       mLocked = true;
     } else {

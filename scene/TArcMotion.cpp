@@ -66,7 +66,17 @@ bool TArcMotion::Update(float dt) {
   }
   if (mAngle >= 360.0f) mAngle -= 360.0f;
   if (mAngle < 0.0f) mAngle += 360.0f;
-  if (!(mAngle >= 0.0f && mAngle < 360.0f)) mAngle = std::fmod(std::fabs(mAngle), 360.0f);
+  // A frame that moved the angle more than a whole turn leaves it outside the turn: it is
+  // reduced by whole turns, keeping its direction, so it never grows without bound and stands
+  // where the angle puts it. An angle that is no number at all starts again from 0.
+  if (!std::isfinite(mAngle)) {
+    mAngle = 0.0f;
+  } else if (!(mAngle >= 0.0f && mAngle < 360.0f)) {
+    mAngle = std::fmod(mAngle, 360.0f);
+    if (mAngle < 0.0f) mAngle += 360.0f;
+    // A remainder just below 0 rounds up to a whole turn when 360 is added.
+    if (mAngle >= 360.0f) mAngle = 0.0f;
+  }
   float r = RadiusAt(mAngle);
   float radians = mAngle * kRadiansPerDegree;
   mPointX = TruncToInt(static_cast<float>(mCentreX) - std::cos(radians) * r);

@@ -176,9 +176,10 @@ class TObject : public DrawObject {
   virtual bool IsToolEntryDone(const std::string& toolName);
   virtual bool AreToolEntriesDone();
   virtual bool CompleteToolsEntry(int32_t index, TToolsEntries& entries);
-  // The tools-entry step with its handing rule: handMarked false hands the entries of mode 0 to
-  // the listener ("tool", "tool,true"), true those of any other mode ("tool,false", "tool,x").
-  bool CompleteToolsEntryHanding(int32_t index, TToolsEntries& entries, bool handMarked);
+  // The clock's and the multi-tool's own click step: the entry is added to the used entries and
+  // handed to the listener when its mode is not 0 ("tool,false", "tool,x"); then the listener
+  // hears of the click. The entry's done flag is left alone: only CompleteToolsEntry sets it.
+  bool HandOnToolsEntry(int32_t index, TToolsEntries& entries);
   virtual bool CanShowHintEffect();
   virtual bool HasHintInterval() { return false; }
   virtual void StartHintEffect();

@@ -313,18 +313,25 @@ void TObject::RunStateList(const TStateLists& lists, int32_t index) {
 // Tools entries
 
 bool TObject::CompleteToolsEntry(int32_t index, TToolsEntries& entries) {
-  return CompleteToolsEntryHanding(index, entries, false);
-}
-
-bool TObject::CompleteToolsEntryHanding(int32_t index, TToolsEntries& entries, bool handMarked) {
   if (entries.empty() || index < 0 || static_cast<size_t>(index) >= entries.size()) return false;
   TToolsEntry& entry = entries[static_cast<size_t>(index)];
   entry.mDone = true;
   TToolsEntries local;
-  if ((entry.mMode != 0) == handMarked) local.push_back(entry);
+  if (entry.mMode == 0) local.push_back(entry);
   GetUsedToolsEntries().push_back(entry);
   if (mListener) {
     if (!local.empty()) mListener->OnToolsEntryDone(local, this, 0.1f);
+    mListener->OnObjectClick(this);
+  }
+  return true;
+}
+
+bool TObject::HandOnToolsEntry(int32_t index, TToolsEntries& entries) {
+  if (entries.empty() || index < 0 || static_cast<size_t>(index) >= entries.size()) return false;
+  const TToolsEntry& entry = entries[static_cast<size_t>(index)];
+  GetUsedToolsEntries().push_back(entry);
+  if (mListener) {
+    if (entry.mMode != 0) mListener->OnToolsEntryDone(TToolsEntries{entry}, this, 0.1f);
     mListener->OnObjectClick(this);
   }
   return true;

@@ -339,20 +339,15 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
       }
     }
   };
+  // The room's objects with their children, and the objects of the room's own pockets, no
+  // deeper: a record of a pocket object's child or of a pocket inside a pocket keeps its empty
+  // names, and the space that runs it finds its target when it acts.
   for (TObject* object : mObjects) {
     nameRoom(object);
     for (TObject* child : object->mChildren) nameRoom(child);
   }
-  // The objects of the pockets at every depth: a record of a pocket inside a pocket acts in
-  // this room too.
-  std::vector<TPocket*> pockets(mPockets.begin(), mPockets.end());
-  for (size_t i = 0; i < pockets.size(); ++i) {
-    for (TObject* object : pockets[i]->GetObjects()) {
-      nameRoom(object);
-      for (TObject* child : object->mChildren) nameRoom(child);
-    }
-    pockets.insert(pockets.end(), pockets[i]->mPockets.begin(), pockets[i]->mPockets.end());
-  }
+  for (TPocket* pocket : mPockets)
+    for (TObject* object : pocket->GetObjects()) nameRoom(object);
 
   const std::string roomName = GetRootTag();
   LoadTools(GlobalTools(), root, true, roomName);

@@ -384,7 +384,8 @@ bool TClockObject::FinishAfterClicks(const TObjectMouseEvent& event) {
     // 0 ("gift", "gift,true") is the executer's: the click step above told it (a clock with a
     // tools list and no "exe" has the executer "tool"), which hands on mode 0 only. The two rules
     // never hand the same entry, so an entry is handed on once whichever completed it first.
-    CompleteToolsEntryHanding(mClickCounter, mToolsEntries, true);
+    // This step leaves the entry's done flag as it is: only the executer's completion sets it.
+    HandOnToolsEntry(mClickCounter, mToolsEntries);
     mLocked = true;
     if (mHideOnClick) mVisible = false;
     return true;

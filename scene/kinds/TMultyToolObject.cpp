@@ -97,19 +97,18 @@ bool TMultyToolObject::OnClick(const TObjectMouseEvent& event) {
       ++mClickCounter;
       if (static_cast<int64_t>(mClickCounter) > static_cast<int64_t>(mFreezeClicks) - 1)
         mClickCounter = static_cast<int32_t>(static_cast<int64_t>(mFreezeClicks) - 1);
-      if (mClickCounter >= 0) {
-        RunFlagList(mFlags, mClickCounter);
-        RunStateList(mStates, mClickCounter);
-      }
+      // A plain click raises the click's flags only; the "states" lists are not the click's.
+      if (mClickCounter >= 0) RunFlagList(mFlags, mClickCounter);
       OnClicked(mClickCounter + 1, x, y);
       PlaySoundThroughSpace(mSound);
     }
     RunAfterClickActions(x, y);
     if (mClickCounter >= 0 && static_cast<size_t>(mClickCounter) < mToolsEntries.size()) {
       // The entry is used, and handed on when its mode is not 0 ("gift,false"): a plain click
-      // tells no executer, so a "gift" entry is only marked used. The object is then gone from
-      // the player's reach.
-      CompleteToolsEntryHanding(mClickCounter, mToolsEntries, true);
+      // tells no executer, so a "gift" entry is only added to the used entries. The entry is not
+      // marked done (only an executer's completion does that), so the room does not count it as
+      // taken. The object is then gone from the player's reach.
+      HandOnToolsEntry(mClickCounter, mToolsEntries);
       SetVisible(false);
       mLocked = true;
     } else {

@@ -13,18 +13,19 @@
 namespace {
 const size_t kMaxPoints = 1024;
 
+// A whole number read by its leading digits (a sign allowed, conversion stops at the first other
+// character), as the shape kind reads its points. A coordinate past 100,000,000 either way is
+// refused: the polygon's bounding box and the particles' offsets stay well inside 32 bits.
 bool ReadWhole(const std::string& text, int32_t& value) {
-  if (text.empty()) return false;
   size_t i = 0;
-  if (text[0] == '-' || text[0] == '+') i = 1;
-  if (i >= text.size()) return false;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     v = v * 10 + (text[i] - '0');
     if (v > 100000000) return false;
   }
-  value = static_cast<int32_t>(text[0] == '-' ? -v : v);
+  value = static_cast<int32_t>(negative ? -v : v);
   return true;
 }
 }  // namespace

@@ -494,22 +494,57 @@ TEST_F(PocketWholeRoomTest, APocketObjectsItemIsReportedFound) {
   EXPECT_TRUE(HasLine("item found gem"));
 }
 
-// Records of the objects of a pocket inside a pocket act in the room too: the host is told
-// the room's and the pocket's names.
-TEST_F(PocketWholeRoomTest, RecordsOfANestedPocketsObjectsNameTheRoom) {
+// Loading names the records of the room's objects, of their children and of the objects of the
+// room's own pockets, no deeper. A record of an object of a pocket inside a pocket keeps its empty
+// names, so its own pocket's lookup finds the object it names there, not the outer pocket's of
+// that name. A record of a pocket object's child keeps them too: its pocket holds no such object,
+// so the room's is found, not another pocket's.
+TEST_F(PocketWholeRoomTest, RecordsBeyondTheRoomsPocketsKeepEmptyNamesAndFindTheirTargetWhereTheyAct) {
+  auto own = [this](const std::string& pocket, const std::string& id) -> TObject* {
+    for (TObject* o : Pocket(pocket)->GetObjects())
+      if (o->GetName() == id) return o;
+    return nullptr;
+  };
+  // A lever in the pocket q inside the pocket p; both pockets hold a "d".
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
-    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
-    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
-      <object id="hatch" name="coin" x="320" y="220" pocket="inner"/>
-      <pocket name="inner" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
-        <object id="lever" name="coin" x="620" y="220" uac="twin"/>
-        <object id="twin" name="coin" x="700" y="220" locked="1"/></pocket>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="p"/></Objects>
+    <pockets><pocket name="p" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+      <object id="hatch" name="coin" x="320" y="220" pocket="q"/>
+      <object id="d" name="coin" x="400" y="220" locked="1"/>
+      <pocket name="q" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="lever" name="coin" x="620" y="220" uac="d"/>
+        <object id="d" name="coin" x="700" y="220" locked="1"/></pocket>
     </pocket></pockets></room>)"),
             0);
+  ASSERT_TRUE(own("p", "d") && own("q", "d"));
   ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 325 225\nwait 0.1\nclick 625 225\nwait 0.1"), 0)
       << mError;
-  EXPECT_TRUE(HasLine("host unlock hall.box.twin"));
-  EXPECT_FALSE(Object("twin")->IsLocked());
+  EXPECT_TRUE(HasLine("host unlock d"));  // the record as it stands: no room, no pocket
+  EXPECT_FALSE(own("q", "d")->IsLocked());
+  EXPECT_TRUE(own("p", "d")->IsLocked());
+
+  // A lever that is the child of an object of the pocket p (a group that hands its clicks to its
+  // children); the room and the pocket p2 hold a "d".
+  mRunner.reset();  // a fresh room
+  mRunner = std::make_unique<TRoomRunner>();
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="p"/>
+      <object id="d" name="coin" x="900" y="600" locked="1"/></Objects>
+    <pockets><pocket name="p" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object type="multytool" id="holder" name="coin" x="320" y="220" group="1">
+          <object id="lever" name="coin" x="400" y="220" uac="d"/>
+        </object></pocket>
+      <pocket name="p2" x="300" y="400" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="d" name="coin" x="320" y="420" locked="1"/></pocket></pockets></room>)"),
+            0);
+  TObject* roomDoor = nullptr;
+  for (TObject* o : Room()->GetObjects())
+    if (o->GetName() == "d") roomDoor = o;
+  ASSERT_TRUE(roomDoor && own("p2", "d"));
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 405 225\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("host unlock d"));
+  EXPECT_FALSE(roomDoor->IsLocked());
+  EXPECT_TRUE(own("p2", "d")->IsLocked());
 }
 
 // A record that names only an object acts on the pocket's object of that name when a pocket

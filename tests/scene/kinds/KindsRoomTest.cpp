@@ -251,6 +251,20 @@ TEST_F(KindsRoomTest, TimerAndParticleObjectAreResetThroughTheObjectsSlot) {
   EXPECT_EQ(LinesStarting("notice unlock"), std::vector<std::string>{"notice unlock hall.door"});
 }
 
+// An emitter's polygon keeps every point that splits at its full stop into exactly two parts,
+// each read by its leading digits: "300.5,2" is the point (300, 5). The object's rectangle, and
+// so what a click there hits, is the polygon's bounding box: x 10 to 300, y 5 to 150.
+TEST_F(KindsRoomTest, ParticlePolygonKeepsAPointWhosePartsReadByTheirLeadingDigits) {
+  ASSERT_EQ(Load(Room(R"(<object type="particle" id="sparks" points="10.20;300.5,2;200.150;x;1.2.3"
+                          cob="1"/>)")),
+            0);
+  ASSERT_EQ(Run("hit 250 100\nhit 100 8\nhit 300 150\nhit 100 4\nhit 301 100\nhit 9 100\nhit 100 151"), 0)
+      << mError;
+  EXPECT_EQ(LinesStarting("hit "),
+            (std::vector<std::string>{"hit 250 100 sparks", "hit 100 8 sparks", "hit 300 150 sparks",
+                                      "hit 100 4 -", "hit 301 100 -", "hit 9 100 -", "hit 100 151 -"}));
+}
+
 // "delays" holds plain numbers: "2-1" waits 2 s, as the number it starts with.
 TEST_F(KindsRoomTest, DelayLoopSoundReadsEachDelayAsANumber) {
   ASSERT_EQ(Load(Room(R"(<object type="delay_loops_sound" id="chime" sound="tip" delays="2-1,1,x" active="1"

@@ -208,7 +208,7 @@ TEST(Clouds, NamesFollowTheFolderRules) {
 
 // ---- particle emitter ----
 
-TEST(ParticleObject, PointsBuildAClosedPolygonAndItsBoundingBox) {
+TEST(ParticleObject, PointsBuildAClosedPolygonAndItsBoundingBoxReadingEachPartByItsLeadingDigits) {
   auto p = Load<TParticleObject>(R"(<object points="10.10;50.10;50.40"/>)");
   EXPECT_FLOAT_EQ(p->mX, 10.0f);
   EXPECT_FLOAT_EQ(p->mY, 10.0f);
@@ -218,10 +218,13 @@ TEST(ParticleObject, PointsBuildAClosedPolygonAndItsBoundingBox) {
   EXPECT_EQ(p->mAreaType, 4);
   // Same x as the first: not closed.
   EXPECT_EQ(Load<TParticleObject>(R"(<object points="10.10;50.10;10.40"/>)")->mPoints.size(), 3u);
-  // Bad points skipped; a negative coordinate is a number.
-  auto q = Load<TParticleObject>(R"(<object points="5.6.7;abc;-5.7;;1.x;3.4"/>)");
-  ASSERT_EQ(q->mPoints.size(), 3u);  // (-5, 7), (3, 4), closed
+  // A point that does not split into two parts is skipped; each part is read by its leading
+  // digits ("x" reads 0, "2,5" reads 2); a negative coordinate is a number.
+  auto q = Load<TParticleObject>(R"(<object points="5.6.7;abc;-5.7;;1.x;3.4;8.2,5"/>)");
+  ASSERT_EQ(q->mPoints.size(), 5u);  // (-5, 7), (1, 0), (3, 4), (8, 2), closed
   EXPECT_EQ(q->mPoints[0].first, -5);
+  EXPECT_EQ(q->mPoints[1], std::make_pair(1, 0));
+  EXPECT_EQ(q->mPoints[3], std::make_pair(8, 2));
   // Without points: type 1 with a size, else as read.
   EXPECT_EQ(Load<TParticleObject>(R"(<object w="20" h="10" particletype="7"/>)")->mAreaType, 1);
   EXPECT_EQ(Load<TParticleObject>(R"(<object particletype="7"/>)")->mAreaType, 7);

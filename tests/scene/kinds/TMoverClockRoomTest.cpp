@@ -3,6 +3,7 @@
 // room's notices, sounds and pixels are checked; a whole room's state is written and read back
 // byte for byte; damaged descriptions of every kind are survived.
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -202,6 +203,51 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
   EXPECT_EQ(Pixel(760, 505), kBlack);
   ASSERT_EQ(Run("wait 1"), 0);
   EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+}
+
+// An arc run of 0.01 s moves the angle by more than a whole turn in a frame of 1/60 s. At each
+// frame the object stands where the angle puts it: the angle moved by the sweep, less 360 when
+// it is 360 or more, plus 360 when it is below 0 (and points repeat every whole turn). An angle
+// that is no number (the sweep over a run too short to divide by) stands at 0: left of the
+// centre.
+TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAngleIs) {
+  // The ellipse in (100, 50, 200, 100): centre (200, 100), half sides 100 and 50.
+  const double cx = 200.0, cy = 100.0, a = 100.0, b = 50.0;
+  struct Row {
+    std::string time;
+    bool finite;
+  };
+  // 1.2e-38 s, written out (a description's number has no exponent).
+  const std::string tiny = "0." + std::string(37, '0') + "12";
+  for (const Row& row : {Row{"0.01", true}, Row{tiny, false}}) {
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="arc_mover" id="arc" name="p" rectX="100" rectY="50"
+                                        rectW="200" rectH="100" startAngle="0" sweepAngle="60"
+                                        clockwise="0" play="1" loop="-1" time=")") +
+                          row.time + "\"/>")),
+              0);
+    TObject* arc = mRunner->GetRoom()->FindObject("arc");
+    ASSERT_NE(arc, nullptr);
+    const double time = std::atof(row.time.c_str());
+    double angle = 0.0;
+    for (int frame = 1; frame <= 12; ++frame) {
+      ASSERT_EQ(Run("wait 0.0167"), 0) << mError;
+      // Backwards: the sweep is 0 - 60, plus 360.
+      angle -= 300.0 * (1.0 / 60.0) / time;
+      if (angle >= 360.0) angle -= 360.0;
+      if (angle < 0.0) angle += 360.0;
+      if (!row.finite) angle = 0.0;  // the sweep over 1.2e-38 s is past every float
+      const double rad = angle * 3.14159265358979 / 180.0;
+      const double e2 = 1.0 - (b * b) / (a * a);
+      const double r = b / std::sqrt(1.0 - e2 * std::cos(rad) * std::cos(rad));
+      const double x = std::trunc(cx - std::cos(rad) * r), y = std::trunc(cy - std::sin(rad) * r);
+      EXPECT_NEAR(arc->GetX(), x, 1.0) << row.time << " frame " << frame;
+      EXPECT_NEAR(arc->GetY(), y, 1.0) << row.time << " frame " << frame;
+      if (!row.finite) {
+        EXPECT_EQ(arc->GetX(), 100.0f) << frame;
+        EXPECT_EQ(arc->GetY(), 100.0f) << frame;
+      }
+    }
+  }
 }
 
 // The finder's text child shows "found/total" in place of its description's text, from the
@@ -416,47 +462,105 @@ TEST_F(ClockRoomTest, HandAimedAtAPointCountsItsTextureOffset) {
 // step after it hands on an entry of any other mode ("gift,false"). So a default clock hands its
 // entry on once whatever its mode; a clock whose executer gives nothing on a click hands on only
 // what its own step does. A multi-tool's plain click tells no executer: only its own step, for
-// modes other than 0. Whichever route, the entry is used and the object locked and hidden.
-TEST_F(ClockRoomTest, ToolsEntryOfAClockAndAMultiToolObjectReachesTheRoomByTheRouteOfItsMode) {
+// modes other than 0. Whichever route, the entry is used and the object locked and hidden; but
+// only an executer's completion marks the entry done, the object's own step does not. A tool
+// applied to a multi-tool in group mode goes to its executer "toolaftertool", whose completion
+// is the common one: it hands on an entry of mode 0 and marks it done, whatever its mode.
+TEST_F(ClockRoomTest,
+       ToolsEntryOfAClockAndAMultiToolObjectReachesTheRoomByTheRouteOfItsModeAndIsDoneByAnExecuter) {
   struct Row {
     bool clock;
     std::string entry;
     std::string exe;  // empty: none given, the tools list's own
+    bool tool;        // a tool applied (a multi-tool in group mode), else the plain click
     bool handed;
+    bool done;
   };
   const Row rows[] = {
-      {true, "gift", "", true},                // by the executer "tool"
-      {true, "gift,true", "", true},           // the same
-      {true, "gift,false", "", true},          // by the clock's own step
-      {true, "gift", "toolaftertool", false},  // no route takes a mode-0 entry
-      {true, "gift,false", "toolaftertool", true},
-      {false, "gift", "", false},
-      {false, "gift,true", "", false},
-      {false, "gift,false", "", true},
-      {false, "gift,spare", "", true},
+      {true, "gift", "", false, true, true},                 // by the executer "tool"
+      {true, "gift,true", "", false, true, true},            // the same
+      {true, "gift,false", "", false, true, true},           // by the clock's own step; done by "tool"
+      {true, "gift", "toolaftertool", false, false, false},  // no route takes a mode-0 entry
+      {true, "gift,false", "toolaftertool", false, true, false},
+      {false, "gift", "", false, false, false},
+      {false, "gift,true", "", false, false, false},
+      {false, "gift,false", "", false, true, false},
+      {false, "gift,spare", "", false, true, false},
+      {false, "gift", "toolaftertool", true, true, true},
+      {false, "gift,false", "toolaftertool", true, false, true},
   };
   for (const Row& row : rows) {
-    const std::string what = (row.clock ? "clock " : "multytool ") + row.entry + " exe=" + row.exe;
+    const std::string what =
+        (row.clock ? "clock " : "multytool ") + row.entry + " exe=" + row.exe + (row.tool ? " tool" : "");
     const std::string tools = row.entry + ";" + row.entry + ";" + row.entry;
     const std::string exe = row.exe.empty() ? std::string() : " exe=\"" + row.exe + "\"";
+    const std::string group = row.tool ? " group=\"1\"" : "";
     const std::string object =
         row.clock ? R"(<object type="clock" id="o" hideonclick="1" tools=")" + tools + "\"" + exe + R"(>
             <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/></object>)"
                   : R"(<object type="multytool" id="o" name="p" x="800" y="100" tools=")" + tools + "\"" +
-                        exe + R"(><object id="lid" name="p" x="800" y="200" tool="key"/></object>)";
+                        exe + group + R"(><object id="lid" name="p" x="800" y="200" tool="key"/></object>)";
     ClearGlobalTools();
     ASSERT_EQ(Reload(Room(object, R"(<tools><tool id="gift"/><tool id="key"/></tools>)")), 0) << what;
     TObject* o = mRunner->GetRoom()->FindObject("o");
     ASSERT_NE(o, nullptr) << what;
-    ASSERT_EQ(Run((row.clock ? Turn(400, 400, 90) : std::string("click 810 110\n")) + "wait 0.2"), 0)
-        << mError;
+    const std::string script = row.clock  ? Turn(400, 400, 90)
+                               : row.tool ? "tool key\nclick 810 110\ntool -\n"
+                                          : "click 810 110\n";
+    ASSERT_EQ(Run(script + "wait 0.2"), 0) << mError;
     if (row.clock) {
       EXPECT_TRUE(o->IsDone()) << what;
     }
     EXPECT_EQ(Count("notice toolsentries gift o"), row.handed ? 1u : 0u) << what;
     EXPECT_EQ(Count("flag T gift"), row.handed ? 1u : 0u) << what;  // the room marks the tool taken
-    EXPECT_TRUE(o->IsToolEntryDone("gift")) << what;
-    EXPECT_TRUE(o->IsLocked() && !o->IsVisible()) << what;
+    EXPECT_EQ(o->IsToolEntryDone("gift"), row.done) << what;
+    if (!row.tool) {
+      EXPECT_TRUE(o->IsLocked() && !o->IsVisible()) << what;
+    }
+  }
+}
+
+// A room that closes after all its tools are taken is ready only when every tools entry is done.
+// An entry the clock's or the multi-tool's own step hands on is used but not done, so neither
+// the handing on (a mode other than 0) nor the room's update finds the room ready: no "goback".
+TEST_F(ClockRoomTest, ToolsEntryHandedOnByAClockOrAMultiToolsOwnStepLeavesTheRoomOpen) {
+  struct Row {
+    bool clock;
+    std::string entry;
+    std::string exe;
+  };
+  const Row rows[] = {
+      {false, "gift,false", ""},              // handed on: the room's check after it
+      {false, "gift", ""},                    // only used: the room's update
+      {true, "gift,false", "toolaftertool"},  // handed on by the clock's step alone
+  };
+  for (const Row& row : rows) {
+    const std::string what = (row.clock ? "clock " : "multytool ") + row.entry + " exe=" + row.exe;
+    const std::string exe = row.exe.empty() ? std::string() : " exe=\"" + row.exe + "\"";
+    const std::string object =
+        row.clock ? R"(<object type="clock" id="o" tools=")" + row.entry + "\"" + exe + R"(>
+            <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90" tool="key"/></object>)"
+                  : R"(<object type="multytool" id="o" name="p" x="800" y="100" tools=")" + row.entry + "\"" +
+                        exe + R"(><object id="lid" name="p" x="800" y="200" tool="key"/></object>)";
+    std::string room = Room(object, R"(<tools><tool id="gift"/><tool id="key"/></tools>)");
+    const std::string common = "StopPrevMusic=\"0\"";
+    room.replace(room.find(common), common.size(),
+                 common + " closeafteralltoolstaken=\"1\" closeafteralltoolstakenupdate=\"1\"");
+    ClearGlobalTools();
+    ASSERT_EQ(Reload(room), 0) << what;
+    TObject* o = mRunner->GetRoom()->FindObject("o");
+    ASSERT_NE(o, nullptr) << what;
+    // The clock's hand is grabbed with the key, so the click that lets it go at its angle is the
+    // clock's first counted click: the entry at index 0 is the one its step hands on.
+    const std::string script = row.clock ? "tool key\nclick " + At(400, 400, 50, 1.146) + "\ntool -\nmove " +
+                                               At(400, 400, 50, 91.146) + "\nclick " +
+                                               At(400, 400, 50, 91.146) + "\n"
+                                         : "click 810 110\n";
+    ASSERT_EQ(Run(script + "wait 2"), 0) << mError;
+    ASSERT_TRUE(o->IsLocked()) << what;  // the step ran
+    EXPECT_EQ(Count("notice toolsentries gift o"), row.entry == "gift,false" ? 1u : 0u) << what;
+    EXPECT_FALSE(o->IsToolEntryDone("gift")) << what;
+    EXPECT_TRUE(LinesStarting("event goback").empty()) << what;
   }
 }
 

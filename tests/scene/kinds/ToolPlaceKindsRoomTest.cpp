@@ -830,6 +830,21 @@ TEST_F(ToolPlaceKindsRoomTest, ChangeOnClickIsHitOnItsPictureAndAMultiToolObject
   EXPECT_TRUE(box->IsLocked());
 }
 
+// A multi-tool's plain click runs the click's "flags" group; its "states" lists are not the
+// click's, so the player's profile is left as it was.
+TEST_F(ToolPlaceKindsRoomTest, MultiToolObjectsPlainClickRaisesItsFlagsAndChangesNoState) {
+  ASSERT_EQ(Load(Room(R"(
+    <object type="multytool" id="box" name="p" x="800" y="100" flags="seen.0.x" states="door.open">
+      <object id="lid" name="p" x="800" y="200" tool="key"/>
+    </object>)",
+                      R"(<tool id="key"/>)")),
+            0);
+  ASSERT_EQ(Run("click 810 110\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Count("notice click box"), 1u);  // the click was counted
+  EXPECT_FALSE(LinesStarting("notice task box seen").empty());
+  EXPECT_FALSE(HasLine("flag door open"));  // the state "door" = "open" would be this flag
+}
+
 TEST(MultyToolRules, ResetStateClearsAllButTheOrderRule) {
   auto m = kindtest::Load<TMultyToolObject>(
       R"(<object type="multytool" keeporder="1" checkcoords="1" group="1"/>)");

@@ -312,11 +312,11 @@ void TArcMoverObject::LoadFromXml(const TiXmlElement* element, const std::string
   bool play = XmlGetBool(element, "play", false);
   mPlaySound = XmlGetString(element, "play_sound", "");
   int32_t loop = XmlGetInt(element, "loop", 1);
-  // Angles outside a turn or not numbers would never bring the arc back into its range.
+  // Angles that are not numbers would never bring the arc back into its range. Angles past a
+  // turn are kept as written: the sweep between them is taken as written too, and the motion
+  // brings its angle into the turn at every step.
   if (!std::isfinite(start)) start = 0.0f;
   if (!std::isfinite(sweep)) sweep = 0.0f;
-  start = std::fmod(start, 360.0f);
-  sweep = std::fmod(sweep, 360.0f);
   if (!std::isfinite(time)) time = 0.0f;
   mArc.Init(x, y, w, h, time, clockwise, play, loop, start, sweep);
   if (play) Activate(0, 0, 0);

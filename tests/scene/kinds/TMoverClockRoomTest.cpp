@@ -250,6 +250,43 @@ TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAng
   }
 }
 
+// Description angles past a whole turn keep their sweep as written: from 400 to 10 forwards the
+// sweep is 10 - 400 + 360 = -30, so the arc walks back 30 degrees a second from 40; reducing the
+// two angles first would sweep 330 forwards from 40 instead.
+TEST_F(MoverClockRoomTest, ArcMoverSweepsBetweenItsDescriptionAnglesAsWrittenPastAWholeTurn) {
+  const double cx = 200.0, cy = 100.0, a = 100.0, b = 50.0;
+  struct Row {
+    const char* start;
+    const char* end;
+    bool forward;
+  };
+  for (const Row& row : {Row{"400", "10", true}, Row{"-300", "30", false}, Row{"20", "-700", true}}) {
+    SCOPED_TRACE(std::string(row.start) + " " + row.end);
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="arc_mover" id="arc" name="p" rectX="100" rectY="50"
+                                        rectW="200" rectH="100" play="1" loop="-1" time="1" startAngle=")") +
+                          row.start + "\" sweepAngle=\"" + row.end + "\" clockwise=\"" +
+                          (row.forward ? "1" : "0") + "\"/>")),
+              0);
+    TObject* arc = mRunner->GetRoom()->FindObject("arc");
+    ASSERT_NE(arc, nullptr);
+    const double start = std::atof(row.start), end = std::atof(row.end);
+    double sweep = row.forward ? end - start : start - end;
+    if (sweep < 0.0) sweep += 360.0;
+    double angle = start;
+    for (int frame = 1; frame <= 20; ++frame) {
+      ASSERT_EQ(Run("wait 0.0167"), 0) << mError;
+      angle += (row.forward ? 1.0 : -1.0) * sweep * 0.0167;
+      if (angle >= 360.0) angle -= 360.0;
+      if (angle < 0.0) angle += 360.0;
+      const double rad = angle * 3.14159265358979 / 180.0;
+      const double e2 = 1.0 - (b * b) / (a * a);
+      const double r = b / std::sqrt(1.0 - e2 * std::cos(rad) * std::cos(rad));
+      EXPECT_NEAR(arc->GetX(), std::trunc(cx - std::cos(rad) * r), 1.0) << "frame " << frame;
+      EXPECT_NEAR(arc->GetY(), std::trunc(cy - std::sin(rad) * r), 1.0) << "frame " << frame;
+    }
+  }
+}
+
 // The finder's text child shows "found/total" in place of its description's text, from the
 // first showing and again after a restore, drawn in a shipped font next to the finder.
 TEST_F(MoverClockRoomTest, FinderShowsItsCounterInItsTextChild) {

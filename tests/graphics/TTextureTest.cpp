@@ -122,14 +122,27 @@ TEST_F(TTextureTest, PicturesOutsideTheAssetsAreRefusedAlthoughTheyExist) {
   EXPECT_TRUE(GetTexture("inside"));
 }
 
-TEST_F(TTextureTest, CorruptImageIsLoggedAndGivesNoTexture) {
+// A file that exists but does not decode is an unreadable picture: every loader gives an empty
+// handle, and nothing is logged, as for a missing file.
+TEST_F(TTextureTest, CorruptImageGivesNoTextureAndIsNotLogged) {
+  // A picture cut short after its header: the size reads, the pixels do not.
+  SDL_Surface* s = MakePaletted(16, 16, {{255, 0, 0, 255}, {0, 255, 0, 255}}, std::vector<uint8_t>(256, 1));
+  WriteImage("whole.png", s);
+  SDL_FreeSurface(s);
+  const std::string whole = ReadText((mWork / "assets/whole.png").string());
+  ASSERT_GT(whole.size(), 60u);
+  WriteText("assets/cut.png", whole.substr(0, 60));
   WriteText("assets/broken.png", "\x89PNG\r\n\x1a\n this is not a picture");
+  WriteText("assets/broken.jpg", "\xFF\xD8\xFF and no more of a photo");
   WriteText("assets/empty.png", "");
-  EXPECT_FALSE(GetTexture("broken"));
-  EXPECT_FALSE(GetTexture("empty"));
-  EXPECT_FALSE(GetTextureColorAlpha("broken", "broken", false));
-  EXPECT_FALSE(GetPalettedTexture("broken"));
-  EXPECT_NE(Log().find("cannot read image assets/broken.png"), std::string::npos);
+  WriteSolidImage("alpha.png", 16, 16, kWhite);
+  for (const char* name : {"cut.png", "broken.png", "empty.png", "broken.jpg"}) {
+    EXPECT_FALSE(GetTexture(name)) << name;
+    EXPECT_FALSE(GetPalettedTexture(name)) << name;
+    EXPECT_FALSE(GetTextureColorAlpha(name, "alpha", true)) << name;
+    EXPECT_FALSE(GetTextureColorAlpha("alpha.png", name, false)) << name;
+  }
+  EXPECT_EQ(Log(), "");
   // Nothing failed is cached: a repaired file loads on the next request.
   WriteSolidImage("broken.png", 2, 2, kRed);
   EXPECT_TRUE(GetTexture("broken"));

@@ -12,6 +12,7 @@
 #include "graphics/TRenderParams.h"
 #include "graphics/TTextureCache.h"
 #include "support/GraphicsTest.h"
+#include "support/PalettedPng.h"
 
 namespace {
 
@@ -295,6 +296,25 @@ TEST_F(TTextureTest, PalettedPictureKeepsPaletteAndIndices) {
   EXPECT_EQ(Pixel(0, 0), kRed);
   EXPECT_EQ(Pixel(2, 0), kBlue);
   EXPECT_EQ(Pixel(0, 1), kBlue);
+}
+
+// A level picture is bounded by its number of cells, read from its header before it is decoded:
+// a level of 320 x 240 loads, one of exactly the most cells loads, one cell row more is refused
+// and logged.
+TEST_F(TTextureTest, LevelPicturesAreBoundedByTheirCells) {
+  WriteText("assets/levels/wide.png", BlankPalettedPngBytes(320, 240));
+  WriteText("assets/levels/most.png", BlankPalettedPngBytes(2048, 512));
+  WriteText("assets/levels/over.png", BlankPalettedPngBytes(1024, 1025));
+  RefPtr<TTexture> wide = GetPalettedTexture("levels/wide");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->GetWidth(), 320u);
+  EXPECT_EQ(wide->GetHeight(), 240u);
+  EXPECT_EQ(wide->GetPixelBytes().size(), 320u * 240u);
+  RefPtr<TTexture> most = GetPalettedTexture("levels/most");
+  ASSERT_TRUE(most);
+  EXPECT_EQ(most->GetPixelBytes().size(), 2048u * 512u);
+  EXPECT_FALSE(GetPalettedTexture("levels/over"));
+  EXPECT_EQ(Log(), "cannot read image assets/levels/over.png: 1024 x 1025 is more than 1048576 cells\n");
 }
 
 TEST_F(TTextureTest, PalettedIndexPastPaletteRepeatsPreviousColour) {

@@ -34,10 +34,13 @@ uint8_t ToModByte(float v) {
 
 bool Contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 
-// Decodes an image file read through the file layer. A file that exists but does not decode
-// is logged; a missing one is the caller's to report. With maxCells, the header must declare a
-// size of at most that many pixels, checked before anything is decoded; the file's bytes are
-// then kept in `kept` when asked for.
+// Decodes an image file read through the file layer. A file that cannot be read or decoded
+// (missing, corrupt, of a kind the image library does not know) draws nothing and is not
+// logged: to the player it is no different from a missing picture. A picture refused for its
+// size is logged, since it is readable and the refusal is the engine's own. With maxCells, the
+// header must declare a size of at most that many pixels, checked before anything is decoded
+// (a header that cannot be read makes the file unreadable); the file's bytes are then kept in
+// `kept` when asked for.
 SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::string* kept = nullptr) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return nullptr;
@@ -47,10 +50,7 @@ SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::s
   }
   if (maxCells > 0) {
     long long w = 0, h = 0;
-    if (!ReadImageHeaderSize(bytes, w, h)) {
-      GetLog()->Print("cannot read image %s: its size cannot be read from its header", path.c_str());
-      return nullptr;
-    }
+    if (!ReadImageHeaderSize(bytes, w, h)) return nullptr;
     if (w * h > maxCells) {
       GetLog()->Print("cannot read image %s: %lld x %lld is more than %lld cells", path.c_str(), w, h,
                       maxCells);
@@ -59,7 +59,6 @@ SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::s
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!surface) GetLog()->Print("cannot read image %s: %s", path.c_str(), IMG_GetError());
   if (surface && kept) *kept = std::move(bytes);
   return surface;
 }

@@ -28,8 +28,10 @@ extern bool gTextureAlphaMasks;  // default true: build the alpha mask of an ima
 extern bool gTextureKeepColors;  // default false: keep the colour pixels of an image
 
 // The most cells (pixels) a level picture may have, checked from its file's header before it is
-// decoded; the largest level of the game is 40 x 40.
-const long long kMaxLevelCells = 256 * 256;
+// decoded. A level is played at any size up to it; the bound is what memory and a frame allow
+// (each cell is an object of the picture, drawn, compared and saved), far above the sample
+// levels (the largest is 40 x 40).
+const long long kMaxLevelCells = 1024 * 1024;
 
 struct TRgb {
   uint8_t r = 0, g = 0, b = 0;

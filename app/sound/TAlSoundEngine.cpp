@@ -95,10 +95,9 @@ TAlSoundEngine::TAlSoundEngine() : mScratch(new char[kChunkSize]) {
       mDevice = nullptr;
     }
   }
-  if (!mContext) {
-    GetLog()->Print("no audio device: sound is off");
-    return;
-  }
+  // Without a device the game runs silent, and says nothing of it: a machine without sound is
+  // an ordinary setting, not a fault worth a line in the log.
+  if (!mContext) return;
   alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
   CheckAlError();
 }

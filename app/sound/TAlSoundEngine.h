@@ -32,7 +32,7 @@ void SetAlEngineCalls(const TAlEngineCalls* calls);
 class TAlSoundEngine : public TSoundEngine {
  public:
   // Opens the output: the device kDeviceName, else the default device. Without either the
-  // engine stays silent and says so once in the log.
+  // engine stays silent, and nothing is logged.
   TAlSoundEngine();
   ~TAlSoundEngine() override;
   TAlSoundEngine(const TAlSoundEngine&) = delete;

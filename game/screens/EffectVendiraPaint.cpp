@@ -14,7 +14,7 @@
 
 namespace {
 
-// A mosaic is bounded as a level picture is: at most this many lines of this many cells.
+// A mosaic holds at most this many lines of this many cells: far more than a menu can show.
 const size_t kMaxMosaicSide = 256;
 // The gap between cells, either way, in design pixels.
 const int kMaxMosaicSpace = 1024;

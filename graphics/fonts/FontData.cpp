@@ -111,13 +111,12 @@ uint32_t ColorChannel(float v) {
 }
 
 // The values of one rectangle or point of a per-character command: an integer list of exactly
-// the wanted length.
-bool ReadIntItems(const DataElement& element, size_t count, int32_t* out) {
-  if (!element.IsList()) return false;
-  const auto& items = static_cast<const ListDataElement&>(element).mItems;
-  if (items.size() != count) return false;
-  for (size_t i = 0; i < count; ++i)
-    if (!ReadInt(*items[i], out[i])) return false;
+// the wanted length, read as any integer list is, so a define or a quoted number may stand for
+// a value, and a quoted define name for the whole rectangle or point.
+bool ReadIntItems(DescParserW& parser, const DataElement& element, size_t count, int32_t* out) {
+  std::vector<int32_t> values;
+  if (!parser.GetIntList(element, values) || values.size() != count) return false;
+  std::copy(values.begin(), values.end(), out);
   return true;
 }
 
@@ -259,7 +258,7 @@ bool FontData::SetImageMap(FontLayer& layer, const std::vector<std::wstring>& ch
   bool badPair = false;
   for (size_t i = 0; i < chars.size(); ++i) {
     int32_t r[4];
-    if (chars[i].size() != 1 || !ReadIntItems(*rects.mItems[i], 4, r)) {
+    if (chars[i].size() != 1 || !ReadIntItems(*this, *rects.mItems[i], 4, r)) {
       badPair = true;
       continue;
     }
@@ -462,7 +461,7 @@ bool FontData::RunCommand(int command, const ListDataElement& args) {
       bool badPair = false;
       for (size_t i = 0; i < strings.size(); ++i) {
         int32_t point[2];
-        if (strings[i].size() != 1 || !ReadIntItems(*values.mItems[i], 2, point)) {
+        if (strings[i].size() != 1 || !ReadIntItems(*this, *values.mItems[i], 2, point)) {
           badPair = true;
           continue;
         }

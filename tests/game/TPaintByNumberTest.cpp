@@ -425,7 +425,7 @@ TEST_F(PictureTest, PicturesTheGameCannotPlayBuildNoCellsAndSayWhy) {
   const std::pair<const char*, const char*> cases[] = {
       {"past", "picture textures/pics/past.png uses palette index 2 beyond its palette of 2 entries"},
       {"photo", "picture assets/textures/pics/photo.png is not paletted"},
-      {"huge", "cannot read image assets/textures/pics/huge.png: 16384 x 16384 is more than 65536 cells"},
+      {"huge", "cannot read image assets/textures/pics/huge.png: 16384 x 16384 is more than 1048576 cells"},
       {"twins", "picture assets/textures/pics/twins.png: palette entries 1 and 2 are the same"},
   };
   for (const auto& c : cases) {

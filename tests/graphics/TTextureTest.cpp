@@ -12,6 +12,7 @@
 #include "graphics/TRenderParams.h"
 #include "graphics/TTextureCache.h"
 #include "support/GraphicsTest.h"
+#include "support/PalettedPng.h"
 
 namespace {
 
@@ -122,14 +123,27 @@ TEST_F(TTextureTest, PicturesOutsideTheAssetsAreRefusedAlthoughTheyExist) {
   EXPECT_TRUE(GetTexture("inside"));
 }
 
-TEST_F(TTextureTest, CorruptImageIsLoggedAndGivesNoTexture) {
+// A file that exists but does not decode is an unreadable picture: every loader gives an empty
+// handle, and nothing is logged, as for a missing file.
+TEST_F(TTextureTest, CorruptImageGivesNoTextureAndIsNotLogged) {
+  // A picture cut short after its header: the size reads, the pixels do not.
+  SDL_Surface* s = MakePaletted(16, 16, {{255, 0, 0, 255}, {0, 255, 0, 255}}, std::vector<uint8_t>(256, 1));
+  WriteImage("whole.png", s);
+  SDL_FreeSurface(s);
+  const std::string whole = ReadText((mWork / "assets/whole.png").string());
+  ASSERT_GT(whole.size(), 60u);
+  WriteText("assets/cut.png", whole.substr(0, 60));
   WriteText("assets/broken.png", "\x89PNG\r\n\x1a\n this is not a picture");
+  WriteText("assets/broken.jpg", "\xFF\xD8\xFF and no more of a photo");
   WriteText("assets/empty.png", "");
-  EXPECT_FALSE(GetTexture("broken"));
-  EXPECT_FALSE(GetTexture("empty"));
-  EXPECT_FALSE(GetTextureColorAlpha("broken", "broken", false));
-  EXPECT_FALSE(GetPalettedTexture("broken"));
-  EXPECT_NE(Log().find("cannot read image assets/broken.png"), std::string::npos);
+  WriteSolidImage("alpha.png", 16, 16, kWhite);
+  for (const char* name : {"cut.png", "broken.png", "empty.png", "broken.jpg"}) {
+    EXPECT_FALSE(GetTexture(name)) << name;
+    EXPECT_FALSE(GetPalettedTexture(name)) << name;
+    EXPECT_FALSE(GetTextureColorAlpha(name, "alpha", true)) << name;
+    EXPECT_FALSE(GetTextureColorAlpha("alpha.png", name, false)) << name;
+  }
+  EXPECT_EQ(Log(), "");
   // Nothing failed is cached: a repaired file loads on the next request.
   WriteSolidImage("broken.png", 2, 2, kRed);
   EXPECT_TRUE(GetTexture("broken"));
@@ -282,6 +296,25 @@ TEST_F(TTextureTest, PalettedPictureKeepsPaletteAndIndices) {
   EXPECT_EQ(Pixel(0, 0), kRed);
   EXPECT_EQ(Pixel(2, 0), kBlue);
   EXPECT_EQ(Pixel(0, 1), kBlue);
+}
+
+// A level picture is bounded by its number of cells, read from its header before it is decoded:
+// a level of 320 x 240 loads, one of exactly the most cells loads, one cell row more is refused
+// and logged.
+TEST_F(TTextureTest, LevelPicturesAreBoundedByTheirCells) {
+  WriteText("assets/levels/wide.png", BlankPalettedPngBytes(320, 240));
+  WriteText("assets/levels/most.png", BlankPalettedPngBytes(2048, 512));
+  WriteText("assets/levels/over.png", BlankPalettedPngBytes(1024, 1025));
+  RefPtr<TTexture> wide = GetPalettedTexture("levels/wide");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->GetWidth(), 320u);
+  EXPECT_EQ(wide->GetHeight(), 240u);
+  EXPECT_EQ(wide->GetPixelBytes().size(), 320u * 240u);
+  RefPtr<TTexture> most = GetPalettedTexture("levels/most");
+  ASSERT_TRUE(most);
+  EXPECT_EQ(most->GetPixelBytes().size(), 2048u * 512u);
+  EXPECT_FALSE(GetPalettedTexture("levels/over"));
+  EXPECT_EQ(Log(), "cannot read image assets/levels/over.png: 1024 x 1025 is more than 1048576 cells\n");
 }
 
 TEST_F(TTextureTest, PalettedIndexPastPaletteRepeatsPreviousColour) {

@@ -356,7 +356,7 @@ TEST_F(TAlSoundEngineCallsTest, FailedBufferCreationFreesWhatWasMadeAndOpensNoth
 // this only means something when it runs alone (as ctest runs every case).
 class TAlSoundEngineSilentTest : public SoundFolders {};
 
-TEST_F(TAlSoundEngineSilentTest, WithoutADeviceEverySoundIsANoOpAndTheLogSaysSoOnce) {
+TEST_F(TAlSoundEngineSilentTest, WithoutADeviceEverySoundIsANoOpAndNothingIsLogged) {
   if (!RunsAlone()) GTEST_SKIP() << "needs a process of its own; run this case alone";
   setenv("ALSOFT_DRIVERS", "wave", 1);  // the wave writer without a file has no device
   unsetenv("ALSOFT_CONF");
@@ -377,8 +377,8 @@ TEST_F(TAlSoundEngineSilentTest, WithoutADeviceEverySoundIsANoOpAndTheLogSaysSoO
   SleepMs(30);
   engine.RequestStop();
   SDL_WaitThread(thread, nullptr);
-  EXPECT_EQ(1, CountInLog("no audio device: sound is off"));
-  EXPECT_EQ(0, CountInLog("Could not find"));
+  // Silence is an ordinary setting of the machine, not a fault: the log holds nothing at all.
+  EXPECT_EQ("", LogText());
 }
 
 TEST(AlErrorTextTest, NamesEachOpenAlError) {

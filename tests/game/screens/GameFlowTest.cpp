@@ -4,6 +4,14 @@
 // through SDL events, the frame loop and the window manager.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "app/sound/TAlSoundEngine.h"
+#include "app/sound/TSoundEngine.h"
+#include "app/sound/TSoundManager.h"
 #include "game/TBoardMahjong.h"
 #include "game/TMySettings.h"
 #include "game/TPaintByNumber.h"
@@ -179,6 +187,43 @@ TEST_F(GameFlowTest, FromTheLogosToAPaintedCellOnTheMapThumbnail) {
         EXPECT_FALSE(pale.r == shown.r && pale.g == shown.g && pale.b == shown.b);
         return;
       }
+}
+
+// A machine whose sound driver does not exist: the game starts and plays silent, and its log
+// says nothing of sound beyond start-up's own step. OpenAL Soft picks its driver once per
+// process, so this only means something in a process of its own (as ctest runs every case).
+TEST_F(GameFlowTest, ASoundDriverThatDoesNotExistLeavesTheGameSilentAndTheLogQuiet) {
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+    GTEST_SKIP() << "needs a process of its own; run this case alone";
+  setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+  unsetenv("ALSOFT_CONF");
+  Start(true);
+  TAlSoundEngine* engine = dynamic_cast<TAlSoundEngine*>(GetSoundEngine());
+  ASSERT_NE(engine, nullptr);
+  if (engine->IsSoundOn()) GTEST_SKIP() << "OpenAL was set up earlier in this process; run this case alone";
+  TSoundManager* sounds = GetSoundManager();
+  ASSERT_NE(sounds, nullptr);
+  EXPECT_FALSE(sounds->mMusicPlayLists.empty());  // the sound lists were read all the same
+  // The logos skipped by a click, then the main menu with its music, and "Play" clicked.
+  Frames(10);
+  ClickAt(683, 384);
+  ASSERT_TRUE(FramesUntil([this] { return Top<TMainMenu>() && !Windows()->GetRunningFader(); }));
+  Click(Top<TMainMenu>()->mPlay);
+  Settle();
+  ASSERT_NE(TopDialog<TUserNameWindow>(), nullptr);
+  EXPECT_FALSE(sounds->IsAnyMusicPlaying());
+  std::istringstream log(ReadText(UserFolder() + "/log.txt"));
+  int lines = 0;
+  for (std::string line; std::getline(log, line); ++lines) {
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool aboutSound = lower.find("sound") != std::string::npos || lower.find("audio") != std::string::npos ||
+                            lower.find("openal") != std::string::npos || lower.find("ogg") != std::string::npos;
+    if (aboutSound) {
+      EXPECT_EQ(line, "load sounds complete");
+    }
+  }
+  EXPECT_GT(lines, 10);  // the start-up was logged
 }
 
 // Start-up on the shipped data: the particles' random table takes the generator's first 65536

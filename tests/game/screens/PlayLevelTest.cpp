@@ -35,6 +35,7 @@
 #include "game/screens/GameServices.h"
 #include "game/screens/TLevelCompleteWindow.h"
 #include "game/screens/TRoomWindow.h"
+#include "support/PalettedPng.h"
 #include "support/TestFolders.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
@@ -325,6 +326,86 @@ TEST_F(PlayLevelTest, ALevelWhosePictureBuildsNoCellsIsNeverWon) {
   EXPECT_EQ(ReadText(UserFolder() + "/user1"), profileBefore);
   EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().GetResult(0).mBestStars, 0);
   EXPECT_NE(Log().find("has no cells to paint; the level is not played"), std::string::npos);
+}
+
+// A level picture need not be small: a picture of 320 x 240 cells (76,800 of them) opens fitted
+// into the view, shows each cell in the grey of its number, and the player's stroke paints a
+// cell and lands in its progress file.
+TEST_F(PlayLevelTest, ALevelOf320By240CellsShowsWholeAtFitAndKeepsItsStroke) {
+  const int kWidth = 320, kHeight = 240;
+  TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
+  ASSERT_NE(level, nullptr);
+  // Four colours in blocks of 40 x 40 cells, like a checkerboard of four.
+  const std::vector<PngColor> palette = {{200, 30, 30}, {30, 160, 40}, {40, 60, 210}, {230, 200, 20}};
+  std::vector<uint8_t> indices(static_cast<size_t>(kWidth) * kHeight);
+  auto numberAt = [](int x, int y) { return static_cast<uint8_t>((x / 40 + y / 40) % 4); };
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) indices[static_cast<size_t>(y) * kWidth + x] = numberAt(x, y);
+  ASSERT_TRUE(
+      WritePalettedPng((mWork / "assets/textures" / level->mPath).string(), kWidth, kHeight, palette, indices));
+
+  MakePlayerAt(0, 0);
+  TMyWindowManager::Instance()->ShowWindow(new TRoomWindow(), true, 1);
+  Move(Point{1, 1}, false);
+  Seconds(3.0f);
+  ASSERT_NE(Board(), nullptr);
+  ASSERT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
+  TPaintByNumber& picture = Picture();
+  ASSERT_EQ(picture.GetRowCount(), kHeight);
+  ASSERT_EQ(picture.GetColumnCount(), kWidth);
+  EXPECT_EQ(picture.mColourCount, 4);
+  EXPECT_EQ(picture.mZoom, picture.mFitZoom);
+
+  // At fit the whole picture lies in the view, and each block shows the grey of its number.
+  const TPaintRect& view = picture.mViewRect;
+  const Point topLeft = CellCentre(picture.GetCell(0, 0));
+  const Point bottomRight = CellCentre(picture.GetCell(kHeight - 1, kWidth - 1));
+  EXPECT_GE(topLeft.x, view.x);
+  EXPECT_GE(topLeft.y, view.y);
+  EXPECT_LT(bottomRight.x, view.x + view.w);
+  EXPECT_LT(bottomRight.y, view.y + view.h);
+  auto screenPixel = [](Point at) {
+    SDL_Rect one = {at.x, at.y, 1, 1};
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    EXPECT_EQ(SDL_RenderReadPixels(GetRenderer()->mRenderer, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4), 0);
+    return SDL_Color{rgba[0], rgba[1], rgba[2], rgba[3]};
+  };
+  for (int blockY = 0; blockY < kHeight / 40; ++blockY)
+    for (int blockX = 0; blockX < kWidth / 40; ++blockX) {
+      const TPaintByNumberItem* cell = picture.GetCell(blockY * 40 + 20, blockX * 40 + 20);
+      const SDL_Color shown = screenPixel(CellCentre(cell));
+      // Colour 0 is selected at the start: its cells show the highlight's grey.
+      const float grey = cell->mHighlighted
+                             ? 127.0f
+                             : picture.mShadePalette[static_cast<size_t>(cell->mRightColour)].r * 255.0f;
+      EXPECT_NEAR(shown.r, grey, 24.0f) << blockX << "," << blockY;
+      EXPECT_NEAR(shown.g, grey, 24.0f) << blockX << "," << blockY;
+      EXPECT_NEAR(shown.b, grey, 24.0f) << blockX << "," << blockY;
+    }
+
+  // A stroke of the right colour on a cell far from the first: painted, shown and saved.
+  TPaintByNumberItem* target = picture.GetCell(130, 250);
+  ASSERT_NE(target, nullptr);
+  const int colour = target->mRightColour;
+  Click(SwatchCentre(colour));
+  ASSERT_EQ(picture.mSelectedColour, colour);
+  Click(CellCentre(target));
+  EXPECT_TRUE(target->IsCorrect());
+  Move(Point{1, 1}, false);  // the pointer off the picture, where its cursor covers no cell
+  Frames(2);
+  const SDL_Color painted = screenPixel(CellCentre(target));
+  EXPECT_NEAR(painted.r, palette[static_cast<size_t>(colour)].r, 24.0f);
+  EXPECT_NEAR(painted.g, palette[static_cast<size_t>(colour)].g, 24.0f);
+  EXPECT_NEAR(painted.b, palette[static_cast<size_t>(colour)].b, 24.0f);
+  const std::string title = std::filesystem::path(level->mPath).stem().string();
+  const std::string progress =
+      ReadText(UserFolder() + "/" + GetSettings()->GetCurrentUserKey() + "/" + title + ".dat");
+  ASSERT_EQ(progress.size(), 4u + static_cast<size_t>(kWidth) * kHeight);
+  size_t paintedCells = 0;
+  for (size_t i = 4; i < progress.size(); ++i) paintedCells += static_cast<uint8_t>(progress[i]) != 255 ? 1 : 0;
+  EXPECT_EQ(paintedCells, 1u);
+  EXPECT_EQ(static_cast<uint8_t>(progress[4 + 130 * kWidth + 250]), colour);
+  EXPECT_EQ(Log().find("more than"), std::string::npos) << Log();
 }
 
 // A level opens behind the screen fader: from the first frame that shows the game screen, every

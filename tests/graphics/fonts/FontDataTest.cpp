@@ -130,6 +130,53 @@ TEST_F(FontDataTest, ImageMapChecksTheImageBounds) {
   EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetImageMap L ('ab') ((0 0 1 1))"));
 }
 
+// Each rectangle and point is an integer list: its values may be defines or quoted numbers, and
+// a quoted define name may stand for the whole of it. Only its length is then checked.
+TEST_F(FontDataTest, RectanglesAndPointsReadDefinesAndQuotedNumbers) {
+  ASSERT_TRUE(
+      Loads("Define N '5'; Define Q (1 2); Define R (5 2 '7' 0x9); CreateLayer L; LayerSetImage L 'atlas.png';"
+            "LayerSetCharOffsets L ('a' 'b' 'c') ('Q' ('-3' N) (N '4'));"
+            "LayerSetImageMap L ('a' 'b' 'c') ((N 3 '4' 0x6) 'R' ('1' 1 N N))"));
+  struct Expected {
+    wchar_t c;
+    int x, y, w, h, offsetX, offsetY;
+  };
+  const Expected glyphs[] = {
+      {L'a', 5, 3, 4, 6, 1, 2},
+      {L'b', 5, 2, 7, 9, -3, 5},
+      {L'c', 1, 1, 5, 5, 5, 4},
+  };
+  for (const Expected& e : glyphs) {
+    const CharData* glyph = Glyph(L"L", e.c);
+    ASSERT_NE(glyph, nullptr) << char(e.c);
+    EXPECT_EQ(glyph->mImageX, e.x) << char(e.c);
+    EXPECT_EQ(glyph->mImageY, e.y) << char(e.c);
+    EXPECT_EQ(glyph->mImageWidth, e.w) << char(e.c);
+    EXPECT_EQ(glyph->mImageHeight, e.h) << char(e.c);
+    EXPECT_EQ(glyph->mOffsetX, e.offsetX) << char(e.c);
+    EXPECT_EQ(glyph->mOffsetY, e.offsetY) << char(e.c);
+  }
+  EXPECT_EQ(Layer(L"L").mGlyphBottom, 14);  // 9 high at offset 5
+
+  // A value that is no whole number, a quoted name of no define, a define of one value in a point's place,
+  // or a define of the wrong length still fails the command after the good pairs.
+  const char* bad[] = {
+      "LayerSetCharOffsets L ('a' 'b') ((1 2) ('1.5' 2))",
+      "LayerSetCharOffsets L ('a' 'b') ((1 2) ('Nowhere' 2))",
+      "LayerSetCharOffsets L ('a' 'b') ((1 2) 'N')",
+      "LayerSetCharOffsets L ('a' 'b') ((1 2) 'R')",
+      "LayerSetImageMap L ('a' 'b') ((0 0 1 1) 'Q')",
+  };
+  for (const char* command : bad) {
+    EXPECT_FALSE(Loads(std::string("Define N '5'; Define Q (1 2); Define R (5 2 '7' 0x9); CreateLayer L;"
+                                   "LayerSetImage L 'atlas.png';") +
+                       command + "; Define Later 1"))
+        << command;
+    EXPECT_NE(Glyph(L"L", 'a'), nullptr) << command;
+    EXPECT_EQ(mData->GetDefine(L"later"), nullptr) << command;
+  }
+}
+
 TEST_F(FontDataTest, SpanRectListsDescribeARowOfGlyphs) {
   ASSERT_TRUE(Loads("CreateHorzSpanRectList R (10 20 0 30) (5 7); CreateHorzSpanRectList E (1 2 3 4) ()"));
   EXPECT_EQ(DescParserW::ToString(*mData->GetDefine(L"r")), L"((10, 20, 5, 30), (15, 20, 7, 30))");

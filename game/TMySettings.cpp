@@ -377,6 +377,7 @@ bool IsSavedUserFolderFile(const std::string& name) {
 bool IsPlayerFolderName(const std::string& name) { return IsIdText(name); }
 
 bool IsSavedPlayerFile(const std::string& name) {
+  // A picture whose file title is empty keeps its progress in ".dat" itself.
   const std::string ext = ".dat";
-  return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+  return name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
 }

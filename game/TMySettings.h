@@ -99,7 +99,7 @@ TSettings* CreateGameSettings(const std::string& name);
 // The files the game saves, for the start-up cleaner (SetSavedFileNames, app/TFile.h): in the
 // per-user folder "settings.dat", its copy "settings.dat.bak" and the profiles "user<id>"; the
 // players' folders "<id>" as the game names them (so "07" or "00" is none); in those, the
-// pictures' progress files "<title>.dat".
+// pictures' progress files "<title>.dat" (".dat" for an empty title).
 bool IsSavedUserFolderFile(const std::string& name);
 bool IsPlayerFolderName(const std::string& name);
 bool IsSavedPlayerFile(const std::string& name);

@@ -89,12 +89,9 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
   mPaintedFillImage.Load(StringFormat("textures/scuare%dwhite", cellSize));
   mUnpaintedFillImage.Load(StringFormat("textures/scuare%dwhite", cellSize));
   mMistakes = 0;
-  std::string title = ExtractFileTitle(levelImagePath);
-  // The title names a file inside the player's folder; without one there is nowhere to keep
-  // the progress.
-  mProgressPath = title.empty() ? std::string() : "user:" + userKey + "/" + title + ".dat";
-  if (title.empty())
-    GetLog()->Print("picture %s has no file title: progress not kept", levelImagePath.c_str());
+  // Every picture keeps its progress, an empty file title too ("levels/.png" gives
+  // "user:5/.dat"); the name read from data is checked where the file is read and written.
+  mProgressPath = "user:" + userKey + "/" + ExtractFileTitle(levelImagePath) + ".dat";
 
   mPalette = palette;
   mShadePalette = palette;

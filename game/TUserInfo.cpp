@@ -67,9 +67,10 @@ bool TModeProgress::Load(TBaseBuffer& buffer, size_t following) {
   KeepPlaceInTable();
   int32_t count = buffer.ReadInt32();
   mResults.clear();
-  // This program writes one result for each level it knows: a negative count, none for a mode
-  // with levels, or a count that reaches into what follows the list is not one it wrote.
-  if (count < 0 || (count == 0 && CountLevels(mTable) > 0)) return false;
+  // The stored count stands whatever the level count: 0 is a profile without results, and a
+  // level without a stored result reads as zero (GetResult). A negative count, or one that
+  // reaches into what follows the list, is not a count of this file.
+  if (count < 0) return false;
   if (count == 0) return !buffer.ReadPastEnd();
   if (buffer.Remaining() < following ||
       static_cast<size_t>(count) > (buffer.Remaining() - following) / kResultBytes)

@@ -28,9 +28,10 @@ class TModeProgress {
 
   // Stage 0, level -1, counters 0, and one zero result per level of the mode's table.
   void Reset();
-  // A stored stage or level outside the mode's table becomes stage 0, level -1. False when the
-  // result count cannot be one this program wrote: negative, 0 for a table with levels, or
-  // reaching into the `following` bytes that come after the record.
+  // A stored stage or level outside the mode's table becomes stage 0, level -1. The results
+  // are the stored ones, as many as the file holds (none for a count of 0), whatever the level
+  // count. False when the result count is negative or reaches into the `following` bytes that
+  // come after the record.
   bool Load(TBaseBuffer& buffer, size_t following = 0);
   void Save(TBaseBuffer& buffer) const;
 

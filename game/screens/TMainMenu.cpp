@@ -185,16 +185,25 @@ void TMainMenu::StartPlaying() {
 
 void TMainMenu::StartFreshGame(int freshMode) {
   TUserInfo* profile = GetUserInfo();
+  TSettings* settings = GetSettings();
   profile->mPlayMode = 0;
-  if (freshMode == 0 || freshMode == 1) profile->mModes[freshMode].Reset();
+  // The player's progress is reset: the profile returns to its defaults (volumes, recorded
+  // tips, difficulty, shade and the fresh mode's record), as a new player's. Only the other
+  // mode's record stays: its levels were played, and their progress would be lost. One save
+  // writes the outcome, so that no file on disk ever lacks that record.
+  const int keptMode = freshMode == 1 ? 0 : 1;
+  const TModeProgress kept = profile->mModes[keptMode];
+  if (settings) settings->mStoredMode = 3;
+  profile->Reset();
+  profile->mModes[keptMode] = kept;
   if (profile->mDifficultyMode == TUserInfo::kNoDifficultyMode) {
     // A new player plays casual, with casual's values rather than a previous player's.
     profile->mDifficultyMode = 0;
     if (!profile->mDifficulty) profile->mDifficulty = std::make_unique<TBasePaintByNumberSettings>();
     *profile->mDifficulty = GetDifficultySettings()->GetPreset(0);
   }
-  if (TSettings* settings = GetSettings()) settings->SaveCurrentUserInfo();
-  // The saves above wait for the disk; the map opens on the next update, not in the same frame.
+  if (settings) settings->SaveCurrentUserInfo();
+  // The save above waits for the disk; the map opens on the next update, not in the same frame.
   mMapDue = true;
 }
 

@@ -50,8 +50,9 @@ class TMainMenu : public TClassicWindow,
   void FindWidgets();
   void LoadScene();
   // Starts the current player's game afresh in the first mode and opens the level map on the
-  // next update. Only the progress of the mode that was never started (freshMode) goes back to
-  // its start; the other mode, the volumes and the recorded tips stay.
+  // next update. The profile goes back to its defaults and is saved (volumes, recorded tips,
+  // difficulty and shade with the mode that was never started, freshMode); only the other
+  // mode's record stays. A difficulty not yet chosen becomes casual.
   void StartFreshGame(int freshMode);
 
   TRoom mRoom;

@@ -201,15 +201,15 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
   Bytes shortTail = good;
   shortTail.data.resize(shortTail.data.size() - 4);
   cases.push_back({"ends early with a valid check value", shortTail.WithCheck()});
-  // Result counts edited under a valid check value: the rest of the file would read shifted.
+  // Result counts edited under a valid check value: negative, or larger than the bytes left
+  // before the next record can hold.
   const size_t countAt = 4 + 4 * 3 + 4 + 2 + 2 + 2 + 4 + 4 + 5 * 4 + 5;
-  for (int32_t count : {0, -1, -7, 3}) {
+  for (int32_t count : {-1, -7, 3}) {
     Bytes edited = good;
     for (int i = 0; i < 4; ++i)
       edited.data[countAt + static_cast<size_t>(i)] =
           static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
-    cases.push_back(
-        {count == 3 ? "result count a little too large" : "result count 0 or negative", edited.WithCheck()});
+    cases.push_back({count == 3 ? "result count a little too large" : "result count negative", edited.WithCheck()});
   }
 
   for (const Case& c : cases) {
@@ -230,6 +230,55 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
     // Kept aside before any save can replace it.
     EXPECT_FALSE(std::filesystem::exists(ProfilePath())) << c.what;
     EXPECT_EQ(ReadFileBytes(ProfilePath() + ".damaged"), c.file) << c.what;
+  }
+}
+
+// A mode record holds as many results as its count says, whatever the level count: 0 is a
+// profile without results. Everything else of the profile is read as stored, and a level
+// without a stored result reads as unplayed.
+TEST_F(UserInfoTest, ResultCountsOtherThanTheLevelCountAreLoadedAsStored) {
+  Stages({2}, 3);
+  const struct {
+    int results0, results1;
+  } cases[] = {{0, 0}, {0, 3}, {2, 0}, {1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.results0) + " and " + std::to_string(c.results1) + " results");
+    Bytes b;
+    b.I32(1000).I32(250).I32(750).I32(125).I32(0).U8(0).U8(0).U16(1).Str("IHelpShown").Str("TipMoveToPaint");
+    b.U8(2).U8(1).I32(0).I32(500);
+    int points = 100;
+    for (int results : {c.results0, c.results1}) {
+      b.I32(0).I32(1).I32(0).I32(points).I32(0).U8(0).U8(0).U8(1).U8(0).U8(1).I32(results);
+      for (int i = 0; i < results; ++i) b.I32(10).I32(50 + i).I32(2);
+      points += 100;
+    }
+    b.I32(45).I32(1).I32(3).I32(3500);
+    WriteProfile(b);
+    std::filesystem::remove(ProfilePath() + ".damaged");
+    TUserInfo info;
+    EXPECT_TRUE(info.LoadFromFile("user:user1"));
+    EXPECT_FLOAT_EQ(info.mMusicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(info.mVoiceVolume, 0.75f);
+    EXPECT_FLOAT_EQ(info.mSoundVolume, 0.125f);
+    EXPECT_TRUE(info.HasFlagValue("IHelpShown", "TipMoveToPaint"));
+    EXPECT_EQ(info.mDifficultyMode, 2);
+    EXPECT_EQ(info.mPlayMode, 1);
+    EXPECT_FLOAT_EQ(info.mBackShade, 0.5f);
+    EXPECT_EQ(info.mModes[0].mTotalPoints, 100);
+    EXPECT_EQ(info.mModes[1].mTotalPoints, 200);
+    EXPECT_EQ(info.mModes[0].mLevel, 1);
+    EXPECT_TRUE(info.mModes[1].mModeStarted);
+    EXPECT_EQ(info.mDifficulty->fillcolorrecharge, 45);
+    EXPECT_EQ(info.mDifficulty->usetimer, 1);
+    EXPECT_EQ(info.mDifficulty->maxerrorscount, 3);
+    EXPECT_FLOAT_EQ(info.mDifficulty->secsperonecell, 3.5f);
+    EXPECT_EQ(info.mModes[0].mResults.size(), static_cast<size_t>(c.results0));
+    EXPECT_EQ(info.mModes[1].mResults.size(), static_cast<size_t>(c.results1));
+    EXPECT_EQ(info.mModes[1].GetResult(2).mBestPoints, c.results1 > 2 ? 52 : 0);
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath() + ".damaged"));
+    // Saved again, the stored count stays.
+    ASSERT_TRUE(info.SaveToFile("user:user1"));
+    EXPECT_EQ(ReadFileBytes(ProfilePath()), b.WithCheck());
   }
 }
 

@@ -1,12 +1,14 @@
 // The player's files across real starts and quits of the game on the shipped data: the list of
 // players survives its file going missing while its last good copy stays, a link to the list is
 // read and saved through, a folder, pipe or link to neither in a saved file's place goes aside so
-// that the saves land, a player's folder gone is made again at the next stroke, and files left by
-// a save cut short are cleared at start-up, nothing else.
+// that the saves land, a player's folder gone is made again at the next stroke, a picture with an
+// empty file title keeps its progress, a profile without results keeps the player's settings,
+// and files left by a save cut short are cleared at start-up, nothing else.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,12 @@
 #include "game/TBoardMahjong.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
+#include "game/TStageInfo.h"
 #include "game/TUserInfo.h"
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TRoomWindow.h"
+#include "tests/game/GameTestData.h"
 #include "widgets/TUIInfoHolder.h"
 #include "widgets/TUIWindowBoxes.h"
 
@@ -288,6 +292,106 @@ TEST_F(SavedFilesStartTest, APlayersFolderGoneIsMadeAgainAndThePaintingStays) {
   EXPECT_EQ(PaintedCells(*picture), painted);
 }
 
+// A level picture whose file title is empty ("levels/.png") keeps its progress like any other,
+// in the player's folder as ".dat": the strokes are there at the next start.
+TEST_F(SavedFilesStartTest, APictureWithAnEmptyFileTitleKeepsItsStrokesAcrossARestart) {
+  Start();
+  MakePlayer("Anna");
+  Quit();
+  const fs::path pics = mWork / "assets/textures/pics";
+  fs::create_directories(pics / "levels");
+  fs::copy_file(pics / "heart.png", pics / "levels/.png");
+  const fs::path stages = mWork / "assets/stages.xml";
+  std::string catalogue = ReadFileBytes(stages.string());
+  const size_t at = catalogue.find("filename=\"heart.png\"");
+  ASSERT_NE(at, std::string::npos);
+  catalogue.replace(at, std::string("filename=\"heart.png\"").size(), "filename=\"levels/.png\"");
+  WriteFileBytes(stages.string(), catalogue);
+
+  StartAgain();
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_GT(picture->GetRowCount(), 0);
+  const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*picture, 0);
+  Stroke(*picture, cells);
+  const std::vector<std::pair<int, int>> painted = PaintedCells(*picture);
+  ASSERT_EQ(painted.size(), cells.size());
+  EXPECT_TRUE(fs::is_regular_file(UserFile("1/.dat")));
+
+  Restart();
+  picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(PaintedCells(*picture), painted);
+  EXPECT_EQ(LogCount("progress not kept"), 0);
+  EXPECT_EQ(LogCount("save failed"), 0);
+}
+
+// A profile as the file layout allows it with no results in the first mode's record (a count
+// of 0, as a profile saved before the levels existed has): the player's volumes, tips, points,
+// difficulty and shade are kept, nothing is set aside, and a level of that mode is played and
+// its result saved, the levels before it reading as unplayed.
+TEST_F(SavedFilesStartTest, AProfileWithoutResultsKeepsThePlayersSettingsAndALevelSavesItsResult) {
+  Start();
+  GetSettings()->AddUser("Anna");
+  const int usualLevels = CountLevels(1);
+  ASSERT_GT(CountLevels(0), 1);
+  Quit();
+
+  Bytes profile;
+  profile.I32(1000).I32(250).I32(300).I32(350).I32(0).U8(0).U8(0).U16(static_cast<int>(std::size(kAllTips)));
+  for (const char* tip : kAllTips) profile.Str("IHelpShown").Str(tip);
+  profile.U8(3).U8(0).I32(0).I32(600);  // custom difficulty, play mode 0, shade 0.6
+  // Mode 0: stage 0, level 1 (the second picture), 1234 points, started; no results.
+  profile.I32(0).I32(1).I32(0).I32(1234).I32(0).U8(0).U8(0).U8(1).U8(0).U8(1).I32(0);
+  // Mode 1: 77 points, a result for each of its levels.
+  profile.I32(0).I32(-1).I32(0).I32(77).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(usualLevels);
+  for (int i = 0; i < usualLevels; ++i) profile.I32(0).I32(0).I32(0);
+  profile.I32(45).I32(0).I32(0).I32(3500);  // fill recharge, no timer, no error limit, seconds
+  WriteFileBytes(UserFile("user1"), profile.WithCheck());
+
+  StartAgain();
+  TUserInfo* info = GetUserInfo();
+  EXPECT_FLOAT_EQ(info->mMusicVolume, 0.25f);
+  EXPECT_FLOAT_EQ(info->mVoiceVolume, 0.3f);
+  EXPECT_FLOAT_EQ(info->mSoundVolume, 0.35f);
+  for (const char* tip : kAllTips) EXPECT_TRUE(info->HasFlagValue("IHelpShown", tip)) << tip;
+  EXPECT_EQ(info->mModes[0].mTotalPoints, 1234);
+  EXPECT_TRUE(info->mModes[0].mModeStarted);
+  EXPECT_TRUE(info->mModes[0].mResults.empty());
+  EXPECT_EQ(info->mModes[1].mTotalPoints, 77);
+  EXPECT_EQ(info->mDifficultyMode, 3);
+  EXPECT_EQ(info->mDifficulty->fillcolorrecharge, 45);
+  EXPECT_FLOAT_EQ(info->mDifficulty->secsperonecell, 3.5f);
+  EXPECT_FLOAT_EQ(info->mBackShade, 0.6f);
+  EXPECT_FALSE(fs::exists(UserFile("user1.damaged")));
+  EXPECT_EQ(LogCount("is damaged"), 0);
+
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  TBoardMahjong* board = PeekBoard();
+  ASSERT_EQ(board->mState, TBoardMahjong::kStatePlaying);
+  ASSERT_EQ(board->mLevelIndex, 1);
+  for (int colour = 0; colour < picture->mColourCount; ++colour) {
+    const boardplaces::Point swatch = boardplaces::SwatchCentre(board, colour);
+    ClickAt(swatch.x, swatch.y);
+    ASSERT_EQ(picture->mSelectedColour, colour);
+    Stroke(*picture, boardplaces::CellsOf(*picture, colour));
+  }
+  ASSERT_TRUE(picture->IsComplete());
+  Frames(500);  // the message, then the level's end
+
+  TUserInfo saved;
+  ASSERT_TRUE(saved.LoadFromFile("user:user1"));
+  const TModeProgress& mode = saved.mModes[0];
+  EXPECT_GT(mode.GetResult(1).mBestPoints, 0);
+  EXPECT_GT(mode.GetResult(1).mBestStars, 0);
+  EXPECT_EQ(mode.GetResult(0).mBestPoints, 0);
+  EXPECT_GT(mode.mTotalPoints, 1234);
+  EXPECT_FLOAT_EQ(saved.mMusicVolume, 0.25f);
+  EXPECT_EQ(saved.mDifficultyMode, 3);
+  EXPECT_EQ(saved.mFlags.size(), std::size(kAllTips));
+}
+
 // A file of the player's stands where a player's folder should be: no stroke can be saved, the
 // log says so once, not at every stroke, and play goes on; the file stays.
 TEST_F(SavedFilesStartTest, APlayersFolderThatCannotBeMadeIsLoggedOnceAndPlayGoesOn) {
@@ -321,7 +425,9 @@ TEST_F(SavedFilesStartTest, FilesOfASaveCutShortAreClearedAtStartAndNothingElse)
   // What a save killed between writing and renaming leaves, beside the settings, a profile and a
   // player's picture.
   const std::vector<std::string> leftovers = {"settings.dat.tmpAb3xYz", "settings.dat.bak.tmpXXXXXX",
-                                              "user1.tmp000000", "1/heart.dat.tmpQwErTy"};
+                                              "user1.tmp000000", "1/heart.dat.tmpQwErTy",
+                                              // the progress of a picture with an empty file title
+                                              "1/.dat.tmpZx81Qa"};
   // Names that only look alike, a folder and a link with the pattern, and a leftover in a folder
   // that is no player's.
   const std::vector<std::string> kept = {
@@ -348,7 +454,7 @@ TEST_F(SavedFilesStartTest, FilesOfASaveCutShortAreClearedAtStartAndNothingElse)
   EXPECT_TRUE(fs::is_symlink(user + "/link.tmpabcdef"));
   EXPECT_EQ(ReadFileBytes(outside), "mine");
   EXPECT_TRUE(fs::is_directory(user + "/00"));
-  EXPECT_EQ(LogCount("left by a save that did not finish"), 4);
+  EXPECT_EQ(LogCount("left by a save that did not finish"), 5);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/EngineServices.h"
+#include "game/TDifficultySettings.h"
 #include "game/TUserInfo.h"
 #include "game/screens/GameServices.h"
 #include "game/screens/ScreenUnitKit.h"
@@ -115,35 +116,61 @@ TEST_F(TMainMenuTest, CancellingTheNameChangesNothing) {
   EXPECT_EQ(menu->mShadow, nullptr);
 }
 
-TEST_F(TMainMenuTest, PlayOnANeverStartedModeResetsThatModeOnly) {
+// "Play" on a mode never started starts afresh as a new player does: the volumes, the recorded
+// tips, the difficulty and the shade go back to their defaults (then casual, the first
+// difficulty). Only the other mode's record stays, since its progress would be lost.
+TEST_F(TMainMenuTest, PlayOnANeverStartedModeResetsTheProfileButTheOtherModesRecord) {
   Settings()->AddUser("Ann");
   TUserInfo* profile = GetUserInfo();
   profile->mModes[0].mModeStarted = true;
   profile->mModes[0].mStage = 1;
   profile->mModes[0].mTotalPoints = 300;
+  ASSERT_FALSE(profile->mModes[0].mResults.empty());
+  profile->mModes[0].mResults[0].mBestPoints = 120;
+  profile->mModes[0].mResults[0].mBestStars = 2;
   profile->mModes[1].mStage = 1;
   profile->mModes[1].mTotalPoints = 50;
   profile->mMusicVolume = 0.9f;
+  profile->mSoundVolume = 0.2f;
+  profile->mVoiceVolume = 0.1f;
   profile->AddFlag("IHelpShown", "TipMapClickToPlay");
+  profile->mDifficultyMode = 3;
+  profile->mDifficulty->usetimer = 1;
+  profile->mDifficulty->fillcolorrecharge = 0;
+  profile->mDifficulty->secsperonecell = 9.0f;
+  profile->mBackShade = 0.25f;
   profile->mPlayMode = 1;
   Settings()->SaveCurrentUserInfo();
   TMainMenu* menu = OpenMenu();
   Press(menu->mPlay);
   Settle();
-  profile = GetUserInfo();
-  EXPECT_EQ(profile->mPlayMode, 0);
-  EXPECT_EQ(profile->mModes[1].mStage, 0);
-  EXPECT_EQ(profile->mModes[1].mTotalPoints, 0);
-  EXPECT_EQ(profile->mModes[0].mStage, 1);
-  EXPECT_EQ(profile->mModes[0].mTotalPoints, 300);
-  EXPECT_TRUE(profile->mModes[0].mModeStarted);
-  EXPECT_FLOAT_EQ(profile->mMusicVolume, 0.9f);
-  EXPECT_TRUE(profile->HasFlagValue("IHelpShown", "TipMapClickToPlay"));
   EXPECT_NE(dynamic_cast<TMapWindow*>(TopScreen()), nullptr);
-  // The reset is on file too.
-  ASSERT_TRUE(Settings()->LoadCurrentUserInfo());
-  EXPECT_EQ(GetUserInfo()->mModes[1].mTotalPoints, 0);
-  EXPECT_EQ(GetUserInfo()->mModes[0].mTotalPoints, 300);
+  const TBasePaintByNumberSettings casual = GetDifficultySettings()->GetPreset(0);
+  // In memory and on file alike.
+  for (const char* where : {"in memory", "on file"}) {
+    SCOPED_TRACE(where);
+    if (std::string(where) == "on file") {
+      ASSERT_TRUE(Settings()->LoadCurrentUserInfo());
+    }
+    profile = GetUserInfo();
+    EXPECT_EQ(profile->mPlayMode, 0);
+    EXPECT_EQ(profile->mModes[1].mStage, 0);
+    EXPECT_EQ(profile->mModes[1].mTotalPoints, 0);
+    EXPECT_EQ(profile->mModes[0].mStage, 1);
+    EXPECT_EQ(profile->mModes[0].mTotalPoints, 300);
+    EXPECT_TRUE(profile->mModes[0].mModeStarted);
+    EXPECT_EQ(profile->mModes[0].GetResult(0).mBestPoints, 120);
+    EXPECT_EQ(profile->mModes[0].GetResult(0).mBestStars, 2);
+    EXPECT_FLOAT_EQ(profile->mMusicVolume, 0.4f);
+    EXPECT_FLOAT_EQ(profile->mSoundVolume, 0.5f);
+    EXPECT_FLOAT_EQ(profile->mVoiceVolume, 0.5f);
+    EXPECT_TRUE(profile->mFlags.empty());
+    EXPECT_EQ(profile->mDifficultyMode, 0);
+    EXPECT_EQ(profile->mDifficulty->usetimer, casual.usetimer);
+    EXPECT_EQ(profile->mDifficulty->fillcolorrecharge, casual.fillcolorrecharge);
+    EXPECT_FLOAT_EQ(profile->mDifficulty->secsperonecell, casual.secsperonecell);
+    EXPECT_FLOAT_EQ(profile->mBackShade, 1.0f);
+  }
 }
 
 TEST_F(TMainMenuTest, PlayOnAStartedModeOpensTheMapAsItIs) {

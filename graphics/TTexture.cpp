@@ -138,12 +138,12 @@ bool IsSoftwareRenderer(SDL_Renderer* renderer) {
          SDL_strcmp(info.name, "software") == 0;
 }
 
-// The render target in the renderer's units from the viewport's corner, widened by a margin for
-// SDL's rounding of the viewport to whole units. Neither the viewport's size nor the clip cut it
-// further: SDL's software renderer samples a scaled copy that lies inside the target but crosses
-// the clip differently from one that crosses the target's edge, and a copy cut to the target
-// keeps crossing its edge wherever the whole copy did, so it samples as the whole copy does.
-// False when the renderer cannot say.
+}  // namespace
+
+// Neither the viewport's size nor the clip cut the area further: SDL's software renderer samples
+// a scaled copy that lies inside the target but crosses the clip differently from one that
+// crosses the target's edge, and a copy cut to the target keeps crossing its edge wherever the
+// whole copy did, so it samples as the whole copy does.
 bool ReachableArea(SDL_Renderer* renderer, double& left, double& top, double& right, double& bottom) {
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return false;
@@ -159,6 +159,8 @@ bool ReachableArea(SDL_Renderer* renderer, double& left, double& top, double& ri
   bottom = height / static_cast<double>(sy) - viewport.y + marginY;
   return true;
 }
+
+namespace {
 
 // Cuts one axis of a copy to the whole source pixels whose image can reach [from, to) (destination
 // units) or lies within spare source pixels of it. pos and size are the destination's,

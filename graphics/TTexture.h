@@ -131,6 +131,11 @@ struct TCopyRecord {
 const TCopyRecord& GetLastCopy();
 void ResetLastCopy();
 
+// The render target in the renderer's units (those of a copy's destination) from the
+// viewport's corner, widened by a margin for SDL's rounding of the viewport to whole units.
+// False when the renderer cannot say.
+bool ReachableArea(SDL_Renderer* renderer, double& left, double& top, double& right, double& bottom);
+
 // Cuts a copy (source rectangle in texture pixels, destination and centre in the renderer's
 // units, as SDL takes them; degrees clockwise around centre; flip as SDL's) to the source pixels
 // whose image can reach the renderer's target (and the neighbours a linear filter blends in

@@ -93,8 +93,9 @@ void TrajectoryMoverCadrImage2::LoadFromXml(const TiXmlElement* element, const s
   std::vector<const TiXmlElement*> items;
   XmlGetChildren(element, "item", items);
   mUsesSheet = items.empty();
+  (void)folder;  // the sheet is read with an empty folder
   if (mUsesSheet)
-    mSheetPicture.LoadFromXml(element, true, folder);
+    mSheetPicture.LoadFromXml(element, true, std::string());
   else
     mItemPicture.LoadFromXml(element, true);
   mOffsetY = XmlGetInt(element, "offy", mOffsetY);

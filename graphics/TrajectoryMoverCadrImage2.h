@@ -37,7 +37,8 @@ class TrajectoryMoverCadrImage2 : public DrawObject,
   virtual void LoadImages();
   virtual void UnloadImages();
 
-  // The picture's sheet name is read relative to the folder.
+  // The sheet picture's "filename" names it from the data folder, as it stands: it is read with
+  // an empty folder, whatever folder the owner hands on (a room's folder is not put before it).
   void LoadFromXml(const TiXmlElement* element, const std::string& folder = std::string());
 
   void OnIncValueDone(TValueAnimator* animator) override;

@@ -13,10 +13,12 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
   TObject::LoadFromXml(element, folder);
   int32_t rows = XmlGetInt(element, "rows", 0);
   int32_t cols = XmlGetInt(element, "cols", 0);
-  if (rows < 0 || cols < 0 || rows > kMaxSide || cols > kMaxSide) {
-    SceneDebugLog("labyrinth %s: grid %d x %d trimmed to 0..%d", mName.c_str(), rows, cols, kMaxSide);
-    rows = std::max(0, std::min(rows, kMaxSide));
-    cols = std::max(0, std::min(cols, kMaxSide));
+  // A negative size is no grid; a grid past kMaxCells cells would take its memory from a number
+  // in the file. Either is refused whole: the labyrinth has no cells and starts no rolls.
+  if (rows < 0 || cols < 0 || int64_t{rows} * cols > kMaxCells) {
+    SceneDebugLog("labyrinth %s: grid %d x %d refused (a negative side, or more than %d cells); no rolls",
+                  mName.c_str(), rows, cols, kMaxCells);
+    rows = cols = 0;
   }
   mRows = rows;
   mCols = cols;

@@ -4,7 +4,7 @@
 // "need_tool". Each roll that ends on the goal cell marks the object complete and runs its
 // index-0 actions.
 //
-// Description: "rows", "cols" (at most 64 each), "ballobj" (the ball's id among the
+// Description: "rows", "cols" (neither negative, at most kMaxCells cells), "ballobj" (the ball's id among the
 // descendants); the first "rect" child ("width", "height": one cell); the next "map_desc"
 // sibling ("start_i", "start_j", "end_i", "end_j", and one "map" child per row whose "row" is a
 // blank-separated list, 1 = wall). Without "rect" and "map_desc", or with the start cell
@@ -21,7 +21,7 @@
 
 class TLabyrinthObject : public TObject {
  public:
-  static constexpr int32_t kMaxSide = 64;
+  static constexpr int32_t kMaxCells = 1000000;
 
   struct TCellRect {
     int32_t mX = 0, mY = 0, mW = 0, mH = 0;

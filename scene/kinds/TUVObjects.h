@@ -3,11 +3,14 @@
 //                                     (u1, v1)-(u2, v2) in which the texture repeats
 //   "uvspin_obj"  TUVSpinObject  (59) slides that window by one texture height every "time" s
 // The window is cut at every whole coordinate into cells, each drawn as a source rectangle of
-// the texture, edge to edge. At most kMaxCellsPerAxis cells are cut along each axis: a wider
-// window leaves the rest undrawn (a window of huge coordinates would otherwise never finish).
+// the texture, edge to edge. Drawing cuts only the cells that can show on the renderer's target,
+// so a window of any width costs no more than the screen holds; past 2^24, where adding 1 to a
+// float changes nothing, the cutting stops and the last cell runs on to the window's end.
 // Nothing is saved beyond the common block.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "app/TTimer.h"
@@ -23,15 +26,30 @@ struct UVPiece {
   float mX = 0.0f, mY = 0.0f;
 };
 
+// Which cells of a window are wanted: those whose drawing can reach [mULo, mUHi] x [mVLo, mVHi]
+// (window coordinates), a cell's drawing running from its first edge over its size times the
+// grow factor (the picture's scale); at most mMaxCells of them, the first in cell order.
+struct UVReach {
+  static constexpr size_t kWholeWindowCells = 65536;
+
+  double mULo = -HUGE_VAL, mUHi = HUGE_VAL, mVLo = -HUGE_VAL, mVHi = HUGE_VAL;
+  double mGrowU = 1.0, mGrowV = 1.0;
+  size_t mMaxCells = kWholeWindowCells;
+};
+
 class TUVObject : public TObject {
  public:
-  static const int kMaxCellsPerAxis = 64;
-
   void Draw(float parentAlpha) override;
   int32_t GetType() override { return 57; }
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
 
-  std::vector<UVCell> CutCells() const;
+  // The whole window's cells (at most UVReach::kWholeWindowCells).
+  std::vector<UVCell> CutCells() const { return CutCells(UVReach()); }
+  // The cells the reach wants, in cell order.
+  std::vector<UVCell> CutCells(const UVReach& reach) const;
+  // The reach of the cells that can show on the renderer's target when the image (its size
+  // W x H, its corner (x0, y0)) draws the window; the cells' work bounded by the target's size.
+  UVReach ReachOnTarget(const StaticImage& image, float w, float h, float x0, float y0) const;
   // W, H: the image's size; (x0, y0): its corner, also the turning centre; angle in radians.
   std::vector<UVPiece> PlaceCells(const std::vector<UVCell>& cells, float w, float h, float x0, float y0,
                                   float angle) const;

@@ -2,6 +2,8 @@
 // through a room run by the room runner.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RoomTestSupport.h"
 #include "app/TBaseBuffer.h"
 #include "scene/THiddenObject.h"
@@ -192,6 +194,43 @@ TEST_F(TObjectRoomTest, ShippedMainMenuStarPulses) {
   EXPECT_NEAR(lowest, low, 0.05f);
   EXPECT_NEAR(highest, high, 0.1f);
   EXPECT_LT(seen[0], high);
+}
+
+// A frame table as long as the description states, up to what a texture holds: 5,000 frames of
+// 16 x 16 on a 2048-wide sheet show the last; far past the bound the first frames are kept.
+TEST_F(TObjectRoomTest, FrameTableKeepsItsFramesUpToWhatATextureHolds) {
+  const TestRgba green{0, 255, 0, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  {
+    // White, frame 0 green, frame 4,999 (column 7, row 39 of 128 a row) red.
+    SDL_Surface* sheet = MakeRgbaSurface(2048, 640, white);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        PutRgba(sheet, x, y, green);
+        PutRgba(sheet, 7 * 16 + x, 39 * 16 + y, red);
+      }
+    std::filesystem::create_directories(mWork / "assets/textures");
+    ASSERT_TRUE(SaveSurfacePng(sheet, (mWork / "assets/textures/sheet.png").string()));
+    SDL_FreeSurface(sheet);
+  }
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+      <object id="last" name="sheet" x="100" y="100" texrects="0.0.16.16" frames="5000" texw="2048"
+              startframe="4999" animmode="noloop" framedelay="100"/>
+      <object id="far" name="sheet" x="300" y="100" texrects="0.0.16.16" frames="99999999" texw="2048"
+              animmode="noloop" framedelay="100"/></Objects></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+  TObject* last = mRunner->GetRoom()->FindObject("last");
+  TObject* far = mRunner->GetRoom()->FindObject("far");
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(last->mFrames.size(), 5000u);
+  EXPECT_EQ(Pixel(108, 108), red);
+  EXPECT_EQ(Pixel(120, 108), black);  // one frame wide
+  // 128 frames a row, 1,024 rows in a texture of the largest side.
+  EXPECT_EQ(far->mFrames.size(), 131072u);
+  EXPECT_TRUE(HasDebugLine("object far: 99999999 frames is more than a texture holds; the first 131072 kept"));
+  EXPECT_EQ(Pixel(308, 108), green);
+  EXPECT_EQ(Pixel(320, 108), black);
 }
 
 }  // namespace

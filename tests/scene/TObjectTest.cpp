@@ -207,19 +207,25 @@ TEST(TObjectXmlTest, FrameTable) {
   EXPECT_EQ(two->mFrameIndex, 0);
 }
 
-TEST(TObjectXmlTest, FramesThatDoNotFitTheTextureGiveNoTable) {
+TEST(TObjectXmlTest, FramesThatDoNotFitTheTextureGiveNoTableAndTooManyAreCutAtTheBound) {
   scenetest::SceneRecorder recorder;
   // A frame width of 0, or a texture narrower than one frame, has no columns to lay out.
   for (const char* xml : {"<object texrects='0.0.0.32' frames='3' texw='128' animmode='loop'/>",
                           "<object texrects='0.0.64.32' frames='3' texw='32' animmode='loop'/>",
-                          "<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>",
-                          "<object texrects='0.0.64.32' frames='99999999' texw='128' animmode='loop'/>"}) {
+                          "<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>"}) {
     auto o = LoadObject(xml);
     EXPECT_TRUE(o->mFrames.empty()) << xml;
     o->Update(1.0f);  // an animated object without frames stays put
     EXPECT_EQ(o->mFrameIndex, 0) << xml;
   }
   EXPECT_TRUE(recorder.Logged("no frames"));
+  // More frames than a texture holds: the frames up to the bound (never fewer than 10,000) are
+  // kept, laid out as ever.
+  auto many = LoadObject("<object texrects='0.0.64.32' frames='99999999' texw='128' animmode='loop'/>");
+  ASSERT_EQ(many->mFrames.size(), 10000u);
+  EXPECT_EQ(many->mFrames[9999], (TObjectFrameRect{64, 4999 * 32, 128, 5000 * 32}));
+  EXPECT_TRUE(recorder.Logged("99999999 frames is more than a texture holds; the first 10000 kept"));
+  many->Update(1.0f);
 }
 
 TEST(TObjectXmlTest, FramesLoopOrStopOnTheLast) {

@@ -1,12 +1,16 @@
 // The kinds in a room, through the room runner: what they draw after some seconds, a whole
 // room's state written and read back, and descriptions with damaged keys.
+#include <SDL_image.h>
+
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "scene/RoomTestSupport.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "graphics/TParticleSystem.h"
+#include "graphics/TTexture.h"
 #include "scene/kinds/TParticleObject.h"
 #include "scene/kinds/TSignalObjects.h"
 
@@ -42,6 +46,35 @@ class KindsRoomTest : public RoomTest {
   std::string Room(const std::string& objects) {
     return "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" + objects +
            "</Objects></room>";
+  }
+
+  // Runs the room through room_play for the seconds and gives its --shot as RGBA pixels (one
+  // uint32 a pixel, R first in memory); empty when room_play failed or the shot is unreadable.
+  std::vector<TestRgba> Shot(const std::string& roomXml, const char* seconds, int& width) {
+    WriteText("shot_room.xml", roomXml);
+    mRunner.reset();  // room_play makes its own runner
+    std::vector<std::string> words = {"room_play", "--seconds", seconds, "--shot", "shot.png", "shot_room.xml"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    std::ostringstream out, err;
+    const int status = RoomPlayMain(static_cast<int>(argv.size()), argv.data(), out, err);
+    mRunner = std::make_unique<TRoomRunner>();
+    std::vector<TestRgba> pixels;
+    width = 0;
+    EXPECT_EQ(status, 0) << err.str();
+    SDL_Surface* loaded = IMG_Load((mWork / "shot.png").string().c_str());
+    if (!loaded) return pixels;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return pixels;
+    width = rgba->w;
+    for (int y = 0; y < rgba->h; ++y)
+      for (int x = 0; x < rgba->w; ++x) {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        pixels.push_back(TestRgba{p[0], p[1], p[2], p[3]});
+      }
+    SDL_FreeSurface(rgba);
+    return pixels;
   }
 };
 
@@ -83,6 +116,54 @@ TEST_F(KindsRoomTest, TextureWindowRollsThePicture) {
   // The picture is red | blue, 40 wide: its blue half, the whole picture, then its red half.
   const TestRgba expected[] = {kBlue, kRed, kBlue, kRed, kBlack};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Pixel(205 + 20 * i, 210), expected[i]) << i;
+}
+
+// A window of 100 repeats of a 4-pixel picture covers 400 pixels: every repeat it states.
+TEST_F(KindsRoomTest, TextureWindowDrawsEveryRepeatItStates) {
+  WriteSolidImage("textures/red4.png", 4, 4, kRed);
+  int width = 0;
+  const std::vector<TestRgba> shot =
+      Shot(Room(R"(<object type="uv_obj" id="uv" name="red4" x="100" y="100" u1="0" u2="100"/>)"), "0.1", width);
+  ASSERT_EQ(width, 1366);
+  auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * 1366 + static_cast<size_t>(x)]; };
+  EXPECT_EQ(at(99, 101), kBlack);
+  for (int x = 100; x < 500; ++x) ASSERT_EQ(at(x, 101), kRed) << x;
+  EXPECT_EQ(at(500, 101), kBlack);
+  EXPECT_EQ(at(300, 104), kBlack);  // one picture high
+}
+
+// Windows of huge coordinates end their cutting at once and draw, in a frame, no more cells than
+// the screen shows: every repeat on the screen is there, wherever the window starts.
+TEST_F(KindsRoomTest, TextureWindowsOfHugeCoordinatesDrawWhatTheScreenShows) {
+  WriteSolidImage("textures/red4.png", 4, 4, kRed);
+  WriteSolidImage("textures/blue64.png", 64, 64, kBlue);
+  ASSERT_EQ(Load(Room(R"(
+      <object type="uv_obj" id="wide" name="red4" x="0" y="100" u1="0" u2="1e9"/>
+      <object type="uv_obj" id="before" name="red4" x="-399400" y="200" u1="-100000" u2="100000"/>
+      <object type="uv_obj" id="pastexact" name="red4" x="0" y="300" u1="16777000" u2="3e38"/>
+      <object type="uv_obj" id="tall" name="red4" x="0" y="400" u2="2" v1="0" v2="1e9"/>
+      <object type="uv_obj" id="far" name="red4" x="500" y="500" u1="-3e38" u2="3e38" v1="-3e38" v2="3e38"/>
+      <object type="uv_obj" id="stuck" name="red4" x="600" y="600" u1="33554432" u2="33554440"/>
+      <object type="uv_obj" id="turned" name="blue64" x="683" y="384" angle="30" u1="-1000000" u2="1000000"/>)")),
+            0);
+  ResetLastCopy();
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+  // Six frames of seven windows, each at most a screen's width or height of cells (a row of
+  // 4-pixel cells is about 350 of them; the turned band about 30).
+  EXPECT_LT(GetLastCopy().copies, 6 * 7 * 400);
+  for (int x = 0; x < 1366; x += 5) {
+    ASSERT_EQ(Pixel(x, 101), kRed) << x;  // 0 to 1e9: across the whole screen
+    ASSERT_EQ(Pixel(x, 201), kRed) << x;  // its cells from u -150 to 191 on the screen
+  }
+  // Whole numbers up to 2^24 cut 216 cells: 864 pixels.
+  for (int x = 0; x < 864; x += 7) ASSERT_EQ(Pixel(x, 301), kRed) << x;
+  EXPECT_EQ(Pixel(1, 450), kRed);  // a column down the screen
+  EXPECT_EQ(Pixel(1, 767), kRed);
+  EXPECT_EQ(Pixel(10, 450), kBlack);
+  // The turned band runs from its corner down to the right along 30 degrees.
+  EXPECT_EQ(Pixel(840, 512), kBlue);
+  EXPECT_EQ(Pixel(1250, 750), kBlue);
+  EXPECT_EQ(Pixel(494, 312), kBlack);
 }
 
 TEST_F(KindsRoomTest, BlendingFlashesWhenTheRoomIsShownAndRunsItsActions) {

@@ -274,7 +274,10 @@ TEST_F(PuzzleKinds, LabyrinthKeysAreTrimmedToTheGrid) {
     const char* xml;
     const char* logged;
   } damaged[] = {
-      {R"(<object rows="100000" cols="-5"><rect width="1" height="1"/><map_desc/></object>)", "trimmed"},
+      {R"(<object rows="100000" cols="-5"><rect width="1" height="1"/><map_desc/></object>)",
+       "grid 100000 x -5 refused"},
+      {R"(<object rows="1000" cols="1001"><rect width="1" height="1"/><map_desc/></object>)",
+       "grid 1000 x 1001 refused (a negative side, or more than 1000000 cells)"},
       {R"(<object rows="2" cols="2"/>)", "no \"rect\""},
       {R"(<object rows="2" cols="2"><map_desc/><rect width="1" height="1"/></object>)", "no \"rect\""},
       {R"(<object rows="2" cols="2"><rect width="1" height="1"/><map_desc start_i="2"/></object>)",
@@ -288,8 +291,9 @@ TEST_F(PuzzleKinds, LabyrinthKeysAreTrimmedToTheGrid) {
     auto bad = Load<TLabyrinthObject>(d.xml);
     EXPECT_TRUE(Logged(d.logged)) << d.xml;
     EXPECT_FALSE(bad->mPlayable) << d.xml;
-    EXPECT_LE(bad->mRows, TLabyrinthObject::kMaxSide);
-    EXPECT_LE(bad->mCols, TLabyrinthObject::kMaxSide);
+    EXPECT_GE(bad->mRows, 0);
+    EXPECT_GE(bad->mCols, 0);
+    EXPECT_LE(int64_t{bad->mRows} * bad->mCols, TLabyrinthObject::kMaxCells);
     bad->OnClick(TObjectMouseEvent{0, 0, 1, 0, nullptr});
     bad->OnShow();
     bad->Update(0.5f);

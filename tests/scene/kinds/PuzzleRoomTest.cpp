@@ -411,6 +411,26 @@ TEST_F(LabyrinthRoomTest, LockedLabyrinthRollsNothing) {
   EXPECT_EQ(Pixel(120, 120), kRed);
 }
 
+// A grid wider than any screen of whole cells keeps every cell it states: a row of 100 cells of
+// 10 pixels rolls the ball to column 80.
+TEST_F(LabyrinthRoomTest, EveryCellOfAHundredColumnsIsKept) {
+  ASSERT_EQ(Load(Room(R"(<object type="labyrinth_object" id="maze" x="0" y="100" rows="1" cols="100" ballobj="ball"
+                          vae="door">
+        <rect width="10" height="10"/>
+        <map_desc start_i="0" start_j="0" end_i="0" end_j="80"><map row="0"/></map_desc>
+        <object id="ball" name="ball" drawtype="1" moveable="1" x="0" y="0"/>
+      </object>)")),
+            0);
+  TLabyrinthObject* maze = Find<TLabyrinthObject>("maze");
+  ASSERT_NE(maze, nullptr);
+  EXPECT_EQ(maze->mCols, 100);
+  ASSERT_EQ(Run("wait 0.05\nclick 805 105\nwait 8.1"), 0);
+  EXPECT_EQ(Count("sound sound move"), 1);
+  EXPECT_EQ(Count("sound sound need_tool"), 0);
+  EXPECT_EQ(Count("notice show hall.door"), 1);  // the goal at column 80
+  EXPECT_EQ(Pixel(805, 105), kRed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Combination lock
 
@@ -1004,7 +1024,7 @@ TEST_F(PuzzleRoomTest, DamagedDescriptionsOfEveryPuzzleKindAreLoggedAndSurvived)
       {R"(<object type="labyrinth_object" id="l" rows="3" cols="3" ballobj="b"/>)", "no \"rect\""},
       {R"(<object type="labyrinth_object" id="l" rows="99999999" cols="2"><rect width="10" height="10"/>
             <map_desc start_i="0" start_j="0"><map row="1 1 1 1 1 1"/></map_desc></object>)",
-       "trimmed"},
+       "grid 99999999 x 2 refused (a negative side, or more than 1000000 cells); no rolls"},
       {R"(<object type="labyrinth_object" id="l" rows="2" cols="2"><rect width="-10" height="0"/>
             <map_desc start_i="5" start_j="0"/></object>)",
        "outside"},

@@ -46,15 +46,38 @@ TEST(UVWindow, CutsAtWholeCoordinatesAndPlacesThePiecesEdgeToEdge) {
   for (const Case& c : cases) EXPECT_EQ(Load<TUVObject>(c.xml)->CutCells().size(), c.cells) << c.xml;
 }
 
-TEST(UVWindow, HugeWindowsAreCutToSixtyFourCellsPerAxis) {
-  // Without the bound the first never ends (1 added to 2^25 gives 2^25) and the second makes
-  // a million cells per frame.
+TEST(UVWindow, HugeWindowsEndTheirCuttingAndCutOnlyTheCellsTheirReachWants) {
+  // Past 2^24 adding 1 changes nothing: the cutting ends there, the last cell running on to the
+  // window's end (without the end it would never finish).
   auto far = Load<TUVObject>(R"(<object u1="33554432" u2="33554440"/>)");
-  EXPECT_LE(far->CutCells().size(), 64u);
-  auto wide = Load<TUVObject>(R"(<object u2="1000000" v2="1000000"/>)");
-  std::vector<UVCell> cells = wide->CutCells();
-  EXPECT_EQ(cells.size(), 64u * 64u);
-  EXPECT_FLOAT_EQ(cells.back().mUb, 64.0f);
+  std::vector<UVCell> one = far->CutCells();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_FLOAT_EQ(one[0].mUa, 33554432.0f);
+  EXPECT_FLOAT_EQ(one[0].mUb, 33554440.0f);
+
+  auto wide = Load<TUVObject>(R"(<object u2="1000000000" v2="1000000"/>)");
+  struct Case {
+    double uLo, uHi, vLo, vHi;
+    size_t cells;
+    float firstU, lastUb;
+  } cases[] = {
+      {500000.5, 500002.0, 0.0, 0.5, 3, 500000.0f, 500003.0f},          // every cell reaching the range
+      {16777214.0, 16777300.0, 0.0, 0.5, 4, 16777213.0f, 1000000000.0f},  // on to the end past 2^24
+      {-5.0, -1.0, 0.0, 0.5, 0, 0.0f, 0.0f},                            // before the window
+  };
+  for (const Case& c : cases) {
+    UVReach reach;
+    reach.mULo = c.uLo, reach.mUHi = c.uHi, reach.mVLo = c.vLo, reach.mVHi = c.vHi;
+    std::vector<UVCell> cells = wide->CutCells(reach);
+    ASSERT_EQ(cells.size(), c.cells) << c.uLo;
+    if (cells.empty()) continue;
+    EXPECT_FLOAT_EQ(cells.front().mUa, c.firstU) << c.uLo;
+    EXPECT_FLOAT_EQ(cells.back().mUb, c.lastUb) << c.uLo;
+  }
+  // The whole window is bounded, the first cells in cell order kept.
+  std::vector<UVCell> whole = wide->CutCells();
+  EXPECT_EQ(whole.size(), UVReach::kWholeWindowCells);
+  EXPECT_FLOAT_EQ(whole.front().mUa, 0.0f);
 }
 
 TEST(UVSpin, WaitsItsStartDelayThenScrollsOneHeightPerCycle) {

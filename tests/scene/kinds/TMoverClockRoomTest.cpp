@@ -623,8 +623,8 @@ TEST_F(MoverClockRoomTest, TrajectoryWrapperWalksAShippedPathAndIgnoresTheCommon
   ASSERT_TRUE(CopySampleAssets());
   ASSERT_TRUE(GetTrajectoryStore().Load("trajectories.dat"));
   WriteSolidImage("textures/walker.png", 20, 20, kWhite);
-  // "hop" runs from (0, 0) to (120, 0).
-  ASSERT_EQ(Load(Room(R"(<object type="trajectorymovercadr2" id="w" uae="door0" filename="walker" frames="1"
+  // "hop" runs from (0, 0) to (120, 0). The sheet is named from the data folder.
+  ASSERT_EQ(Load(Room(R"(<object type="trajectorymovercadr2" id="w" uae="door0" filename="textures/walker" frames="1"
                           cadrw="20" cadrh="20" tw="20" th="20" trtype="0" tr="hop" movetime="60" offx="300"
                           offy="300"/>)")),
             0);
@@ -642,6 +642,39 @@ TEST_F(MoverClockRoomTest, TrajectoryWrapperWalksAShippedPathAndIgnoresTheCommon
   EXPECT_LE(walker->mFollower.GetX(), 120.01f);
   EXPECT_FALSE(HasLine("notice unlock hall.door0"));
   GetTrajectoryStore().Clear();
+}
+
+// A trajectory mover's sheet picture is named from the data folder, whatever the room's folder:
+// by its full name it draws as a plain object of that picture does; by a name under the room's
+// folder it draws nothing.
+TEST_F(MoverClockRoomTest, TrajectoryMoverReadsItsSheetByItsFullName) {
+  ASSERT_TRUE(CopySampleAssets());
+  auto frame = [&](const std::string& objects) {
+    std::vector<TestRgba> pixels;
+    EXPECT_EQ(Reload(R"(<room><Common name="menu" folder="textures/mainmenu/" StopPrevMusic="0"/><Objects>)" +
+                     objects + "</Objects></room>"),
+              0);
+    EXPECT_EQ(Run("wait 0.1"), 0) << mError;
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1366; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  auto differing = [](const std::vector<TestRgba>& a, const std::vector<TestRgba>& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] == b[i] ? 0 : 1;
+    return count;
+  };
+  // brush.png is 96 x 28: centred on (300, 300), its corner is at (252, 286).
+  const std::string sheet = R"(" frames="1" cadrw="96" cadrh="28" tw="96" th="28" trtype="2" offx="300"
+                                offy="300"/>)";
+  const std::vector<TestRgba> plain = frame(R"(<object id="brush" name="brush" x="252" y="286"/>)");
+  const std::vector<TestRgba> empty = frame("");
+  const std::vector<TestRgba> full =
+      frame(R"(<object type="trajectorymovercadr2" filename="textures/mainmenu/brush)" + sheet);
+  const std::vector<TestRgba> underFolder = frame(R"(<object type="trajectorymovercadr2" filename="brush)" + sheet);
+  EXPECT_GT(differing(plain, empty), 1000u);  // the picture shows
+  EXPECT_EQ(differing(full, plain), 0u);
+  EXPECT_EQ(differing(underFolder, empty), 0u);
 }
 
 TEST_F(MoverClockRoomTest, WholeRoomStateRoundTripsByteForByte) {

@@ -2,7 +2,8 @@
 // events through the frame loop and the window manager: the difficulty window's custom timer
 // counting down on the next level, a clock over an hour that starts full again after the program
 // was quit and started again, no clock and no frames on an idle level without a timer, tips that let clicks
-// through and stay away once closed, and mistakes shown in the side panel's slots.
+// through and stay away once closed, a right drag that pans the picture only from a press on it,
+// and mistakes shown in the side panel's slots.
 #include <gtest/gtest.h>
 
 #include <algorithm>

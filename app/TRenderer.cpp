@@ -24,6 +24,28 @@ Uint8 ColorByte(float component) {
   return static_cast<Uint8>(static_cast<int>(scaled));
 }
 
+// A pixel place kept within the int range.
+int PixelInRange(double pixel) {
+  if (!(pixel > -1e9)) return -1000000000;
+  if (!(pixel < 1e9)) return 1000000000;
+  return static_cast<int>(pixel);
+}
+
+// One edge in whole pixels.
+int EdgeToPixel(double edge, float scale) {
+  return PixelInRange(std::round(edge * static_cast<double>(scale)));
+}
+
+// A span of a positive size whose edges round to the same pixel edge still covers one pixel
+// beside that edge: the one that holds the span's middle, where most of the span lies.
+void KeepOnePixel(int start, int size, float scale, int* pixel, int* pixels) {
+  if (size <= 0 || *pixels > 0) return;
+  const double middle =
+      (static_cast<double>(start) + static_cast<double>(size) * 0.5) * static_cast<double>(scale);
+  *pixel = PixelInRange(std::floor(middle));
+  *pixels = 1;
+}
+
 bool HasRenderTargets(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -204,8 +226,11 @@ void TRenderer::FillRect(const SDL_Rect& rect, const TFloatColor& color) {
   } else {
     // Under a scale SDL would truncate the corner and the size each on its own; the fill covers
     // the pixels between its rounded edges instead, where the copies beside it end and where a
-    // clip of the same rectangle ends.
-    const SDL_Rect pixels = DesignRectToPixels(mRenderer, rect);
+    // clip of the same rectangle ends. Below a scale of 1 a thin fill's edges can round to the
+    // same pixel edge: it still covers one pixel there, or a one-unit line would vanish.
+    SDL_Rect pixels = DesignRectToPixels(mRenderer, rect);
+    KeepOnePixel(rect.x, rect.w, sx, &pixels.x, &pixels.w);
+    KeepOnePixel(rect.y, rect.h, sy, &pixels.y, &pixels.h);
     for (int pass = 0; ScreenDrawPass(mRenderer, pass); ++pass) {
       SDL_RenderSetScale(mRenderer, 1.0f, 1.0f);
       if (pixels.w > 0 && pixels.h > 0) SDL_RenderFillRect(mRenderer, &pixels);
@@ -315,16 +340,6 @@ void ApplyScreenTransform(SDL_Renderer* renderer) {
   SDL_RenderSetViewport(renderer, nullptr);
   SDL_RenderSetScale(renderer, d.mScaleX, d.mScaleY);
 }
-
-namespace {
-// One edge in whole pixels, kept within the int range.
-int EdgeToPixel(double edge, float scale) {
-  const double pixel = std::round(edge * static_cast<double>(scale));
-  if (!(pixel > -1e9)) return -1000000000;
-  if (!(pixel < 1e9)) return 1000000000;
-  return static_cast<int>(pixel);
-}
-}  // namespace
 
 SDL_Rect DesignRectToPixels(SDL_Renderer* renderer, const SDL_Rect& rect) {
   float sx = 1.0f, sy = 1.0f;

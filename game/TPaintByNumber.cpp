@@ -83,6 +83,7 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
   mMaxZoom = kMaxZoom;
   mMinZoom = kMinZoom;
   mPressX = mPressY = mDragX = mDragY = mPanX = mPanY = 0;
+  mPressSeen = false;
   mStrokeState = kStrokeIdle;
   mCellSize = cellSize;
   mFrameImage.Load(StringFormat("textures/scuare%d", cellSize));
@@ -290,6 +291,7 @@ bool TPaintByNumber::OnMouseDown(const TMouseEvent& event) {
   mStrokeWrongCells.clear();
   mPressX = event.x;
   mPressY = event.y;
+  mPressSeen = true;
   mStrokeState = kStrokeIdle;
   mDragX = mDragY = 0;
   return false;
@@ -300,8 +302,11 @@ bool TPaintByNumber::OnMouseMove(const TMouseEvent& event) {
   const int y = event.y;
   const int buttons = event.buttons;
   if (!HasCells()) return false;
+  // With no button held, any press the picture had is over, though its release went elsewhere
+  // (a swatch takes the release of a click on it).
+  if (buttons == kButtonNone) mPressSeen = false;
   if (buttons == kButtonRight && mStrokeState == kStrokeIdle) mStrokeState = kStrokePanning;
-  if (mStrokeState == kStrokePanning && buttons != kButtonNone && mZoom > 0.0f) {
+  if (mStrokeState == kStrokePanning && buttons != kButtonNone && mPressSeen && mZoom > 0.0f) {
     mDragX = TruncToInt(static_cast<float>(x - mPressX) / mZoom);
     mDragY = TruncToInt(static_cast<float>(y - mPressY) / mZoom);
   }
@@ -333,6 +338,7 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   mPanX += mDragX;
   mPanY += mDragY;
   mPressX = mPressY = mDragX = mDragY = 0;
+  mPressSeen = false;
   mStrokeState = kStrokeIdle;
   mStrokeWrongCells.clear();
   return false;
@@ -418,6 +424,8 @@ void TPaintByNumber::SelectColour(int colour) {
 void TPaintByNumber::ResetView() {
   mZoom = mFitZoom;
   mPressX = mPressY = mDragX = mDragY = mPanX = mPanY = 0;
+  // The press point is gone: a drag still held pans no more.
+  mPressSeen = false;
 }
 
 void TPaintByNumber::SetPanFromNavigator(float fx, float fy) {

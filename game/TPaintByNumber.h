@@ -133,6 +133,11 @@ class TPaintByNumber {
   int mDragY = 0;
   int mPanX = 0;
   int mPanY = 0;
+  // The press point was set by a press the picture had, in a stroke still held. A drag that
+  // began elsewhere (a press on a button, or one a tip kept from the picture) reaches the picture
+  // only as moves and a release: measured from no press, it would throw the picture away, so it
+  // pans nothing.
+  bool mPressSeen = false;
   std::string mProgressPath;
   std::vector<bool> mCompleteMarks;
   TPaintRect mViewRect;

@@ -57,6 +57,39 @@ TEST_F(TRendererTest, OutlineDrawsFourEdgesAndSkipsThoseLeftOfTheOrigin) {
   EXPECT_EQ(mTarget->PixelAt(3, 5), white);
 }
 
+// Under a scale a fill covers the pixels between its rounded edges, so that fills that meet still
+// meet; one of a positive size whose edges round to the same pixel edge still covers the pixel
+// beside it that holds its middle. At 0.6 a one-unit line at 1 or 3 would otherwise vanish.
+TEST_F(TRendererTest, UnderAScaleAThinFillKeepsOnePixelBesideItsRoundedEdge) {
+  const struct {
+    int at, size;
+    std::vector<int> lit;  // the pixel lines covered, across the fill's size
+  } cases[] = {
+      {1, 1, {0}},     // 0.6 .. 1.2: both edges round to 1; most of it lies in pixel 0
+      {3, 1, {2}},     // 1.8 .. 2.4: both round to 2; most of it lies in pixel 2
+      {2, 1, {1}},     // 1.2 .. 1.8: a pixel of its own
+      {0, 3, {0, 1}},  // 0 .. 1.8
+      {3, 4, {2, 3}},  // 1.8 .. 4.2: meets the one before at pixel 2
+      {5, 0, {}},      // no size, no pixel
+  };
+  const TestRgba white{255, 255, 255, 255};
+  for (bool across : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(across ? "columns" : "rows") + " at " + std::to_string(c.at) + " size " +
+                   std::to_string(c.size));
+      mTarget->Clear(0, 0, 0, 255);
+      SDL_RenderSetScale(mTarget->Get(), 0.6f, 0.6f);
+      const SDL_Rect rect = across ? SDL_Rect{c.at, 0, c.size, 20} : SDL_Rect{0, c.at, 20, c.size};
+      GetRenderer()->FillRect(rect, TFloatColor(1.0f, 1.0f, 1.0f, 1.0f));
+      SDL_RenderSetScale(mTarget->Get(), 1.0f, 1.0f);
+      std::vector<int> lit;
+      for (int line = 0; line < 16; ++line)
+        if ((across ? mTarget->PixelAt(line, 5) : mTarget->PixelAt(5, line)) == white) lit.push_back(line);
+      EXPECT_EQ(lit, c.lit);
+    }
+  }
+}
+
 TEST_F(TRendererTest, WindowWithoutAcceleratedRendererGetsTheSoftwareOne) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);

@@ -252,6 +252,60 @@ TEST_F(PictureTest, RightDragPansWithoutPainting) {
   EXPECT_EQ(mPicture->mPanY, -kCell);
 }
 
+// A pan is measured from the press that began it. A right drag whose press the picture never had
+// (a tip or a button took it) reaches it as moves and a release only: it pans nothing, however
+// the picture's last stroke ended, and paints nothing. A press the picture has pans again.
+TEST_F(PictureTest, ARightDragWhosePressThePictureNeverHadPansNothing) {
+  Build("unseen", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  const struct {
+    const char* before;
+    void (*stroke)(TPaintByNumber&);
+  } cases[] = {
+      {"no press yet", [](TPaintByNumber&) {}},
+      {"a whole click",
+       [](TPaintByNumber& p) {
+         p.OnMouseDown(Event(10, 10, 1));
+         p.OnMouseUp(Event(10, 10, 1));
+       }},
+      // A swatch takes the release of a click on it; the pointer then moves on with no button.
+      {"a press whose release went elsewhere",
+       [](TPaintByNumber& p) {
+         p.OnMouseDown(Event(10, 10, 1));
+         p.OnMouseMove(Event(12, 12, 0));
+       }},
+      // Fit puts the view back while the right button is still held.
+      {"a pan fitted while held",
+       [](TPaintByNumber& p) {
+         p.OnMouseDown(Event(10, 10, 2));
+         p.OnMouseMove(Event(30, 16, 2));
+         p.ResetView();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    mPicture->ResetView();
+    mPicture->mZoom = 2.0f;
+    c.stroke(*mPicture);
+    const std::vector<int> shown = Shown();
+    mRecorder.mLog.clear();
+    mPicture->OnMouseMove(Event(400, 300, 2));
+    mPicture->OnMouseMove(Event(350, 250, 2));
+    EXPECT_EQ(mPicture->mDragX, 0);
+    EXPECT_EQ(mPicture->mDragY, 0);
+    mPicture->OnMouseUp(Event(350, 250, 2));
+    EXPECT_EQ(mPicture->mPanX, 0);
+    EXPECT_EQ(mPicture->mPanY, 0);
+    EXPECT_EQ(mRecorder.mLog, "");
+    EXPECT_EQ(Shown(), shown);
+  }
+  mPicture->mZoom = 2.0f;
+  mPicture->OnMouseDown(Event(300, 200, 2));
+  mPicture->OnMouseMove(Event(350, 250, 2));
+  mPicture->OnMouseUp(Event(350, 250, 2));
+  EXPECT_EQ(mPicture->mPanX, 25);
+  EXPECT_EQ(mPicture->mPanY, 25);
+}
+
 TEST_F(PictureTest, DoubleClickFillsTheConnectedArea) {
   // 0 0 1
   // 1 0 1

@@ -2,7 +2,8 @@
 // events through the frame loop and the window manager: the difficulty window's custom timer
 // counting down on the next level, a clock over an hour that starts full again after the program
 // was quit and started again, no clock and no frames on an idle level without a timer, tips that let clicks
-// through and stay away once closed, and mistakes shown in the side panel's slots.
+// through and stay away once closed, a right drag that pans the picture only from a press on it,
+// and mistakes shown in the side panel's slots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -709,6 +710,83 @@ TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheRelease) {
       EXPECT_FLOAT_EQ(Picture().mZoom, zoomBefore);
     }
     Seconds(1.5f);
+  }
+}
+
+// The picture pans with a right drag that begins on it, from where the press was. A tip keeps
+// the press over the picture from everyone, and a panel button takes a press on itself; the
+// picture then hears the drag's moves, and under a tip its release, of a press it never had:
+// it stays where it is rather than leap away against the drag.
+TEST_F(BoardFlowTest, ARightDragPansThePictureOnlyFromAPressOnIt) {
+  Start();
+  MakePlayer(0, 1, 0, {"TipUseRightMouse"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  Seconds(1.0f);
+  ASSERT_TRUE(TipIsUp());
+  TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists();
+  ASSERT_EQ(tip->mStepName, "TipUseRightMouse");
+  // Where the picture's top-left corner stands on the screen.
+  auto place = [&] {
+    return std::vector<float>{Picture().ColumnEdgeOnScreen(0), Picture().RowEdgeOnScreen(0)};
+  };
+  const std::vector<float> fitted = place();
+  const TPaintRect& view = Picture().mViewRect;
+  const Point from{view.x + view.w / 2, view.y + view.h / 2};
+  const Point to{from.x - 50, from.y - 50};
+  for (const Point& at : {from, to})
+    ASSERT_FALSE(at.x >= tip->GetX() && at.x < tip->GetX() + tip->GetWidth() && at.y >= tip->GetY() &&
+                 at.y < tip->GetY() + tip->GetHeight())
+        << "the drag would start on the tip's box";
+
+  // A right drag from the button or point named to a point over the picture, the picture's place
+  // read while the button is held and after the release.
+  auto rightDrag = [&](Point start, Point end) {
+    PushMotion(start.x, start.y);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONDOWN, start.x, start.y, SDL_BUTTON_RIGHT);
+    Frames(1);
+    PushMotion((start.x + end.x) / 2, (start.y + end.y) / 2, SDL_BUTTON_RMASK);
+    Frames(1);
+    PushMotion(end.x, end.y, SDL_BUTTON_RMASK);
+    Frames(1);
+    std::vector<std::vector<float>> places = {place()};
+    PushButton(SDL_MOUSEBUTTONUP, end.x, end.y, SDL_BUTTON_RIGHT);
+    Frames(2);
+    places.push_back(place());
+    return places;
+  };
+
+  {
+    SCOPED_TRACE("under the tip");
+    for (const std::vector<float>& now : rightDrag(from, to)) EXPECT_EQ(now, fitted);
+    Settle();
+    EXPECT_FALSE(TipIsUp()) << "the release over the tip ends its step";
+  }
+  Seconds(1.5f);
+  const std::pair<const char*, TMyButton*> buttons[] = {{"fit", board->mFitButton},
+                                                        {"colours up", board->mColourUpButton},
+                                                        {"colours down", board->mColourDownButton}};
+  int pressed = 0;
+  for (const auto& [name, button] : buttons) {
+    if (!button || !button->mShown) continue;
+    ++pressed;
+    SCOPED_TRACE(std::string("from the panel button ") + name);
+    int bx = 0, by = 0;
+    button->GetAbsolutePosition(&bx, &by);
+    for (const std::vector<float>& now :
+         rightDrag(Point{bx + button->GetWidth() / 2, by + button->GetHeight() / 2}, to))
+      EXPECT_EQ(now, fitted);
+  }
+  EXPECT_GE(pressed, 1);
+  {
+    SCOPED_TRACE("from a press on the picture");
+    // Along the drag, less what the pointer's pixels and the whole picture units take off.
+    const std::vector<std::vector<float>> places = rightDrag(from, to);
+    for (const std::vector<float>& now : places) {
+      EXPECT_NEAR(now[0], fitted[0] - 50.0f, 2.0f * Picture().mZoom);
+      EXPECT_NEAR(now[1], fitted[1] - 50.0f, 2.0f * Picture().mZoom);
+    }
   }
 }
 

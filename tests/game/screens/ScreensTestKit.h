@@ -148,11 +148,12 @@ class ScreensTest : public TestFolders {
     e.motion.y = PixelY(y);
     Push(e);
   }
-  static void PushButton(Uint32 type, int x, int y) {
+  // A press or release of a mouse button (SDL_BUTTON_LEFT or SDL_BUTTON_RIGHT).
+  static void PushButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.x = PixelX(x);
     e.button.y = PixelY(y);
     e.button.clicks = 1;

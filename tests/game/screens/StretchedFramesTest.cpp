@@ -19,6 +19,8 @@
 #include "app/TRenderer.h"
 #include "game/screens/TMainMenu.h"
 #include "game/screens/TRoomWindow.h"
+#include "game/screens/TSelectUserWindow.h"
+#include "game/screens/TSimpleTextSelected.h"
 #include "scene/kinds/TCloudsObject.h"
 #include "widgets/TUIInfoHolder.h"
 
@@ -182,6 +184,54 @@ TEST_F(StretchedFramesTest, NoLineShowsAlongARectanglesEdgeOnAStretchedScreen) {
   const TUIBaseBox* view = InterfaceUIInfo.FindBox("paintview");
   ASSERT_NE(view, nullptr);
   CheckEdges("level", {SDL_Rect{view->mX, view->mY, view->mW, view->mH}});
+}
+
+// The list of players: each row is a box of one-unit lines. On a screen smaller than the design a
+// line is narrower than a pixel, and every side of every row still shows, the whole of its length.
+TEST_F(StretchedFramesTest, EveryRowOfThePlayersListShowsItsFourSidesOnASmallerScreen) {
+  Start();
+  GetSettings()->AddUser("Ann");
+  auto* select = Open(new TSelectUserWindow(nullptr));
+  Frames(2);
+  for (const SDL_Point size : {SDL_Point{1366, 768}, SDL_Point{800, 600}, SDL_Point{1024, 768}}) {
+    const Shot shot = FrameAt(size.x, size.y);
+    const double sx = size.x / 1366.0, sy = size.y / 768.0;
+    for (size_t row = 0; row < select->mSlots.size(); ++row) {
+      TSimpleTextSelected* slot = select->mSlots[row];
+      ASSERT_NE(slot, nullptr);
+      const uint32_t frame = 0xFF000000u | static_cast<uint32_t>(slot->mFrameColor.r * 255.0f + 0.5f) << 16 |
+                             static_cast<uint32_t>(slot->mFrameColor.g * 255.0f + 0.5f) << 8 |
+                             static_cast<uint32_t>(slot->mFrameColor.b * 255.0f + 0.5f);
+      int x = 0, y = 0;
+      slot->GetAbsolutePosition(&x, &y);
+      const int w = slot->GetWidth(), h = slot->GetHeight();
+      // Each side: the design line across it (at, at + 1) and its length (from, to).
+      const struct {
+        const char* name;
+        bool vertical;
+        int at, from, to;
+      } sides[] = {{"top", false, y, x, x + w},
+                   {"bottom", false, y + h - 1, x, x + w},
+                   {"left", true, x, y, y + h},
+                   {"right", true, x + w - 1, y, y + h}};
+      for (const auto& side : sides) {
+        const double across = side.vertical ? sx : sy, along = side.vertical ? sy : sx;
+        // Some pixel line near the design line shows the frame's colour along the whole side,
+        // less a pixel at each corner.
+        bool shown = false;
+        const int first = static_cast<int>(std::floor(side.at * across)) - 1;
+        const int last = static_cast<int>(std::ceil((side.at + 1) * across)) + 1;
+        for (int line = first; line <= last && !shown; ++line) {
+          shown = true;
+          for (int j = static_cast<int>(std::ceil(side.from * along)) + 1;
+               j < static_cast<int>(std::floor(side.to * along)) - 1 && shown; ++j)
+            shown = Distance(side.vertical ? shot.At(line, j) : shot.At(j, line), frame) <= 2;
+        }
+        EXPECT_TRUE(shown) << "row " << row + 1 << ", " << side.name << " side, at " << size.x << " x "
+                           << size.y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -230,6 +230,15 @@ bool TBufferBin::FromFileBytes(const std::vector<uint8_t>& bytes, bool withCheck
 }
 
 bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start) {
+  // A file of this kind is one whose check value holds; without one, only the caller could tell.
+  return SaveToFile(path, withCheck, start, [withCheck, start](const std::vector<uint8_t>& bytes) {
+    TBufferBin read;
+    return withCheck && read.FromFileBytes(bytes, true, start);
+  });
+}
+
+bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start,
+                            const std::function<bool(const std::vector<uint8_t>&)>& isOfKind) {
   std::string real = ResolvePath(path);
   if (!IsSafeDataName(path) || real.empty()) {
     GetLog()->Print("save failed %s: no place to write it", path.c_str());
@@ -252,8 +261,14 @@ bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t st
                     path.c_str());
     return false;
   }
+  // A link leads the save to a file of the player's own: only to one of this kind.
+  const std::string target = PathToSave(path, isOfKind);
+  if (target.empty()) {
+    GetLog()->Print("save failed %s: a link to a file of another kind stands in its place", path.c_str());
+    return false;
+  }
   const std::vector<uint8_t> bytes = FileBytes(withCheck, start);
-  if (!sys::WriteFileAtomic(real, bytes.data(), bytes.size(), &error)) {
+  if (!sys::WriteFileAtomicAt(target, bytes.data(), bytes.size(), &error)) {
     GetLog()->Print("save failed %s: %s", path.c_str(), error.c_str());
     return false;
   }

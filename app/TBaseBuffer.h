@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,13 @@ class TBaseBuffer {
 class TBufferBin : public TBaseBuffer {
  public:
   // Saves through one atomic writer: a failed save returns false, is logged and leaves the
-  // old file whole.
+  // old file whole. A link in the file's place is written through only to a file of this kind:
+  // one whose check value holds (see PathToSave).
   bool SaveToFile(const std::string& path, bool withCheck, uint32_t start) override;
+  // The same, for a format whose kind its caller tells (one without a check value, such as a
+  // picture's progress): `isOfKind` says whether the bytes a link leads to are such a file.
+  bool SaveToFile(const std::string& path, bool withCheck, uint32_t start,
+                  const std::function<bool(const std::vector<uint8_t>&)>& isOfKind);
   // A missing, short or damaged file loads as an empty buffer and returns false.
   bool LoadFromFile(const std::string& path, bool withCheck, uint32_t start) override;
   // The bytes such a file holds, and the buffer read back from them (false, and an empty

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -171,6 +172,27 @@ bool MoveAsideDamaged(const std::string& name) {
   return true;
 }
 
+std::string PathToSave(const std::string& name, const TFileKindCheck& isOfKind) {
+  if (!IsSafeDataName(name)) return std::string();
+  const std::string path = ResolvePath(name);
+  if (path.empty()) return std::string();
+  // Resolved once: the file checked is the file written, wherever the link points meanwhile.
+  sys::PathKind kind = sys::PathKind::kNothing;
+  const std::string target = sys::SaveTarget(path, &kind);
+  if (kind != sys::PathKind::kLinkToRegularFile) return target;
+  const size_t kMaxKindBytes = 64u << 20;
+  std::vector<uint8_t> bytes;
+  if (sys::ReadRegularFile(target, kMaxKindBytes, bytes) && isOfKind && isOfKind(bytes)) return target;
+  const std::string suffix = MoveAside(path);
+  if (suffix.empty()) {
+    GetLog()->Print("%s leads to a file that is not one of its kind and could not be moved aside", name.c_str());
+    return std::string();
+  }
+  GetLog()->Print("%s leads to a file that is not one of its kind; moved aside as %s%s, that file untouched",
+                  name.c_str(), name.c_str(), suffix.c_str());
+  return path;
+}
+
 bool MayReplaceFile(const std::string& name) {
   if (!IsSafeDataName(name)) return false;
   const std::string path = ResolvePath(name);
@@ -273,9 +295,8 @@ int ClearLeftoverTempFiles() {
   if (root.empty()) return 0;
   const size_t kTempTail = 10;  // ".tmpXXXXXX"
   int removed = 0;
-  // Only a leftover of a file that is saved in that folder goes; links are never followed.
-  auto clear = [&removed](const fs::path& folder, bool (*isSaved)(const std::string&)) {
-    if (!isSaved) return;
+  // In a folder, the leftovers whose saved name the test accepts; links are never followed.
+  auto clearIn = [&removed](const fs::path& folder, const std::function<bool(const std::string&)>& isSaved) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       const std::string name = it->path().filename().string();
@@ -285,6 +306,23 @@ int ClearLeftoverTempFiles() {
         GetLog()->Print("removed %s, left by a save that did not finish", it->path().string().c_str());
         ++removed;
       }
+    }
+  };
+  // Only a leftover of a file that is saved in that folder goes. A saved file that is a link is
+  // saved beside the file it leads to: there only that file's own leftovers go, nothing else of
+  // the folder the player keeps it in.
+  auto clear = [&clearIn](const fs::path& folder, bool (*isSaved)(const std::string&)) {
+    if (!isSaved) return;
+    clearIn(folder, isSaved);
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string path = it->path().string();
+      if (!isSaved(it->path().filename().string())) continue;
+      const sys::PathKind kind = sys::GetPathKind(path);
+      if (kind != sys::PathKind::kLinkToRegularFile && kind != sys::PathKind::kLinkToNewFile) continue;
+      const fs::path target(sys::SaveTarget(path));
+      const std::string targetName = target.filename().string();
+      clearIn(target.parent_path(), [&targetName](const std::string& saved) { return saved == targetName; });
     }
   };
   const TSavedFileNames names = gSavedFileNames;

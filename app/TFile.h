@@ -5,8 +5,11 @@
 // Names that come from data must be relative and free of ".." segments; others are refused.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/platform/DataName.h"
 #include "common/RefPtr.h"
@@ -50,8 +53,10 @@ bool FileExists(const std::string& name);
 // True when the file is gone afterwards (removed, or not there).
 bool RemoveFile(const std::string& name);
 
-// Whether something that is not a regular file (a folder, a pipe, a link to either or to
-// nothing) stands at the name. A link to a regular file is read and saved as that file.
+// Whether something that is not a regular file (a folder, a pipe, a link to either, into a
+// folder that does not exist or round a loop) stands at the name. A link to a regular file is
+// read and saved as that file; a link to a file not yet made, in a folder that exists, is saved
+// through (the save makes the file).
 bool IsNonRegularAt(const std::string& name);
 
 // Keeps a damaged file before anything is written in its place: renames it (a link to the file
@@ -62,11 +67,23 @@ bool IsNonRegularAt(const std::string& name);
 bool MoveAsideDamaged(const std::string& name);
 
 // Clears the name for a regular file when something else stands there (a folder, a pipe, a link
-// to either or to nothing), which a save could neither replace nor be allowed to write through:
+// as IsNonRegularAt names it), which a save could neither replace nor be allowed to write through:
 // that thing itself is renamed, never entered, followed or removed, to the first free name as
 // MoveAsideDamaged picks it; the log says where it went. True when nothing but a regular file
-// (or a link to one), or nothing, stands at the name afterwards.
+// (or a link to one, or to one not yet made), or nothing, stands at the name afterwards.
 bool MoveAsideNonRegular(const std::string& name);
+
+// Whether bytes are a file of a saver's kind (its check value holds, or its layout fits).
+using TFileKindCheck = std::function<bool(const std::vector<uint8_t>& bytes)>;
+
+// The real path a save of the name writes: the file a link at the name leads to (a regular file,
+// or a name not yet made in a folder that exists), else the name's own path. A link is written
+// through to an existing file only when that file is of the saver's kind (`isOfKind` holds for
+// its bytes): a link put in a saved file's place that leads to any other file of the player's is
+// damaged; it goes aside, itself, to the first free name as MoveAsideDamaged picks it, the file
+// it leads to is left untouched, and the save lands at the name. Empty when such a link could
+// not be moved aside.
+std::string PathToSave(const std::string& name, const TFileKindCheck& isOfKind);
 
 // Whether a save may replace what stands at the name: false while a damaged file that could not
 // be kept aside stands there unchanged (each call tries again to move it aside first).
@@ -99,6 +116,7 @@ void SetSavedFileNames(const TSavedFileNames& names);
 
 // Removes, and logs, every leftover of a save of those files: "NAME.tmpXXXXXX" for a saved NAME,
 // in the per-user folder and in the folders that hold saves; regular files only, never through
-// a link, nothing else (a file or folder of the player's that only looks alike stays). Start-up
-// calls it before anything is read. How many went.
+// a link, nothing else (a file or folder of the player's that only looks alike stays). A saved
+// file that is a link to a file elsewhere is saved beside the file it leads to: there, only the
+// leftovers of that file's own name go. Start-up calls it before anything is read. How many went.
 int ClearLeftoverTempFiles();

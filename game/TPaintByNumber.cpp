@@ -247,7 +247,20 @@ bool TPaintByNumber::SaveProgress() const {
   buffer.WriteInt32(mMistakes);
   for (const auto& row : mRows)
     for (const TPaintByNumberItem* cell : row) buffer.WriteByte(static_cast<uint8_t>(cell->mShownColour));
-  return buffer.SaveToFile(mProgressPath, false, 0);
+  // Progress has no check value: a link in its place is written through only to a file that
+  // reads as this picture's progress.
+  return buffer.SaveToFile(mProgressPath, false, 0,
+                           [this](const std::vector<uint8_t>& data) { return IsProgressOfThisPicture(data); });
+}
+
+bool TPaintByNumber::IsProgressOfThisPicture(const std::vector<uint8_t>& data) const {
+  const size_t cells = static_cast<size_t>(GetRowCount()) * static_cast<size_t>(GetColumnCount());
+  if (data.size() < 4 + cells) return false;
+  for (size_t i = 0; i < cells; ++i) {
+    const int shown = data[4 + i];
+    if (shown != TPaintByNumberItem::kUnpainted && shown >= mColourCount) return false;
+  }
+  return true;
 }
 
 void TPaintByNumber::UpdateOrigin() {

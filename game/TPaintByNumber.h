@@ -163,6 +163,9 @@ class TPaintByNumber {
   bool JudgeAndPaint(TPaintByNumberItem* cell);
   int FillArea(TPaintByNumberItem* start);
   void LoadProgress();
+  // Whether the bytes can be this picture's progress, as LoadProgress reads it: long enough for
+  // every cell, and naming only colours the picture has.
+  bool IsProgressOfThisPicture(const std::vector<uint8_t>& data) const;
   int PictureWidth() const { return mCellSize * GetColumnCount(); }
   int PictureHeight() const { return mCellSize * GetRowCount(); }
 };

@@ -73,13 +73,97 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+// The full path of a folder that exists (links resolved), or empty.
+std::string RealFolder(const std::string& folder) {
+  char* resolved = realpath(folder.c_str(), nullptr);
+  if (!resolved) return std::string();
+  std::string real(resolved);
+  std::free(resolved);
+  return IsDirectory(real) ? real : std::string();
+}
+
+// Follows the link at the path through every further link (at most as many as the system
+// follows) to what it leads to: a regular file (kLinkToRegularFile) or a name not yet made in a
+// folder that exists (kLinkToNewFile), `target` then its full path; kOther for anything else.
+PathKind FollowLink(const std::string& path, std::string* target) {
+  const int kMaxHops = 40;
+  std::string at = path;
+  for (int hop = 0; hop <= kMaxHops; ++hop) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0) {
+      if (hop == 0) return PathKind::kNothing;
+      // Nothing where the link leads: a file not yet made, when the folder named for it exists.
+      if (errno != ENOENT) return PathKind::kOther;
+      const size_t slash = at.find_last_of('/');
+      const std::string name = slash == std::string::npos ? at : at.substr(slash + 1);
+      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+      if (name.empty() || name == "." || name == "..") return PathKind::kOther;
+      const std::string real = RealFolder(folder);
+      if (real.empty()) return PathKind::kOther;
+      *target = (real == "/" ? std::string() : real) + "/" + name;
+      return PathKind::kLinkToNewFile;
+    }
+    if (S_ISREG(st.st_mode)) {
+      if (hop == 0) return PathKind::kRegularFile;
+      char* resolved = realpath(at.c_str(), nullptr);
+      if (!resolved) return PathKind::kOther;
+      *target = resolved;
+      std::free(resolved);
+      return PathKind::kLinkToRegularFile;
+    }
+    if (!S_ISLNK(st.st_mode)) return PathKind::kOther;
+    char text[4096];
+    const ssize_t length = readlink(at.c_str(), text, sizeof(text));
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof(text)) return PathKind::kOther;
+    const std::string next(text, static_cast<size_t>(length));
+    if (next[0] == '/') {
+      at = next;
+    } else {
+      const size_t slash = at.find_last_of('/');
+      at = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + next;
+    }
+  }
+  return PathKind::kOther;  // a loop, or a chain longer than the system would follow
+}
+
+}  // namespace
+
 PathKind GetPathKind(const std::string& path) {
   struct stat st;
   if (path.empty() || lstat(path.c_str(), &st) != 0) return PathKind::kNothing;
   if (S_ISREG(st.st_mode)) return PathKind::kRegularFile;
-  if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    return PathKind::kLinkToRegularFile;
-  return PathKind::kOther;
+  if (!S_ISLNK(st.st_mode)) return PathKind::kOther;
+  std::string target;
+  return FollowLink(path, &target);
+}
+
+std::string SaveTarget(const std::string& path, PathKind* kind) {
+  std::string target;
+  const PathKind found = path.empty() ? PathKind::kNothing : FollowLink(path, &target);
+  if (kind) *kind = found;
+  return found == PathKind::kLinkToRegularFile || found == PathKind::kLinkToNewFile ? target : path;
+}
+
+bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+              static_cast<unsigned long long>(st.st_size) <= maxSize;
+  if (read) bytes.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (read && done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) read = false;  // an error, or the file shrank under us
+    else done += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (!read) bytes.clear();
+  return read;
 }
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
@@ -106,29 +190,20 @@ bool RemoveFile(const std::string& path) {
   return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-namespace {
-
-// The file a save at the path replaces: the target of a link to a regular file, resolved once
-// here so that the temporary file and the rename both land beside it; the path itself otherwise.
-std::string SaveTarget(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target(resolved);
-  std::free(resolved);
-  return lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? target : path;
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+  return WriteFileAtomicAt(SaveTarget(path), data, size, error);
 }
 
-}  // namespace
-
-bool WriteFileAtomic(const std::string& savePath, const void* data, size_t size, std::string* error) {
+bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, std::string* error) {
   auto fail = [&](const char* what, const std::string& tmp) {
     if (error) *error = std::string(what) + ": " + std::strerror(errno);
     if (!tmp.empty()) unlink(tmp.c_str());
     return false;
   };
-  const std::string path = SaveTarget(savePath);
+  // The file replaced keeps its permission bits: a file the player made private stays private.
+  mode_t mode = 0644;
+  struct stat old;
+  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 0777;
   std::string tmp = path + ".tmpXXXXXX";
   int fd = mkstemp(&tmp[0]);
   if (fd < 0) return fail("cannot create temporary file", std::string());
@@ -145,7 +220,7 @@ bool WriteFileAtomic(const std::string& savePath, const void* data, size_t size,
     }
     done += static_cast<size_t>(n);
   }
-  if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) {
+  if (fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;
     close(fd);
     errno = saved;

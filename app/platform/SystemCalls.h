@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace sys {
 
@@ -26,10 +27,20 @@ bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
 
 // What stands at a path: nothing (or nothing that can be looked at), a regular file, a link
-// whose target (through any further links) is a regular file, or something else (a folder, a
-// pipe, a device, a link to any of those or to nothing).
-enum class PathKind { kNothing, kRegularFile, kLinkToRegularFile, kOther };
+// whose target (through any further links) is a regular file, a link to a name not yet made in
+// a folder that exists (a save there creates the file), or something else (a folder, a pipe, a
+// device, a link to any of those, a link into a folder that does not exist, a link loop).
+enum class PathKind { kNothing, kRegularFile, kLinkToRegularFile, kLinkToNewFile, kOther };
 PathKind GetPathKind(const std::string& path);
+
+// Where a save at the path lands: for a link to a regular file or to a name not yet made (as
+// GetPathKind sees them), the full path it leads to through every further link; the path itself
+// otherwise. `kind`, when given, receives what GetPathKind would say, from the same look.
+std::string SaveTarget(const std::string& path, PathKind* kind = nullptr);
+
+// Reads a whole regular file, a link at the path itself not followed and a pipe never waited
+// on; false (and no bytes) when there is none or it is larger than maxSize.
+bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsigned char>& bytes);
 
 // Who a thing at a path is, a link not followed: two looks see the same identity only when
 // the same thing, unchanged, stands there. `exists` is false when nothing stands there.
@@ -47,11 +58,17 @@ bool RemoveFile(const std::string& path);
 
 // Writes the bytes to a temporary file in the target's folder, checks every write, syncs it
 // and renames it over the target, so a reader sees either the old file whole or the new one.
-// A link at the path whose target is a regular file is the user's own arrangement: that target
-// is written (the temporary file beside it, renamed over it) and the link stays a link. Any
-// other link is never written through: the new file takes its place.
+// The new file keeps the permission bits of the file it replaces (a file kept private stays
+// private); a file that was not there gets 0644.
+// A link at the path that leads to a regular file or to a name not yet made is the user's own
+// arrangement: its target (SaveTarget) is written, the temporary file beside it, and the link
+// stays a link. Any other link is never written through: the new file takes its place.
 // On failure the target is untouched, the temporary file is removed, and `error` says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error);
+
+// As WriteFileAtomic, at exactly the path given: a link standing there is replaced, never
+// followed. For a caller that has resolved and checked the target itself (SaveTarget).
+bool WriteFileAtomicAt(const std::string& target, const void* data, size_t size, std::string* error);
 
 // Renames a file over another name in the same folder (replacing what is there).
 bool RenameFile(const std::string& from, const std::string& to);

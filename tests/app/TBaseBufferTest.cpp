@@ -261,8 +261,9 @@ TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {
 }
 
 // What stands in the file's place and is not a regular file (a folder holding the player's
-// things, a link to a folder, a link to nowhere, a pipe) would fail every save or take the bytes
-// elsewhere: it goes aside whole, renamed, never entered, followed or removed, and the save lands.
+// things, a link to a folder, a link into a folder that is not there, a pipe) would fail every
+// save or take the bytes elsewhere: it goes aside whole, renamed, never entered, followed or
+// removed, and the save lands.
 // A damaged file kept aside before is not replaced: the next free name is taken.
 TEST_F(TBufferBinFiles, AFolderPipeOrLinkToNeitherInTheFilesPlaceGoesAsideAndTheSaveLands) {
   namespace fs = std::filesystem;

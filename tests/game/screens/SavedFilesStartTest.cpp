@@ -3,7 +3,9 @@
 // read and saved through, a folder, pipe or link to neither in a saved file's place goes aside so
 // that the saves land, a player's folder gone is made again at the next stroke, a picture with an
 // empty file title keeps its progress, a profile without results keeps the player's settings,
-// and files left by a save cut short are cleared at start-up, nothing else.
+// and files left by a save cut short are cleared at start-up, nothing else. Saves keep the
+// files' permissions, write through a link only to a file of its kind, and make a file a link
+// leads to but that is not made yet.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -43,6 +45,14 @@ class SavedFilesStartTest : public ScreensTest {
     TSettings* settings = GetSettings();
     for (int i = 0; settings && i < settings->GetUserCount(); ++i) names.push_back(settings->GetUserName(i));
     return names;
+  }
+  static unsigned Mode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+  }
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   }
   int LogCount(const std::string& line) {
     const std::string log = ReadFileBytes(UserFile("log.txt"));
@@ -168,8 +178,8 @@ TEST_F(SavedFilesStartTest, AFolderInPlaceOfTheListGoesAsideAndANewPlayerStays) 
 }
 
 // What is no profile in a player's profile's place goes aside at the start (a link itself, never
-// what it points to): a pipe, a link to a folder or to nothing as not a regular file, a link to a
-// file that is no profile as a damaged profile. The player plays on from the defaults, and the
+// what it points to): a pipe, a link to a folder, into a folder that is not there or round a loop
+// as not a regular file, a link to a file that is no profile as a damaged profile. The player plays on from the defaults, and the
 // profile saved at exit lands whole as a file of its own.
 TEST_F(SavedFilesStartTest, WhatIsNoProfileInAProfilesPlaceGoesAsideAndTheProfileIsSavedAgain) {
   Start();
@@ -186,7 +196,8 @@ TEST_F(SavedFilesStartTest, WhatIsNoProfileInAProfilesPlaceGoesAsideAndTheProfil
   } cases[] = {
       {"link to a file", "user:user1 is damaged; kept as user:user1.damaged"},
       {"link to a folder", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
-      {"dangling link", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
+      {"link into a missing folder", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
+      {"link loop", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
       {"pipe", "user:user1 is not a regular file; moved aside as user:user1.damaged"},
   };
   for (const auto& c : cases) {
@@ -201,8 +212,10 @@ TEST_F(SavedFilesStartTest, WhatIsNoProfileInAProfilesPlaceGoesAsideAndTheProfil
       fs::create_symlink(outside, profile);
     else if (what == "link to a folder")
       fs::create_symlink(folder, profile);
-    else if (what == "dangling link")
-      fs::create_symlink(mWork.string() + "/nowhere", profile);
+    else if (what == "link into a missing folder")
+      fs::create_symlink(mWork.string() + "/nowhere/user1", profile);
+    else if (what == "link loop")
+      fs::create_symlink(profile, profile);
     else
       ASSERT_EQ(mkfifo(profile.c_str(), 0644), 0);
     StartAgain();
@@ -455,6 +468,190 @@ TEST_F(SavedFilesStartTest, FilesOfASaveCutShortAreClearedAtStartAndNothingElse)
   EXPECT_EQ(ReadFileBytes(outside), "mine");
   EXPECT_TRUE(fs::is_directory(user + "/00"));
   EXPECT_EQ(LogCount("left by a save that did not finish"), 5);
+}
+
+// The player keeps the list of players and the painting in a synced folder, behind links, and
+// made them and the profile private: every save replaces the files and keeps them private,
+// through the links too, which stay links. A new player's files are made as they always were.
+TEST_F(SavedFilesStartTest, SavesKeepThePermissionsOfTheFilesTheyReplace) {
+  Start();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
+  Quit();
+  const std::string synced = mWork.string() + "/synced";
+  fs::create_directory(synced);
+  const struct {
+    const char* name;
+    const char* keptAt;  // the file a link leads to, or empty for the file itself
+  } files[] = {{"settings.dat", "players"}, {"user1", ""}, {"1/heart.dat", "heart-progress"}};
+  std::vector<std::string> real;
+  std::vector<ino_t> before;
+  for (const auto& f : files) {
+    std::string path = UserFile(f.name);
+    if (*f.keptAt) {
+      const std::string target = synced + "/" + f.keptAt;
+      fs::rename(path, target);
+      fs::create_symlink(target, path);
+      path = target;
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    real.push_back(path);
+    before.push_back(Inode(path));
+  }
+
+  StartAgain();
+  picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*picture, 1);
+  ASSERT_FALSE(cells.empty());
+  Stroke(*picture, cells);
+  Quit();
+  for (size_t i = 0; i < real.size(); ++i) {
+    SCOPED_TRACE(files[i].name);
+    EXPECT_NE(Inode(real[i]), before[i]) << "saved anew";
+    EXPECT_EQ(Mode(real[i]), 0600);
+    EXPECT_EQ(fs::is_symlink(UserFile(files[i].name)), *files[i].keptAt != '\0');
+  }
+  EXPECT_EQ(LogCount("save failed"), 0);
+
+  // A new player's profile and painting: readable by everyone, writable by the player, as ever.
+  StartAgain();
+  MakePlayer("Bo");
+  picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
+  Quit();
+  EXPECT_EQ(Mode(UserFile("user2")), 0644);
+  EXPECT_EQ(Mode(UserFile("2/heart.dat")), 0644);
+  EXPECT_EQ(Mode(synced + "/players"), 0600);
+}
+
+// While the game runs, the player's own text files are linked in place of the painting, the
+// profile, the list of players and its last good copy, all of which the game has read. No save
+// writes into a text file: each link goes aside whole, each text file stays byte for byte, and
+// every save lands in the game's folder, so the painting and the players are there at the next
+// start.
+TEST_F(SavedFilesStartTest, ASaveNeverWritesThroughALinkToAFileOfAnotherKind) {
+  Start();
+  MakePlayer("Anna");
+  Restart();
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  const std::string notes = mWork.string() + "/notes";
+  fs::create_directory(notes);
+  const std::vector<std::string> names = {"1/heart.dat", "user1", "settings.dat", "settings.dat.bak"};
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(UserFile("settings.dat.bak"))));
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string text = notes + "/" + std::to_string(i) + ".txt";
+    WriteFileBytes(text, "my own notes, number " + std::to_string(i) + "\n");
+    fs::remove(UserFile(names[i]));
+    fs::create_symlink(text, UserFile(names[i]));
+  }
+
+  const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*picture, 0);
+  Stroke(*picture, cells);
+  const std::vector<std::pair<int, int>> painted = PaintedCells(*picture);
+  ASSERT_EQ(painted.size(), cells.size());
+  Quit();  // saves the profile and the list, which keeps its last good copy
+  StartAgain();
+  Quit();  // the list is saved again: its last good copy is written this time
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string text = notes + "/" + std::to_string(i) + ".txt";
+    EXPECT_EQ(ReadFileBytes(text), "my own notes, number " + std::to_string(i) + "\n");
+    EXPECT_TRUE(fs::is_symlink(UserFile(names[i] + ".damaged")));
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(UserFile(names[i] + ".damaged"), error).string(), text);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(UserFile(names[i]))));
+    if (names[i] != "1/heart.dat") {
+      TBufferBin saved;
+      const std::string bytes = ReadFileBytes(UserFile(names[i]));
+      EXPECT_TRUE(saved.FromFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), true, 0));
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(notes), fs::directory_iterator()), 4);
+  EXPECT_EQ(LogCount("save failed"), 0);
+
+  StartAgain();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
+  EXPECT_TRUE(GetUserInfo()->HasFlag("IHelpShown"));
+  picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(PaintedCells(*picture), painted);
+}
+
+// A save killed before its rename, through a link, leaves its temporary file beside the file the
+// link leads to. The next start removes it there, as in the game's own folder, and nothing else
+// of the player's folder: not a file of another name, not one that only looks alike.
+TEST_F(SavedFilesStartTest, FilesOfASaveCutShortBesideALinksTargetAreClearedAtStart) {
+  Start();
+  MakePlayer("Anna");
+  Quit();
+  const std::string synced = mWork.string() + "/synced";
+  fs::create_directory(synced);
+  fs::rename(UserFile("settings.dat"), synced + "/players");
+  fs::create_symlink(synced + "/players", UserFile("settings.dat"));
+  WriteFileBytes(synced + "/heart-progress", std::string(4, '\0'));
+  fs::create_symlink(synced + "/heart-progress", UserFile("1/heart.dat"));
+  fs::rename(UserFile("user1"), synced + "/profile");
+  fs::create_symlink(synced + "/profile", UserFile("user1"));
+  // A list of players whose first save was cut short: the file it leads to was never made.
+  fs::remove(UserFile("settings.dat.bak"));
+  fs::create_symlink(synced + "/players-copy", UserFile("settings.dat.bak"));
+  const std::vector<std::string> leftovers = {"players.tmpAb3xYz", "heart-progress.tmpQwErTy",
+                                              "profile.tmp000000", "players-copy.tmpZZ9zz9"};
+  const std::vector<std::string> kept = {
+      "players.tmpAb3xY", "players.tmpAb3xYz1", "players.tmpab_def", "notes.txt", "notes.txt.tmpABCDEF",
+      // The pattern of the links' own names, not of the files they lead to.
+      "settings.dat.tmpABCDEF", "user1.tmpABCDEF", "heart.dat.tmpABCDEF"};
+  for (const std::string& name : leftovers) WriteFileBytes(synced + "/" + name, "half");
+  for (const std::string& name : kept) WriteFileBytes(synced + "/" + name, "keep");
+  fs::create_directory(synced + "/profile.tmpabcdef");
+
+  StartAgain();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(synced + "/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(synced + "/" + name), "keep") << name;
+  EXPECT_TRUE(fs::is_directory(synced + "/profile.tmpabcdef"));
+  EXPECT_EQ(LogCount("left by a save that did not finish"), 4);
+  EXPECT_EQ(LogCount("removed " + synced + "/players.tmpAb3xYz, left by a save that did not finish"), 1);
+}
+
+// The list of players and a profile kept in a synced folder on a new machine: links to files the
+// folder does not hold yet. The saves make them whole there, through the links, which stay
+// links; the game then starts from them.
+TEST_F(SavedFilesStartTest, ALinkToAFileNotYetMadeIsWrittenThrough) {
+  Start();
+  MakePlayer("Anna");
+  Quit();
+  const std::string synced = mWork.string() + "/synced";
+  fs::create_directory(synced);
+  for (const char* name : {"settings.dat", "user1"}) {
+    fs::remove(UserFile(name));
+    fs::create_symlink(synced + "/" + name, UserFile(name));
+  }
+
+  StartAgain();  // the list from its last good copy, the profile from the defaults
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
+  Quit();
+  for (const char* name : {"settings.dat", "user1"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_symlink(UserFile(name)));
+    EXPECT_EQ(fs::read_symlink(UserFile(name)).string(), synced + "/" + name);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(synced + "/" + name)));
+    TBufferBin saved;
+    const std::string bytes = ReadFileBytes(synced + "/" + name);
+    EXPECT_TRUE(saved.FromFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), true, 0));  // whole
+    EXPECT_FALSE(fs::exists(fs::symlink_status(UserFile(std::string(name) + ".damaged"))));
+  }
+  EXPECT_EQ(LogCount("save failed"), 0);
+
+  // Started from the files in the synced folder alone.
+  fs::remove(UserFile("settings.dat.bak"));
+  StartAgain();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
 }
 
 }  // namespace

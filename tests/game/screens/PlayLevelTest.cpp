@@ -174,6 +174,15 @@ class PlayLevelTest : public TestFolders {
     profile->GetCurrentModeRecord().mStage = stage;
     profile->GetCurrentModeRecord().mLevel = level;
   }
+  // The first level, tips seen, the pointer resting where it covers nothing, settled.
+  void OpenFirstLevel() {
+    MakePlayerAt(0, 0);
+    TMyWindowManager::Instance()->ShowWindow(new TRoomWindow(), true, 1);
+    Move(Point{1, 1}, false);
+    Seconds(3.0f);
+    ASSERT_NE(Board(), nullptr);
+    ASSERT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
+  }
 };
 
 TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreShown) {
@@ -344,12 +353,8 @@ TEST_F(PlayLevelTest, ALevelOf320By240CellsShowsWholeAtFitAndKeepsItsStroke) {
   ASSERT_TRUE(
       WritePalettedPng((mWork / "assets/textures" / level->mPath).string(), kWidth, kHeight, palette, indices));
 
-  MakePlayerAt(0, 0);
-  TMyWindowManager::Instance()->ShowWindow(new TRoomWindow(), true, 1);
-  Move(Point{1, 1}, false);
-  Seconds(3.0f);
-  ASSERT_NE(Board(), nullptr);
-  ASSERT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
+  OpenFirstLevel();
+  if (HasFatalFailure()) return;
   TPaintByNumber& picture = Picture();
   ASSERT_EQ(picture.GetRowCount(), kHeight);
   ASSERT_EQ(picture.GetColumnCount(), kWidth);
@@ -478,15 +483,6 @@ namespace {
 
 class IdleFramesTest : public PlayLevelTest {
  protected:
-  // The first level, tips seen, the pointer resting where it covers nothing, settled.
-  void OpenFirstLevel() {
-    MakePlayerAt(0, 0);
-    TMyWindowManager::Instance()->ShowWindow(new TRoomWindow(), true, 1);
-    Move(Point{1, 1}, false);
-    Seconds(3.0f);
-    ASSERT_NE(Board(), nullptr);
-    ASSERT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
-  }
   // Frames drawn over that many frames of 16 ms.
   int DrawnOver(int frames) {
     const uint64_t before = GetFramesDrawn();

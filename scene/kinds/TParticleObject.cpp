@@ -9,23 +9,19 @@
 #include "graphics/StaticImage.h"
 #include "graphics/TParticleSystem.h"
 #include "scene/SceneServices.h"
+#include "scene/kinds/PuzzleSupport.h"
 
 namespace {
 const size_t kMaxPoints = 1024;
 
-// A whole number read by its leading digits (a sign allowed, conversion stops at the first other
-// character), as the shape kind reads its points. A coordinate past 100,000,000 either way is
-// refused: the polygon's bounding box and the particles' offsets stay well inside 32 bits.
+// A coordinate is read by its leading digits, as the shape kind reads its points. One past
+// 100,000,000 either way is refused: the polygon's bounding box and the particles' offsets stay
+// well inside 32 bits.
 bool ReadWhole(const std::string& text, int32_t& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + (text[i] - '0');
-    if (v > 100000000) return false;
-  }
-  value = static_cast<int32_t>(negative ? -v : v);
+  const int32_t kFarthest = 100000000;
+  const int32_t read = puzzle::ParseInt(text);
+  if (read > kFarthest || read < -kFarthest) return false;
+  value = read;
   return true;
 }
 }  // namespace

@@ -229,8 +229,9 @@ int TMySettings::ReadSettingsFile(const char* name, TMySettings& read) {
   read.mCurrentUser = ReadInt16(buffer);
   read.mLastUserId = ReadInt16(buffer);
   int count = ReadInt16(buffer);
-  // This program never writes a negative count.
-  bool damaged = count < 0 || static_cast<size_t>(count) > buffer.Remaining() / kMinUserBytes;
+  // A count of 0 or less lists no players and reads nothing more: the other fields stand as
+  // read. A count past what the bytes left can hold is not this file's.
+  bool damaged = count > 0 && static_cast<size_t>(count) > buffer.Remaining() / kMinUserBytes;
   for (int i = 0; i < count && !damaged; ++i) {
     TUserRecord user;
     user.id = ReadInt16(buffer);

@@ -5,6 +5,8 @@
 //   bool fullscreen | bool widescreen off | bool custom cursor | i16 current user |
 //   i16 last user id | i16 n | n x (i16 id, u16 name length, name bytes)
 //
+// An n of 0 or less lists no players; nothing after it is read.
+//
 // Each player has a profile file "user:user<id>" and a folder "user:<id>/" for the picture
 // progress files.
 #pragma once

@@ -67,11 +67,10 @@ bool TModeProgress::Load(TBaseBuffer& buffer, size_t following) {
   KeepPlaceInTable();
   int32_t count = buffer.ReadInt32();
   mResults.clear();
-  // The stored count stands whatever the level count: 0 is a profile without results, and a
-  // level without a stored result reads as zero (GetResult). A negative count, or one that
-  // reaches into what follows the list, is not a count of this file.
-  if (count < 0) return false;
-  if (count == 0) return !buffer.ReadPastEnd();
+  // The stored count stands whatever the level count: 0 or less is a record without results
+  // (nothing more is read), and a level without a stored result reads as zero (GetResult). A
+  // count that reaches into what follows the list is not a count of this file.
+  if (count <= 0) return !buffer.ReadPastEnd();
   if (buffer.Remaining() < following ||
       static_cast<size_t>(count) > (buffer.Remaining() - following) / kResultBytes)
     return false;

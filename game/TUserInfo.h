@@ -29,9 +29,9 @@ class TModeProgress {
   // Stage 0, level -1, counters 0, and one zero result per level of the mode's table.
   void Reset();
   // A stored stage or level outside the mode's table becomes stage 0, level -1. The results
-  // are the stored ones, as many as the file holds (none for a count of 0), whatever the level
-  // count. False when the result count is negative or reaches into the `following` bytes that
-  // come after the record.
+  // are the stored ones, as many as the file holds (none for a count of 0 or less), whatever
+  // the level count. False when the result count reaches into the `following` bytes that come
+  // after the record, or the record ends early.
   bool Load(TBaseBuffer& buffer, size_t following = 0);
   void Save(TBaseBuffer& buffer) const;
 

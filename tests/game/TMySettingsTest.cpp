@@ -179,8 +179,6 @@ TEST_F(SettingsTest, DamagedSettingsFilesChangeNothingAndEachIsKept) {
   longName.U16(1).U16(500).U8('a');
   Bytes noUsers = Head(-1, 0, 0);
   noUsers.data.resize(noUsers.data.size() - 1);
-  Bytes negativeCount = Head(-1, 1, -1);
-  negativeCount.U16(1).Str("a");
   const std::pair<const char*, std::string> cases[] = {
       {"bit flipped", flipped},
       {"truncated", whole.substr(0, whole.size() - 1)},
@@ -188,7 +186,6 @@ TEST_F(SettingsTest, DamagedSettingsFilesChangeNothingAndEachIsKept) {
       {"user count past the end", hugeCount.WithCheck()},
       {"name past the end", longName.WithCheck()},
       {"ends early", noUsers.WithCheck()},
-      {"negative user count", negativeCount.WithCheck()},
   };
   auto keptAs = [this](int n) { return SettingsPath() + ".damaged" + (n == 1 ? "" : std::to_string(n)); };
   int kept = 0;
@@ -211,6 +208,55 @@ TEST_F(SettingsTest, DamagedSettingsFilesChangeNothingAndEachIsKept) {
   EXPECT_TRUE(settings.LoadSettingsFile());
   EXPECT_FALSE(settings.IsFullscreen());
   EXPECT_EQ(settings.GetUserCount(), 1);
+}
+
+// A user count of 0 or less lists no players and reads nothing more: every setting before it
+// stands as stored, whatever bytes follow the count, and the file is not taken for damaged.
+TEST_F(SettingsTest, UserCountsOfZeroOrLessListNoPlayersAndKeepEverySetting) {
+  // Every setting away from its default: stored flags on, mode 7, windowed, wide screen off,
+  // the system cursor, current player 0, last id 9.
+  auto file = [](int current, int count) {
+    Bytes b;
+    b.I32(1000).U8(1).U8(1).I32(7).U8(0).U8(1).U8(0).U16(current).U16(9).U16(count);
+    return b;
+  };
+  const struct {
+    const char* what;
+    int count;
+    bool playerFollows;
+  } cases[] = {
+      {"0", 0, false},
+      {"-1", -1, false},
+      {"-1 before a player's record", -1, true},
+      {"-2 before a player's record", -2, true},
+      {"-32768 before a player's record", -32768, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+      if (entry.path().filename() != "log.txt") fs::remove_all(entry.path());
+    Bytes stored = file(0, c.count);
+    if (c.playerFollows) stored.U16(1).Str("Anna");
+    WriteFileBytes(SettingsPath(), stored.WithCheck());
+
+    TMySettings settings;
+    EXPECT_TRUE(settings.LoadSettingsFile());
+    EXPECT_EQ(settings.GetUserCount(), 0);
+    EXPECT_EQ(settings.GetCurrentUserIndex(), -1);  // player 0 of none
+    EXPECT_FALSE(settings.IsFullscreen());
+    EXPECT_TRUE(settings.IsWidescreenOff());
+    EXPECT_FALSE(settings.IsCustomCursor());
+    EXPECT_TRUE(settings.mStoredFlag1);
+    EXPECT_TRUE(settings.mStoredFlag2);
+    EXPECT_EQ(settings.mStoredMode, 7);
+    EXPECT_EQ(settings.mLastUserId, 9);
+    EXPECT_EQ(ReadFileBytes(SettingsPath()), stored.WithCheck());
+    EXPECT_FALSE(fs::exists(SettingsPath() + ".damaged"));
+
+    // Saved again, the settings are written as read, with an empty list.
+    ASSERT_TRUE(settings.SaveSettingsFile());
+    EXPECT_EQ(ReadFileBytes(SettingsPath()), file(-1, 0).WithCheck());
+  }
 }
 
 TEST_F(SettingsTest, ADamagedFileFallsBackToTheLastGoodCopy) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "game/TDifficultySettings.h"
 #include "game/TReward.h"
@@ -26,6 +29,8 @@ class UserInfoTest : public TestFolders {
     WriteText("assets/stages.xml", StagesXml(levels, usual));
     LoadStages();
   }
+  // Where the first mode record's result count starts in a profile without flags.
+  static constexpr size_t kFirstResultCountAt = 4 + 4 * 3 + 4 + 2 + 2 + 2 + 4 + 4 + 5 * 4 + 5;
   std::string ProfilePath() const { return UserFolder() + "/user1"; }
   void WriteProfile(const Bytes& bytes) { WriteFileBytes(ProfilePath(), bytes.WithCheck()); }
 
@@ -201,16 +206,11 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
   Bytes shortTail = good;
   shortTail.data.resize(shortTail.data.size() - 4);
   cases.push_back({"ends early with a valid check value", shortTail.WithCheck()});
-  // Result counts edited under a valid check value: negative, or larger than the bytes left
-  // before the next record can hold.
-  const size_t countAt = 4 + 4 * 3 + 4 + 2 + 2 + 2 + 4 + 4 + 5 * 4 + 5;
-  for (int32_t count : {-1, -7, 3}) {
-    Bytes edited = good;
-    for (int i = 0; i < 4; ++i)
-      edited.data[countAt + static_cast<size_t>(i)] =
-          static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
-    cases.push_back({count == 3 ? "result count a little too large" : "result count negative", edited.WithCheck()});
-  }
+  // A result count edited under a valid check value, larger than the bytes left before the next
+  // record can hold.
+  Bytes tooLarge = good;
+  tooLarge.data[kFirstResultCountAt] = 3;
+  cases.push_back({"result count a little too large", tooLarge.WithCheck()});
 
   for (const Case& c : cases) {
     WriteFileBytes(ProfilePath(), c.file);
@@ -233,27 +233,32 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
   }
 }
 
-// A mode record holds as many results as its count says, whatever the level count: 0 is a
-// profile without results. Everything else of the profile is read as stored, and a level
-// without a stored result reads as unplayed.
+// A mode record holds as many results as its count says, whatever the level count: 0 or less
+// is a record without results, and nothing more of it is read. Everything else of the profile is
+// read as stored, and a level without a stored result reads as unplayed.
 TEST_F(UserInfoTest, ResultCountsOtherThanTheLevelCountAreLoadedAsStored) {
   Stages({2}, 3);
-  const struct {
-    int results0, results1;
-  } cases[] = {{0, 0}, {0, 3}, {2, 0}, {1, 5}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.results0) + " and " + std::to_string(c.results1) + " results");
+  auto profile = [](int results0, int results1) {
     Bytes b;
     b.I32(1000).I32(250).I32(750).I32(125).I32(0).U8(0).U8(0).U16(1).Str("IHelpShown").Str("TipMoveToPaint");
     b.U8(2).U8(1).I32(0).I32(500);
     int points = 100;
-    for (int results : {c.results0, c.results1}) {
+    for (int results : {results0, results1}) {
       b.I32(0).I32(1).I32(0).I32(points).I32(0).U8(0).U8(0).U8(1).U8(0).U8(1).I32(results);
       for (int i = 0; i < results; ++i) b.I32(10).I32(50 + i).I32(2);
       points += 100;
     }
     b.I32(45).I32(1).I32(3).I32(3500);
-    WriteProfile(b);
+    return b;
+  };
+  const struct {
+    int results0, results1;
+  } cases[] = {{0, 0}, {0, 3}, {2, 0}, {1, 5}, {-1, 3}, {2, -7}, {INT32_MIN, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.results0) + " and " + std::to_string(c.results1) + " results");
+    const size_t stored0 = static_cast<size_t>(std::max(c.results0, 0));
+    const size_t stored1 = static_cast<size_t>(std::max(c.results1, 0));
+    WriteProfile(profile(c.results0, c.results1));
     std::filesystem::remove(ProfilePath() + ".damaged");
     TUserInfo info;
     EXPECT_TRUE(info.LoadFromFile("user:user1"));
@@ -272,13 +277,46 @@ TEST_F(UserInfoTest, ResultCountsOtherThanTheLevelCountAreLoadedAsStored) {
     EXPECT_EQ(info.mDifficulty->usetimer, 1);
     EXPECT_EQ(info.mDifficulty->maxerrorscount, 3);
     EXPECT_FLOAT_EQ(info.mDifficulty->secsperonecell, 3.5f);
-    EXPECT_EQ(info.mModes[0].mResults.size(), static_cast<size_t>(c.results0));
-    EXPECT_EQ(info.mModes[1].mResults.size(), static_cast<size_t>(c.results1));
+    EXPECT_EQ(info.mModes[0].mResults.size(), stored0);
+    EXPECT_EQ(info.mModes[1].mResults.size(), stored1);
     EXPECT_EQ(info.mModes[1].GetResult(2).mBestPoints, c.results1 > 2 ? 52 : 0);
     EXPECT_FALSE(std::filesystem::exists(ProfilePath() + ".damaged"));
-    // Saved again, the stored count stays.
+    // Saved again, the results held are counted.
     ASSERT_TRUE(info.SaveToFile("user:user1"));
-    EXPECT_EQ(ReadFileBytes(ProfilePath()), b.WithCheck());
+    EXPECT_EQ(ReadFileBytes(ProfilePath()),
+              profile(static_cast<int>(stored0), static_cast<int>(stored1)).WithCheck());
+  }
+}
+
+// A negative result count with results still after it (a count edited by hand): the record has
+// no results, and the fields after the count are read from the bytes that follow it, as every
+// profile is read. Bytes are left over, so the load answers false; the file is no damaged one:
+// it stays in place and nothing goes back to its defaults.
+TEST_F(UserInfoTest, ANegativeResultCountBeforeStoredResultsReadsOnAndAnswersFalse) {
+  Stages({2}, 0);
+  for (int32_t count : {-1, -7, INT32_MIN}) {
+    SCOPED_TRACE(count);
+    Bytes edited = Layout(2, 0, 2, 1);
+    edited.data[4] = 250;  // music volume 0.25
+    edited.data[5] = 0;
+    for (size_t i = 0; i < 4; ++i)
+      edited.data[kFirstResultCountAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
+    WriteProfile(edited);
+    std::filesystem::remove(ProfilePath() + ".damaged");
+    TUserInfo info;
+    info.mMusicVolume = 0.9f;
+    info.mDifficultyMode = 1;
+    info.mPlayMode = 0;
+    EXPECT_FALSE(info.LoadFromFile("user:user1"));
+    // As stored: neither what the profile held before nor the defaults.
+    EXPECT_FLOAT_EQ(info.mMusicVolume, 0.25f);
+    EXPECT_EQ(info.mDifficultyMode, 2);
+    EXPECT_EQ(info.mPlayMode, 1);
+    EXPECT_EQ(info.mModes[0].mLevel, -1);
+    EXPECT_TRUE(info.mModes[0].mResults.empty());
+    EXPECT_EQ(ReadFileBytes(ProfilePath()), edited.WithCheck());
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath() + ".damaged"));
+    EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt").find("is damaged"), std::string::npos);
   }
 }
 

@@ -207,9 +207,9 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
 
 // An arc run of 0.01 s moves the angle by more than a whole turn in a frame of 1/60 s. At each
 // frame the object stands where the angle puts it: the angle moved by the sweep, less 360 when
-// it is 360 or more, plus 360 when it is below 0 (and points repeat every whole turn). An angle
-// that is no number (the sweep over a run too short to divide by) stands at 0: left of the
-// centre.
+// it is 360 or more, plus 360 when it is below 0 (and points repeat every whole turn), taken
+// round by whole turns where a frame moves it that far. An angle that is no number (the sweep
+// over a run too short to divide by) stands at 0: left of the centre.
 TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAngleIs) {
   // The ellipse in (100, 50, 200, 100): centre (200, 100), half sides 100 and 50.
   const double cx = 200.0, cy = 100.0, a = 100.0, b = 50.0;
@@ -225,7 +225,7 @@ TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAng
                                         clockwise="0" play="1" loop="-1" time=")") +
                           row.time + "\"/>")),
               0);
-    TObject* arc = mRunner->GetRoom()->FindObject("arc");
+    TArcMoverObject* arc = Find<TArcMoverObject>("arc");
     ASSERT_NE(arc, nullptr);
     const double time = std::atof(row.time.c_str());
     double angle = 0.0;
@@ -242,6 +242,10 @@ TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAng
       const double x = std::trunc(cx - std::cos(rad) * r), y = std::trunc(cy - std::sin(rad) * r);
       EXPECT_NEAR(arc->GetX(), x, 1.0) << row.time << " frame " << frame;
       EXPECT_NEAR(arc->GetY(), y, 1.0) << row.time << " frame " << frame;
+      // Taken round by whole turns, the angle stays in the turn: it grows without bound by
+      // the single step alone.
+      EXPECT_GE(arc->mArc.mAngle, 0.0f) << row.time << " frame " << frame;
+      EXPECT_LT(arc->mArc.mAngle, 360.0f) << row.time << " frame " << frame;
       if (!row.finite) {
         EXPECT_EQ(arc->GetX(), 100.0f) << frame;
         EXPECT_EQ(arc->GetY(), 100.0f) << frame;

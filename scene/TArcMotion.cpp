@@ -77,7 +77,8 @@ bool TArcMotion::Update(float dt) {
   if (!std::isfinite(mAngle)) {
     mAngle = 0.0f;
   } else if (!(mAngle >= 0.0f && mAngle < 360.0f) &&
-             (!(std::fabs(move) < 360.0f) || std::fabs(static_cast<double>(mAngle)) * 1000.0 >= 2147483647.0)) {
+             (!(std::fabs(move) < 360.0f) ||
+              std::fabs(static_cast<double>(mAngle)) * 1000.0 >= 2147483647.0)) {
     mAngle = std::fmod(mAngle, 360.0f);
     if (mAngle < 0.0f) mAngle += 360.0f;
     // A remainder just below 0 rounds up to a whole turn when 360 is added.

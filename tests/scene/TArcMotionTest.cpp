@@ -163,9 +163,9 @@ TEST(TArcMotionTest, SavedAngleIsTheSingleStepsUnlessAWholeTurnOrTheSavedBitsFor
     arc.SaveState(buffer);
     ASSERT_EQ(buffer.Data().size(), 10u);
     const std::vector<uint8_t>& bytes = buffer.Data();
-    const int32_t saved = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                               static_cast<uint32_t>(bytes[2]) << 16 |
-                                               static_cast<uint32_t>(bytes[3]) << 24);
+    const int32_t saved =
+        static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
     if (row.saved != 0) {
       EXPECT_EQ(saved, row.saved);
     }

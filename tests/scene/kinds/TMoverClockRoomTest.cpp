@@ -351,10 +351,10 @@ TEST_F(MoverClockRoomTest, MovingHandStandsAtItsStartTimesItsStep) {
   const struct {
     const char* divisions;
     const char* start;
-    double degrees;     // where it stands
-    double elsewhere;   // where it must not stand
+    double degrees;    // where it stands
+    double elsewhere;  // where it must not stand
   } rows[] = {
-      {"7", "8", 48.0, 51.0},  {"7", "-1", 309.0, 306.0}, {"7", "1", 51.0, 48.0},
+      {"7", "8", 48.0, 51.0},   {"7", "-1", 309.0, 306.0}, {"7", "1", 51.0, 48.0},
       {"16", "16", 352.0, 0.0}, {"60", "65", 30.0, 36.0},
   };
   for (const auto& row : rows) {

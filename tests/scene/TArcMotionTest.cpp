@@ -119,7 +119,7 @@ TEST(TArcMotionTest, SavedStateIsTenBytes) {
 // The angle each frame saves, as the save file holds it: the sweep's move, less 360 when it is
 // 360 or more, plus 360 when below 0. Only a frame that moves a whole turn or more, or an angle
 // whose thousandths would not fit the saved 32 bits, is taken round by whole turns.
-TEST(TArcMotionTest, SavedAngleIsTheSingleStepsUnlessAWholeTurnOrTheSavedBitsForbidIt) {
+TEST(TArcMotionTest, SavedAngleTakesOneStepUnlessAWholeTurnOrTheSavedBitsForbidIt) {
   struct Row {
     const char* what;
     float start, end;

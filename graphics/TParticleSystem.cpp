@@ -297,8 +297,9 @@ void TParticleSystem::SourceOffset(float& x, float& y) {
       break;
     }
     case 4: {
-      // The inside test needs an edge: fewer than two points give no offset.
-      if (mPolygon.size() < 2) break;
+      // No points leave the box at minus 19,999 wide: nothing to sample, no offset. One point is
+      // a box of 1 x 1 with no edge, sampled like any other.
+      if (mPolygon.empty()) break;
       float sx = 0.0f, sy = 0.0f;
       for (int sample = 0; sample < 20; ++sample) {
         sx = Uniform(0.0f, w);

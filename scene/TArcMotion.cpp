@@ -55,23 +55,30 @@ bool TArcMotion::Update(float dt) {
     return true;
   }
   float sweep;
+  float move;
   if (mForward) {
     sweep = mEndAngle - mStartAngle;
     if (sweep < 0.0f) sweep += 360.0f;
-    mAngle += sweep * dt / mTime;
+    move = sweep * dt / mTime;
+    mAngle += move;
   } else {
     sweep = mStartAngle - mEndAngle;
     if (sweep < 0.0f) sweep += 360.0f;
-    mAngle -= sweep * dt / mTime;
+    move = sweep * dt / mTime;
+    mAngle -= move;
   }
   if (mAngle >= 360.0f) mAngle -= 360.0f;
   if (mAngle < 0.0f) mAngle += 360.0f;
-  // A frame that moved the angle more than a whole turn leaves it outside the turn: it is
-  // reduced by whole turns, keeping its direction, so it never grows without bound and stands
-  // where the angle puts it. An angle that is no number at all starts again from 0.
+  // One step of a turn brings an angle started a few turns out back into the turn over a few
+  // frames. Two angles it never would: one moved a whole turn or more in a frame grows without
+  // bound, and one whose thousandths do not fit the saved 32 bits would be saved as another.
+  // Those are reduced by whole turns, keeping their direction, so they stand where the angle
+  // puts them. An angle that is no number at all starts again from 0.
   if (!std::isfinite(mAngle)) {
     mAngle = 0.0f;
-  } else if (!(mAngle >= 0.0f && mAngle < 360.0f)) {
+  } else if (!(mAngle >= 0.0f && mAngle < 360.0f) &&
+             (!(std::fabs(move) < 360.0f) ||
+              std::fabs(static_cast<double>(mAngle)) * 1000.0 >= 2147483647.0)) {
     mAngle = std::fmod(mAngle, 360.0f);
     if (mAngle < 0.0f) mAngle += 360.0f;
     // A remainder just below 0 rounds up to a whole turn when 360 is added.

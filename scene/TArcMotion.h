@@ -22,7 +22,7 @@ struct TArcMotion {
   int32_t mX = 0, mY = 0, mWidth = 0, mHeight = 0;
   float mStartAngle = 0.0f;
   float mEndAngle = 0.0f;
-  float mAngle = 0.0f;  // [0, 360)
+  float mAngle = 0.0f;  // degrees; a start a few turns out comes into [0, 360) a turn a frame
   float mElapsed = 0.0f;
   float mTime = 0.0f;
   bool mRunning = false;

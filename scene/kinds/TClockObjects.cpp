@@ -45,10 +45,8 @@ void TMovingClockArrowObject::LoadFromXml(const TiXmlElement* element, const std
   if (!std::isfinite(mDivisionTime)) mDivisionTime = 1.0f;
   if (!std::isfinite(mTickTime)) mTickTime = 0.0f;
   if (!std::isfinite(mTackTime)) mTackTime = 0.0f;
-  // A start outside the dial is the division it comes round to: 65 or -55 of 60 stand where 5
-  // stands, as the hand's angle puts them.
-  mStartDivision %= mDivisions;
-  if (mStartDivision < 0) mStartDivision += mDivisions;
+  // A start outside the dial is kept as written: its angle is the start times the step, so on
+  // a dial whose step does not divide a turn 8 of 7 stands elsewhere than 1.
   mDivision = mStartDivision;
   if (mTickTime != 0.0f) {
     mTackTime = mDivisionTime - mTickTime;
@@ -71,7 +69,8 @@ void TMovingClockArrowObject::Tick() {
   float from = static_cast<float>(mDivision) * mStepAngle;
   mTickAnimator.Start(from, from + mStepAngle, std::fabs(mTickTime), true);
   mPhase = 1;
-  mDivision = (mDivision + 1) % mDivisions;
+  // Widened for the one start whose next division is past the int32 range.
+  mDivision = static_cast<int32_t>((static_cast<int64_t>(mDivision) + 1) % mDivisions);
 }
 
 void TMovingClockArrowObject::StartRest() {
@@ -122,8 +121,10 @@ bool TMovingClockArrowObject::RestoreState(TBaseBuffer& buffer) {
   }
   uint8_t phase = buffer.ReadByte();
   int32_t division = buffer.ReadInt32();
-  if (phase > 2 || division < 0 || division >= mDivisions) {
-    SceneDebugLog("moving_clock_arrow %s: saved phase or division damaged", mName.c_str());
+  // Any division may be saved: a start outside the dial is kept until the first tick, and a
+  // negative one counts up to 0 tick by tick.
+  if (phase > 2) {
+    SceneDebugLog("moving_clock_arrow %s: saved phase damaged", mName.c_str());
     return false;
   }
   TValueAnimator tick = mTickAnimator;

@@ -254,8 +254,12 @@ TEST_F(PictureTest, RightDragPansWithoutPainting) {
 
 // A pan is measured from the press that began it. A right drag whose press the picture never had
 // (a tip or a button took it) reaches it as moves and a release only: it pans nothing, however
-// the picture's last stroke ended, and paints nothing. A press the picture has pans again.
+// the picture's last stroke ended, and paints nothing. A press made before the picture was built
+// again (a replay, the next level) belongs to the picture that is gone. A press the picture has
+// pans again.
 TEST_F(PictureTest, ARightDragWhosePressThePictureNeverHadPansNothing) {
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/next.png").string(), 3, 2, {kRed, kBlue},
+                               {0, 1, 0, 1, 0, 1}));
   Build("unseen", 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
   const struct {
     const char* before;
@@ -279,6 +283,17 @@ TEST_F(PictureTest, ARightDragWhosePressThePictureNeverHadPansNothing) {
          p.OnMouseDown(Event(10, 10, 2));
          p.OnMouseMove(Event(30, 16, 2));
          p.ResetView();
+       }},
+      {"a right press before a replay",
+       [](TPaintByNumber& p) {
+         p.OnMouseDown(Event(10, 10, 2));
+         p.Build(kCell, "textures/pics/unseen.png", "1");
+       }},
+      // Last: the picture is another from here on.
+      {"a right press before the next level",
+       [](TPaintByNumber& p) {
+         p.OnMouseDown(Event(10, 10, 2));
+         p.Build(kCell, "textures/pics/next.png", "1");
        }},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/TTexture.h"
 #include "graphics/TTextureCache.h"
@@ -225,8 +227,8 @@ TEST_F(ParticleSystemTest, SourceAreasPlaceParticlesInsideTheirShape) {
 }
 
 TEST_F(ParticleSystemTest, DegenerateSourceAreasGiveNoOffset) {
-  // A zero-sized ellipse, a polygon of one point and a mask of one texel would divide by zero
-  // or never find a point: each places the particle at the emitter.
+  // A zero-sized ellipse, a polygon of no points and a mask of one texel would divide by zero,
+  // sample a box of minus 19,999 or never find a point: each places the particle at the emitter.
   RefPtr<TTexture> tinyMask = CreateTexture(1, 1, 0);
   struct Case {
     const char* what;
@@ -238,7 +240,7 @@ TEST_F(ParticleSystemTest, DegenerateSourceAreasGiveNoOffset) {
       {"mask", Make({"[Default]", "nEmission=100", "SrcAreaType=3"}, tinyMask)},
       {"no mask", Make({"[Default]", "nEmission=100", "SrcAreaType=3"})},
   };
-  cases[1].ps->SetSourcePoints({{3, 4}});
+  cases[1].ps->SetSourcePoints({});
   for (Case& c : cases) {
     c.ps->SetLocation(20.0f, 30.0f);
     c.ps->Fire();
@@ -251,6 +253,49 @@ TEST_F(ParticleSystemTest, DegenerateSourceAreasGiveNoOffset) {
   }
   for (Case& c : cases) c.ps.reset();
   tinyMask.Reset();
+}
+
+// One point is a box of 1 x 1 with no edge to be inside: each particle takes the twentieth
+// sample untested, an offset below 1 on each axis, after 40 draws. The same point twice is the
+// same box and the same outline to the inside test: the same particles, draw for draw.
+TEST_F(ParticleSystemTest, PolygonOfOnePointSamplesItsOneByOneBox) {
+  const std::vector<std::pair<int32_t, int32_t>> outlines[] = {{{3, 4}}, {{3, 4}, {3, 4}}};
+  std::vector<std::vector<TParticle>> fired;
+  for (const auto& outline : outlines) {
+    SCOPED_TRACE(outline.size());
+    SetParticleRandomIndex(0);
+    SetParticleRectCounter(0);
+    auto ps = Make({"[Default]", "nEmission=100"});
+    ps->SetSourcePoints(outline);
+    ps->SetLocation(20.0f, 30.0f);
+    ps->Fire();
+    ps->Update(0.1f);
+    ASSERT_EQ(ps->GetLiveCount(), 10);
+    fired.emplace_back();
+    bool moved = false;
+    for (int i = 0; i < 10; ++i) {
+      const TParticle& p = ps->GetParticle(i);
+      EXPECT_GE(p.x, 20.0f) << i;
+      EXPECT_LT(p.x, 21.0f) << i;
+      EXPECT_GE(p.y, 30.0f) << i;
+      EXPECT_LT(p.y, 31.0f) << i;
+      moved = moved || p.x != 20.0f || p.y != 30.0f;
+      fired.back().push_back(p);
+    }
+    EXPECT_TRUE(moved);
+  }
+  ASSERT_EQ(fired[0].size(), fired[1].size());
+  for (size_t i = 0; i < fired[0].size(); ++i) {
+    const TParticle& a = fired[0][i];
+    const TParticle& b = fired[1][i];
+    EXPECT_EQ(a.x, b.x) << i;
+    EXPECT_EQ(a.y, b.y) << i;
+    EXPECT_EQ(a.vx, b.vx) << i;
+    EXPECT_EQ(a.vy, b.vy) << i;
+    EXPECT_EQ(a.life, b.life) << i;
+    EXPECT_EQ(a.size, b.size) << i;
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(a.color[c], b.color[c]) << i << " " << c;
+  }
 }
 
 TEST_F(ParticleSystemTest, StepMovesByVelocityOncePerCallAndScalesAccelerations) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/TBaseBuffer.h"
 
@@ -112,6 +114,70 @@ TEST(TArcMotionTest, SavedStateIsTenBytes) {
   shortBuffer.WriteInt32(1);
   EXPECT_FALSE(copy.RestoreState(shortBuffer));
   EXPECT_EQ(copy.mAngle, 45.0f);
+}
+
+// The angle each frame saves, as the save file holds it: the sweep's move, less 360 when it is
+// 360 or more, plus 360 when below 0. Only a frame that moves a whole turn or more, or an angle
+// whose thousandths would not fit the saved 32 bits, is taken round by whole turns.
+TEST(TArcMotionTest, SavedAngleTakesOneStepUnlessAWholeTurnOrTheSavedBitsForbidIt) {
+  struct Row {
+    const char* what;
+    float start, end;
+    bool forward;
+    float time;
+    int frames;
+    int32_t saved;  // thousandths after the last frame; 0: the angle is checked on the turn instead
+    bool inTurn;    // the angle lies in [0, 360) after every frame
+  } rows[] = {
+      // 1000.1667 less 360: the next frame brings it into the turn.
+      {"a start past two turns, first frame", 1000.0f, 1100.0f, true, 10.0f, 1, 640166, false},
+      {"a start past two turns, second frame", 1000.0f, 1100.0f, true, 10.0f, 2, 280333, false},
+      {"a start below a turn backwards", -1000.0f, -1100.0f, false, 10.0f, 1, -640166, false},
+      // Its thousandths fit: the single step stands.
+      {"a start just inside the saved bits", 2147000.0f, 2147100.0f, true, 10.0f, 1, 2146640250, false},
+      // 500 degrees a frame, backwards.
+      {"a whole turn and more a frame", 0.0f, 60.0f, false, 0.01f, 12, 0, true},
+      // Its thousandths would not fit 32 bits.
+      {"a start past the saved bits", 3000000.0f, 3000100.0f, true, 10.0f, 1, 0, true},
+      {"a start below the saved bits", -3000000.0f, -3000100.0f, false, 10.0f, 1, 0, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TArcMotion arc;
+    arc.Init(0, 0, 200, 100, row.time, row.forward, true, -1, row.start, row.end);
+    // The angle by the sweep alone, turns and all: the arc stands where it puts it.
+    double sweep = row.forward ? row.end - row.start : row.start - row.end;
+    if (sweep < 0.0) sweep += 360.0;
+    double unreduced = row.start;
+    for (int frame = 0; frame < row.frames; ++frame) {
+      arc.Update(1.0f / 60.0f);
+      unreduced += (row.forward ? 1.0 : -1.0) * sweep / 60.0 / row.time;
+      if (!row.inTurn) continue;
+      EXPECT_GE(arc.mAngle, 0.0f) << frame;
+      EXPECT_LT(arc.mAngle, 360.0f) << frame;
+      double off = std::fmod(static_cast<double>(arc.mAngle) - unreduced, 360.0);
+      if (off < 0.0) off += 360.0;
+      EXPECT_NEAR(std::min(off, 360.0 - off), 0.0, 0.1) << frame;
+    }
+    TBufferBin buffer;
+    arc.SaveState(buffer);
+    ASSERT_EQ(buffer.Data().size(), 10u);
+    const std::vector<uint8_t>& bytes = buffer.Data();
+    const int32_t saved =
+        static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    if (row.saved != 0) {
+      EXPECT_EQ(saved, row.saved);
+    }
+    // What is saved reads back as the angle the arc stands at.
+    TArcMotion copy;
+    copy.Init(0, 0, 200, 100, row.time, row.forward, false, -1, row.start, row.end);
+    ASSERT_TRUE(copy.RestoreState(buffer));
+    EXPECT_NEAR(copy.mAngle, arc.mAngle, std::max(1e-3, std::fabs(static_cast<double>(arc.mAngle)) * 1e-6));
+    TBufferBin again;
+    copy.SaveState(again);
+    EXPECT_EQ(again.Data(), bytes);
+  }
 }
 
 }  // namespace

@@ -426,13 +426,42 @@ TEST(MoverClockKindsState, CutShortOrDamagedBlocksAreRefused) {
     auto fresh = Load<TMoverObject>(R"(<object poss="0,0;5,5" time="1"/>)");
     EXPECT_FALSE(Restore(*fresh, patched(d.at, d.value))) << d.what;
   }
-  // A moving hand's division outside its dial, or a phase no hand has.
+  // A phase no moving hand has.
   auto hand = Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)");
-  std::vector<uint8_t> handBytes = Saved(*hand);
-  std::vector<uint8_t> badPhase = handBytes;
+  std::vector<uint8_t> badPhase = Saved(*hand);
   badPhase[29] = 7;
-  std::vector<uint8_t> badDivision = handBytes;
-  badDivision[30] = 12;
   EXPECT_FALSE(Restore(*Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)"), badPhase));
-  EXPECT_FALSE(Restore(*Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)"), badDivision));
+}
+
+// A moving hand keeps its start as written and ticks to the next division round its dial, the
+// remainder taking the sign of the division: -1 of 7 ticks to 0, -55 of 60 counts up to -54.
+// The largest start ticks on without overflowing. Every division it holds is saved and read
+// back, into a hand of another start, byte for byte.
+TEST(ClockHandKinds, MovingHandTicksFromAnyStartAndSavesItsDivision) {
+  const struct {
+    const char* xml;
+    int32_t start;
+    int32_t next;
+  } rows[] = {
+      {R"(<object div_num="7" start_count="8"/>)", 8, 2},
+      {R"(<object div_num="7" start_count="-1"/>)", -1, 0},
+      {R"(<object div_num="60" start_count="-55"/>)", -55, -54},
+      {R"(<object div_num="60" start_count="2147483647"/>)", 2147483647, 8},
+      {R"(<object div_num="60" start_count="-2147483648"/>)", -2147483647 - 1, -7},
+      {R"(<object div_num="1" start_count="2147483647"/>)", 2147483647, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.xml);
+    auto hand = Load<TMovingClockArrowObject>(row.xml);
+    EXPECT_EQ(hand->mDivision, row.start);
+    for (int tick = 0; tick < 2; ++tick) {
+      const std::vector<uint8_t> saved = Saved(*hand);
+      auto copy = Load<TMovingClockArrowObject>(R"(<object div_num="60" start_count="3"/>)");
+      ASSERT_TRUE(Restore(*copy, saved)) << tick;
+      EXPECT_EQ(copy->mDivision, hand->mDivision) << tick;
+      EXPECT_EQ(Saved(*copy), saved) << tick;
+      if (tick == 0) hand->Restart();
+    }
+    EXPECT_EQ(hand->mDivision, row.next);
+  }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Utf16.h"
@@ -207,9 +208,9 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
 
 // An arc run of 0.01 s moves the angle by more than a whole turn in a frame of 1/60 s. At each
 // frame the object stands where the angle puts it: the angle moved by the sweep, less 360 when
-// it is 360 or more, plus 360 when it is below 0 (and points repeat every whole turn). An angle
-// that is no number (the sweep over a run too short to divide by) stands at 0: left of the
-// centre.
+// it is 360 or more, plus 360 when it is below 0 (and points repeat every whole turn), taken
+// round by whole turns where a frame moves it that far. An angle that is no number (the sweep
+// over a run too short to divide by) stands at 0: left of the centre.
 TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAngleIs) {
   // The ellipse in (100, 50, 200, 100): centre (200, 100), half sides 100 and 50.
   const double cx = 200.0, cy = 100.0, a = 100.0, b = 50.0;
@@ -225,7 +226,7 @@ TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAng
                                         clockwise="0" play="1" loop="-1" time=")") +
                           row.time + "\"/>")),
               0);
-    TObject* arc = mRunner->GetRoom()->FindObject("arc");
+    TArcMoverObject* arc = Find<TArcMoverObject>("arc");
     ASSERT_NE(arc, nullptr);
     const double time = std::atof(row.time.c_str());
     double angle = 0.0;
@@ -242,6 +243,10 @@ TEST_F(MoverClockRoomTest, ArcMoverTurnedPastAWholeTurnInAFrameStandsWhereItsAng
       const double x = std::trunc(cx - std::cos(rad) * r), y = std::trunc(cy - std::sin(rad) * r);
       EXPECT_NEAR(arc->GetX(), x, 1.0) << row.time << " frame " << frame;
       EXPECT_NEAR(arc->GetY(), y, 1.0) << row.time << " frame " << frame;
+      // Taken round by whole turns, the angle stays in the turn: it grows without bound by
+      // the single step alone.
+      EXPECT_GE(arc->mArc.mAngle, 0.0f) << row.time << " frame " << frame;
+      EXPECT_LT(arc->mArc.mAngle, 360.0f) << row.time << " frame " << frame;
       if (!row.finite) {
         EXPECT_EQ(arc->GetX(), 100.0f) << frame;
         EXPECT_EQ(arc->GetY(), 100.0f) << frame;
@@ -329,29 +334,77 @@ TEST_F(MoverClockRoomTest, FinderShowsItsCounterInItsTextChild) {
   DeleteFontRegistry();
 }
 
-// A moving hand stands where its start division puts it, whatever the number: 65 and -55 on a
-// 60-division dial are division 5 (30 degrees), the same picture as 5; 0 is another.
-TEST_F(MoverClockRoomTest, MovingHandStartsOnTheDivisionItsStartComesRoundTo) {
-  std::vector<std::vector<char>> shots;
-  for (const char* start : {"5", "65", "-55", "0"}) {
-    SCOPED_TRACE(start);
+// A moving hand stands at its start times its step, the start kept as written: the step of a
+// 7-division dial is 51 degrees (360 / 7, remainder dropped), so start 8 stands at 408 = 48
+// degrees, not where 1 stands (51), and -1 at 309, not where 6 stands (306); 16 of 16 stands at
+// 352, not at 0. A dial whose step divides a turn comes round to the same place (65 of 60).
+TEST_F(MoverClockRoomTest, MovingHandStandsAtItsStartTimesItsStep) {
+  // A long hand: 3 degrees apart, the two pictures are more than its width apart at its tip.
+  WriteSolidImage("textures/long.png", 200, 8, kWhite);
+  // The pixel under a point of the hand lying at some degrees about its pivot (400, 400): so far
+  // along it and so far across it from its edge.
+  auto on = [](double degrees, double along, double across) {
+    const double a = degrees * 3.14159265358979 / 180.0;
+    return std::make_pair(static_cast<int>(std::floor(400.0 + along * std::cos(a) - across * std::sin(a))),
+                          static_cast<int>(std::floor(400.0 + along * std::sin(a) + across * std::cos(a))));
+  };
+  const struct {
+    const char* divisions;
+    const char* start;
+    double degrees;    // where it stands
+    double elsewhere;  // where it must not stand
+  } rows[] = {
+      {"7", "8", 48.0, 51.0},   {"7", "-1", 309.0, 306.0}, {"7", "1", 51.0, 48.0},
+      {"16", "16", 352.0, 0.0}, {"60", "65", 30.0, 36.0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.start) + " of " + row.divisions);
     // A move of 200 s: the hand stays put for the shot.
-    ASSERT_EQ(Reload(Room(std::string(R"(<object type="moving_clock_arrow" id="tick" name="hand" x="400"
-                                         y="400" time_per_div="600" start_count=")") +
-                          start + R"("/>)")),
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="moving_clock_arrow" id="tick" name="long" x="400"
+                                         y="400" time_per_div="600" div_num=")") +
+                          row.divisions + R"(" start_count=")" + row.start + R"("/>)")),
               0);
-    const std::string shot = std::string("hand") + start + ".png";
-    ASSERT_EQ(Run("wait 0.1\nshot " + shot), 0) << mError;
-    shots.push_back(ReadFile((mWork / shot).string()));
-    ASSERT_FALSE(shots.back().empty());
-    // The hand's middle line, 40 along it: 4 below its edge, turned with it.
-    const bool thirty = std::string(start) != "0";
-    EXPECT_EQ(Pixel(433, 423), thirty ? kWhite : kBlack);
-    EXPECT_EQ(Pixel(440, 404), thirty ? kBlack : kWhite);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    for (double along : {60.0, 120.0, 190.0}) {
+      auto here = on(row.degrees, along, 4.0);
+      EXPECT_EQ(Pixel(here.first, here.second), kWhite) << along;
+    }
+    auto there = on(row.elsewhere, 190.0, 4.0);
+    EXPECT_EQ(Pixel(there.first, there.second), kBlack);
   }
-  EXPECT_EQ(shots[1], shots[0]);
-  EXPECT_EQ(shots[2], shots[0]);
-  EXPECT_NE(shots[3], shots[0]);
+}
+
+// What a moving hand saves holds its division as it is, outside the dial too: starts 5, 65 and
+// -55 of 60 stand alike but save three states, and each is read back into a room whose hand
+// starts elsewhere, saved again byte for byte and drawn where it was (30 degrees).
+TEST_F(MoverClockRoomTest, MovingHandStartedOutsideItsDialIsSavedAndReadBackAsItWas) {
+  const auto room = [this](const std::string& start) {
+    return Room(R"(<object type="moving_clock_arrow" id="tick" name="hand" x="400" y="400" time_per_div="600"
+                   start_count=")" +
+                start + R"("/>)");
+  };
+  std::vector<std::vector<char>> states;
+  for (const char* start : {"5", "65", "-55"}) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(Reload(room(start)), 0);
+    const std::string saved = std::string("hand") + start + ".bin";
+    ASSERT_EQ(Run("wait 0.1\nsave " + saved), 0) << mError;
+    states.push_back(ReadFile((mWork / saved).string()));
+    ASSERT_FALSE(states.back().empty());
+    // The room it is read into stands its hand at 120 degrees.
+    ASSERT_EQ(Reload(room("20")), 0);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    EXPECT_EQ(Pixel(433, 423), kBlack);
+    ASSERT_EQ(Run("load " + saved + "\nsave again.bin\nwait 0.0167"), 0) << mError;
+    EXPECT_TRUE(HasLine("state loaded ok"));
+    EXPECT_EQ(ReadFile((mWork / "again.bin").string()), states.back());
+    // 30 degrees: the hand's middle line 40 along it.
+    EXPECT_EQ(Pixel(433, 423), kWhite);
+    EXPECT_EQ(Pixel(440, 404), kBlack);
+  }
+  EXPECT_NE(states[1], states[0]);
+  EXPECT_NE(states[2], states[0]);
+  EXPECT_NE(states[2], states[1]);
 }
 
 class ClockRoomTest : public MoverClockRoomTest {

@@ -877,8 +877,8 @@ TEST_F(IdleFramesTest, APictureGoneFromTheEndOfTheFrameIsErased) {
   image->SetRect(300, 200, 8, 8);
   Seconds(0.5f);
   ASSERT_EQ(DifferingFromWholeFrame(), 0u);
-  ASSERT_FALSE(GetDrawRecords().empty());
-  const SDL_Rect last = GetDrawRecords().back().area;
+  ASSERT_FALSE(GetShownDrawRecords().empty());
+  const SDL_Rect last = GetShownDrawRecords().back().area;
   const SDL_Rect picture = {300, 200, 8, 8};
   SDL_Rect inside;
   ASSERT_TRUE(SDL_IntersectRect(&last, &picture, &inside) && SDL_RectEquals(&inside, &picture))

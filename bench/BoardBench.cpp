@@ -320,9 +320,11 @@ TBoardMahjong* OpenLoopPicture(World& world, int index) {
   }
   if (!board || board->mPicture.GetColumnCount() != wanted.width || board->mPicture.GetRowCount() != wanted.height)
     return nullptr;
+  // Until the screen's fader is done and the level plays.
+  for (int i = 0; i < 600 && board->mState != TBoardMahjong::kStatePlaying; ++i) LoopRun::Turn();
   board->mPicture.ResetView();
   for (int i = 0; i < 20; ++i) LoopRun::Turn();
-  return board;
+  return board->mState == TBoardMahjong::kStatePlaying ? board : nullptr;
 }
 
 std::string LoopLabel(int index) {

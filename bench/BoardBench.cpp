@@ -440,7 +440,7 @@ void BM_LoopStrokeFrame(benchmark::State& state) {
   for (auto _ : state) {
     // Back along the row once it is done: the cells are painted again with the other colour.
     if (next % points.size() == 0) picture.mSelectedColour = (picture.mSelectedColour + 1) % kColours;
-    board->OnMouseDrag(points[next++ % points.size()]);
+    board->OnMouseMove(points[next++ % points.size()]);
     LoopRun::Turn();
   }
   CountFrames(state, drawn, inPart);

@@ -44,6 +44,9 @@ uint64_t gIdleWaitTotalUs = 0;
 // The draws the screen texture shows (FrameSignature.h), the mapping they were drawn under, and
 // whether frames may draw only what changed.
 std::vector<TScreenDraw> gShownDraws;
+// The records of the turn's dry walk, kept from turn to turn so that collecting them allocates
+// nothing.
+std::vector<TScreenDraw> gWalkedDraws;
 uint64_t gShownScreen = 0;
 bool gPartialRedraw = true;
 uint64_t gFramesInPart = 0;
@@ -294,6 +297,7 @@ void ResetFrameLoopState() {
   gFramesDrawn = gFramesSkipped = 0;
   gIdleWaitTotalUs = 0;
   gShownDraws.clear();
+  gWalkedDraws.clear();
   gFramesInPart = gPixelsDrawn = 0;
   gSurfaceUpdateFailureLogged = false;
   MarkScreenDirty();
@@ -530,7 +534,8 @@ void RunFrameLoop() {
   const bool walk = !dirty && gShownValid && (gChangedStreak < 2 || gPartialRedraw);
   uint64_t walkedScreen = 0;
   uint64_t walkedSignature = 0;
-  std::vector<TScreenDraw> walked;
+  std::vector<TScreenDraw>& walked = gWalkedDraws;
+  walked.clear();
   if (walk) {
     BeginDryFrame();
     SignScreen(renderer->mRenderer);
@@ -540,7 +545,7 @@ void RunFrameLoop() {
     EndDrawRecords();
     const uint64_t signature = EndDryFrame();
     walkedSignature = signature;
-    walked = GetDrawRecords();
+    SwapDrawRecords(walked);
     dirty = TakeScreenDirty();
     if (!dirty && signature == gShownSignature) {
       gChangedStreak = 0;
@@ -604,7 +609,7 @@ void RunFrameLoop() {
   } else {
     EndScreenClear(sdl);
     EndDrawRecords();
-    gShownDraws = GetDrawRecords();
+    SwapDrawRecords(gShownDraws);
     gPixelsDrawn += static_cast<uint64_t>(std::max(0, width)) * static_cast<uint64_t>(std::max(0, height));
   }
   gShownScreen = screenSignature;
@@ -648,6 +653,7 @@ uint64_t GetFramesSkipped() { return gFramesSkipped; }
 
 uint64_t GetFramesDrawnInPart() { return gFramesInPart; }
 uint64_t GetPixelsDrawn() { return gPixelsDrawn; }
+const std::vector<TScreenDraw>& GetShownDrawRecords() { return gShownDraws; }
 void SetPartialRedraw(bool on) {
   gPartialRedraw = on;
   MarkScreenDirty();

@@ -15,7 +15,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "app/FrameSignature.h"
 #include "app/TInputEvent.h"
 
 void RunFrameLoop();
@@ -56,6 +58,8 @@ uint64_t GetFramesSkipped();
 // from the frame before), and the window pixels all drawn frames drew since the last reset.
 uint64_t GetFramesDrawnInPart();
 uint64_t GetPixelsDrawn();
+// The draw records (FrameSignature.h) of the frame the screen shows.
+const std::vector<TScreenDraw>& GetShownDrawRecords();
 // Whether a frame may draw only what changed (on by default; off, every frame draws the whole
 // screen, as a measure to compare with).
 void SetPartialRedraw(bool on);

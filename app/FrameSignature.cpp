@@ -158,6 +158,7 @@ void EndDrawRecords() {
 }
 
 const std::vector<TScreenDraw>& GetDrawRecords() { return gDraws; }
+void SwapDrawRecords(std::vector<TScreenDraw>& other) { gDraws.swap(other); }
 bool IsRecordingDraws() { return gRecording; }
 
 void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle, const SDL_FPoint* centre,
@@ -257,6 +258,37 @@ bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
 // At most this many rectangles: every draw is tested against each.
 const size_t kMostAreas = 24;
 long long AreaOf(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+// Past this many rectangles they are gathered by place before pairs are weighed.
+const size_t kMostWeighed = 64;
+// The rectangles gathered on a grid of kGatherCells x kGatherCells over their bounding box: each
+// goes to the cell that holds its middle, and each cell's rectangles become their union. The
+// unions may overlap; the merge after this joins them.
+const int kGatherCells = 6;
+std::vector<SDL_Rect> GatherByPlace(const std::vector<SDL_Rect>& areas) {
+  long long left = areas[0].x, top = areas[0].y, right = left + areas[0].w, bottom = top + areas[0].h;
+  for (const SDL_Rect& r : areas) {
+    left = std::min<long long>(left, r.x);
+    top = std::min<long long>(top, r.y);
+    right = std::max<long long>(right, static_cast<long long>(r.x) + r.w);
+    bottom = std::max<long long>(bottom, static_cast<long long>(r.y) + r.h);
+  }
+  const long long width = std::max(1LL, right - left), height = std::max(1LL, bottom - top);
+  std::vector<SDL_Rect> cells(kGatherCells * kGatherCells, SDL_Rect{0, 0, 0, 0});
+  for (const SDL_Rect& r : areas) {
+    const long long mx = static_cast<long long>(r.x) + r.w / 2 - left, my = static_cast<long long>(r.y) + r.h / 2 - top;
+    const int cx = static_cast<int>(std::min<long long>(kGatherCells - 1, mx * kGatherCells / width));
+    const int cy = static_cast<int>(std::min<long long>(kGatherCells - 1, my * kGatherCells / height));
+    SDL_Rect& cell = cells[static_cast<size_t>(cy * kGatherCells + cx)];
+    if (SDL_RectEmpty(&cell))
+      cell = r;
+    else
+      SDL_UnionRect(&cell, &r, &cell);
+  }
+  std::vector<SDL_Rect> gathered;
+  for (const SDL_Rect& cell : cells)
+    if (!SDL_RectEmpty(&cell)) gathered.push_back(cell);
+  return gathered;
+}
 }  // namespace
 
 std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before,
@@ -297,6 +329,14 @@ std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before,
   for (; i < before.size(); ++i) add(before[i].area);
   for (; j < after.size(); ++j) add(after[j].area);
   if (areas.empty()) return areas;
+  // Many rectangles are first gathered by where they lie (a grid over all of them, each into the
+  // cell of its middle), so that what follows, which weighs every pair, has a bounded number to
+  // weigh: the whole merge grows as the rectangles do, not as their square.
+  if (areas.size() > kMostWeighed) areas = GatherByPlace(areas);
+  // The draws under their own clip: only those that can reach a rectangle.
+  std::vector<SDL_Rect> clippedDraws;
+  for (const TScreenDraw& draw : after)
+    if (draw.clipped && !SDL_RectEmpty(&draw.area)) clippedDraws.push_back(draw.area);
   // Rectangles that overlap or nearly touch become one, and one that a draw under its own clip
   // reaches takes that draw's whole box (the draw is not clipped again), until nothing changes.
   for (bool changed = true; changed;) {
@@ -305,20 +345,19 @@ std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before,
       for (size_t j = i + 1; j < areas.size();) {
         if (Near(areas[i], areas[j])) {
           SDL_UnionRect(&areas[i], &areas[j], &areas[i]);
-          areas.erase(areas.begin() + static_cast<long>(j));
+          areas[j] = areas.back();
+          areas.pop_back();
           changed = true;
         } else {
           ++j;
         }
       }
-    for (const TScreenDraw& draw : after) {
-      if (!draw.clipped || SDL_RectEmpty(&draw.area)) continue;
+    for (const SDL_Rect& clipped : clippedDraws)
       for (SDL_Rect& area : areas)
-        if (SDL_HasIntersection(&area, &draw.area) && !Inside(draw.area, area)) {
-          SDL_UnionRect(&area, &draw.area, &area);
+        if (SDL_HasIntersection(&area, &clipped) && !Inside(clipped, area)) {
+          SDL_UnionRect(&area, &clipped, &area);
           changed = true;
         }
-    }
     if (!changed && areas.size() > kMostAreas) {
       // The two whose union wastes least become one.
       size_t bestI = 0, bestJ = 1;
@@ -335,7 +374,8 @@ std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before,
           }
         }
       SDL_UnionRect(&areas[bestI], &areas[bestJ], &areas[bestI]);
-      areas.erase(areas.begin() + static_cast<long>(bestJ));
+      areas[bestJ] = areas.back();
+      areas.pop_back();
       changed = true;
     }
   }

@@ -84,6 +84,9 @@ struct TScreenDraw {
 void BeginDrawRecords();
 void EndDrawRecords();
 const std::vector<TScreenDraw>& GetDrawRecords();
+// Exchanges the records collected with other's, so that a frame's records are kept without a copy
+// (the records left in their place are cleared when the next collecting begins).
+void SwapDrawRecords(std::vector<TScreenDraw>& other);
 bool IsRecordingDraws();
 // Closes the record of the draw that has just signed itself. dst in the renderer's units (null:
 // the whole viewport); angle in degrees around centre (relative to dst's corner; null: its
@@ -95,7 +98,8 @@ void NoteScreenDraw(SDL_Renderer* renderer, const SDL_FRect* dst, double angle =
 // after: rectangles that do not overlap, around every draw that came, went, changed or moved
 // (none when no draw did): the draws of both lists are paired in order, alike with alike, and
 // every draw left without a partner counts. A draw under its own clip, which is drawn as it is,
-// lies inside one rectangle or outside all.
+// lies inside one rectangle or outside all. Its cost grows with the draws and the rectangles as
+// n log n at most: many rectangles are gathered by place before pairs of them are weighed.
 std::vector<SDL_Rect> DamageBetween(const std::vector<TScreenDraw>& before,
                                     const std::vector<TScreenDraw>& after);
 

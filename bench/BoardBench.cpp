@@ -16,12 +16,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/DisplayState.h"
+#include "app/EngineServices.h"
+#include "app/FrameLoop.h"
+#include "app/TRenderer.h"
+#include "app/platform/Clock.h"
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TSettings.h"
@@ -50,6 +55,16 @@ namespace fs = std::filesystem;
 const int kSides[] = {30, 100, 200};
 const int kColours = 12;
 
+// The pictures of the frame loop's rows (after the kSides levels in the stage): the shipped
+// first level's size, then 64, 256 and 1024 cells a side.
+struct LoopPicture {
+  const char* name;
+  int width;
+  int height;
+};
+const LoopPicture kLoopPictures[] = {{"loop10x8", 10, 8}, {"loop64", 64, 64}, {"loop256", 256, 256},
+                                     {"loop1024", 1024, 1024}};
+
 // A private copy of the game's assets with one picture per size in a stage of its own, a
 // player, and a 1366 x 768 software renderer.
 class World {
@@ -71,8 +86,13 @@ class World {
     std::string levels;
     for (int side : kSides) {
       std::string name = "bench" + std::to_string(side);
-      WritePicture(side, "assets/textures/pics/" + name + ".png");
+      WritePicture(side, side, "assets/textures/pics/" + name + ".png");
       levels += "<level filename='" + name + ".png' tileset='Classic' maxerrors='3' stars='complete'/>";
+    }
+    for (const LoopPicture& picture : kLoopPictures) {
+      WritePicture(picture.width, picture.height, "assets/textures/pics/" + std::string(picture.name) + ".png");
+      levels += "<level filename='" + std::string(picture.name) +
+                ".png' tileset='Classic' maxerrors='3' stars='complete'/>";
     }
     std::ofstream("assets/stages.xml")
         << "<root><stages folder='pics/'><stage>" << levels << "</stage></stages></root>";
@@ -136,15 +156,15 @@ class World {
 
  private:
   // Diagonal stripes of twelve colours: every colour appears, numbers of every width.
-  static void WritePicture(int side, const std::string& path) {
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, side, side, 8, SDL_PIXELFORMAT_INDEX8);
+  static void WritePicture(int width, int height, const std::string& path) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
     SDL_Color colors[kColours];
     for (int i = 0; i < kColours; ++i)
       colors[i] = SDL_Color{static_cast<Uint8>(20 * i), static_cast<Uint8>(250 - 15 * i),
                             static_cast<Uint8>((90 * i) % 256), 255};
     SDL_SetPaletteColors(image->format->palette, colors, 0, kColours);
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x)
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
         static_cast<uint8_t*>(image->pixels)[y * image->pitch + x] =
             static_cast<uint8_t>(((x + y) / 3) % kColours);
     IMG_SavePNG(image, path.c_str());
@@ -241,5 +261,192 @@ BENCHMARK(BM_GameScreenFrameWhilePainting)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
+
+// ---- turns of the frame loop on pictures of 10 x 8 to 1024 x 1024 cells ----
+//
+// Each row runs the real frame loop (dry walk, frame records, damage, frames drawn only in the
+// part that changed) on the kept-texture path, as a player's turns: an idle turn (nothing
+// changes, no timer), a zoom step of the wheel, a pan step, and a turn of a drag that paints
+// one more cell. Argument: the picture's index in kLoopPictures.
+
+class LoopServices : public TEngineServices {
+ public:
+  void DrawWindows() override { TMyWindowManager::Instance()->Draw(); }
+  void HandleEvent(const TInputEvent&) override {}
+};
+
+// The frame loop's renderer record, services and clock for the length of a row.
+class LoopRun {
+ public:
+  explicit LoopRun(World& world) {
+    TRenderer* renderer = new TRenderer(world.mRenderer, false);
+    renderer->mScreenPath = TScreenPath::kKeptTexture;
+    SetRenderer(renderer);
+    SetEngineServices(&mServices);
+    UseManualClock(true, 1000);
+    ResetFrameLoopState();
+    SetLastTick(GetTicks());
+  }
+  ~LoopRun() {
+    ResetFrameLoopState();
+    UseManualClock(false);
+    SetEngineServices(nullptr);
+    SetRenderer(nullptr);
+  }
+  // One turn of 16 ms: the windows' update (the application task's share), then the loop.
+  static void Turn() {
+    AdvanceManualTicks(16);
+    TMyWindowManager::Instance()->Update(0.016f);
+    RunFrameLoop();
+  }
+
+ private:
+  LoopServices mServices;
+};
+
+// The level of kLoopPictures[index], open and settled, without a timer; null when it did not
+// load. A level already open is kept (opening 1024 x 1024 cells is long), its view fitted.
+TBoardMahjong* OpenLoopPicture(World& world, int index) {
+  static int open = -1;
+  const LoopPicture& wanted = kLoopPictures[index];
+  TBoardMahjong* board = PeekBoard();
+  if (open != index || !board) {
+    RemoveFile("user:1/" + std::string(wanted.name) + ".dat");
+    TUserInfo* profile = GetUserInfo();
+    profile->mDifficulty->usetimer = 0;
+    board = world.Open(static_cast<int>(std::size(kSides)) + index);
+    profile->mDifficulty->usetimer = 1;
+    open = index;
+  }
+  if (!board || board->mPicture.GetColumnCount() != wanted.width || board->mPicture.GetRowCount() != wanted.height)
+    return nullptr;
+  // Until the screen's fader is done and the level plays.
+  for (int i = 0; i < 600 && board->mState != TBoardMahjong::kStatePlaying; ++i) LoopRun::Turn();
+  board->mPicture.ResetView();
+  for (int i = 0; i < 20; ++i) LoopRun::Turn();
+  return board->mState == TBoardMahjong::kStatePlaying ? board : nullptr;
+}
+
+std::string LoopLabel(int index) {
+  return std::to_string(kLoopPictures[index].width) + "x" + std::to_string(kLoopPictures[index].height);
+}
+
+// The zoom a player reaches with one step of the wheel in from the fitted view.
+void ZoomOneStepIn(TBoardMahjong* board) {
+  TMouseEvent wheel;
+  wheel.x = board->mPicture.mViewRect.x + board->mPicture.mViewRect.w / 2;
+  wheel.y = board->mPicture.mViewRect.y + board->mPicture.mViewRect.h / 2;
+  wheel.buttons = 1;
+  board->OnMouseWheel(wheel);
+}
+
+void CountFrames(benchmark::State& state, uint64_t drawn, uint64_t inPart) {
+  state.counters["drawn"] = benchmark::Counter(static_cast<double>(GetFramesDrawn() - drawn),
+                                               benchmark::Counter::kAvgIterations);
+  state.counters["in part"] = benchmark::Counter(static_cast<double>(GetFramesDrawnInPart() - inPart),
+                                                 benchmark::Counter::kAvgIterations);
+}
+
+void BM_LoopIdleTurn(benchmark::State& state) {
+  World& world = GetWorld();
+  LoopRun run(world);
+  const int index = static_cast<int>(state.range(0));
+  if (!OpenLoopPicture(world, index)) return state.SkipWithError("the picture did not load");
+  const uint64_t drawn = GetFramesDrawn(), inPart = GetFramesDrawnInPart();
+  for (auto _ : state) LoopRun::Turn();
+  CountFrames(state, drawn, inPart);
+  state.SetLabel(LoopLabel(index));
+}
+BENCHMARK(BM_LoopIdleTurn)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// Wheel steps in, four times, then out again, from the fitted view.
+void BM_LoopZoomStep(benchmark::State& state) {
+  World& world = GetWorld();
+  LoopRun run(world);
+  const int index = static_cast<int>(state.range(0));
+  TBoardMahjong* board = OpenLoopPicture(world, index);
+  if (!board) return state.SkipWithError("the picture did not load");
+  TMouseEvent wheel;
+  wheel.x = board->mPicture.mViewRect.x + board->mPicture.mViewRect.w / 2;
+  wheel.y = board->mPicture.mViewRect.y + board->mPicture.mViewRect.h / 2;
+  const uint64_t drawn = GetFramesDrawn(), inPart = GetFramesDrawnInPart();
+  int step = 0;
+  for (auto _ : state) {
+    wheel.buttons = step++ % 8 < 4 ? 1 : -1;
+    board->OnMouseWheel(wheel);
+    LoopRun::Turn();
+  }
+  CountFrames(state, drawn, inPart);
+  state.SetLabel(LoopLabel(index));
+}
+BENCHMARK(BM_LoopZoomStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// One wheel step in from the fitted view, then the picture moved a few units each turn, round
+// a square.
+void BM_LoopPanStep(benchmark::State& state) {
+  World& world = GetWorld();
+  LoopRun run(world);
+  const int index = static_cast<int>(state.range(0));
+  TBoardMahjong* board = OpenLoopPicture(world, index);
+  if (!board) return state.SkipWithError("the picture did not load");
+  ZoomOneStepIn(board);
+  LoopRun::Turn();
+  TPaintByNumber& picture = board->mPicture;
+  const uint64_t drawn = GetFramesDrawn(), inPart = GetFramesDrawnInPart();
+  int step = 0;
+  const int dx[4] = {7, 0, -7, 0}, dy[4] = {0, 5, 0, -5};
+  for (auto _ : state) {
+    const int side = (step++ / 10) % 4;
+    picture.mPanX += dx[side];
+    picture.mPanY += dy[side];
+    LoopRun::Turn();
+  }
+  CountFrames(state, drawn, inPart);
+  state.SetLabel(LoopLabel(index));
+}
+BENCHMARK(BM_LoopPanStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// A drag held over the picture, one wheel step in from the fitted view: each turn the pointer
+// reaches the next cell of a row near the middle and paints it (the selected colour; a wrong
+// one counts a mistake but paints as well).
+void BM_LoopStrokeFrame(benchmark::State& state) {
+  World& world = GetWorld();
+  LoopRun run(world);
+  const int index = static_cast<int>(state.range(0));
+  TBoardMahjong* board = OpenLoopPicture(world, index);
+  if (!board) return state.SkipWithError("the picture did not load");
+  ZoomOneStepIn(board);
+  LoopRun::Turn();
+  TPaintByNumber& picture = board->mPicture;
+  picture.UpdateOrigin();
+  const TPaintRect& view = picture.mViewRect;
+  // The cells wholly in view along the middle row.
+  const int row = picture.GetRowCount() / 2;
+  std::vector<TMouseEvent> points;
+  for (int column = 0; column < picture.GetColumnCount(); ++column) {
+    const float left = picture.ColumnEdgeOnScreen(column), right = picture.ColumnEdgeOnScreen(column + 1);
+    if (left < static_cast<float>(view.x) || right > static_cast<float>(view.x + view.w)) continue;
+    TMouseEvent at;
+    at.x = at.screenX = static_cast<int>((left + right) * 0.5f);
+    at.y = at.screenY = static_cast<int>((picture.RowEdgeOnScreen(row) + picture.RowEdgeOnScreen(row + 1)) * 0.5f);
+    at.buttons = 1;
+    points.push_back(at);
+  }
+  if (points.size() < 2) return state.SkipWithError("no row in view");
+  board->OnMouseDown(points.front());
+  LoopRun::Turn();
+  const uint64_t drawn = GetFramesDrawn(), inPart = GetFramesDrawnInPart();
+  size_t next = 0;
+  for (auto _ : state) {
+    // Back along the row once it is done: the cells are painted again with the other colour.
+    if (next % points.size() == 0) picture.mSelectedColour = (picture.mSelectedColour + 1) % kColours;
+    board->OnMouseMove(points[next++ % points.size()]);
+    LoopRun::Turn();
+  }
+  CountFrames(state, drawn, inPart);
+  board->OnMouseUp(points.front());
+  state.SetLabel(LoopLabel(index));
+}
+BENCHMARK(BM_LoopStrokeFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

@@ -47,6 +47,7 @@ void TPaintByNumber::DeleteCells() {
     for (TPaintByNumberItem* cell : row) delete cell;
   mRows.clear();
   mStrokeWrongCells.clear();
+  mCellChanges.NoteAll();
 }
 
 TPaintByNumberItem* TPaintByNumber::GetCell(int row, int column) const {
@@ -206,6 +207,8 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
     else if (FileExists(mProgressPath))
       LoadProgress();
   }
+  // New cells: none of them shows what the cells before showed.
+  mCellChanges.NoteAll();
   SelectColour(0);
   UpdateOrigin();
 }
@@ -239,6 +242,11 @@ void TPaintByNumber::LoadProgress() {
   size_t i = 4;
   for (auto& row : mRows)
     for (TPaintByNumberItem* cell : row) cell->mShownColour = data[i++];
+  mCellChanges.NoteAll();
+}
+
+void TPaintByNumber::NoteCellChanged(const TPaintByNumberItem* cell) {
+  mCellChanges.Note(cell->mRow * GetColumnCount() + cell->mColumn);
 }
 
 bool TPaintByNumber::SaveProgress() const {
@@ -295,7 +303,10 @@ bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
     ++mStrokeMistakes;
   }
   if (!cell->IsVisible() || cell->IsCorrect()) return false;
-  cell->mShownColour = mSelectedColour;
+  if (cell->mShownColour != mSelectedColour) {
+    cell->mShownColour = mSelectedColour;
+    NoteCellChanged(cell);
+  }
   return true;
 }
 
@@ -400,7 +411,10 @@ int TPaintByNumber::FillArea(TPaintByNumberItem* start) {
         ++mMistakes;
         ++mStrokeMistakes;
       }
-      next->mShownColour = mSelectedColour;
+      if (next->mShownColour != mSelectedColour) {
+        next->mShownColour = mSelectedColour;
+        NoteCellChanged(next);
+      }
       ++filled;
       pending.push_back(next);
     }
@@ -431,7 +445,12 @@ int TPaintByNumber::CountCompleteColours() const {
 void TPaintByNumber::SelectColour(int colour) {
   mSelectedColour = colour;
   for (auto& row : mRows)
-    for (TPaintByNumberItem* cell : row) cell->mHighlighted = cell->mRightColour == colour ? 1 : 0;
+    for (TPaintByNumberItem* cell : row) {
+      const uint8_t highlighted = cell->mRightColour == colour ? 1 : 0;
+      if (cell->mHighlighted == highlighted) continue;
+      cell->mHighlighted = highlighted;
+      NoteCellChanged(cell);
+    }
 }
 
 void TPaintByNumber::ResetView() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/TCellChanges.h"
 #include "graphics/StaticImage.h"
 #include "graphics/TTexture.h"
 #include "widgets/WindowEvents.h"
@@ -144,6 +145,11 @@ class TPaintByNumber {
   int mStrokeState = kStrokeIdle;
   TPaintByNumberListener* mListener = nullptr;  // not owned
   int mCellSize = 0;
+  // Every change of what a cell shows. Code that changes a cell's shown colour, number, highlight
+  // or visibility notes it here (NoteCellChanged, or NoteAll for many): the view's cache follows
+  // the cells by this log alone.
+  TCellChanges mCellChanges;
+  void NoteCellChanged(const TPaintByNumberItem* cell);
   // While Draw runs: the fraction of a picture unit that the cells add to the drawing offset.
   float mDrawRemainderX = 0.0f;
   float mDrawRemainderY = 0.0f;

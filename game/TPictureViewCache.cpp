@@ -36,6 +36,8 @@ uint64_t SignatureOf(const TPaintByNumber& picture, const TFloatColor& backgroun
                      int height) {
   Signature s;
   const TDisplayState& display = GetDisplayState();
+  // Another picture in the same place is other cells.
+  s.Add(&picture);
   s.Add(display.mScaleX);
   s.Add(display.mScaleY);
   s.Add(width);
@@ -74,14 +76,8 @@ uint64_t SignatureOf(const TPaintByNumber& picture, const TFloatColor& backgroun
   return s.Get();
 }
 
-void CellStatesOf(const TPaintByNumber& picture, std::vector<TPictureViewCache::CellState>& states) {
-  states.clear();
-  for (const auto& row : picture.mRows)
-    for (const TPaintByNumberItem* cell : row)
-      // Cells are made anew for every picture.
-      states.push_back({cell, cell->mShownColour, cell->mRightColour,
-                        (cell->mHighlighted ? 1 : 0) | (cell->mVisible ? 2 : 0)});
-}
+// The side of a tile of the frame's records, in design units.
+const int kTileUnits = 64;
 
 // Cells a whole redraw draws before it waits for the renderer to catch up. A renderer that
 // queues its work (OpenGL on a software rasteriser) keeps a copy of the drawing state with
@@ -189,67 +185,62 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
 
   picture.UpdateOrigin();
   const uint64_t signature = SignatureOf(picture, background, fade, width, height);
-  CellStatesOf(picture, mNextCells);
+  const uint64_t version = picture.mCellChanges.Version();
   const float scaleX = GetGlobalScaleX();
   const float scaleY = GetGlobalScaleY();
+  FollowCellChanges(picture, scaleX, scaleY);
   {
-    // What the copy shows: the view's inputs and every cell, not the cache's pixels. Each cell
-    // signs itself over the pixels its drawing may reach, so that a painted cell changes only
-    // the screen around it.
+    // What the copy shows: the view's inputs and every cell, not the cache's pixels. The cells
+    // sign themselves by tiles of the view, each over the pixels it covers, so that a painted
+    // cell changes only the screen around it.
     SignRendererState(renderer);
     SignFrameValue(signature);
     SignFrameValue(scaleX);
     SignFrameValue(scaleY);
     SignFrameValue(view);
-    const float viewLeft = static_cast<float>(view.x), viewTop = static_cast<float>(view.y);
-    const float viewRight = viewLeft + static_cast<float>(view.w),
-                viewBottom = viewTop + static_cast<float>(view.h);
-    const SDL_FRect area = {viewLeft, viewTop, static_cast<float>(view.w), static_cast<float>(view.h)};
+    const SDL_FRect area = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
+                            static_cast<float>(view.h)};
     NoteScreenDraw(renderer, &area, 0.0, nullptr, scaleX != 1.0f || scaleY != 1.0f);
     const bool recording = IsRecordingDraws();
-    const int columns = std::max(1, picture.GetColumnCount());
-    const float reachX = picture.CellReachX() * picture.mZoom + 2.0f / scaleX + 1.0f;
-    const float reachY = picture.CellReachY() * picture.mZoom + 2.0f / scaleY + 1.0f;
-    for (size_t i = 0; i < mNextCells.size(); ++i) {
-      const CellState& cell = mNextCells[i];
-      SignFrameValue(cell.cell);
-      SignFrameValue(cell.shown);
-      SignFrameValue(cell.right);
-      SignFrameValue(cell.flags);
-      if (!recording) continue;
-      const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
-      const float left = std::max(viewLeft, picture.ColumnEdgeOnScreen(column) - reachX);
-      const float right = std::min(viewRight, picture.ColumnEdgeOnScreen(column + 1) + reachX);
-      const float top = std::max(viewTop, picture.RowEdgeOnScreen(row) - reachY);
-      const float bottom = std::min(viewBottom, picture.RowEdgeOnScreen(row + 1) + reachY);
-      const SDL_FRect box = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
-      NoteScreenDraw(renderer, &box);
-    }
+    for (int ty = 0; ty < mTileRows; ++ty)
+      for (int tx = 0; tx < mTileColumns; ++tx) {
+        Signature tile;
+        tile.Add(signature);
+        tile.Add(mTileEpoch);
+        tile.Add(mTileChanges[static_cast<size_t>(ty * mTileColumns + tx)]);
+        SignFrameValue(tile.Get());
+        if (!recording) continue;
+        const int left = view.x + tx * kTileUnits, top = view.y + ty * kTileUnits;
+        const SDL_FRect box = {static_cast<float>(left), static_cast<float>(top),
+                               static_cast<float>(std::min(kTileUnits, view.x + view.w - left)),
+                               static_cast<float>(std::min(kTileUnits, view.y + view.h - top))};
+        NoteScreenDraw(renderer, &box);
+      }
     if (IsDryFrame()) return;
   }
-  if (!mValid || signature != mSignature || mNextCells.size() != mCells.size()) {
+  if (!mValid || signature != mSignature) {
     DrawWhole(picture, background, fade, scaleX, scaleY);
-  } else {
+  } else if (version != mDrawnVersion) {
     const int columns = std::max(1, picture.GetColumnCount());
     int firstRow = -1, lastRow = -1, firstColumn = 0, lastColumn = -1;
-    for (size_t i = 0; i < mCells.size(); ++i)
-      if (!(mCells[i] == mNextCells[i])) {
-        const int row = static_cast<int>(i) / columns;
-        const int column = static_cast<int>(i) % columns;
-        if (firstRow < 0) {
-          firstRow = row;
-          firstColumn = column;
-        }
-        lastRow = row;
-        firstColumn = std::min(firstColumn, column);
-        lastColumn = std::max(lastColumn, column);
+    const bool known = picture.mCellChanges.ForEachSince(mDrawnVersion, [&](int index) {
+      const int row = index / columns;
+      const int column = index % columns;
+      if (firstRow < 0) {
+        firstRow = lastRow = row;
+        firstColumn = lastColumn = column;
       }
-    if (firstRow >= 0 &&
-        !DrawCells(picture, background, fade, scaleX, scaleY, firstRow, lastRow, firstColumn, lastColumn))
+      firstRow = std::min(firstRow, row);
+      lastRow = std::max(lastRow, row);
+      firstColumn = std::min(firstColumn, column);
+      lastColumn = std::max(lastColumn, column);
+    });
+    if (!known || (firstRow >= 0 && !DrawCells(picture, background, fade, scaleX, scaleY, firstRow, lastRow,
+                                                firstColumn, lastColumn)))
       DrawWhole(picture, background, fade, scaleX, scaleY);
   }
   if (!mValid) return DrawDirect(picture, background, fade);
-  mCells.swap(mNextCells);
+  mDrawnVersion = version;
   // The target holds the view where the screen shows it, at the screen's scale: the copy is pixel
   // for pixel, of exactly the pixels the view's fill covered. A scaled copy would filter in the
   // pixels beside them, which the view never drew.
@@ -268,6 +259,52 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SDL_RenderCopy(renderer, mTarget, &pixels, &pixels);
     SDL_RenderSetScale(renderer, screenScaleX, screenScaleY);
   }
+}
+
+void TPictureViewCache::FollowCellChanges(const TPaintByNumber& picture, float scaleX, float scaleY) {
+  const TPaintRect& view = picture.mViewRect;
+  const int tileColumns = (view.w + kTileUnits - 1) / kTileUnits;
+  const int tileRows = (view.h + kTileUnits - 1) / kTileUnits;
+  if (tileColumns != mTileColumns || tileRows != mTileRows || view.x != mTiledView.x || view.y != mTiledView.y ||
+      view.w != mTiledView.w || view.h != mTiledView.h) {
+    mTileColumns = tileColumns;
+    mTileRows = tileRows;
+    mTiledView = view;
+    mTileChanges.assign(static_cast<size_t>(tileColumns) * static_cast<size_t>(tileRows), 0);
+    ++mTileEpoch;
+  }
+  const TCellChanges& changes = picture.mCellChanges;
+  if (changes.Version() == mTilesFollowed) return;
+  const uint64_t since = mTilesFollowed;
+  mTilesFollowed = changes.Version();
+  if (mTileChanges.empty()) return;
+  const int columns = std::max(1, picture.GetColumnCount());
+  // A cell's drawing lands within its edges widened by its glyph's reach and the renderer's
+  // rounding (design units).
+  const float reachX = picture.CellReachX() * picture.mZoom + 2.0f / scaleX + 1.0f;
+  const float reachY = picture.CellReachY() * picture.mZoom + 2.0f / scaleY + 1.0f;
+  const float viewLeft = static_cast<float>(view.x), viewTop = static_cast<float>(view.y);
+  const float viewRight = viewLeft + static_cast<float>(view.w), viewBottom = viewTop + static_cast<float>(view.h);
+  auto tileOf = [](float units, int count) {
+    return std::max(0, std::min(count - 1, static_cast<int>(std::floor(units / kTileUnits))));
+  };
+  const bool known = changes.ForEachSince(since, [&](int index) {
+    const int row = index / columns, column = index % columns;
+    const float left = std::max(viewLeft, picture.ColumnEdgeOnScreen(column) - reachX);
+    const float right = std::min(viewRight, picture.ColumnEdgeOnScreen(column + 1) + reachX);
+    const float top = std::max(viewTop, picture.RowEdgeOnScreen(row) - reachY);
+    const float bottom = std::min(viewBottom, picture.RowEdgeOnScreen(row + 1) + reachY);
+    if (!(left <= right && top <= bottom)) {
+      // Off the view; or not a number (a broken zoom), where every tile changes.
+      if (std::isnan(left + right + top + bottom)) ++mTileEpoch;
+      return;
+    }
+    const int x0 = tileOf(left - viewLeft, mTileColumns), x1 = tileOf(right - viewLeft, mTileColumns);
+    const int y0 = tileOf(top - viewTop, mTileRows), y1 = tileOf(bottom - viewTop, mTileRows);
+    for (int ty = y0; ty <= y1; ++ty)
+      for (int tx = x0; tx <= x1; ++tx) ++mTileChanges[static_cast<size_t>(ty * mTileColumns + tx)];
+  });
+  if (!known) ++mTileEpoch;
 }
 
 bool TPictureViewCache::DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade,

@@ -6,7 +6,9 @@
 // pixels from it, pixel for pixel. The copy is exact: the target holds the pixels the screen
 // would.
 //
-// When only cells changed (a stroke, a fill), only the block of cells around them is drawn
+// The cells tell their changes (TCellChanges): a frame in which nothing changed compares no
+// cells, whatever their number. When only cells changed (a stroke, a fill), only the block of
+// cells around them is drawn
 // again, without any clip of its own: the cells are drawn whole into a scratch target over a
 // copy of the cache, and only the pixels that no cell outside the block can reach are copied
 // back. Those pixels see exactly the drawing a whole redraw would do, in the same order, so
@@ -27,6 +29,7 @@
 #include <SDL.h>
 
 #include "app/TFloatColor.h"
+#include "game/TPaintByNumber.h"
 
 class TPaintByNumber;
 struct SDL_Renderer;
@@ -56,17 +59,6 @@ class TPictureViewCache {
   // carried out the band before.
   int mBands = 0;
 
-  // What one cell shows; the cache compares them to find the rows that changed.
-  struct CellState {
-    const void* cell;
-    int shown;
-    int right;
-    int flags;
-    bool operator==(const CellState& o) const {
-      return cell == o.cell && shown == o.shown && right == o.right && flags == o.flags;
-    }
-  };
-
  private:
   void DrawDirect(TPaintByNumber& picture, const TFloatColor& background, float fade);
   bool EnsureTarget(SDL_Renderer* renderer, int width, int height);
@@ -85,7 +77,18 @@ class TPictureViewCache {
   int mHeight = 0;
   bool mTargetFailed = false;
   bool mValid = false;
-  uint64_t mSignature = 0;            // of what the target shows, but for the cells
-  std::vector<CellState> mCells;      // what the target shows of each cell
-  std::vector<CellState> mNextCells;  // this frame's, kept to spare an allocation
+  uint64_t mSignature = 0;    // of what the target shows, but for the cells
+  uint64_t mDrawnVersion = 0;  // the picture's cell changes the target shows (TCellChanges)
+
+  // The frame's records see the view as tiles of the screen, each signed with a count of the
+  // changes of the cells that reach it: a painted cell changes the records of the tiles around
+  // it only, and a frame in which no cell changed signs as many tiles as any other, whatever the
+  // number of cells.
+  void FollowCellChanges(const TPaintByNumber& picture, float scaleX, float scaleY);
+  int mTileColumns = 0;
+  int mTileRows = 0;
+  TPaintRect mTiledView;
+  std::vector<uint64_t> mTileChanges;
+  uint64_t mTileEpoch = 0;     // counts the times every tile changed
+  uint64_t mTilesFollowed = 0;  // the picture's cell changes the tiles have taken in
 };

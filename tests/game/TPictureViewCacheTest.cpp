@@ -90,6 +90,12 @@ class PictureViewCacheTest : public GraphicsTest {
     EXPECT_EQ(differing, 0) << what;
   }
 
+  // A cell painted as the picture paints one: the change told.
+  void Paint(TPaintByNumberItem* cell, int colour) {
+    cell->mShownColour = colour;
+    mPicture->NoteCellChanged(cell);
+  }
+
   const TFloatColor kBack{0.8f, 0.85f, 0.9f, 1.0f};
   std::unique_ptr<SoftwareRenderer> mScreen;
   std::unique_ptr<TPaintByNumber> mPicture;
@@ -106,9 +112,9 @@ TEST_F(PictureViewCacheTest, ShowsWhatTheDirectDrawingShowsAndDrawsAgainOnlyOnAC
     ExpectSameAsDirect((at + ", unchanged").c_str());
     EXPECT_EQ(mCache->mRedraws, 1) << at;
     TPaintByNumberItem* cell = mPicture->GetCell(2, 3);
-    cell->mShownColour = cell->mRightColour;
+    Paint(cell, cell->mRightColour);
     ExpectSameAsDirect((at + ", a cell painted").c_str());
-    cell->mShownColour = (cell->mRightColour + 1) % 3;
+    Paint(cell, (cell->mRightColour + 1) % 3);
     ExpectSameAsDirect((at + ", a cell painted wrong").c_str());
     mPicture->SelectColour(2);
     ExpectSameAsDirect((at + ", another colour selected").c_str());
@@ -117,7 +123,7 @@ TEST_F(PictureViewCacheTest, ShowsWhatTheDirectDrawingShowsAndDrawsAgainOnlyOnAC
     ExpectSameAsDirect((at + ", panned").c_str());
     EXPECT_EQ(mCache->mRedraws, 5) << at;
     mPicture->mPanX = mPicture->mPanY = 0;
-    cell->mShownColour = TPaintByNumberItem::kUnpainted;
+    Paint(cell, TPaintByNumberItem::kUnpainted);
   }
 }
 
@@ -130,7 +136,7 @@ TEST_F(PictureViewCacheTest, APictureOfTheSameSizeWithOtherColoursShowsItsOwnCol
   mPicture->mZoom = 0.7f;
   for (int column = 0; column < 8; ++column) {
     TPaintByNumberItem* cell = mPicture->GetCell(1, column);
-    cell->mShownColour = cell->mRightColour;
+    Paint(cell, cell->mRightColour);
   }
   ExpectSameAsDirect("the first picture");
   struct Change {
@@ -198,6 +204,7 @@ TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheCellsAroundThemExactly) 
   for (const View& view : views) {
     for (auto& row : mPicture->mRows)
       for (TPaintByNumberItem* cell : row) cell->mShownColour = TPaintByNumberItem::kUnpainted;
+    mPicture->mCellChanges.NoteAll();
     GetDisplayState().mScaleX = GetDisplayState().mScaleY = view.screenScale;
     SDL_RenderSetScale(mScreen->Get(), view.screenScale, view.screenScale);
     mCache = std::make_unique<TPictureViewCache>();
@@ -212,8 +219,8 @@ TEST_F(PictureViewCacheTest, PaintingCellsRedrawsOnlyTheCellsAroundThemExactly) 
     for (const auto& rc : cells) {
       TPaintByNumberItem* cell = mPicture->GetCell(rc[0], rc[1]);
       // Right, then wrong, then a stroke over two rows.
-      cell->mShownColour = step % 2 ? (cell->mRightColour + 1) % 4 : cell->mRightColour;
-      if (step % 3 == 2) mPicture->GetCell(rc[0] == 0 ? 1 : rc[0] - 1, rc[1])->mShownColour = 0;
+      Paint(cell, step % 2 ? (cell->mRightColour + 1) % 4 : cell->mRightColour);
+      if (step % 3 == 2) Paint(mPicture->GetCell(rc[0] == 0 ? 1 : rc[0] - 1, rc[1]), 0);
       const std::string what = at + ", cell " + std::to_string(rc[0]) + "," + std::to_string(rc[1]);
       ExpectSameAsWholeRedraw(what);
       ++step;
@@ -245,7 +252,7 @@ TEST_F(PictureViewCacheTest, TheLargestShippedPictureIsRedrawnInBandsExactly) {
     mCache = std::make_unique<TPictureViewCache>();
     mPicture->mZoom = view.zoom;
     mPicture->SelectColour(1);
-    mPicture->GetCell(20, 7)->mShownColour = mPicture->GetCell(20, 7)->mRightColour;
+    Paint(mPicture->GetCell(20, 7), mPicture->GetCell(20, 7)->mRightColour);
     const std::string at = "zoom " + std::to_string(view.zoom);
     ExpectSameAsDirect(at.c_str());
     EXPECT_EQ(mCache->mRedraws, 1) << at;
@@ -311,7 +318,7 @@ TEST_F(PictureViewCacheTest, TheFirstDrawingOfTheLargestShippedPictureIsWholeInI
   mPicture->Draw(1.0f);
   EXPECT_TRUE(first == Screen()) << "the first frame is not the whole picture";
 
-  mPicture->GetCell(35, 20)->mShownColour = mPicture->GetCell(35, 20)->mRightColour;
+  Paint(mPicture->GetCell(35, 20), mPicture->GetCell(35, 20)->mRightColour);
   ExpectSameAsDirect("a cell painted after the first frame");
   EXPECT_EQ(mCache->mRedraws, 2);
   EXPECT_EQ(mCache->mPartialRedraws, 1);

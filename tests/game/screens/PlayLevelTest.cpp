@@ -877,8 +877,8 @@ TEST_F(IdleFramesTest, APictureGoneFromTheEndOfTheFrameIsErased) {
   image->SetRect(300, 200, 8, 8);
   Seconds(0.5f);
   ASSERT_EQ(DifferingFromWholeFrame(), 0u);
-  ASSERT_FALSE(GetDrawRecords().empty());
-  const SDL_Rect last = GetDrawRecords().back().area;
+  ASSERT_FALSE(GetShownDrawRecords().empty());
+  const SDL_Rect last = GetShownDrawRecords().back().area;
   const SDL_Rect picture = {300, 200, 8, 8};
   SDL_Rect inside;
   ASSERT_TRUE(SDL_IntersectRect(&last, &picture, &inside) && SDL_RectEquals(&inside, &picture))
@@ -916,6 +916,116 @@ TEST_F(IdleFramesTest, OneMovingPictureRedrawsOnlyAroundIt) {
     ASSERT_EQ(DifferingFromWholeFrame(), 0u) << i;
   }
   EXPECT_GT(static_cast<uint64_t>(width) * static_cast<uint64_t>(height), 100000u);
+}
+
+// A picture of 256 x 256 cells, at two window sizes: after zoom steps of the wheel, pans and
+// strokes, every frame drawn in part shows what the same frame drawn whole shows, and the picture
+// what its cells drawn straight show; an idle turn draws nothing.
+TEST_F(IdleFramesTest, ABigPictureDrawnInPartShowsWhatWholeFramesShowAfterZoomPanAndStrokes) {
+  const int kSide = 256;
+  TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
+  ASSERT_NE(level, nullptr);
+  const std::vector<PngColor> palette = {
+      {200, 30, 30}, {30, 160, 40}, {40, 60, 210}, {230, 200, 20}, {120, 40, 150}};
+  std::vector<uint8_t> indices(static_cast<size_t>(kSide) * kSide);
+  // Runs of seven cells of one colour along a row.
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      indices[static_cast<size_t>(y) * kSide + x] = static_cast<uint8_t>((x / 7 + y / 5) % 5);
+  ASSERT_TRUE(
+      WritePalettedPng((mWork / "assets/textures" / level->mPath).string(), kSide, kSide, palette, indices));
+  OpenFirstLevel();
+  if (HasFatalFailure()) return;
+  TPaintByNumber& picture = Picture();
+  ASSERT_EQ(picture.GetRowCount() * picture.GetColumnCount(), kSide * kSide);
+  // Design units to the window's pixels.
+  auto onWindow = [](Point at) {
+    const TDisplayState& d = GetDisplayState();
+    return Point{static_cast<int>(std::lround(at.x * d.mScaleX)), static_cast<int>(std::lround(at.y * d.mScaleY))};
+  };
+  const TPaintRect& view = picture.mViewRect;
+  const Point middle = {view.x + view.w / 2, view.y + view.h / 2};
+  auto everyFrameAsWhole = [&](int frames, const std::string& what) {
+    for (int i = 0; i < frames; ++i) {
+      Frames(1);
+      ASSERT_EQ(DifferingFromWholeFrame(), 0u) << what << ", frame " << i;
+    }
+  };
+  auto wheel = [&](int steps, const std::string& what) {
+    for (int i = 0; i < std::abs(steps); ++i) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.y = steps > 0 ? 1 : -1;
+      Push(e);
+      everyFrameAsWhole(1, what);
+    }
+  };
+  // A stroke along the run of cells of one colour under the view's middle. On the design's own
+  // size its frames draw only around the cells; stretched, the picture's scaled copy is never cut,
+  // and they may draw it whole.
+  bool stretched = false;
+  auto stroke = [&](const std::string& what) {
+    picture.UpdateOrigin();
+    TPaintByNumberItem* start = picture.CellAt(middle.x, middle.y);
+    ASSERT_NE(start, nullptr) << what;
+    const int colour = start->mRightColour;
+    Click(onWindow(SwatchCentre(colour)));
+    ASSERT_EQ(picture.mSelectedColour, colour) << what;
+    std::vector<TPaintByNumberItem*> run;
+    for (int column = start->mColumn - start->mColumn % 7; column < kSide && run.size() < 7; ++column)
+      run.push_back(picture.GetCell(start->mRow, column));
+    // Where the cell shows now, panned as it is.
+    auto centre = [&](const TPaintByNumberItem* cell, int nudge) {
+      picture.UpdateOrigin();
+      const float x = (picture.ColumnEdgeOnScreen(cell->mColumn) + picture.ColumnEdgeOnScreen(cell->mColumn + 1)) * 0.5f;
+      const float y = (picture.RowEdgeOnScreen(cell->mRow) + picture.RowEdgeOnScreen(cell->mRow + 1)) * 0.5f;
+      return onWindow(Point{static_cast<int>(x) + nudge, static_cast<int>(y) + nudge});
+    };
+    const uint64_t inPart = GetFramesDrawnInPart();
+    Move(centre(run.front(), 0), false);
+    Frames(1);
+    Button(SDL_MOUSEBUTTONDOWN, centre(run.front(), 0), 1);
+    everyFrameAsWhole(1, what + ", press");
+    for (TPaintByNumberItem* cell : run) {
+      Move(centre(cell, 1), true);
+      everyFrameAsWhole(1, what + ", drag");
+    }
+    Button(SDL_MOUSEBUTTONUP, centre(run.back(), 1), 1);
+    everyFrameAsWhole(2, what + ", release");
+    for (const TPaintByNumberItem* cell : run) EXPECT_TRUE(cell->IsCorrect()) << what;
+    if (!stretched) {
+      EXPECT_GE(GetFramesDrawnInPart() - inPart, 4u) << what;
+    }
+    Move(onWindow(middle), false);
+    everyFrameAsWhole(1, what + ", pointer back");
+  };
+  const SDL_Point sizes[] = {{1366, 768}, {1024, 768}};
+  for (const SDL_Point& size : sizes) {
+    const std::string window = std::to_string(size.x) + " x " + std::to_string(size.y);
+    ResizeWindow(size.x, size.y);
+    stretched = size.x != 1366;
+    Move(onWindow(middle), false);
+    Frames(2);
+    picture.ResetView();
+    everyFrameAsWhole(1, window + ", fitted");
+    wheel(2, window + ", zoom in");
+    stroke(window + ", zoomed in");
+    for (int i = 0; i < 4; ++i) {
+      picture.SetPanFromNavigator(0.5f + 0.02f * static_cast<float>(i), 0.5f - 0.03f * static_cast<float>(i));
+      everyFrameAsWhole(1, window + ", pan " + std::to_string(i));
+    }
+    stroke(window + ", panned");
+    wheel(1, window + ", zoom in again");
+    stroke(window + ", zoomed in further");
+    ASSERT_EQ(DifferingFromStraightFrame(), 0u) << window << ", zoomed in";
+    wheel(-3, window + ", zoom out");
+    stroke(window + ", zoomed out");
+    ASSERT_EQ(DifferingFromStraightFrame(), 0u) << window << ", zoomed out";
+    // Nothing moves: an idle turn draws nothing.
+    Frames(2);
+    EXPECT_EQ(DrawnOver(10), 0) << window;
+  }
 }
 
 // The kept-texture path a graphics card takes, on the software renderer: frames draw into a

@@ -196,7 +196,8 @@ TEST(TObjectXmlTest, FrameTable) {
       LoadObject("<object texrects='0.0.64.32' frames='6' texw='128' animmode='noloop' startframe='2'/>");
   std::vector<TObjectFrameRect> want = {{0, 0, 64, 32},    {64, 0, 128, 32}, {0, 32, 64, 64},
                                         {64, 32, 128, 64}, {0, 64, 64, 96},  {64, 64, 128, 96}};
-  EXPECT_EQ(o->mFrames, want);
+  ASSERT_EQ(o->mFrames.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(o->mFrames[i], want[i]) << i;
   EXPECT_EQ(o->mAnimMode, 2);
   EXPECT_EQ(o->mFrameIndex, 2);
 

@@ -210,10 +210,14 @@ TEST(TObjectXmlTest, FrameTable) {
 
 TEST(TObjectXmlTest, FramesThatDoNotFitTheTextureGiveNoTableAndTooManyAreCutAtTheBound) {
   scenetest::SceneRecorder recorder;
-  // A frame width of 0, or a texture narrower than one frame, has no columns to lay out.
+  // A frame width of 0, or a texture narrower than one frame, has no columns to lay out; a
+  // frame that lies past the coordinate range leaves the whole table empty.
   for (const char* xml : {"<object texrects='0.0.0.32' frames='3' texw='128' animmode='loop'/>",
                           "<object texrects='0.0.64.32' frames='3' texw='32' animmode='loop'/>",
-                          "<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>"}) {
+                          "<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>",
+                          // Rows that run past the coordinate range, down or up.
+                          "<object texrects='0.0.64.2000000000' frames='3' texw='64' animmode='loop'/>",
+                          "<object texrects='0.0.64.-2000000000' frames='3' texw='64' animmode='loop'/>"}) {
     auto o = LoadObject(xml);
     EXPECT_TRUE(o->mFrames.empty()) << xml;
     o->Update(1.0f);  // an animated object without frames stays put

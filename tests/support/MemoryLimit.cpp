@@ -28,25 +28,26 @@ size_t HeapBytes() {
 #endif
 }
 
-// The address space this process maps now.
-size_t MappedBytes() {
+// Lets the address space grow by `bytes` beyond what this process maps now.
+void LimitAddressSpaceGrowth(size_t bytes) {
+#ifdef VENDIRA_TEST_ASAN
+  (void)bytes;
+#else
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0;
   statm >> pages;
-  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
-}  // namespace
-
-Budget::Budget(size_t bytes) : mBytes(bytes), mHeapAtStart(HeapBytes()) {
-#ifndef VENDIRA_TEST_ASAN
+  const size_t mapped = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
   rlimit limit{};
   getrlimit(RLIMIT_AS, &limit);
-  const rlim_t wanted = static_cast<rlim_t>(MappedBytes() + bytes);
+  const rlim_t wanted = static_cast<rlim_t>(mapped + bytes);
   if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) limit.rlim_cur = wanted;
   setrlimit(RLIMIT_AS, &limit);
 #endif
 }
+
+}  // namespace
+
+Budget::Budget(size_t bytes) : mBytes(bytes), mHeapAtStart(HeapBytes()) { LimitAddressSpaceGrowth(bytes); }
 
 bool Budget::Kept() const {
   const size_t heap = HeapBytes();

@@ -8,6 +8,33 @@
 #include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
 
+namespace {
+
+// Frame i of w x h on a grid of `columns` a row; a frame without width or height stays at the
+// sheet's corner.
+TFrameRect FrameAt(int64_t i, int64_t columns, int32_t w, int32_t h) {
+  TFrameRect r;
+  r.w = w;
+  r.h = h;
+  if (w == 0 || h == 0) return r;
+  r.x = static_cast<int32_t>((i % columns) * w);
+  r.y = static_cast<int32_t>((i / columns) * h);
+  return r;
+}
+
+}  // namespace
+
+void TFrameGrid::Set(int32_t count, int64_t columns, int32_t w, int32_t h) {
+  mCount = count > 0 ? count : 0;
+  mColumns = columns > 0 ? columns : 1;
+  mW = w;
+  mH = h;
+}
+
+TFrameRect TFrameGrid::operator[](size_t i) const {
+  return i < size() ? FrameAt(static_cast<int64_t>(i), mColumns, mW, mH) : TFrameRect();
+}
+
 TCadrImage::~TCadrImage() = default;
 
 void TCadrImage::Draw(float parentAlpha) { mImage.Draw(parentAlpha); }
@@ -53,7 +80,7 @@ int32_t TCadrImage::ClampedStartFrame() const {
 
 void TCadrImage::ApplyFrame(int32_t i) {
   if (i < 0 || static_cast<size_t>(i) >= mFrames.size()) return;
-  const TFrameRect& r = mFrames[static_cast<size_t>(i)];
+  const TFrameRect r = mFrames[static_cast<size_t>(i)];
   mImage.SetSourceRect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                        static_cast<float>(r.h));
   // The rotation centre is held in sheet pixels: it follows the frame so the pivot stays the
@@ -156,26 +183,22 @@ void TCadrImage::SetFrames(int32_t count, int32_t frameWidth, int32_t frameHeigh
 }
 
 void TCadrImage::BuildFrames(int32_t count) {
-  mFrames.clear();
   if (count > kMaxFrames) count = kMaxFrames;
-  for (int32_t i = 0; i < count; ++i) mFrames.push_back(GetFrameRect(i));
+  // The frames keep the grid of the sheet they were laid out on.
+  mFrames.Set(count, SheetColumns(), mTemplate.w, mTemplate.h);
 }
 
-TFrameRect TCadrImage::GetFrameRect(int32_t i) {
-  TFrameRect r;
-  r.w = mTemplate.w;
-  r.h = mTemplate.h;
-  if (mTemplate.w == 0 || mTemplate.h == 0) return r;
+int64_t TCadrImage::SheetColumns() {
+  if (mTemplate.w == 0) return 1;
   int64_t sheetWidth = mSheetWidth;
   RefPtr<TTexture> texture = mImage.GetTexture();
   if (texture && texture->GetWidth() > 0) sheetWidth = texture->GetWidth();
   // A sheet narrower than one frame still has one column.
   int64_t columns = sheetWidth / mTemplate.w;
-  if (columns < 1) columns = 1;
-  r.x = static_cast<int32_t>((i % columns) * mTemplate.w);
-  r.y = static_cast<int32_t>((i / columns) * mTemplate.h);
-  return r;
+  return columns < 1 ? 1 : columns;
 }
+
+TFrameRect TCadrImage::GetFrameRect(int32_t i) { return FrameAt(i, SheetColumns(), mTemplate.w, mTemplate.h); }
 
 void TCadrImage::SetFrame(int32_t i) {
   mCurrentFrame = i;

@@ -24,6 +24,25 @@ struct TFrameRect {
   bool operator==(const TFrameRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
+// The frames of a sheet laid out as a grid, each worked out when it is asked for: holding ten
+// thousand frames costs what holding one does.
+class TFrameGrid {
+ public:
+  // Frames 0 to count - 1 (none for a count of 0 or less) of w x h, `columns` a row.
+  void Set(int32_t count, int64_t columns, int32_t w, int32_t h);
+  void clear() { *this = TFrameGrid(); }
+  size_t size() const { return static_cast<size_t>(mCount); }
+  bool empty() const { return mCount == 0; }
+  // Frame i, which must be below size().
+  TFrameRect operator[](size_t i) const;
+  TFrameRect back() const { return (*this)[size() - 1]; }
+
+ private:
+  int32_t mCount = 0;
+  int64_t mColumns = 1;
+  int32_t mW = 0, mH = 0;
+};
+
 class TCadrImage : public DrawObject {
  public:
   // More frames than this no sheet holds; a description asking for more is cut to it.
@@ -74,11 +93,13 @@ class TCadrImage : public DrawObject {
   int32_t mSheetWidth = 0;  // used when no texture tells the sheet's width
   int32_t mSheetHeight = 0;
   bool mStayOnLast = false;  // a counted play ends resting on the last frame
-  std::vector<TFrameRect> mFrames;
+  TFrameGrid mFrames;
 
  protected:
   // The start frame within the frames there are.
   int32_t ClampedStartFrame() const;
+  // Frames a row: the texture's width (or "tw" without one) over the frame width, at least 1.
+  int64_t SheetColumns();
   void ApplyFrame(int32_t i);
 
   bool mPivotOnFrame = false;  // SetAngle asked the inner image to turn about the frame's middle

@@ -37,6 +37,26 @@ bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, in
   return true;
 }
 
+bool TObjectFrameTable::Set(int32_t count, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth) {
+  clear();
+  if (count <= 0) return true;
+  // Frames lie further from the strip's first row as their index grows: when the last has a
+  // place, every one before it has.
+  TObjectFrameRect last;
+  if (!ComputeFrameRect(count - 1, frameWidth, frameHeight, textureWidth, last)) return false;
+  mCount = count;
+  mFrameWidth = frameWidth;
+  mFrameHeight = frameHeight;
+  mTextureWidth = textureWidth;
+  return true;
+}
+
+TObjectFrameRect TObjectFrameTable::operator[](size_t i) const {
+  TObjectFrameRect rect;
+  if (i < size()) ComputeFrameRect(static_cast<int32_t>(i), mFrameWidth, mFrameHeight, mTextureWidth, rect);
+  return rect;
+}
+
 int32_t TruncCoord(float value) {
   if (!(value == value)) return 0;
   if (value >= 2147483520.0f) return INT32_MAX;
@@ -183,7 +203,7 @@ void TObject::ApplyImageState() {
   mImage->mAlpha = mAlpha;
   mImage->SetAngle(mAngle);
   if (mAnimMode != 0 && mFrameIndex >= 0 && static_cast<size_t>(mFrameIndex) < mFrames.size()) {
-    const TObjectFrameRect& f = mFrames[static_cast<size_t>(mFrameIndex)];
+    const TObjectFrameRect f = mFrames[static_cast<size_t>(mFrameIndex)];
     mImage->SetSourceRect(static_cast<float>(f.mX1), static_cast<float>(f.mY1),
                           static_cast<float>(f.mX2 - f.mX1), static_cast<float>(f.mY2 - f.mY1));
   }

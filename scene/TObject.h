@@ -68,6 +68,24 @@ struct TObjectFrameRect {
 bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth,
                       TObjectFrameRect& rect);
 
+// An object's frames: the strip's layout, each frame worked out when it is shown. What the table
+// holds does not grow with its count, so a description's frame count costs no memory.
+class TObjectFrameTable {
+ public:
+  // Frames 0 to count - 1 of the layout; false, leaving the table empty, when one of them has no
+  // place on it (see ComputeFrameRect). A count of 0 or less is an empty table.
+  bool Set(int32_t count, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth);
+  void clear() { *this = TObjectFrameTable(); }
+  size_t size() const { return static_cast<size_t>(mCount); }
+  bool empty() const { return mCount == 0; }
+  // Frame i, which must be below size().
+  TObjectFrameRect operator[](size_t i) const;
+
+ private:
+  int32_t mCount = 0;
+  int32_t mFrameWidth = 0, mFrameHeight = 0, mTextureWidth = 0;
+};
+
 // A coordinate truncated toward zero to a whole number; values beyond the int32 range (only
 // damaged descriptions give them) are held at its ends, not-a-number gives 0.
 int32_t TruncCoord(float value);
@@ -334,7 +352,7 @@ class TObject : public DrawObject {
   TEffector* mEffector = nullptr;  // not owned
   float mDelayClick = 0.0f;
   float mClickDelayRemaining = 0.0f;
-  std::vector<TObjectFrameRect> mFrames;
+  TObjectFrameTable mFrames;
   float mFrameDelay = 0.0f;
   int32_t mFrameIndex = 0;
   float mFrameTime = 0.0f;

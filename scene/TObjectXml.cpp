@@ -16,7 +16,7 @@ namespace {
 const float kRadiansPerDegree = 0.017453292f;
 // The frames a frame table keeps at most: as many frames of its size as a texture of the largest
 // side the engine loads holds, never fewer than a frame sheet may have (10,000) and never more
-// than 1,048,576 (16 MB of table). Past it a description asks for frames no texture has.
+// than 1,048,576. Past it a description asks for frames no texture has.
 int32_t MostFrames(int32_t frameWidth, int32_t frameHeight, int32_t textureWidth) {
   const int64_t kFewest = 10000, kMost = 1048576;
   const int64_t side = kMaxImageSide;
@@ -259,16 +259,9 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
                     most);
       frames = most;
     }
-    for (int32_t i = 0; i < frames; ++i) {
-      TObjectFrameRect rect;
-      if (!ComputeFrameRect(i, frameWidth, frameHeight, textureWidth, rect)) {
-        SceneDebugLog("object %s: frame width %d does not fit texture width %d; no frames", mName.c_str(),
-                      frameWidth, textureWidth);
-        mFrames.clear();
-        break;
-      }
-      mFrames.push_back(rect);
-    }
+    if (!mFrames.Set(frames, frameWidth, frameHeight, textureWidth))
+      SceneDebugLog("object %s: frame width %d does not fit texture width %d; no frames", mName.c_str(),
+                    frameWidth, textureWidth);
     mFrameIndex = XmlGetInt(e, "startframe", 0);
     mFrameDelay = XmlGetFloat(e, "framedelay", 0.0f);
     std::string animMode = XmlGetString(e, "animmode");

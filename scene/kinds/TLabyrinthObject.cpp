@@ -13,8 +13,9 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
   TObject::LoadFromXml(element, folder);
   int32_t rows = XmlGetInt(element, "rows", 0);
   int32_t cols = XmlGetInt(element, "cols", 0);
-  // A negative size is no grid; a grid past kMaxCells cells would take its memory from a number
-  // in the file. Either is refused whole: the labyrinth has no cells and starts no rolls.
+  // A negative size is no grid; a grid past kMaxCells cells would make every click walk cells
+  // that only a number in the file made up. Either is refused whole: the labyrinth has no cells
+  // and starts no rolls. A side of 0 is a grid of no cells, whatever the other side says.
   if (rows < 0 || cols < 0 || int64_t{rows} * cols > kMaxCells) {
     SceneDebugLog("labyrinth %s: grid %d x %d refused (a negative side, or more than %d cells); no rolls",
                   mName.c_str(), rows, cols, kMaxCells);
@@ -22,8 +23,8 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
   }
   mRows = rows;
   mCols = cols;
-  mCellRects.assign(static_cast<size_t>(mRows), std::vector<TCellRect>(static_cast<size_t>(mCols)));
-  mWalls.assign(static_cast<size_t>(mRows), std::vector<uint8_t>(static_cast<size_t>(mCols), 0));
+  mWalls.clear();
+  mX0 = mY0 = mCellWidth = mCellHeight = 0;
   mBallName = XmlGetString(element, "ballobj", "");
   mPlayable = false;
 
@@ -32,24 +33,12 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
   if (!rect || !desc) {
     SceneDebugLog("labyrinth %s: no \"rect\" and \"map_desc\"; no rolls", mName.c_str());
     mRows = mCols = 0;
-    mCellRects.clear();
-    mWalls.clear();
     return;
   }
-  int32_t width = XmlGetInt(rect, "width", 0);
-  int32_t height = XmlGetInt(rect, "height", 0);
-  int64_t x0 = puzzle::Trunc(GetX());
-  int64_t y0 = puzzle::Trunc(GetY());
-  for (int32_t r = 0; r < mRows; ++r)
-    for (int32_t c = 0; c < mCols; ++c) {
-      TCellRect& cell = mCellRects[r][c];
-      cell.mX = static_cast<int32_t>(
-          std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, x0 + int64_t{c} * width)));
-      cell.mY = static_cast<int32_t>(
-          std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, y0 + int64_t{r} * height)));
-      cell.mW = width;
-      cell.mH = height;
-    }
+  mCellWidth = XmlGetInt(rect, "width", 0);
+  mCellHeight = XmlGetInt(rect, "height", 0);
+  mX0 = puzzle::Trunc(GetX());
+  mY0 = puzzle::Trunc(GetY());
   mRow = XmlGetInt(desc, "start_i", 0);
   mCol = XmlGetInt(desc, "start_j", 0);
   mEndRow = XmlGetInt(desc, "end_i", 0);
@@ -63,7 +52,8 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
     }
     std::vector<std::string> entries = puzzle::Split(XmlGetString(map, "row", ""), ' ');
     for (size_t col = 0; col < entries.size() && col < static_cast<size_t>(mCols); ++col)
-      mWalls[row][col] = puzzle::ParseInt(entries[col]) == 1 ? 1 : 0;
+      if (puzzle::ParseInt(entries[col]) == 1)
+        mWalls.push_back(static_cast<int32_t>(int64_t{row} * mCols + static_cast<int64_t>(col)));
   }
   mPlayable = IsInGrid(mRow, mCol);
   if (!mPlayable)
@@ -75,8 +65,26 @@ TObject* TLabyrinthObject::Ball() {
   return mBall;
 }
 
+bool TLabyrinthObject::IsWall(int32_t row, int32_t col) const {
+  return std::binary_search(mWalls.begin(), mWalls.end(), int64_t{row} * mCols + col);
+}
+
+TLabyrinthObject::TCellRect TLabyrinthObject::CellRect(int32_t row, int32_t col) const {
+  // Cells far along a long grid of wide cells end at the edge of the coordinate range.
+  auto place = [](int32_t origin, int32_t index, int32_t size) {
+    return static_cast<int32_t>(
+        std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, origin + int64_t{index} * size)));
+  };
+  TCellRect cell;
+  cell.mX = place(mX0, col, mCellWidth);
+  cell.mY = place(mY0, row, mCellHeight);
+  cell.mW = mCellWidth;
+  cell.mH = mCellHeight;
+  return cell;
+}
+
 void TLabyrinthObject::CellCentre(int32_t row, int32_t col, int32_t& x, int32_t& y) const {
-  const TCellRect& cell = mCellRects[row][col];
+  const TCellRect cell = CellRect(row, col);
   x = cell.mX + cell.mW / 2;
   y = cell.mY + cell.mH / 2;
 }
@@ -116,9 +124,10 @@ bool TLabyrinthObject::OnClick(const TObjectMouseEvent& event) {
   if (event.mButton != 1) return TObject::OnClick(event);
   // Without a ball, or without a start cell in the grid, nothing rolls.
   if (mPlayable && Ball()) {
+    // A playable grid has a cell, so neither side is 0, and at most kMaxCells of them.
     for (int32_t r = 0; r < mRows; ++r) {
       for (int32_t c = 0; c < mCols; ++c) {
-        const TCellRect& cell = mCellRects[r][c];
+        const TCellRect cell = CellRect(r, c);
         int64_t x = event.mX, y = event.mY;
         if (!(cell.mX <= x && x < int64_t{cell.mX} + cell.mW && cell.mY <= y &&
               y < int64_t{cell.mY} + cell.mH))

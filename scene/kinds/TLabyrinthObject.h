@@ -39,12 +39,19 @@ class TLabyrinthObject : public TObject {
   bool IsPathFree(int32_t row, int32_t col) const;
   void RollTo(int32_t row, int32_t col);
   bool IsInGrid(int32_t row, int32_t col) const { return row >= 0 && row < mRows && col >= 0 && col < mCols; }
-  bool IsWall(int32_t row, int32_t col) const { return mWalls[row][col] != 0; }
+  // Both for a cell of the grid only.
+  bool IsWall(int32_t row, int32_t col) const;
+  TCellRect CellRect(int32_t row, int32_t col) const;
   TObject* Ball();
 
+  // The sides as read: a grid with one side 0 has no cells, however long the other.
   int32_t mRows = 0, mCols = 0;
-  std::vector<std::vector<TCellRect>> mCellRects;
-  std::vector<std::vector<uint8_t>> mWalls;
+  // The grids cost what the description spells out, not what its numbers say: a cell's
+  // rectangle follows from the layout, and the walls are the cells the "map" rows mark, kept
+  // in order (row by row, column by column) as indexes row x cols + column.
+  int32_t mX0 = 0, mY0 = 0;
+  int32_t mCellWidth = 0, mCellHeight = 0;
+  std::vector<int32_t> mWalls;
   int32_t mRow = 0, mCol = 0;
   int32_t mEndRow = 0, mEndCol = 0;
   std::string mBallName;

@@ -51,7 +51,8 @@ TEST(CadrImageGridTest, FramesRunLeftToRightThenDown) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(image.mFrames[i], expected[i]) << i;
 
   image.SetFrames(3, 0, 32, 0.1f);  // no frame width: every frame is (0, 0, 0, h)
-  for (const TFrameRect& r : image.mFrames) EXPECT_EQ(r, (TFrameRect{0, 0, 0, 32}));
+  ASSERT_EQ(image.mFrames.size(), 3u);
+  for (size_t i = 0; i < image.mFrames.size(); ++i) EXPECT_EQ(image.mFrames[i], (TFrameRect{0, 0, 0, 32})) << i;
 }
 
 TEST(CadrImageGridTest, SheetNarrowerThanAFrameHasOneColumn) {

@@ -2,6 +2,7 @@
 // through a room run by the room runner.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "RoomTestSupport.h"
@@ -9,6 +10,7 @@
 #include "scene/THiddenObject.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -231,6 +233,44 @@ TEST_F(TObjectRoomTest, FrameTableKeepsItsFramesUpToWhatATextureHolds) {
   EXPECT_TRUE(HasDebugLine("object far: 99999999 frames is more than a texture holds; the first 131072 kept"));
   EXPECT_EQ(Pixel(308, 108), green);
   EXPECT_EQ(Pixel(320, 108), black);
+}
+
+// A frame table costs what its description spells out, not its frame count: 300 objects of a
+// million frames each (as many as a sheet of the largest side holds of 1 x 1 frames), a room of
+// some 30 KB, load, animate and draw in little memory.
+TEST_F(TObjectRoomTest, FrameTablesOfAMillionFramesLoadAndRunInLittleMemory) {
+  const TestRgba green{0, 255, 0, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  {
+    // Frame 0 green, frame 16,385 (column 1 of the second row of 16,384 a row) red.
+    SDL_Surface* sheet = MakeRgbaSurface(4, 4, white);
+    PutRgba(sheet, 0, 0, green);
+    PutRgba(sheet, 1, 1, red);
+    std::filesystem::create_directories(mWork / "assets/textures");
+    ASSERT_TRUE(SaveSurfacePng(sheet, (mWork / "assets/textures/sheet.png").string()));
+    SDL_FreeSurface(sheet);
+  }
+  std::string objects =
+      R"(<object id="shown" name="sheet" x="300" y="100" texrects="0.0.1.1" frames="1048576" texw="16384"
+                 startframe="16385" animmode="noloop" framedelay="100"/>
+         <object id="last" name="sheet" x="400" y="100" texrects="0.0.1.1" frames="1048576" texw="16384"
+                 startframe="1048574" animmode="noloop"/>)";
+  for (int k = 2; k < 300; ++k)
+    objects += R"(<object id="o)" + std::to_string(k) + R"(" name="sheet" x="500" y="100" texrects="0.0.1.1"
+                 frames="1048576" texw="16384" animmode="loop"/>)";
+  const std::string room =
+      R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>)" + objects + "</Objects></room>";
+  ASSERT_LT(room.size(), 64000u);
+  EXPECT_EXIT(
+      {
+        const memorylimit::Budget budget(size_t{256} << 20);
+        bool ran = Load(room) == 0 && Run("wait 0.1") == 0;
+        TObject* shown = ran ? mRunner->GetRoom()->FindObject("shown") : nullptr;
+        TObject* last = ran ? mRunner->GetRoom()->FindObject("last") : nullptr;
+        ran = shown && last && shown->mFrames.size() == 1048576u && last->mFrameIndex == 1048575 &&
+              Pixel(300, 100) == red && Pixel(301, 100) == black && !HasDebugLine("frames is more than");
+        std::_Exit(ran && budget.Kept() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ TEST(TObjectXmlTest, FrameTable) {
       LoadObject("<object texrects='0.0.64.32' frames='6' texw='128' animmode='noloop' startframe='2'/>");
   std::vector<TObjectFrameRect> want = {{0, 0, 64, 32},    {64, 0, 128, 32}, {0, 32, 64, 64},
                                         {64, 32, 128, 64}, {0, 64, 64, 96},  {64, 64, 128, 96}};
-  EXPECT_EQ(o->mFrames, want);
+  ASSERT_EQ(o->mFrames.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(o->mFrames[i], want[i]) << i;
   EXPECT_EQ(o->mAnimMode, 2);
   EXPECT_EQ(o->mFrameIndex, 2);
 
@@ -209,10 +210,14 @@ TEST(TObjectXmlTest, FrameTable) {
 
 TEST(TObjectXmlTest, FramesThatDoNotFitTheTextureGiveNoTableAndTooManyAreCutAtTheBound) {
   scenetest::SceneRecorder recorder;
-  // A frame width of 0, or a texture narrower than one frame, has no columns to lay out.
+  // A frame width of 0, or a texture narrower than one frame, has no columns to lay out; a
+  // frame that lies past the coordinate range leaves the whole table empty.
   for (const char* xml : {"<object texrects='0.0.0.32' frames='3' texw='128' animmode='loop'/>",
                           "<object texrects='0.0.64.32' frames='3' texw='32' animmode='loop'/>",
-                          "<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>"}) {
+                          "<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>",
+                          // Rows that run past the coordinate range, down or up.
+                          "<object texrects='0.0.64.2000000000' frames='3' texw='64' animmode='loop'/>",
+                          "<object texrects='0.0.64.-2000000000' frames='3' texw='64' animmode='loop'/>"}) {
     auto o = LoadObject(xml);
     EXPECT_TRUE(o->mFrames.empty()) << xml;
     o->Update(1.0f);  // an animated object without frames stays put

@@ -2,6 +2,7 @@
 // room's state written and read back, and descriptions with damaged keys.
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "graphics/TTexture.h"
 #include "scene/kinds/TParticleObject.h"
 #include "scene/kinds/TSignalObjects.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -92,6 +94,27 @@ TEST_F(KindsRoomTest, FrameSheetShowsItsFramesInTurnAndStopsAfterItsPasses) {
   EXPECT_EQ(Pixel(125, 110), kBlack);  // one frame wide
   ASSERT_EQ(Run("wait 2"), 0);
   EXPECT_EQ(Pixel(110, 110), kRed);  // one pass, back on the first frame
+}
+
+// A frame sheet's table costs what its description spells out, not its frame count: three
+// thousand sheets of ten thousand frames each load and play in little memory.
+TEST_F(KindsRoomTest, FrameSheetsOfTenThousandFramesLoadAndPlayInLittleMemory) {
+  WriteBands("textures/sheet.png", 20, 20, {kRed, kGreen, kBlue});
+  std::string objects = R"(<object type="anim" id="shown" active="1" filename="sheet" x="100" y="100" frames="10000"
+                              cadr_width="20" cadr_height="20" tw="60" speed="0.5" play="1"/>)";
+  for (int k = 1; k < 3000; ++k)
+    objects += R"(<object type="anim" id="a)" + std::to_string(k) +
+               R"(" active="1" frames="10000" cadr_width="1" cadr_height="1" tw="100" speed="0" play="1"/>)";
+  const std::string room = Room(objects);
+  EXPECT_EXIT(
+      {
+        const memorylimit::Budget budget(size_t{256} << 20);
+        const bool played = Load(room) == 0 && Run("wait 0.25") == 0 && Pixel(110, 110) == kRed &&
+                            Run("wait 0.5") == 0 && Pixel(110, 110) == kGreen && Run("wait 0.5") == 0 &&
+                            Pixel(110, 110) == kBlue && Pixel(125, 110) == kBlack;
+        std::_Exit(played && budget.Kept() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(KindsRoomTest, CloudLayersScrollInsideTheirClippedArea) {

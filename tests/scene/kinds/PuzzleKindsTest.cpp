@@ -262,8 +262,8 @@ TEST_F(PuzzleKinds, LabyrinthKeysAreTrimmedToTheGrid) {
   EXPECT_FALSE(maze->IsWall(0, 2));  // the double blank adds no column
   EXPECT_TRUE(maze->IsWall(0, 3));
   EXPECT_FALSE(maze->IsWall(1, 3));
-  EXPECT_EQ(maze->mCellRects[1][2].mX, 30);
-  EXPECT_EQ(maze->mCellRects[1][2].mY, 25);
+  EXPECT_EQ(maze->CellRect(1, 2).mX, 30);
+  EXPECT_EQ(maze->CellRect(1, 2).mY, 25);
   EXPECT_TRUE(maze->mPlayable);
   EXPECT_TRUE(maze->IsPathFree(1, 0));
   EXPECT_FALSE(maze->IsPathFree(0, 3));  // a wall

@@ -3,6 +3,7 @@
 // state, and the rooms' state written and read back.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <queue>
@@ -10,6 +11,7 @@
 
 #include "app/Random.h"
 #include "scene/RoomTestSupport.h"
+#include "support/MemoryLimit.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "scene/kinds/TBallDropObjects.h"
@@ -429,6 +431,44 @@ TEST_F(LabyrinthRoomTest, EveryCellOfAHundredColumnsIsKept) {
   EXPECT_EQ(Count("sound sound need_tool"), 0);
   EXPECT_EQ(Count("notice show hall.door"), 1);  // the goal at column 80
   EXPECT_EQ(Pixel(805, 105), kRed);
+}
+
+// What a labyrinth holds grows with its description, not with its sides: forty grids of a
+// million cells each, a few kilobytes of room, load, play and save in little memory; so do the
+// grids with a side of 0 and the other of two thousand million.
+TEST_F(LabyrinthRoomTest, GridsOfAMillionCellsLoadAndPlayInLittleMemory) {
+  std::string objects = R"(<object type="labyrinth_object" id="maze" x="100" y="100" rows="1000000" cols="1"
+                              ballobj="ball" vae="door">
+        <rect width="10" height="10"/>
+        <map_desc start_i="0" start_j="0" end_i="5" end_j="0"><map row="0"/><map row="0"/><map row="0"/>
+          <map row="0"/><map row="0"/><map row="0"/><map row="1"/></map_desc>
+        <object id="ball" name="ball" drawtype="1" moveable="1" x="0" y="0"/>
+      </object>
+      <object type="labyrinth_object" id="flat" rows="0" cols="2000000000"><rect width="1" height="1"/>
+        <map_desc/></object>
+      <object type="labyrinth_object" id="tall" rows="2000000000" cols="0"><rect width="1" height="1"/>
+        <map_desc/></object>)";
+  for (int k = 1; k < 40; ++k)
+    objects += R"(<object type="labyrinth_object" id="m)" + std::to_string(k) + R"(" x=")" +
+               std::to_string(200 + 10 * k) + R"(" y="100" rows="1000000" cols="1">
+        <rect width="10" height="10"/><map_desc><map row="1"/><map row="0"/></map_desc></object>)";
+  const std::string room = Room(objects);
+  ASSERT_LT(room.size(), 10000u);
+  EXPECT_EXIT(
+      {
+        const memorylimit::Budget budget(size_t{256} << 20);
+        // The goal five cells down, a wall below it: a click past the wall is refused, then the
+        // ball rolls to the goal.
+        const bool played = Load(room) == 0 &&
+                            Run("wait 0.05\nclick 105 175\nclick 105 155\nwait 0.6") == 0 &&
+                            Count("sound sound need_tool") == 1 && Count("sound sound move") == 1 &&
+                            Count("notice show hall.door") == 1 && Pixel(105, 155) == kRed &&
+                            Pixel(105, 105) == kBlack;
+        const std::string saved = (mWork / "a.bin").string();
+        const bool saves = Run("save " + saved + "\nload " + saved) == 0 && HasLine("state loaded ok");
+        std::_Exit(played && saves && budget.Kept() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1028,6 +1068,13 @@ TEST_F(PuzzleRoomTest, DamagedDescriptionsOfEveryPuzzleKindAreLoggedAndSurvived)
       {R"(<object type="labyrinth_object" id="l" rows="2" cols="2"><rect width="-10" height="0"/>
             <map_desc start_i="5" start_j="0"/></object>)",
        "outside"},
+      // A side of 0 is a grid of no cells, however long the other side.
+      {R"(<object type="labyrinth_object" id="l" rows="0" cols="2000000000" ballobj="b"><rect width="10" height="10"/>
+            <map_desc><map row="1 0 1"/></map_desc><object id="b"/></object>)",
+       "start cell 0,0 outside the grid; no rolls"},
+      {R"(<object type="labyrinth_object" id="l" rows="2000000000" cols="0" ballobj="b"><rect width="10" height="10"/>
+            <map_desc start_i="1"><map row="1 0 1"/><map row="1"/></map_desc><object id="b"/></object>)",
+       "start cell 1,0 outside the grid; no rolls"},
       {R"(<object type="slide_rotator" id="w" num_of_images="0" cur_image="4" vis_rect="a.b" rtime="0"/>)",
        "does not exist"},
       {R"(<object type="slide_rotator" id="w" num_of_images="-3" rtime="-1"><img/></object>)", ""},

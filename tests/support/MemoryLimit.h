@@ -1,0 +1,36 @@
+// Running a piece of a test in little memory: in a child process (a gtest EXPECT_EXIT), the
+// address space may grow by a budget and no more, so a load that sizes its tables by numbers in
+// a file runs out and the child dies where a load that holds what the file spells out ends well.
+//
+//   EXPECT_EXIT(
+//       {
+//         const memorylimit::Budget budget(256 << 20);
+//         bool ok = Load(room) == 0 && Run("wait 1") == 0;
+//         std::_Exit(ok && budget.Kept() ? 0 : 1);
+//       },
+//       ::testing::ExitedWithCode(0), "");
+//
+// AddressSanitizer maps terabytes of shadow memory at start, so a limit on the address space
+// would stop it at once: under it the limit is left off and Kept() compares the heap the
+// sanitizer counts with the budget instead (what the piece still holds, not its peak).
+#pragma once
+
+#include <cstddef>
+
+namespace memorylimit {
+
+class Budget {
+ public:
+  // Limits this process's address space to what it maps now and `bytes` more (for the rest of
+  // its life: meant for a child process).
+  explicit Budget(size_t bytes);
+  // False when the heap grew past the budget since construction (counted under the sanitizer
+  // only; elsewhere the limit itself has stopped any growth past it).
+  bool Kept() const;
+
+ private:
+  size_t mBytes;
+  size_t mHeapAtStart;
+};
+
+}  // namespace memorylimit

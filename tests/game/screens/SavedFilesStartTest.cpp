@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -56,6 +57,15 @@ class SavedFilesStartTest : public ScreensTest {
   static unsigned Mode(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+  }
+  // A file dated a year back: a save makes a new file, dated now (a new file may take the
+  // number of the one it replaced, so only its date tells it from the old one).
+  static void Backdate(const std::string& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  }
+  static bool IsBackdated(const std::string& path) {
+    std::error_code error;
+    return fs::last_write_time(path, error) < fs::file_time_type::clock::now() - std::chrono::hours(24);
   }
   static ino_t Inode(const std::string& path) {
     struct stat st {};
@@ -537,7 +547,6 @@ TEST_F(SavedFilesStartTest, SavesKeepThePermissionsOfTheFilesTheyReplace) {
     const char* keptAt;  // the file a link leads to, or empty for the file itself
   } files[] = {{"settings.dat", "players"}, {"user1", ""}, {"1/heart.dat", "heart-progress"}};
   std::vector<std::string> real;
-  std::vector<ino_t> before;
   for (const auto& f : files) {
     std::string path = UserFile(f.name);
     if (*f.keptAt) {
@@ -548,7 +557,7 @@ TEST_F(SavedFilesStartTest, SavesKeepThePermissionsOfTheFilesTheyReplace) {
     }
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     real.push_back(path);
-    before.push_back(Inode(path));
+    Backdate(path);
   }
 
   StartAgain();
@@ -560,7 +569,7 @@ TEST_F(SavedFilesStartTest, SavesKeepThePermissionsOfTheFilesTheyReplace) {
   Quit();
   for (size_t i = 0; i < real.size(); ++i) {
     SCOPED_TRACE(files[i].name);
-    EXPECT_NE(Inode(real[i]), before[i]) << "saved anew";
+    EXPECT_FALSE(IsBackdated(real[i])) << "saved anew";
     EXPECT_EQ(Mode(real[i]), 0600);
     EXPECT_EQ(fs::is_symlink(UserFile(files[i].name)), *files[i].keptAt != '\0');
   }
@@ -880,6 +889,7 @@ TEST_F(SavedFilesStartTest, AFileItsOwnerMadeReadOnlyIsLeftAsItIs) {
     fs::permissions(f.file, fs::perms::owner_read);
     bytes.push_back(ReadFileBytes(f.file));
     inodes.push_back(Inode(f.file));
+    Backdate(f.file);
   }
 
   AsPlayer([&] {
@@ -900,6 +910,7 @@ TEST_F(SavedFilesStartTest, AFileItsOwnerMadeReadOnlyIsLeftAsItIs) {
     SCOPED_TRACE(files[i].name);
     EXPECT_EQ(ReadFileBytes(files[i].file), bytes[i]);
     EXPECT_EQ(Inode(files[i].file), inodes[i]);
+    EXPECT_TRUE(IsBackdated(files[i].file)) << "the same file, never written";
     EXPECT_EQ(Mode(files[i].file), 0400u);
     EXPECT_EQ(LogCount(std::string("save failed user:") + files[i].name + ": the file may not be written"), 1);
   }
@@ -911,7 +922,7 @@ TEST_F(SavedFilesStartTest, AFileItsOwnerMadeReadOnlyIsLeftAsItIs) {
     Quit();
     for (const char* name : {"settings.dat", "user1"}) {
       SCOPED_TRACE(name);
-      EXPECT_NE(Inode(UserFile(name)), inodes[name == std::string("user1") ? 1 : 0]);
+      EXPECT_FALSE(IsBackdated(UserFile(name)));
       EXPECT_EQ(Mode(UserFile(name)), 0400u);
     }
     EXPECT_EQ(LogCount("save failed"), 0);
@@ -948,11 +959,10 @@ TEST_F(SavedFilesStartTest, ASaveKeepsTheGroupOfTheFileItReplaces) {
   };
   std::vector<Case> cases = {{"user1", games, games}, {"1/heart.dat", games, games}};
   if (AsSuperuser()) cases.push_back({"settings.dat", other, PlayerGroup()});
-  std::vector<ino_t> inodes;
   for (const Case& c : cases) {
     ASSERT_EQ(lchown(UserFile(c.name).c_str(), static_cast<uid_t>(-1), c.group), 0) << c.name;
     fs::permissions(UserFile(c.name), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    inodes.push_back(Inode(UserFile(c.name)));
+    Backdate(UserFile(c.name));
   }
 
   AsPlayer(
@@ -969,7 +979,7 @@ TEST_F(SavedFilesStartTest, ASaveKeepsTheGroupOfTheFileItReplaces) {
       {games});
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    EXPECT_NE(Inode(UserFile(cases[i].name)), inodes[i]) << "saved anew";
+    EXPECT_FALSE(IsBackdated(UserFile(cases[i].name))) << "saved anew";
     EXPECT_EQ(Group(UserFile(cases[i].name)), cases[i].kept);
     EXPECT_EQ(Mode(UserFile(cases[i].name)), 0640u);
   }

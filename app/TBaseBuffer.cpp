@@ -7,7 +7,6 @@
 
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
-#include "app/platform/SystemCalls.h"
 
 namespace {
 
@@ -239,40 +238,7 @@ bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t st
 
 bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start,
                             const std::function<bool(const std::vector<uint8_t>&)>& isOfKind) {
-  std::string real = ResolvePath(path);
-  if (!IsSafeDataName(path) || real.empty()) {
-    GetLog()->Print("save failed %s: no place to write it", path.c_str());
-    return false;
-  }
-  // A player's folder gone (removed by the player or a cleaner) is made again, and the save lands.
-  std::string error;
-  if (!MakeUserFoldersFor(path, &error)) {
-    if (!error.empty()) GetLog()->Print("save failed %s: %s", path.c_str(), error.c_str());
-    return false;
-  }
-  // A folder, a pipe or a link to neither in the file's place would fail every save, or take the
-  // bytes elsewhere: it goes aside, and the save lands.
-  if (!MoveAsideNonRegular(path)) {
-    GetLog()->Print("save failed %s: something that is not a regular file stands in its place", path.c_str());
-    return false;
-  }
-  if (!MayReplaceFile(path)) {
-    GetLog()->Print("save failed %s: a damaged file that could not be kept aside stands in its place",
-                    path.c_str());
-    return false;
-  }
-  // A link leads the save to a file of the player's own: only to one of this kind.
-  const std::string target = PathToSave(path, isOfKind);
-  if (target.empty()) {
-    GetLog()->Print("save failed %s: a link to a file of another kind stands in its place", path.c_str());
-    return false;
-  }
-  const std::vector<uint8_t> bytes = FileBytes(withCheck, start);
-  if (!sys::WriteFileAtomicAt(target, bytes.data(), bytes.size(), &error)) {
-    GetLog()->Print("save failed %s: %s", path.c_str(), error.c_str());
-    return false;
-  }
-  return true;
+  return SaveFile(path, FileBytes(withCheck, start), isOfKind);
 }
 
 bool TBufferBin::LoadFromFile(const std::string& path, bool withCheck, uint32_t start) {

@@ -95,12 +95,12 @@ class TBaseBuffer {
 
 class TBufferBin : public TBaseBuffer {
  public:
-  // Saves through one atomic writer: a failed save returns false, is logged and leaves the
-  // old file whole. A link in the file's place is written through only to a file of this kind:
-  // one whose check value holds (see PathToSave).
+  // Saves through one atomic writer (SaveFile, app/TFile.h): a failed save returns false, is
+  // logged and leaves the old file whole. A link in the file's place is written through only to
+  // a file of this kind: here, one whose check value holds.
   bool SaveToFile(const std::string& path, bool withCheck, uint32_t start) override;
-  // The same, for a format whose kind its caller tells (one without a check value, such as a
-  // picture's progress): `isOfKind` says whether the bytes a link leads to are such a file.
+  // The same, for a format whose kind its caller reads (the list of players, a profile, a
+  // picture's progress): `isOfKind` says whether the bytes a link leads to are a whole such file.
   bool SaveToFile(const std::string& path, bool withCheck, uint32_t start,
                   const std::function<bool(const std::vector<uint8_t>&)>& isOfKind);
   // A missing, short or damaged file loads as an empty buffer and returns false.

@@ -119,6 +119,10 @@ bool IsNonRegularAt(const std::string& name) {
 
 namespace {
 
+// The largest file a link may lead to and still be read to judge its kind; a save is a few
+// kilobytes.
+const size_t kMaxKindBytes = 64u << 20;
+
 // Renames what stands at the path to the first free of path + ".damaged", ".damaged2", ...
 // ".damaged100"; a name where anything stands is never taken. The suffix used, or empty when
 // nothing could be moved.
@@ -133,87 +137,131 @@ std::string MoveAside(const std::string& path) {
   return std::string();
 }
 
-std::mutex gSaveStateMutex;  // guards the two records below
+std::mutex gSaveStateMutex;  // guards the records below
 // The damaged files that could not be kept aside, by path, as they stood when that was found.
 std::map<std::string, sys::FileIdentity> gDamagedInPlace;
-
 // The folders a save could not make, already logged.
 std::set<std::string> gUnmadeFolders;
+// The files a save was refused for, the player not being allowed to write them, already logged.
+std::set<std::string> gUnwritableFiles;
+// The files a link leads to whose save leftovers were cleared this run.
+std::set<std::string> gClearedBeside;
 
-}  // namespace
+// What stands at a saved file's name, looked at once: each step of a save decides on this, and
+// the file it judged is the file it writes.
+struct TSaveSpot {
+  std::string name;  // as the program names it: "user:1/heart.dat"
+  std::string path;  // the name's own real path
+  sys::PathKind kind = sys::PathKind::kNothing;
+  std::string target;  // where the bytes go: the file a link leads to, else the path
 
-bool MoveAsideNonRegular(const std::string& name) {
-  if (!IsSafeDataName(name)) return false;
-  const std::string path = ResolvePath(name);
-  if (sys::GetPathKind(path) != sys::PathKind::kOther) return true;
-  const std::string suffix = MoveAside(path);
+  bool IsLink() const {
+    return kind == sys::PathKind::kLinkToRegularFile || kind == sys::PathKind::kLinkToNewFile;
+  }
+  // What stood at the name has gone aside: the save lands at the name itself.
+  void Cleared() {
+    kind = sys::PathKind::kNothing;
+    target = path;
+  }
+};
+
+TSaveSpot LookAt(const std::string& name, const std::string& path) {
+  TSaveSpot spot;
+  spot.name = name;
+  spot.path = path;
+  spot.target = sys::SaveTarget(path, &spot.kind);
+  return spot;
+}
+
+// Moves what is not a regular file aside from the spot, logged; false when it could not go.
+bool MoveAsideOther(TSaveSpot& spot) {
+  if (spot.kind != sys::PathKind::kOther) return true;
+  const std::string suffix = MoveAside(spot.path);
   if (suffix.empty()) {
-    GetLog()->Print("%s is not a regular file and could not be moved aside", name.c_str());
+    GetLog()->Print("%s is not a regular file and could not be moved aside", spot.name.c_str());
     return false;
   }
-  GetLog()->Print("%s is not a regular file; moved aside as %s%s", name.c_str(), name.c_str(),
+  GetLog()->Print("%s is not a regular file; moved aside as %s%s", spot.name.c_str(), spot.name.c_str(),
                   suffix.c_str());
+  spot.Cleared();
   return true;
 }
 
-bool MoveAsideDamaged(const std::string& name) {
-  if (IsNonRegularAt(name)) return MoveAsideNonRegular(name);
-  if (!FileExists(name)) return false;
-  const std::string path = ResolvePath(name);
-  const std::string suffix = MoveAside(path);
+// Keeps the damaged file at the spot aside, logged; one that cannot go is remembered as it stands.
+bool KeepDamagedAside(TSaveSpot& spot) {
+  const std::string suffix = MoveAside(spot.path);
   std::lock_guard<std::mutex> lock(gSaveStateMutex);
   if (suffix.empty()) {
-    GetLog()->Print("%s is damaged and could not be kept aside", name.c_str());
-    gDamagedInPlace[path] = sys::GetFileIdentity(path);
+    GetLog()->Print("%s is damaged and could not be kept aside", spot.name.c_str());
+    gDamagedInPlace[spot.path] = sys::GetFileIdentity(spot.path);
     return false;
   }
-  gDamagedInPlace.erase(path);
-  GetLog()->Print("%s is damaged; kept as %s%s", name.c_str(), name.c_str(), suffix.c_str());
+  gDamagedInPlace.erase(spot.path);
+  GetLog()->Print("%s is damaged; kept as %s%s", spot.name.c_str(), spot.name.c_str(), suffix.c_str());
+  spot.Cleared();
   return true;
 }
 
-std::string PathToSave(const std::string& name, const TFileKindCheck& isOfKind) {
-  if (!IsSafeDataName(name)) return std::string();
-  const std::string path = ResolvePath(name);
-  if (path.empty()) return std::string();
-  // Resolved once: the file checked is the file written, wherever the link points meanwhile.
-  sys::PathKind kind = sys::PathKind::kNothing;
-  const std::string target = sys::SaveTarget(path, &kind);
-  if (kind != sys::PathKind::kLinkToRegularFile) return target;
-  const size_t kMaxKindBytes = 64u << 20;
-  std::vector<uint8_t> bytes;
-  if (sys::ReadRegularFile(target, kMaxKindBytes, bytes) && isOfKind && isOfKind(bytes)) return target;
-  const std::string suffix = MoveAside(path);
-  if (suffix.empty()) {
-    GetLog()->Print("%s leads to a file that is not one of its kind and could not be moved aside", name.c_str());
-    return std::string();
-  }
-  GetLog()->Print("%s leads to a file that is not one of its kind; moved aside as %s%s, that file untouched",
-                  name.c_str(), name.c_str(), suffix.c_str());
-  return path;
-}
-
-bool MayReplaceFile(const std::string& name) {
-  if (!IsSafeDataName(name)) return false;
-  const std::string path = ResolvePath(name);
+// False while a damaged file that could not be kept aside stands at the spot unchanged (it is
+// tried again first).
+bool NoDamagedFileInPlace(TSaveSpot& spot) {
   {
     std::lock_guard<std::mutex> lock(gSaveStateMutex);
-    auto it = gDamagedInPlace.find(path);
+    auto it = gDamagedInPlace.find(spot.path);
     if (it == gDamagedInPlace.end()) return true;
     // Changed, replaced or removed since (by the player, or a tool): no longer the damaged file
     // that was found there.
-    if (it->second != sys::GetFileIdentity(path)) {
+    if (it->second != sys::GetFileIdentity(spot.path)) {
       gDamagedInPlace.erase(it);
       return true;
     }
   }
-  return MoveAsideDamaged(name);
+  return KeepDamagedAside(spot);
 }
 
+// A link leads the save to a file of the player's own: only to one of the save's kind, read
+// whole. A link to any other file goes aside itself, that file untouched; false when it could not.
+bool KeepLinkOnlyToItsKind(TSaveSpot& spot, const TFileKindCheck& isOfKind) {
+  if (spot.kind != sys::PathKind::kLinkToRegularFile) return true;
+  std::vector<uint8_t> bytes;
+  if (sys::ReadRegularFile(spot.target, kMaxKindBytes, bytes) && isOfKind && isOfKind(bytes)) return true;
+  const std::string suffix = MoveAside(spot.path);
+  if (suffix.empty()) {
+    GetLog()->Print("%s leads to a file that is not one of its kind and could not be moved aside",
+                    spot.name.c_str());
+    return false;
+  }
+  GetLog()->Print("%s leads to a file that is not one of its kind; moved aside as %s%s, that file untouched",
+                  spot.name.c_str(), spot.name.c_str(), suffix.c_str());
+  spot.Cleared();
+  return true;
+}
+
+// A file its owner made read-only stays as it is: the save is refused, and said once.
+bool MayWriteOver(const TSaveSpot& spot) {
+  if (spot.kind != sys::PathKind::kRegularFile && spot.kind != sys::PathKind::kLinkToRegularFile) return true;
+  if (sys::MayWrite(spot.target)) {
+    std::lock_guard<std::mutex> lock(gSaveStateMutex);
+    gUnwritableFiles.erase(spot.target);
+    return true;
+  }
+  const int why = errno;
+  std::lock_guard<std::mutex> lock(gSaveStateMutex);
+  if (gUnwritableFiles.insert(spot.target).second)
+    GetLog()->Print("save failed %s: the file may not be written (%s); left as it is", spot.name.c_str(),
+                    std::strerror(why));
+  return false;
+}
+
+// Makes the folders of a per-user name that are missing ("user:1/heart.dat" needs the per-user
+// folder and its "1"), with the rights a new player's folder gets: a player's folder removed by
+// the player or a cleaner is made again at the next save. False when one cannot be made; then
+// `error` names it and says why, the first time only for that folder (empty after), so that a
+// save after every stroke logs it once.
 bool MakeUserFoldersFor(const std::string& name, std::string* error) {
-  if (error) error->clear();
+  error->clear();
   TPlatform* platform = GetPlatform();
-  if (name.compare(0, 5, "user:") != 0 || !platform || !IsSafeDataName(name)) return true;
+  if (name.compare(0, 5, "user:") != 0 || !platform) return true;
   const std::string user = platform->GetUserFolder();
   if (user.empty()) return true;  // no per-user folder at all: the save itself is refused
   const std::string rest = name.substr(5);
@@ -249,9 +297,89 @@ bool MakeUserFoldersFor(const std::string& name, std::string* error) {
     gUnmadeFolders.erase(full);
     return true;
   }
-  if (gUnmadeFolders.insert(full).second && error)
-    *error = "cannot make folder " + failed + ": " + std::strerror(why);
+  if (gUnmadeFolders.insert(full).second) *error = "cannot make folder " + failed + ": " + std::strerror(why);
   return false;
+}
+
+const size_t kTempTail = 10;  // ".tmpXXXXXX"
+
+// Removes, and logs, the leftovers in a folder whose saved name the test accepts: regular files
+// only, never through a link. How many went.
+int ClearLeftoversIn(const std::string& folder, const std::function<bool(const std::string&)>& isSaved) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!IsLeftoverTempName(name) || !isSaved(name.substr(0, name.size() - kTempTail))) continue;
+    if (sys::GetPathKind(it->path().string()) != sys::PathKind::kRegularFile) continue;
+    if (sys::RemoveFile(it->path().string())) {
+      GetLog()->Print("removed %s, left by a save that did not finish", it->path().string().c_str());
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+// The leftovers of a save of exactly that file, beside it. How many went.
+int ClearLeftoversOf(const std::string& file) {
+  const std::filesystem::path path(file);
+  const std::string own = path.filename().string();
+  return ClearLeftoversIn(path.parent_path().string(), [&own](const std::string& saved) { return saved == own; });
+}
+
+// Through a link, the first save of a run clears what an earlier save of that file, cut short,
+// left beside it: the save has judged the file its own, as the start could not for every kind.
+void ClearLeftoversBesideTarget(const TSaveSpot& spot) {
+  if (!spot.IsLink()) return;
+  {
+    std::lock_guard<std::mutex> lock(gSaveStateMutex);
+    if (!gClearedBeside.insert(spot.target).second) return;
+  }
+  ClearLeftoversOf(spot.target);
+}
+
+}  // namespace
+
+bool MoveAsideNonRegular(const std::string& name) {
+  if (!IsSafeDataName(name)) return false;
+  const std::string path = ResolvePath(name);
+  TSaveSpot spot = LookAt(name, path);
+  return MoveAsideOther(spot);
+}
+
+bool MoveAsideDamaged(const std::string& name) {
+  if (!IsSafeDataName(name)) return false;
+  const std::string path = ResolvePath(name);
+  if (path.empty()) return false;
+  TSaveSpot spot = LookAt(name, path);
+  if (spot.kind == sys::PathKind::kOther) return MoveAsideOther(spot);
+  if (spot.kind != sys::PathKind::kRegularFile && spot.kind != sys::PathKind::kLinkToRegularFile) return false;
+  return KeepDamagedAside(spot);
+}
+
+bool SaveFile(const std::string& name, const std::vector<uint8_t>& bytes, const TFileKindCheck& isOfKind) {
+  auto failed = [&name](const std::string& why) {
+    GetLog()->Print("save failed %s: %s", name.c_str(), why.c_str());
+    return false;
+  };
+  const std::string path = IsSafeDataName(name) ? ResolvePath(name) : std::string();
+  if (path.empty()) return failed("no place to write it");
+  // A player's folder gone (removed by the player or a cleaner) is made again, and the save lands.
+  std::string error;
+  if (!MakeUserFoldersFor(name, &error)) return error.empty() ? false : failed(error);
+  // One look at what stands at the name; from here on every step works on what it found.
+  TSaveSpot spot = LookAt(name, path);
+  // A folder, a pipe or a link to neither in the file's place would fail every save, or take the
+  // bytes elsewhere: it goes aside, and the save lands.
+  if (!MoveAsideOther(spot)) return failed("something that is not a regular file stands in its place");
+  if (!NoDamagedFileInPlace(spot))
+    return failed("a damaged file that could not be kept aside stands in its place");
+  if (!KeepLinkOnlyToItsKind(spot, isOfKind)) return failed("a link to a file of another kind stands in its place");
+  if (!MayWriteOver(spot)) return false;
+  ClearLeftoversBesideTarget(spot);
+  if (!sys::WriteFileAtomicAt(spot.target, bytes.data(), bytes.size(), &error)) return failed(error);
+  return true;
 }
 
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize) {
@@ -291,50 +419,45 @@ void SetSavedFileNames(const TSavedFileNames& names) { gSavedFileNames = names; 
 
 int ClearLeftoverTempFiles() {
   namespace fs = std::filesystem;
+  {
+    std::lock_guard<std::mutex> lock(gSaveStateMutex);
+    gClearedBeside.clear();  // a new run: the first save through each link looks again
+  }
   const std::string root = GetPlatform() ? GetPlatform()->GetUserFolder() : std::string();
   if (root.empty()) return 0;
-  const size_t kTempTail = 10;  // ".tmpXXXXXX"
+  const TSavedFileNames names = gSavedFileNames;
   int removed = 0;
-  // In a folder, the leftovers whose saved name the test accepts; links are never followed.
-  auto clearIn = [&removed](const fs::path& folder, const std::function<bool(const std::string&)>& isSaved) {
+  // Only a leftover of a file that is saved in that folder goes. A saved file that is a link is
+  // saved beside the file it leads to: there only that file's own leftovers go, nothing else of
+  // the folder the player keeps it in, and only where a save could have written that file.
+  auto clear = [&](const std::string& folder, const std::string& prefix, bool (*isSaved)(const std::string&)) {
+    if (!isSaved) return;
+    removed += ClearLeftoversIn(folder, isSaved);
+    if (!names.couldSaveThrough) return;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       const std::string name = it->path().filename().string();
-      if (!IsLeftoverTempName(name) || !isSaved(name.substr(0, name.size() - kTempTail))) continue;
-      if (sys::GetPathKind(it->path().string()) != sys::PathKind::kRegularFile) continue;
-      if (sys::RemoveFile(it->path().string())) {
-        GetLog()->Print("removed %s, left by a save that did not finish", it->path().string().c_str());
-        ++removed;
+      if (!isSaved(name)) continue;
+      sys::PathKind kind = sys::PathKind::kNothing;
+      const std::string target = sys::SaveTarget(it->path().string(), &kind);
+      bool own = false;
+      if (kind == sys::PathKind::kLinkToNewFile) {
+        own = names.couldSaveThrough(prefix + name, nullptr);
+      } else if (kind == sys::PathKind::kLinkToRegularFile) {
+        std::vector<uint8_t> bytes;
+        own = sys::ReadRegularFile(target, kMaxKindBytes, bytes) && names.couldSaveThrough(prefix + name, &bytes);
       }
+      if (own) removed += ClearLeftoversOf(target);
     }
   };
-  // Only a leftover of a file that is saved in that folder goes. A saved file that is a link is
-  // saved beside the file it leads to: there only that file's own leftovers go, nothing else of
-  // the folder the player keeps it in.
-  auto clear = [&clearIn](const fs::path& folder, bool (*isSaved)(const std::string&)) {
-    if (!isSaved) return;
-    clearIn(folder, isSaved);
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      const std::string path = it->path().string();
-      if (!isSaved(it->path().filename().string())) continue;
-      const sys::PathKind kind = sys::GetPathKind(path);
-      if (kind != sys::PathKind::kLinkToRegularFile && kind != sys::PathKind::kLinkToNewFile) continue;
-      const fs::path target(sys::SaveTarget(path));
-      const std::string targetName = target.filename().string();
-      clearIn(target.parent_path(), [&targetName](const std::string& saved) { return saved == targetName; });
-    }
-  };
-  const TSavedFileNames names = gSavedFileNames;
-  clear(root, names.isUserFolderFile);
+  clear(root, std::string(), names.isUserFolderFile);
   if (!names.isSaveFolder) return removed;
   std::error_code error;
   for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
     std::error_code statError;
-    if (!names.isSaveFolder(it->path().filename().string()) || it->is_symlink(statError) ||
-        !it->is_directory(statError))
-      continue;
-    clear(it->path(), names.isSaveFolderFile);
+    const std::string folder = it->path().filename().string();
+    if (!names.isSaveFolder(folder) || it->is_symlink(statError) || !it->is_directory(statError)) continue;
+    clear(it->path().string(), folder + "/", names.isSaveFolderFile);
   }
   return removed;
 }

@@ -63,7 +63,8 @@ bool IsNonRegularAt(const std::string& name);
 // itself, never its target) to the first free name of its name + ".damaged", ".damaged2", ...
 // ".damaged100", and logs it; nothing kept aside before is replaced. What is not a regular file
 // goes aside as MoveAsideNonRegular moves it. True when it was moved. A damaged file that could
-// not be moved (every name taken) is remembered, and no save replaces it (MayReplaceFile).
+// not be moved (every name taken) is remembered, and no save replaces it while it stands there
+// unchanged.
 bool MoveAsideDamaged(const std::string& name);
 
 // Clears the name for a regular file when something else stands there (a folder, a pipe, a link
@@ -73,28 +74,25 @@ bool MoveAsideDamaged(const std::string& name);
 // (or a link to one, or to one not yet made), or nothing, stands at the name afterwards.
 bool MoveAsideNonRegular(const std::string& name);
 
-// Whether bytes are a file of a saver's kind (its check value holds, or its layout fits).
+// Whether bytes are a whole file of a saver's kind, as that kind's reader reads it.
 using TFileKindCheck = std::function<bool(const std::vector<uint8_t>& bytes)>;
 
-// The real path a save of the name writes: the file a link at the name leads to (a regular file,
-// or a name not yet made in a folder that exists), else the name's own path. A link is written
-// through to an existing file only when that file is of the saver's kind (`isOfKind` holds for
-// its bytes): a link put in a saved file's place that leads to any other file of the player's is
-// damaged; it goes aside, itself, to the first free name as MoveAsideDamaged picks it, the file
-// it leads to is left untouched, and the save lands at the name. Empty when such a link could
-// not be moved aside.
-std::string PathToSave(const std::string& name, const TFileKindCheck& isOfKind);
-
-// Whether a save may replace what stands at the name: false while a damaged file that could not
-// be kept aside stands there unchanged (each call tries again to move it aside first).
-bool MayReplaceFile(const std::string& name);
-
-// Makes the folders of a per-user name that are missing ("user:1/heart.dat" needs the per-user
-// folder and its "1"), with the rights a new player's folder gets: a player's folder removed by
-// the player or a cleaner is made again at the next save. False when one cannot be made; then
-// `error` names it and says why, the first time only for that folder (empty after), so that a
-// save after every stroke logs it once.
-bool MakeUserFoldersFor(const std::string& name, std::string* error);
+// Saves the bytes as the file of the name, so that the file is either the old one whole or the
+// new one whole (sys::WriteFileAtomicAt), and never touches a file that is not the save's own.
+// The name is looked at once, and every step works on what was found there:
+//   - a player's folder that is gone is made again (one that cannot be made is logged once);
+//   - what is not a regular file, nor a link to one or to a file not yet made, goes aside as
+//     MoveAsideNonRegular moves it; a damaged file that could not be kept aside refuses the save;
+//   - a link is the player's own arrangement: the save replaces the file it leads to (or makes
+//     it, when not yet made) only when that file reads whole as the save's kind (`isOfKind`);
+//     a link to any other file goes aside itself, that file untouched, and the save lands at
+//     the name;
+//   - a file the player may not write (made read-only by its owner) is left as it is: the save
+//     is refused, logged once;
+//   - through a link, files of a save cut short beside the file it leads to, of that file's
+//     name, are removed, once a run.
+// Every refusal and failure is logged ("save failed NAME: why"); false then, nothing written.
+bool SaveFile(const std::string& name, const std::vector<uint8_t>& bytes, const TFileKindCheck& isOfKind);
 
 // Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
 // Files larger than maxSize are refused.
@@ -111,6 +109,10 @@ struct TSavedFileNames {
   bool (*isUserFolderFile)(const std::string& name) = nullptr;
   bool (*isSaveFolder)(const std::string& folder) = nullptr;
   bool (*isSaveFolderFile)(const std::string& name) = nullptr;
+  // Whether a save of the name (in the per-user folder: "settings.dat", "user3", "3/heart.dat")
+  // could have written the file a link there leads to: the name is one the program saves now
+  // and `bytes` read whole as that save's kind (null: that file is not made yet). Null: none.
+  bool (*couldSaveThrough)(const std::string& name, const std::vector<uint8_t>* bytes) = nullptr;
 };
 void SetSavedFileNames(const TSavedFileNames& names);
 
@@ -118,5 +120,7 @@ void SetSavedFileNames(const TSavedFileNames& names);
 // in the per-user folder and in the folders that hold saves; regular files only, never through
 // a link, nothing else (a file or folder of the player's that only looks alike stays). A saved
 // file that is a link to a file elsewhere is saved beside the file it leads to: there, only the
-// leftovers of that file's own name go. Start-up calls it before anything is read. How many went.
+// leftovers of that file's own name go, and only where a save could have left them
+// (couldSaveThrough); what a save alone can judge (a picture's progress) is cleared by the save
+// (SaveFile). Start-up calls it before anything is read. How many went.
 int ClearLeftoverTempFiles();

@@ -58,7 +58,19 @@ bool TBaseUserInfo::SaveToFile(const std::string& name) {
   buffer.WriteInt32(kProfileVersion);
   SaveBase(buffer);
   SaveExtra(buffer);
-  return buffer.SaveToFile(name, true, 0);
+  return buffer.SaveToFile(name, true, 0, [this](const std::vector<uint8_t>& bytes) { return IsProfileFile(bytes); });
+}
+
+bool TBaseUserInfo::IsProfileFile(const std::vector<uint8_t>& fileBytes) const {
+  TBaseUserInfo fresh;
+  return fresh.ReadWhole(fileBytes);
+}
+
+bool TBaseUserInfo::ReadWhole(const std::vector<uint8_t>& fileBytes) {
+  TBufferBin buffer;
+  if (!buffer.FromFileBytes(fileBytes, true, 0)) return false;
+  buffer.ReadInt32();  // format number
+  return LoadBase(buffer) && LoadExtra(buffer) && !buffer.ReadPastEnd() && buffer.Remaining() == 0;
 }
 
 bool TBaseUserInfo::HasFlag(const std::string& key) const {

@@ -7,6 +7,7 @@
 // Floats are int32 thousandths, strings a u16 length and their bytes, all little-endian.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,12 @@ class TBaseUserInfo {
   // "<name>.damaged"), and when bytes are left over after the last field (the fields are read
   // all the same).
   virtual bool LoadFromFile(const std::string& name);
-  // The save's own result: false (logged) when the file could not be written.
+  // The save's own result: false (logged) when the file could not be written. A link in the
+  // file's place is written through only to a whole profile (IsProfileFile).
   virtual bool SaveToFile(const std::string& name);
+  // Whether a file's bytes read whole as a profile of this kind: the check value, every field,
+  // no byte left over. Read into a fresh profile; this one is not touched.
+  virtual bool IsProfileFile(const std::vector<uint8_t>& fileBytes) const;
   virtual bool HasFlag(const std::string& key) const;
   virtual bool HasFlagValue(const std::string& key, const std::string& value) const;
   virtual void SetFlag(const std::string& key, const std::string& value);
@@ -61,6 +66,8 @@ class TBaseUserInfo {
     return true;
   }
   virtual void SaveExtra(TBaseBuffer& buffer) const { (void)buffer; }
+  // Reads a profile file's bytes into this profile: true only when they read whole.
+  bool ReadWhole(const std::vector<uint8_t>& fileBytes);
 
   unsigned char mProfileFlag = 0;
   TBaseUserInfoListener* mListener = nullptr;  // not owned

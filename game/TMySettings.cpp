@@ -32,6 +32,9 @@ void WriteInt16(TBaseBuffer& buffer, int value) {
 
 std::string ProfileName(int id) { return StringFormat("user:user%d", id); }
 
+// A link at the list (or its copy) is saved through only to a whole list of players.
+bool IsWholeList(const std::vector<uint8_t>& bytes) { return TMySettings::IsListOfPlayers(bytes); }
+
 // Anything at all at the name: a file, a folder, a link.
 bool NameExistsOnDisk(const std::string& name) {
   const std::string path = ResolvePath(name);
@@ -215,10 +218,14 @@ int TMySettings::ReadSettingsFile(const char* name, TMySettings& read) {
   }
   if (!FileExists(name)) return kFileMissing;
   TBufferBin buffer;
-  if (!buffer.LoadFromFile(name, true, 0) || buffer.Data().empty()) {
+  if (!buffer.LoadFromFile(name, true, 0) || buffer.Data().empty() || !ReadSettingsData(buffer, read)) {
     GetLog()->Print("%s is damaged; ignored", name);
     return kFileDamaged;
   }
+  return kFileGood;
+}
+
+bool TMySettings::ReadSettingsData(TBaseBuffer& buffer, TMySettings& read) {
   buffer.ReadInt32();  // format number
   read.mStoredFlag1 = buffer.ReadBool();
   read.mStoredFlag2 = buffer.ReadBool();
@@ -238,11 +245,18 @@ int TMySettings::ReadSettingsFile(const char* name, TMySettings& read) {
     damaged = !ReadProfileString(buffer, user.name);
     read.mUsers.push_back(user);
   }
-  if (damaged || buffer.ReadPastEnd()) {
-    GetLog()->Print("%s is damaged; ignored", name);
-    return kFileDamaged;
-  }
-  return kFileGood;
+  return !damaged && !buffer.ReadPastEnd();
+}
+
+bool TMySettings::IsListOfPlayers(const std::vector<uint8_t>& fileBytes, std::vector<int>* ids) {
+  TBufferBin buffer;
+  TMySettings read;
+  if (!buffer.FromFileBytes(fileBytes, true, 0) || buffer.Data().empty() || !ReadSettingsData(buffer, read) ||
+      buffer.Remaining() != 0)
+    return false;
+  if (ids)
+    for (const TUserRecord& user : read.mUsers) ids->push_back(user.id);
+  return true;
 }
 
 void TMySettings::MakeUserIdsUnique() {
@@ -314,7 +328,7 @@ bool TMySettings::SaveSettingsFile() {
     buffer.WriteString(mUsers[i].name);
   }
   KeepLastGoodSettings();
-  return buffer.SaveToFile(kSettingsFile, true, 0);
+  return buffer.SaveToFile(kSettingsFile, true, 0, IsWholeList);
 }
 
 void TMySettings::KeepLastGoodSettings() {
@@ -333,7 +347,7 @@ void TMySettings::KeepLastGoodSettings() {
       return;
     }
     TBufferBin copy;
-    if (copy.LoadFromFile(kSettingsFile, true, 0)) copy.SaveToFile(kSettingsBackup, true, 0);
+    if (copy.LoadFromFile(kSettingsFile, true, 0)) copy.SaveToFile(kSettingsBackup, true, 0, IsWholeList);
   }
 }
 
@@ -376,6 +390,33 @@ bool IsSavedUserFolderFile(const std::string& name) {
 }
 
 bool IsPlayerFolderName(const std::string& name) { return IsIdText(name); }
+
+bool CouldSaveThroughLink(const std::string& name, const std::vector<uint8_t>* bytes) {
+  const size_t prefix = 5;  // "user:"
+  if (name == kSettingsFile + prefix || name == kSettingsBackup + prefix)
+    return !bytes || TMySettings::IsListOfPlayers(*bytes);
+  // The players the game reads at this start: those of the list, else of its last good copy.
+  std::vector<int> listed;
+  for (const char* list : {kSettingsFile, kSettingsBackup}) {
+    std::string read;
+    if (ReadWholeFile(list, read) &&
+        TMySettings::IsListOfPlayers(std::vector<uint8_t>(read.begin(), read.end()), &listed))
+      break;
+  }
+  auto isListed = [&listed](const std::string& idText) {
+    return IsIdText(idText) && std::find(listed.begin(), listed.end(), std::stoi(idText)) != listed.end();
+  };
+  const size_t slash = name.find('/');
+  if (slash == std::string::npos) {
+    // A listed player's profile, whole.
+    if (name.compare(0, 4, "user") != 0 || !isListed(name.substr(4))) return false;
+    TUserInfo profile;
+    return !bytes || profile.IsProfileFile(*bytes);
+  }
+  // A picture's progress in a listed player's folder: only the picture can tell a file of its
+  // own, so here only a file not yet made (its save judges the rest).
+  return !bytes && isListed(name.substr(0, slash)) && IsSavedPlayerFile(name.substr(slash + 1));
+}
 
 bool IsSavedPlayerFile(const std::string& name) {
   // A picture whose file title is empty keeps its progress in ".dat" itself.

@@ -11,10 +11,13 @@
 // progress files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/TSettings.h"
+
+class TBaseBuffer;
 
 struct TUserRecord {
   int id = 0;
@@ -55,6 +58,10 @@ class TMySettings : public TSettings {
   bool SaveCurrentUserInfo() override;
   void SaveUserInfo() override;
 
+  // Whether a settings file's bytes read whole as a list of players: the check value, every
+  // field and player, no byte left over. `ids`, when given, receives the players' ids.
+  static bool IsListOfPlayers(const std::vector<uint8_t>& fileBytes, std::vector<int>* ids = nullptr);
+
   bool LoadUserInfoAt(int index);
   bool SaveUserInfoAt(int index);
   // The profile's volumes go to the sound manager.
@@ -74,6 +81,9 @@ class TMySettings : public TSettings {
   // Reads a settings file into read: missing, damaged or not a regular file (both logged), or
   // good.
   static int ReadSettingsFile(const char* name, TMySettings& read);
+  // Reads the fields and the players of a settings file's data: false when they are not all
+  // there.
+  static bool ReadSettingsData(TBaseBuffer& buffer, TMySettings& read);
   // Gives every listed player an id of its own and keeps the last id at or above them all.
   void MakeUserIdsUnique();
   // The id for a new player (mLastUserId grows): one neither listed nor in use on disk.
@@ -105,3 +115,8 @@ TSettings* CreateGameSettings(const std::string& name);
 bool IsSavedUserFolderFile(const std::string& name);
 bool IsPlayerFolderName(const std::string& name);
 bool IsSavedPlayerFile(const std::string& name);
+// Whether a save of that name (as above) could have written the file a link there leads to
+// (`bytes`; null when not yet made): the list or its copy, a whole list; a listed player's
+// profile, a whole profile; a listed player's progress, only a file not yet made, as only its
+// picture can tell one of its own.
+bool CouldSaveThroughLink(const std::string& name, const std::vector<uint8_t>* bytes);

@@ -262,8 +262,10 @@ bool TPaintByNumber::SaveProgress() const {
 }
 
 bool TPaintByNumber::IsProgressOfThisPicture(const std::vector<uint8_t>& data) const {
+  // Exactly what SaveProgress writes: a file that only starts like progress (a disk image led by
+  // zero bytes) is the player's, not this picture's.
   const size_t cells = static_cast<size_t>(GetRowCount()) * static_cast<size_t>(GetColumnCount());
-  if (data.size() < 4 + cells) return false;
+  if (data.size() != 4 + cells) return false;
   for (size_t i = 0; i < cells; ++i) {
     const int shown = data[4 + i];
     if (shown != TPaintByNumberItem::kUnpainted && shown >= mColourCount) return false;

@@ -169,8 +169,9 @@ class TPaintByNumber {
   bool JudgeAndPaint(TPaintByNumberItem* cell);
   int FillArea(TPaintByNumberItem* start);
   void LoadProgress();
-  // Whether the bytes can be this picture's progress, as LoadProgress reads it: long enough for
-  // every cell, and naming only colours the picture has.
+  // Whether the bytes are this picture's progress exactly as SaveProgress writes it: a count and
+  // one byte for every cell, naming only colours the picture has (a link in the progress file's
+  // place is saved through only to such a file).
   bool IsProgressOfThisPicture(const std::vector<uint8_t>& data) const;
   int PictureWidth() const { return mCellSize * GetColumnCount(); }
   int PictureHeight() const { return mCellSize * GetRowCount(); }

@@ -200,6 +200,11 @@ void TUserInfo::KeepInRanges() {
   values.secsperonecell = Clamped(values.secsperonecell, 0.0f, kMaxSecondsPerCell, 2.0f);
 }
 
+bool TUserInfo::IsProfileFile(const std::vector<uint8_t>& fileBytes) const {
+  TUserInfo fresh;
+  return fresh.ReadWhole(fileBytes);
+}
+
 void TUserInfo::SaveExtra(TBaseBuffer& buffer) const {
   buffer.WriteByte(static_cast<uint8_t>(mDifficultyMode));
   buffer.WriteByte(static_cast<uint8_t>(mPlayMode));

@@ -72,6 +72,7 @@ class TUserInfo : public TBaseUserInfo {
   void Reset() override;
   bool LoadExtra(TBaseBuffer& buffer) override;
   void SaveExtra(TBaseBuffer& buffer) const override;
+  bool IsProfileFile(const std::vector<uint8_t>& fileBytes) const override;
 
   // The current mode's total points grow by delta, never below 0; the play statistics take
   // the new total.

@@ -184,6 +184,10 @@ FileIdentity GetFileIdentity(const std::string& path) {
   return identity;
 }
 
+bool MayWrite(const std::string& path) {
+  return !path.empty() && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool RemoveFile(const std::string& path) {
   if (std::remove(path.c_str()) == 0) return true;
   struct stat st;
@@ -203,7 +207,8 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
   // The file replaced keeps its permission bits: a file the player made private stays private.
   mode_t mode = 0644;
   struct stat old;
-  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 0777;
+  const bool replaces = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replaces) mode = old.st_mode & 0777;
   std::string tmp = path + ".tmpXXXXXX";
   int fd = mkstemp(&tmp[0]);
   if (fd < 0) return fail("cannot create temporary file", std::string());
@@ -219,6 +224,13 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
       return fail("write failed", tmp);
     }
     done += static_cast<size_t>(n);
+  }
+  // And its group, where the player may give it that group: the group bits were set for that
+  // group, not for the player's own. Where the player may not, the new file's group stands.
+  struct stat made;
+  if (replaces && fstat(fd, &made) == 0 && made.st_gid != old.st_gid) {
+    const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)kept;
   }
   if (fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;

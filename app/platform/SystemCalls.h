@@ -53,13 +53,19 @@ struct FileIdentity {
 };
 FileIdentity GetFileIdentity(const std::string& path);
 
+// Whether the running program may write the file at the path, as opening it for writing would
+// find (the effective user and groups; the superuser may write any file on a writable disk).
+// False with errno set when it may not.
+bool MayWrite(const std::string& path);
+
 // Removes a file; true when the file is gone afterwards (removed or never there).
 bool RemoveFile(const std::string& path);
 
 // Writes the bytes to a temporary file in the target's folder, checks every write, syncs it
 // and renames it over the target, so a reader sees either the old file whole or the new one.
 // The new file keeps the permission bits of the file it replaces (a file kept private stays
-// private); a file that was not there gets 0644.
+// private) and its group where the program may give it that group (one its user belongs to);
+// otherwise its group is the one a new file gets. A file that was not there gets 0644.
 // A link at the path that leads to a regular file or to a name not yet made is the user's own
 // arrangement: its target (SaveTarget) is written, the temporary file beside it, and the link
 // stays a link. Any other link is never written through: the new file takes its place.

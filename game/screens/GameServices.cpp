@@ -218,6 +218,7 @@ void RegisterGameServices() {
   saved.isUserFolderFile = &IsSavedUserFolderFile;
   saved.isSaveFolder = &IsPlayerFolderName;
   saved.isSaveFolderFile = &IsSavedPlayerFile;
+  saved.couldSaveThrough = &CouldSaveThroughLink;
   SetSavedFileNames(saved);
   SetTutorialProfile(GetGameTutorialProfile());
   TMoreGamesWindow::SetMainMenuMaker([] { return new TMainMenu(); });

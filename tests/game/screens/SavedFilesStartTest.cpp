@@ -6,10 +6,17 @@
 // and files left by a save cut short are cleared at start-up, nothing else. Saves keep the
 // files' permissions, write through a link only to a file of its kind, and make a file a link
 // leads to but that is not made yet.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +25,7 @@
 #include "app/TFile.h"
 #include "app/platform/TPlatform.h"
 #include "game/TBoardMahjong.h"
+#include "game/TMySettings.h"
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
 #include "game/TStageInfo.h"
@@ -50,15 +58,67 @@ class SavedFilesStartTest : public ScreensTest {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
   }
+  // A file dated a year back: a save makes a new file, dated now (a new file may take the
+  // number of the one it replaced, so only its date tells it from the old one).
+  static void Backdate(const std::string& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  }
+  static bool IsBackdated(const std::string& path) {
+    std::error_code error;
+    return fs::last_write_time(path, error) < fs::file_time_type::clock::now() - std::chrono::hours(24);
+  }
   static ino_t Inode(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+  static gid_t Group(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
   }
   int LogCount(const std::string& line) {
     const std::string log = ReadFileBytes(UserFile("log.txt"));
     int count = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
     return count;
+  }
+
+  // Where the tests run as the superuser (as they may on a build machine), the game is run as an
+  // ordinary player: these ids, which no system account has, own the working folders.
+  static constexpr uid_t kPlayerUid = 54321;
+  static constexpr gid_t kPlayerGid = 54321;
+  static bool AsSuperuser() { return geteuid() == 0; }
+  // The player's own group, as a file the game makes gets it.
+  static gid_t PlayerGroup() { return AsSuperuser() ? kPlayerGid : getegid(); }
+  // Under the superuser, gives every file of the case to the player (a no-op otherwise).
+  void GiveFoldersToThePlayer() {
+    if (!AsSuperuser()) return;
+    ASSERT_EQ(lchown(mRoot.c_str(), kPlayerUid, kPlayerGid), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(mRoot))
+      ASSERT_EQ(lchown(entry.path().c_str(), kPlayerUid, kPlayerGid), 0) << entry.path();
+  }
+  // Runs the body as the ordinary player: here, unless the tests run as the superuser; then in a
+  // child process that becomes the player, belonging to `groups` too. A failure in the child
+  // fails the case.
+  void AsPlayer(const std::function<void()>& body, const std::vector<gid_t>& groups = {}) {
+    if (!AsSuperuser()) {
+      body();
+      return;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(groups.size(), groups.data()) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0 ||
+          geteuid() != kPlayerUid)
+        _exit(2);
+      body();
+      std::fflush(nullptr);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run as the player failed (2: the ids could not be taken)";
   }
 
   // A player who has seen every tip, at the first level, saved.
@@ -487,7 +547,6 @@ TEST_F(SavedFilesStartTest, SavesKeepThePermissionsOfTheFilesTheyReplace) {
     const char* keptAt;  // the file a link leads to, or empty for the file itself
   } files[] = {{"settings.dat", "players"}, {"user1", ""}, {"1/heart.dat", "heart-progress"}};
   std::vector<std::string> real;
-  std::vector<ino_t> before;
   for (const auto& f : files) {
     std::string path = UserFile(f.name);
     if (*f.keptAt) {
@@ -498,7 +557,7 @@ TEST_F(SavedFilesStartTest, SavesKeepThePermissionsOfTheFilesTheyReplace) {
     }
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     real.push_back(path);
-    before.push_back(Inode(path));
+    Backdate(path);
   }
 
   StartAgain();
@@ -510,7 +569,7 @@ TEST_F(SavedFilesStartTest, SavesKeepThePermissionsOfTheFilesTheyReplace) {
   Quit();
   for (size_t i = 0; i < real.size(); ++i) {
     SCOPED_TRACE(files[i].name);
-    EXPECT_NE(Inode(real[i]), before[i]) << "saved anew";
+    EXPECT_FALSE(IsBackdated(real[i])) << "saved anew";
     EXPECT_EQ(Mode(real[i]), 0600);
     EXPECT_EQ(fs::is_symlink(UserFile(files[i].name)), *files[i].keptAt != '\0');
   }
@@ -584,30 +643,35 @@ TEST_F(SavedFilesStartTest, ASaveNeverWritesThroughALinkToAFileOfAnotherKind) {
 
 // A save killed before its rename, through a link, leaves its temporary file beside the file the
 // link leads to. The next start removes it there, as in the game's own folder, and nothing else
-// of the player's folder: not a file of another name, not one that only looks alike.
+// of the player's folder: not a file of another name, not one that only looks alike. A picture's
+// progress is told from another file only by its picture: its leftover goes at the first stroke's
+// save through the link.
 TEST_F(SavedFilesStartTest, FilesOfASaveCutShortBesideALinksTargetAreClearedAtStart) {
   Start();
   MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
   Quit();
   const std::string synced = mWork.string() + "/synced";
   fs::create_directory(synced);
   fs::rename(UserFile("settings.dat"), synced + "/players");
   fs::create_symlink(synced + "/players", UserFile("settings.dat"));
-  WriteFileBytes(synced + "/heart-progress", std::string(4, '\0'));
+  fs::rename(UserFile("1/heart.dat"), synced + "/heart-progress");
   fs::create_symlink(synced + "/heart-progress", UserFile("1/heart.dat"));
   fs::rename(UserFile("user1"), synced + "/profile");
   fs::create_symlink(synced + "/profile", UserFile("user1"));
   // A list of players whose first save was cut short: the file it leads to was never made.
   fs::remove(UserFile("settings.dat.bak"));
   fs::create_symlink(synced + "/players-copy", UserFile("settings.dat.bak"));
-  const std::vector<std::string> leftovers = {"players.tmpAb3xYz", "heart-progress.tmpQwErTy",
-                                              "profile.tmp000000", "players-copy.tmpZZ9zz9"};
+  const std::vector<std::string> leftovers = {"players.tmpAb3xYz", "profile.tmp000000", "players-copy.tmpZZ9zz9"};
   const std::vector<std::string> kept = {
       "players.tmpAb3xY", "players.tmpAb3xYz1", "players.tmpab_def", "notes.txt", "notes.txt.tmpABCDEF",
       // The pattern of the links' own names, not of the files they lead to.
       "settings.dat.tmpABCDEF", "user1.tmpABCDEF", "heart.dat.tmpABCDEF"};
   for (const std::string& name : leftovers) WriteFileBytes(synced + "/" + name, "half");
   for (const std::string& name : kept) WriteFileBytes(synced + "/" + name, "keep");
+  WriteFileBytes(synced + "/heart-progress.tmpQwErTy", "half");
   fs::create_directory(synced + "/profile.tmpabcdef");
 
   StartAgain();
@@ -615,8 +679,17 @@ TEST_F(SavedFilesStartTest, FilesOfASaveCutShortBesideALinksTargetAreClearedAtSt
   for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(synced + "/" + name)) << name;
   for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(synced + "/" + name), "keep") << name;
   EXPECT_TRUE(fs::is_directory(synced + "/profile.tmpabcdef"));
-  EXPECT_EQ(LogCount("left by a save that did not finish"), 4);
+  EXPECT_EQ(LogCount("left by a save that did not finish"), 3);
   EXPECT_EQ(LogCount("removed " + synced + "/players.tmpAb3xYz, left by a save that did not finish"), 1);
+  EXPECT_TRUE(fs::exists(synced + "/heart-progress.tmpQwErTy"));
+
+  picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 1));
+  EXPECT_FALSE(fs::exists(synced + "/heart-progress.tmpQwErTy"));
+  EXPECT_EQ(LogCount("removed " + synced + "/heart-progress.tmpQwErTy, left by a save that did not finish"), 1);
+  EXPECT_TRUE(fs::is_symlink(UserFile("1/heart.dat")));
+  for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(synced + "/" + name), "keep") << name;
 }
 
 // The list of players and a profile kept in a synced folder on a new machine: links to files the
@@ -652,6 +725,265 @@ TEST_F(SavedFilesStartTest, ALinkToAFileNotYetMadeIsWrittenThrough) {
   fs::remove(UserFile("settings.dat.bak"));
   StartAgain();
   EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
+}
+
+// The player's own files behind links in the saved files' places: a disk image led by zero bytes
+// (longer than the picture's progress) at the painting's, put there before the start or while
+// the level is open; a profile at the list's and the list at the profile's, while the game runs.
+// Each file reads as its save's kind only in part (its first bytes fit, or its check value
+// holds): each link goes aside, each file stays byte for byte, and every save lands in the
+// game's folder.
+TEST_F(SavedFilesStartTest, ALinkToAFileOnlyLikeTheSavesKindGoesAsideAndTheFileStays) {
+  Start();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  const size_t progressBytes = 4 + static_cast<size_t>(picture->GetRowCount()) * picture->GetColumnCount();
+  ASSERT_GT(progressBytes, 4u);
+  Quit();
+  const std::string synced = mWork.string() + "/synced";
+  fs::create_directory(synced);
+  const struct {
+    const char* what;
+    bool whilePlaying;
+    size_t imageBytes;
+  } cases[] = {
+      {"before the start, one byte longer", false, progressBytes + 1},
+      {"while the level is open, 192 KiB", true, 192u << 10},
+  };
+  const std::vector<std::string> names = {"1/heart.dat", "settings.dat", "user1"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image(c.imageBytes, '\0');
+    image.replace(progressBytes, 1, "C");
+    WriteFileBytes(synced + "/disk.iso", image);
+    ASSERT_TRUE(fs::copy_file(UserFile("user1"), synced + "/profile", fs::copy_options::overwrite_existing));
+    ASSERT_TRUE(
+        fs::copy_file(UserFile("settings.dat"), synced + "/players", fs::copy_options::overwrite_existing));
+    const std::vector<std::string> targets = {synced + "/disk.iso", synced + "/profile", synced + "/players"};
+    std::vector<std::string> before;
+    for (const std::string& target : targets) before.push_back(ReadFileBytes(target));
+    for (const std::string& name : names) fs::remove(UserFile(name + ".damaged"));
+    // Before the start only the painting's: the list and the profile are read at the start.
+    auto link = [&](size_t count) {
+      for (size_t i = 0; i < count; ++i) {
+        fs::remove(UserFile(names[i]));
+        fs::create_symlink(targets[i], UserFile(names[i]));
+      }
+    };
+    const size_t linked = c.whilePlaying ? names.size() : 1;
+    if (!c.whilePlaying) link(linked);
+    StartAgain();
+    picture = OpenLevel();
+    ASSERT_NE(picture, nullptr);
+    if (c.whilePlaying) link(linked);
+    // A colour of its own in each case: the painting grows.
+    const int colour = c.whilePlaying ? 2 : 1;
+    ASSERT_GT(picture->mColourCount, colour);
+    TBoardMahjong* board = PeekBoard();
+    const boardplaces::Point swatch = boardplaces::SwatchCentre(board, colour);
+    ClickAt(swatch.x, swatch.y);
+    ASSERT_EQ(picture->mSelectedColour, colour);
+    Stroke(*picture, boardplaces::CellsOf(*picture, colour));
+    const std::vector<std::pair<int, int>> painted = PaintedCells(*picture);
+    Quit();
+
+    for (size_t i = 0; i < linked; ++i) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(ReadFileBytes(targets[i]), before[i]);
+      std::error_code error;
+      EXPECT_EQ(fs::read_symlink(UserFile(names[i] + ".damaged"), error).string(), targets[i]);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(UserFile(names[i]))));
+      EXPECT_EQ(LogCount("user:" + names[i] + " leads to a file that is not one of its kind; moved aside as user:" +
+                         names[i] + ".damaged, that file untouched"),
+                1);
+    }
+    EXPECT_EQ(LogCount("save failed"), 0);
+    const std::string list = ReadFileBytes(UserFile("settings.dat"));
+    EXPECT_TRUE(TMySettings::IsListOfPlayers(std::vector<uint8_t>(list.begin(), list.end())));
+    const std::string profile = ReadFileBytes(UserFile("user1"));
+    EXPECT_TRUE(TUserInfo().IsProfileFile(std::vector<uint8_t>(profile.begin(), profile.end())));
+    EXPECT_EQ(ReadFileBytes(UserFile("1/heart.dat")).size(), progressBytes);
+
+    // The painting is there at the next start, read from the game's own folder.
+    StartAgain();
+    picture = OpenLevel();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(PaintedCells(*picture), painted);
+    Quit();
+  }
+}
+
+// Links at names the game saves, or only looks as if it saved, to files of the player's, and
+// beside those files, files named as a save cut short would leave them. Only beside a file a
+// save could have written (a whole list, a listed player's whole profile) do they go at the
+// start; every other file of the player's stays.
+TEST_F(SavedFilesStartTest, LeftoversGoOnlyBesideAFileASaveCouldHaveWritten) {
+  Start();
+  MakePlayer("Anna");
+  Quit();
+  const std::string docs = mWork.string() + "/docs";
+  fs::create_directory(docs);
+  fs::create_directory(UserFile("7"));  // a folder no listed player has
+  WriteFileBytes(docs + "/notes.txt", std::string(64, '\0'));
+  WriteFileBytes(docs + "/diary.txt", "dear diary");
+  ASSERT_TRUE(fs::copy_file(UserFile("user1"), docs + "/.profile"));  // a whole profile, of no player 9
+  ASSERT_TRUE(fs::copy_file(UserFile("user1"), docs + "/anna"));
+  ASSERT_TRUE(fs::copy_file(UserFile("user1"), docs + "/not-a-list"));  // a profile at the list's copy
+  fs::rename(UserFile("settings.dat"), docs + "/players");
+  const struct {
+    const char* name;
+    const char* target;
+    const char* leftover;
+    bool goes;
+  } cases[] = {
+      {"1/heart.dat", "notes.txt", "notes.txt.tmpAbc123", false},
+      {"7/old.dat", "diary.txt", "diary.txt.tmp000000", false},
+      {"user9", ".profile", ".profile.tmpq1w2e3", false},
+      {"settings.dat.bak", "not-a-list", "not-a-list.tmpAAAAAA", false},
+      {"settings.dat", "players", "players.tmpAb3xYz", true},
+      {"user1", "anna", "anna.tmpZZ9zz9", true},
+  };
+  for (const auto& c : cases) {
+    fs::remove(UserFile(c.name));
+    fs::create_symlink(docs + "/" + c.target, UserFile(c.name));
+    WriteFileBytes(docs + "/" + c.leftover, "half, or the player's own");
+  }
+
+  StartAgain();
+  EXPECT_EQ(Players(), (std::vector<std::string>{"Anna"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(docs + "/" + c.leftover), !c.goes);
+    EXPECT_EQ(LogCount("removed " + docs + "/" + c.leftover), c.goes ? 1 : 0);
+  }
+  EXPECT_EQ(ReadFileBytes(docs + "/notes.txt"), std::string(64, '\0'));
+  EXPECT_EQ(ReadFileBytes(docs + "/diary.txt"), "dear diary");
+}
+
+// The player made the list of players, the profile and the painting (behind a link) read-only.
+// Played by an ordinary player, no save replaces them: each stays byte for byte, the same file,
+// and the log says so once for each, not at every save. The superuser writes them, as opening
+// them for writing would let it.
+TEST_F(SavedFilesStartTest, AFileItsOwnerMadeReadOnlyIsLeftAsItIs) {
+  Start();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
+  Quit();
+  const std::string synced = mWork.string() + "/synced";
+  fs::create_directory(synced);
+  fs::rename(UserFile("1/heart.dat"), synced + "/heart-progress");
+  fs::create_symlink(synced + "/heart-progress", UserFile("1/heart.dat"));
+  const struct {
+    const char* name;
+    std::string file;
+  } files[] = {{"settings.dat", UserFile("settings.dat")},
+               {"user1", UserFile("user1")},
+               {"1/heart.dat", synced + "/heart-progress"}};
+  std::vector<std::string> bytes;
+  std::vector<ino_t> inodes;
+  GiveFoldersToThePlayer();
+  for (const auto& f : files) {
+    fs::permissions(f.file, fs::perms::owner_read);
+    bytes.push_back(ReadFileBytes(f.file));
+    inodes.push_back(Inode(f.file));
+    Backdate(f.file);
+  }
+
+  AsPlayer([&] {
+    StartAgain();
+    TPaintByNumber* level = OpenLevel();
+    ASSERT_NE(level, nullptr);
+    const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
+    ClickAt(swatch.x, swatch.y);
+    const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*level, 1);
+    ASSERT_GE(cells.size(), 2u);
+    Stroke(*level, {cells.front()});
+    Stroke(*level, {cells.back()});
+    GetSettings()->SaveSettingsFile();
+    GetSettings()->SaveCurrentUserInfo();
+    Quit();
+  });
+  for (size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(files[i].name);
+    EXPECT_EQ(ReadFileBytes(files[i].file), bytes[i]);
+    EXPECT_EQ(Inode(files[i].file), inodes[i]);
+    EXPECT_TRUE(IsBackdated(files[i].file)) << "the same file, never written";
+    EXPECT_EQ(Mode(files[i].file), 0400u);
+    EXPECT_EQ(LogCount(std::string("save failed user:") + files[i].name + ": the file may not be written"), 1);
+  }
+  EXPECT_TRUE(fs::is_symlink(UserFile("1/heart.dat")));
+  EXPECT_EQ(LogCount("save failed"), 3);
+
+  if (AsSuperuser()) {
+    StartAgain();
+    Quit();
+    for (const char* name : {"settings.dat", "user1"}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(IsBackdated(UserFile(name)));
+      EXPECT_EQ(Mode(UserFile(name)), 0400u);
+    }
+    EXPECT_EQ(LogCount("save failed"), 0);
+  }
+}
+
+// The player shares a profile and the painting with a group of players (0640, group "games"),
+// and keeps the list in a group the player is not in: each save keeps the group of the file it
+// replaces where the player may give it (a group the player belongs to); the other file takes
+// the player's own group, as a new file would.
+TEST_F(SavedFilesStartTest, ASaveKeepsTheGroupOfTheFileItReplaces) {
+  gid_t games = 54322;
+  const gid_t other = 54323;
+  if (!AsSuperuser()) {
+    // An ordinary user sets up only a group of its own other than its first.
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(0, getgroups(0, nullptr))));
+    groups.resize(static_cast<size_t>(std::max(0, getgroups(static_cast<int>(groups.size()), groups.data()))));
+    games = static_cast<gid_t>(-1);
+    for (gid_t g : groups)
+      if (g != getegid()) games = g;
+    if (games == static_cast<gid_t>(-1)) GTEST_SKIP() << "the user belongs to no second group to give a file";
+  }
+  Start();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
+  Quit();
+  GiveFoldersToThePlayer();
+  struct Case {
+    const char* name;
+    gid_t group;
+    gid_t kept;
+  };
+  std::vector<Case> cases = {{"user1", games, games}, {"1/heart.dat", games, games}};
+  if (AsSuperuser()) cases.push_back({"settings.dat", other, PlayerGroup()});
+  for (const Case& c : cases) {
+    ASSERT_EQ(lchown(UserFile(c.name).c_str(), static_cast<uid_t>(-1), c.group), 0) << c.name;
+    fs::permissions(UserFile(c.name), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Backdate(UserFile(c.name));
+  }
+
+  AsPlayer(
+      [&] {
+        StartAgain();
+        TPaintByNumber* level = OpenLevel();
+        ASSERT_NE(level, nullptr);
+        TBoardMahjong* board = PeekBoard();
+        const boardplaces::Point swatch = boardplaces::SwatchCentre(board, 1);
+        ClickAt(swatch.x, swatch.y);
+        Stroke(*level, boardplaces::CellsOf(*level, 1));
+        Quit();
+      },
+      {games});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_FALSE(IsBackdated(UserFile(cases[i].name))) << "saved anew";
+    EXPECT_EQ(Group(UserFile(cases[i].name)), cases[i].kept);
+    EXPECT_EQ(Mode(UserFile(cases[i].name)), 0640u);
+  }
+  EXPECT_EQ(LogCount("save failed"), 0);
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ TEST_F(ImageHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {
   }
 }
 
+// Bytes the library cannot decode, and drawings whose size only drawing them would tell (the
+// library would decode those two), are not decoded.
 TEST_F(ImageHeaderTest, BytesWithoutASizeToReadAreNeverWorthDecoding) {
   const std::vector<PngColor> palette = {{1, 2, 3}, {4, 5, 6}};
   const std::string jpgCutShort("\xFF\xD8\xFF\xE0\x00", 5);
@@ -214,12 +216,16 @@ TEST_F(ImageHeaderTest, BytesWithoutASizeToReadAreNeverWorthDecoding) {
       {"shapes.svg", Svg("")},                    // sized by its shapes
       {"font.svg", Svg("width=\"10em\" height=\"4\"")},  // by a font size
       {"nested.svg", Svg("width=\"6\" height=\"4\"") + "<svg width=\"99999\" height=\"99999\"/>"},
-      {"tif", TiffBytes(true, 5, 3).substr(0, 30)},
+      {"cut.tif", TiffBytes(true, 5, 3).substr(0, 30)},
   };
   for (const Row& row : rows) {
     long long w = -1, h = -1;
     EXPECT_FALSE(ReadImageHeaderSize(row.bytes, w, h, row.name)) << row.name;
+    // As a picture: nothing drawn, and nothing logged, as for any file that does not decode.
+    WriteFileBytes((mWork / "assets" / row.name).string(), row.bytes);
+    EXPECT_FALSE(GetTexture(row.name)) << row.name;
   }
+  EXPECT_EQ(Log(), "");
 }
 
 // A file of a few dozen bytes declaring a huge picture is refused before the decoder sees it,

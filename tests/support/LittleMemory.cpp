@@ -15,6 +15,7 @@
 #endif
 #endif
 
+#ifndef VENDIRA_TEST_ADDRESS_SANITIZER
 namespace {
 
 // The size of this process's address space, in bytes.
@@ -26,6 +27,7 @@ long long AddressSpaceNow() {
 }
 
 }  // namespace
+#endif
 
 bool RunWithLittleMemory(const std::function<bool()>& body, long long extraBytes) {
   std::fflush(nullptr);

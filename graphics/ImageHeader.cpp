@@ -236,8 +236,8 @@ bool ReadXv(const std::string& b, long long& w, long long& h) {
     if (line.compare(0, 16, "#END_OF_COMMENTS") == 0) {
       if (!nextLine(line)) return false;
       size_t p = 0;
-      return ReadSignedNumber(line, p, line.size(), w) && ReadSignedNumber(line, p, line.size(), h) && w >= 0 &&
-             h >= 0;
+      return ReadSignedNumber(line, p, line.size(), w) && ReadSignedNumber(line, p, line.size(), h) &&
+             w >= 0 && h >= 0;
     }
   }
   return false;
@@ -405,7 +405,8 @@ bool ReadSvgViewBox(const std::string& text, float& viewW, float& viewH) {
   for (int i = 0; i < 4; ++i) {
     if (i > 0) {
       const size_t start = at;
-      while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',' || text[at] == '%')) ++at;
+      while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',' || text[at] == '%'))
+        ++at;
       if (at == start) return false;
     }
     while (at < text.size() && IsSpace(text[at])) ++at;
@@ -485,30 +486,34 @@ struct Format {
   bool (*read)(const std::string&, long long&, long long&);
 };
 const Format kFormats[] = {
-    {IMG_isAVIF, nullptr},         {IMG_isCUR, ReadIconDirectory}, {IMG_isICO, ReadIconDirectory},
-    {IMG_isBMP, ReadBmp},          {IMG_isGIF, ReadGif},           {IMG_isJPG, ReadJpeg},
-    {IMG_isJXL, nullptr},          {IMG_isLBM, ReadLbm},           {IMG_isPCX, ReadPcx},
-    {IMG_isPNG, ReadPng},          {IMG_isPNM, ReadPnm},           {IMG_isSVG, ReadSvg},
-    {IMG_isTIF, ReadTiff},         {IMG_isXCF, ReadXcf},           {IMG_isXPM, ReadXpm},
-    {IMG_isXV, ReadXv},            {IMG_isWEBP, ReadWebp},         {IMG_isQOI, ReadQoi},
+    {IMG_isAVIF, nullptr}, {IMG_isCUR, ReadIconDirectory}, {IMG_isICO, ReadIconDirectory},
+    {IMG_isBMP, ReadBmp},  {IMG_isGIF, ReadGif},           {IMG_isJPG, ReadJpeg},
+    {IMG_isJXL, nullptr},  {IMG_isLBM, ReadLbm},           {IMG_isPCX, ReadPcx},
+    {IMG_isPNG, ReadPng},  {IMG_isPNM, ReadPnm},           {IMG_isSVG, ReadSvg},
+    {IMG_isTIF, ReadTiff}, {IMG_isXCF, ReadXcf},           {IMG_isXPM, ReadXpm},
+    {IMG_isXV, ReadXv},    {IMG_isWEBP, ReadWebp},         {IMG_isQOI, ReadQoi},
 };
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
-    if (SDL_tolower(static_cast<unsigned char>(a[i])) != SDL_tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (SDL_tolower(static_cast<unsigned char>(a[i])) != SDL_tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return i == a.size() && !b[i];
 }
 
 }  // namespace
 
-bool ReadImageHeaderSize(const std::string& bytes, long long& width, long long& height, const std::string& name) {
+bool ReadImageHeaderSize(const std::string& bytes, long long& width, long long& height,
+                         const std::string& name) {
   // The loader tries a format without a signature first, and only where the name's extension
   // (all after the last '.') names it.
   const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && EqualsIgnoringCase(name.substr(dot + 1), "tga")) return ReadTga(bytes, width, height);
+  if (dot != std::string::npos && EqualsIgnoringCase(name.substr(dot + 1), "tga"))
+    return ReadTga(bytes, width, height);
 
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
+  SDL_RWops* rw =
+      SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
   if (!rw) return false;
   // Every format whose test passes must state a size the engine can check, and the largest
   // counts: the file is then safe to decode whichever of them the loader takes it for.

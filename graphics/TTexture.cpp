@@ -53,8 +53,8 @@ SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::s
       return true;
     }
     if (maxCells > 0 && width * height > maxCells) {
-      GetLog()->Print("cannot read image %s: %lld x %lld is more than %lld cells", path.c_str(), width, height,
-                      maxCells);
+      GetLog()->Print("cannot read image %s: %lld x %lld is more than %lld cells", path.c_str(), width,
+                      height, maxCells);
       return true;
     }
     return false;

@@ -17,7 +17,8 @@ class ImageHeaderTest : public GraphicsTest {
 };
 
 std::string Be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
 }
 std::string Le16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
@@ -44,10 +45,12 @@ std::string IconBytes(int type, int w, int h) {
   std::string out = Le16(0) + Le16(type) + Le16(1);
   const int maskRow = ((w + 31) / 32) * 4;
   const uint32_t size = 40 + w * h * 4 + maskRow * h;
-  out += std::string{static_cast<char>(w), static_cast<char>(h), 0, 0} + Le16(1) + Le16(32) + Le32(size) + Le32(22);
-  out += Le32(40) + Le32(w) + Le32(2 * h) + Le16(1) + Le16(32) + Le32(0) + Le32(0) + Le32(0) + Le32(0) + Le32(0) +
-         Le32(0);
-  out += std::string(static_cast<size_t>(w * h * 4), '\x7f') + std::string(static_cast<size_t>(maskRow * h), '\0');
+  out += std::string{static_cast<char>(w), static_cast<char>(h), 0, 0} + Le16(1) + Le16(32) + Le32(size) +
+         Le32(22);
+  out += Le32(40) + Le32(w) + Le32(2 * h) + Le16(1) + Le16(32) + Le32(0) + Le32(0) + Le32(0) + Le32(0) +
+         Le32(0) + Le32(0);
+  out += std::string(static_cast<size_t>(w * h * 4), '\x7f') +
+         std::string(static_cast<size_t>(maskRow * h), '\0');
   return out;
 }
 
@@ -72,7 +75,8 @@ std::string QoiBytes(int w, int h) {
 }
 
 std::string XcfBytes(int w, int h) {
-  return std::string("gimp xcf file\0", 14) + Be32(w) + Be32(h) + Be32(0) + Be32(0) + Be32(0) + Be32(0) + Be32(0);
+  return std::string("gimp xcf file\0", 14) + Be32(w) + Be32(h) + Be32(0) + Be32(0) + Be32(0) + Be32(0) +
+         Be32(0);
 }
 
 // An uncompressed 8-bit grey TIFF in the byte order given ("II" or "MM").
@@ -86,22 +90,28 @@ std::string TiffBytes(bool little, int w, int h) {
   const uint32_t pixels = 8 + 2 + entries * 12 + 4;
   std::string out = little ? "II" : "MM";
   out += u16(42) + u32(8) + u16(entries);
-  out += shortEntry(256, w) + longEntry(257, h) + shortEntry(258, 8) + shortEntry(259, 1) + shortEntry(262, 1) +
-         longEntry(273, pixels) + shortEntry(277, 1) + longEntry(278, h) + longEntry(279, w * h);
+  out += shortEntry(256, w) + longEntry(257, h) + shortEntry(258, 8) + shortEntry(259, 1) +
+         shortEntry(262, 1) + longEntry(273, pixels) + shortEntry(277, 1) + longEntry(278, h) +
+         longEntry(279, w * h);
   out += u32(0);
   return out + std::string(static_cast<size_t>(w * h), '\x40');
 }
 
 // 5 x 3 pictures written by the WebP library's own encoder: lossless, and lossy.
 const std::string kLosslessWebp(
-    "\x52\x49\x46\x46\x38\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x2c\x00\x00\x00\x2f\x04\x80\x00\x00\x77\x20"
-    "\x16\x4c\x76\xe7\xef\x9c\xc2\x20\x8f\xc7\xfc\xa7\x87\x81\x82\x46\x92\x9a\xef\x85\xae\x05\x4f\x68\xc1\x13\x5a"
+    "\x52\x49\x46\x46\x38\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x2c\x00\x00\x00\x2f\x04\x80\x00\x00\x77"
+    "\x20"
+    "\x16\x4c\x76\xe7\xef\x9c\xc2\x20\x8f\xc7\xfc\xa7\x87\x81\x82\x46\x92\x9a\xef\x85\xae\x05\x4f\x68\xc1\x13"
+    "\x5a"
     "\x10\x16\xd1\xff\x58\x5b\xce\xcd\xf7\x07",
     64);
 const std::string kLossyWebp(
-    "\x52\x49\x46\x46\x62\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x20\x56\x00\x00\x00\x70\x02\x00\x9d\x01\x2a\x05"
-    "\x00\x03\x00\x02\x00\x34\x25\xb0\x02\x74\xba\x00\x93\x00\xfd\x00\x05\x2a\x6c\x62\x40\x00\xf9\x50\x79\xff\xf8"
-    "\xc2\x86\x8a\x22\x78\xc8\xef\x33\xf9\xb7\x7f\x0b\xfe\x7b\xe8\x07\xcd\x37\x62\x26\xb9\x94\xdc\xbf\x92\x13\xff"
+    "\x52\x49\x46\x46\x62\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x20\x56\x00\x00\x00\x70\x02\x00\x9d\x01\x2a"
+    "\x05"
+    "\x00\x03\x00\x02\x00\x34\x25\xb0\x02\x74\xba\x00\x93\x00\xfd\x00\x05\x2a\x6c\x62\x40\x00\xf9\x50\x79\xff"
+    "\xf8"
+    "\xc2\x86\x8a\x22\x78\xc8\xef\x33\xf9\xb7\x7f\x0b\xfe\x7b\xe8\x07\xcd\x37\x62\x26\xb9\x94\xdc\xbf\x92\x13"
+    "\xff"
     "\x9d\x3f\xca\xb3\xe1\x7f\xc3\xf6\x48\x12\xfe\xff\x63\x38\xa0\xed\x68\xb3\xed\x84\x1f\x4e\x80\x00\x00",
     106);
 
@@ -113,8 +123,8 @@ std::string ExtendedWebp() {
 }
 
 std::string Svg(const std::string& attributes) {
-  return "<?xml version=\"1.0\"?>\n<!-- a drawing -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + attributes +
-         "><rect x=\"2\" width=\"9\" height=\"4\" fill=\"red\"/></svg>\n";
+  return "<?xml version=\"1.0\"?>\n<!-- a drawing -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" " +
+         attributes + "><rect x=\"2\" width=\"9\" height=\"4\" fill=\"red\"/></svg>\n";
 }
 
 std::string ImageFileBytes(SDL_Surface* s, const std::string& path, int (*save)(SDL_Surface*, const char*)) {
@@ -127,12 +137,10 @@ TEST_F(ImageHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {
   SDL_Surface* s = MakeRgbaSurface(37, 5, TestRgba{1, 2, 3, 255});
   const std::string dir = (mWork / "assets").string();
   const std::string png = ImageFileBytes(s, dir + "/a.png", IMG_SavePNG);
-  const std::string jpg = ImageFileBytes(s, dir + "/a.jpg", [](SDL_Surface* t, const char* p) {
-    return IMG_SaveJPG(t, p, 90);
-  });
-  const std::string bmp = ImageFileBytes(s, dir + "/a.bmp", [](SDL_Surface* t, const char* p) {
-    return SDL_SaveBMP(t, p);
-  });
+  const std::string jpg =
+      ImageFileBytes(s, dir + "/a.jpg", [](SDL_Surface* t, const char* p) { return IMG_SaveJPG(t, p, 90); });
+  const std::string bmp =
+      ImageFileBytes(s, dir + "/a.bmp", [](SDL_Surface* t, const char* p) { return SDL_SaveBMP(t, p); });
   SDL_FreeSurface(s);
   const std::vector<PngColor> palette = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {9, 9, 9}};
   const std::vector<uint8_t> indices(10 * 8, 2);
@@ -158,7 +166,8 @@ TEST_F(ImageHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {
       {"a.cur", IconBytes(2, 3, 2), 3, 2},
       {"a.lbm", LbmBytes(5, 3), 16, 3},  // rows rounded up to 16 pixels
       {"a.qoi", QoiBytes(4, 3), 4, 3},
-      {"a.xpm", "/* XPM */\nstatic char *x[] = {\n\"3 2 1 1\",\n\"a c #ff0000\",\n\"aaa\",\n\"aaa\"};\n", 3, 2},
+      {"a.xpm", "/* XPM */\nstatic char *x[] = {\n\"3 2 1 1\",\n\"a c #ff0000\",\n\"aaa\",\n\"aaa\"};\n", 3,
+       2},
       {"a.xv", "P7 332\n#XVVERSION:\n#END_OF_COMMENTS\n4 2 255\n" + std::string(8, '\0'), 4, 2},
       {"a.xcf", XcfBytes(6, 5), 6, 5},
       {"a.tif", TiffBytes(true, 5, 3), 5, 3},
@@ -213,7 +222,7 @@ TEST_F(ImageHeaderTest, BytesWithoutASizeToReadAreNeverWorthDecoding) {
       {"word.pgm", "P5 seven 3\n255\n"},
       {"quote.xpm", "/* XPM */\nstatic char *x[] = {\n\"3 2 1 1"},
       {"noend.xv", "P7 332\n#XVVERSION:\n4 2 255\n"},
-      {"shapes.svg", Svg("")},                    // sized by its shapes
+      {"shapes.svg", Svg("")},                           // sized by its shapes
       {"font.svg", Svg("width=\"10em\" height=\"4\"")},  // by a font size
       {"nested.svg", Svg("width=\"6\" height=\"4\"") + "<svg width=\"99999\" height=\"99999\"/>"},
       {"cut.tif", TiffBytes(true, 5, 3).substr(0, 30)},

@@ -70,7 +70,8 @@ std::string GifOf(uint16_t screenW, uint16_t screenH, uint16_t frameW, uint16_t 
 
 }  // namespace
 
-std::string GifBytes(int width, int height, const std::vector<PngColor>& palette, const std::vector<uint8_t>& indices) {
+std::string GifBytes(int width, int height, const std::vector<PngColor>& palette,
+                     const std::vector<uint8_t>& indices) {
   return GifOf(static_cast<uint16_t>(width), static_cast<uint16_t>(height), static_cast<uint16_t>(width),
                static_cast<uint16_t>(height), palette, indices);
 }
@@ -79,12 +80,13 @@ std::string GifDeclaringBytes(uint16_t width, uint16_t height) {
   return GifOf(1, 1, width, height, {{0, 0, 0}, {255, 255, 255}}, {1});
 }
 
-std::string TgaBytes(int width, int height, const std::vector<PngColor>& palette, const std::vector<uint8_t>& indices) {
+std::string TgaBytes(int width, int height, const std::vector<PngColor>& palette,
+                     const std::vector<uint8_t>& indices) {
   std::string out;
-  out += '\0';               // no identification field
+  out += '\0';                  // no identification field
   out += static_cast<char>(1);  // a colour map
   out += static_cast<char>(1);  // uncompressed, colour-mapped
-  PutLe16(out, 0);           // the map's first entry
+  PutLe16(out, 0);              // the map's first entry
   PutLe16(out, static_cast<uint32_t>(palette.size()));
   out += static_cast<char>(24);
   PutLe16(out, 0);

@@ -12,14 +12,16 @@
 
 // A GIF of one frame: a global colour table of the palette (padded with black to a power of
 // two of at least 2 entries), the indices row by row.
-std::string GifBytes(int width, int height, const std::vector<PngColor>& palette, const std::vector<uint8_t>& indices);
+std::string GifBytes(int width, int height, const std::vector<PngColor>& palette,
+                     const std::vector<uint8_t>& indices);
 
 // A GIF whose one frame declares the given size (on a screen of 1 x 1) and holds the data of a
 // single pixel: a few dozen bytes that would make a decoder allocate the whole frame.
 std::string GifDeclaringBytes(uint16_t width, uint16_t height);
 
 // An uncompressed colour-mapped TGA (24-bit palette entries), stored top row first.
-std::string TgaBytes(int width, int height, const std::vector<PngColor>& palette, const std::vector<uint8_t>& indices);
+std::string TgaBytes(int width, int height, const std::vector<PngColor>& palette,
+                     const std::vector<uint8_t>& indices);
 
 // A binary PGM header of the given size followed by `pixels` (which may be shorter than the
 // size declares).

@@ -487,7 +487,8 @@ TEST_P(LevelPictureFormatTest, ALevelPictureInTheFormatPlaysWithItsCellsAndThumb
   const std::vector<PngColor> palette = {{200, 30, 30}, {30, 160, 40}, {40, 60, 210}, {230, 200, 20}};
   std::vector<uint8_t> indices(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) indices[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>((x / 3 + y / 2) % 4);
+    for (int x = 0; x < kWidth; ++x)
+      indices[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>((x / 3 + y / 2) % 4);
   const std::string format = GetParam();
   TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
   ASSERT_NE(level, nullptr);

@@ -1,5 +1,7 @@
-// Reads the picture size that an image file declares in its header (PNG, JPEG, BMP), so that a
-// hostile file cannot make the decoder allocate gigabytes before anything is checked.
+// Reads the picture size that an image file declares, for every format the image library
+// decodes, so that a hostile file cannot make the decoder allocate gigabytes before anything is
+// checked. The library's own type tests say which format a file is; this file is the only one
+// that knows how each format states its size.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +11,17 @@
 // The largest side the engine loads; no picture of the game comes near it.
 const int kMaxImageSide = 16384;
 
-// True with the declared width and height when the bytes start like a PNG, JPEG or BMP file
-// whose header could be read; false otherwise (the decoder then decides).
-bool ReadImageHeaderSize(const std::string& bytes, long long& width, long long& height);
+// True with the width and height the image library would decode the bytes at, read from the
+// header of the format the library would take them for. The name matters only to a format the
+// library knows by its extension alone (TGA), as it does for the library's loader. False when
+// the library would take the bytes for no format, when the header is cut short or malformed
+// (the library could not decode it either), or when the format states no size that can be read
+// without decoding; such bytes are never worth decoding.
+bool ReadImageHeaderSize(const std::string& bytes, long long& width, long long& height,
+                         const std::string& name = std::string());
 
-// False when the header declares a size the engine refuses (a side above kMaxImageSide, or an
-// empty picture).
-bool IsImageSizeAcceptable(const std::string& bytes);
+// True for a size the engine loads: both sides above zero and at most kMaxImageSide.
+bool IsImageSizeAcceptable(long long width, long long height);
 
 struct PngPaletteEntry {
   uint8_t r = 0, g = 0, b = 0, a = 255;

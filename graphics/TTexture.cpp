@@ -34,31 +34,42 @@ uint8_t ToModByte(float v) {
 
 bool Contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 
-// Decodes an image file read through the file layer. A file that cannot be read or decoded
-// (missing, corrupt, of a kind the image library does not know) draws nothing and is not
-// logged: to the player it is no different from a missing picture. A picture refused for its
-// size is logged, since it is readable and the refusal is the engine's own. With maxCells, the
-// header must declare a size of at most that many pixels, checked before anything is decoded
-// (a header that cannot be read makes the file unreadable); the file's bytes are then kept in
-// `kept` when asked for.
+// Decodes an image file read through the file layer, as the image library's loader does for a
+// file of that name. A file that cannot be read or decoded (missing, corrupt, of a kind the image
+// library does not know) draws nothing and is not logged: to the player it is no different from
+// a missing picture. A picture refused for its size is logged, since it is readable and the
+// refusal is the engine's own. The size is the one its header declares, checked before anything
+// is decoded (a file whose header states no size is not decoded), and again once decoded; with
+// maxCells, it may also hold at most that many pixels. The file's bytes are then kept in `kept`
+// when asked for.
 SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::string* kept = nullptr) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return nullptr;
-  if (!IsImageSizeAcceptable(bytes)) {
-    GetLog()->Print("cannot read image %s: picture too large", path.c_str());
+  long long w = 0, h = 0;
+  if (!ReadImageHeaderSize(bytes, w, h, path)) return nullptr;
+  auto sizeRefused = [&](long long width, long long height) {
+    if (!IsImageSizeAcceptable(width, height)) {
+      GetLog()->Print("cannot read image %s: picture too large", path.c_str());
+      return true;
+    }
+    if (maxCells > 0 && width * height > maxCells) {
+      GetLog()->Print("cannot read image %s: %lld x %lld is more than %lld cells", path.c_str(), width,
+                      height, maxCells);
+      return true;
+    }
+    return false;
+  };
+  if (sizeRefused(w, h)) return nullptr;
+  // The loader picks a format without a signature by the name's extension, as when it opens
+  // the file itself.
+  const size_t dot = path.rfind('.');
+  const std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, type.empty() ? nullptr : type.c_str()) : nullptr;
+  if (surface && sizeRefused(surface->w, surface->h)) {
+    SDL_FreeSurface(surface);
     return nullptr;
   }
-  if (maxCells > 0) {
-    long long w = 0, h = 0;
-    if (!ReadImageHeaderSize(bytes, w, h)) return nullptr;
-    if (w * h > maxCells) {
-      GetLog()->Print("cannot read image %s: %lld x %lld is more than %lld cells", path.c_str(), w, h,
-                      maxCells);
-      return nullptr;
-    }
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (surface && kept) *kept = std::move(bytes);
   return surface;
 }

@@ -3,47 +3,284 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "graphics/TTexture.h"
 #include "graphics/TTextureCache.h"
 #include "support/GraphicsTest.h"
+#include "support/IndexedImages.h"
+#include "support/LittleMemory.h"
 
 namespace {
 
-class ImageHeaderTest : public GraphicsTest {};
+class ImageHeaderTest : public GraphicsTest {
+ protected:
+  std::string Log() { return ReadText(UserFolder() + "/log.txt"); }
+};
 
-TEST_F(ImageHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {
-  SDL_Surface* s = MakeRgbaSurface(37, 5, TestRgba{1, 2, 3, 255});
-  std::string dir = (mWork / "assets").string();
-  ASSERT_EQ(IMG_SavePNG(s, (dir + "/a.png").c_str()), 0);
-  ASSERT_EQ(IMG_SaveJPG(s, (dir + "/a.jpg").c_str(), 90), 0);
-  ASSERT_EQ(SDL_SaveBMP(s, (dir + "/a.bmp").c_str()), 0);
-  SDL_FreeSurface(s);
-  for (const char* name : {"/a.png", "/a.jpg", "/a.bmp"}) {
-    long long w = 0, h = 0;
-    EXPECT_TRUE(ReadImageHeaderSize(ReadFileBytes(dir + name), w, h)) << name;
-    EXPECT_EQ(w, 37) << name;
-    EXPECT_EQ(h, 5) << name;
-  }
-  long long w = 0, h = 0;
-  EXPECT_FALSE(ReadImageHeaderSize("GIF89a....", w, h));
-  EXPECT_FALSE(ReadImageHeaderSize(std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), w, h));  // scan before frame
-  EXPECT_FALSE(ReadImageHeaderSize(std::string("\xFF\xD8\xFF\xE0\x00", 5), w, h));      // cut short
-  EXPECT_TRUE(IsImageSizeAcceptable("not an image at all"));                            // the decoder decides
+std::string Be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+std::string Le16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+std::string Be16(uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+
+// An 8-bit PCX whose window runs from (xMin, yMin) to (xMax, yMax), rows of zeros, a grey
+// palette.
+std::string PcxBytes(int xMin, int yMin, int xMax, int yMax) {
+  const int w = xMax - xMin + 1, h = yMax - yMin + 1;
+  std::string out = {10, 5, 1, 8};
+  out += Le16(xMin) + Le16(yMin) + Le16(xMax) + Le16(yMax) + Le16(72) + Le16(72);
+  out += std::string(48, '\0');
+  out += std::string{0, 1} + Le16(w) + Le16(1) + Le16(0) + Le16(0);
+  out += std::string(54, '\0');
+  out += std::string(static_cast<size_t>(w * h), '\x01');  // each byte below 0xC0 is one pixel
+  out += '\x0c';
+  for (int i = 0; i < 256; ++i) out += std::string(3, static_cast<char>(i));
+  return out;
 }
 
-TEST_F(ImageHeaderTest, HugeDeclaredImageIsRefusedBeforeDecoding) {
-  WriteSolidImage("big.png", 2, 2, TestRgba{255, 0, 0, 255});
-  std::string path = (mWork / "assets" / "big.png").string();
-  std::string bytes = ReadFileBytes(path);
-  ASSERT_GE(bytes.size(), 24u);
-  // Width 100000: a few bytes that would make the decoder ask for gigabytes.
-  bytes[16] = 0;
-  bytes[17] = 0x01;
-  bytes[18] = static_cast<char>(0x86);
-  bytes[19] = static_cast<char>(0xA0);
-  WriteFileBytes(path, bytes);
-  EXPECT_FALSE(IsImageSizeAcceptable(bytes));
-  EXPECT_FALSE(GetTexture("big"));
-  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("picture too large"), std::string::npos);
+// An icon (type 1) or cursor (type 2) of one 32-bit picture of w x h: its bitmap header gives
+// twice the height (the picture and its mask).
+std::string IconBytes(int type, int w, int h) {
+  std::string out = Le16(0) + Le16(type) + Le16(1);
+  const int maskRow = ((w + 31) / 32) * 4;
+  const uint32_t size = 40 + w * h * 4 + maskRow * h;
+  out += std::string{static_cast<char>(w), static_cast<char>(h), 0, 0} + Le16(1) + Le16(32) + Le32(size) +
+         Le32(22);
+  out += Le32(40) + Le32(w) + Le32(2 * h) + Le16(1) + Le16(32) + Le32(0) + Le32(0) + Le32(0) + Le32(0) +
+         Le32(0) + Le32(0);
+  out += std::string(static_cast<size_t>(w * h * 4), '\x7f') +
+         std::string(static_cast<size_t>(maskRow * h), '\0');
+  return out;
+}
+
+std::string IffChunk(const std::string& id, const std::string& data) {
+  return id + Be32(static_cast<uint32_t>(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+}
+
+// A packed IFF bitmap of w x h with 8 planes.
+std::string LbmBytes(int w, int h) {
+  const std::string header = Be16(w) + Be16(h) + Be16(0) + Be16(0) + std::string{8, 0, 0, 0} + Be16(0) +
+                             std::string{1, 1} + Be16(w) + Be16(h);
+  const int row = ((w + 15) / 16) * 16;
+  const std::string form = "PBM " + IffChunk("BMHD", header) + IffChunk("CMAP", std::string(768, '\0')) +
+                           IffChunk("BODY", std::string(static_cast<size_t>(row * h), '\0'));
+  return "FORM" + Be32(static_cast<uint32_t>(form.size())) + form;
+}
+
+std::string QoiBytes(int w, int h) {
+  std::string out = "qoif" + Be32(w) + Be32(h) + std::string{4, 0};
+  for (int i = 0; i < w * h; ++i) out += std::string{'\xfe', 10, 20, 30};  // one RGB pixel each
+  return out + std::string(7, '\0') + std::string(1, '\x01');
+}
+
+std::string XcfBytes(int w, int h) {
+  return std::string("gimp xcf file\0", 14) + Be32(w) + Be32(h) + Be32(0) + Be32(0) + Be32(0) + Be32(0) +
+         Be32(0);
+}
+
+// An uncompressed 8-bit grey TIFF in the byte order given ("II" or "MM").
+std::string TiffBytes(bool little, int w, int h) {
+  auto u16 = [&](uint32_t v) { return little ? Le16(v) : Be16(v); };
+  auto u32 = [&](uint32_t v) { return little ? Le32(v) : Be32(v); };
+  // A SHORT's value sits in the first two bytes of the entry's value field.
+  auto shortEntry = [&](uint32_t tag, uint32_t v) { return u16(tag) + u16(3) + u32(1) + u16(v) + u16(0); };
+  auto longEntry = [&](uint32_t tag, uint32_t v) { return u16(tag) + u16(4) + u32(1) + u32(v); };
+  const uint32_t entries = 9;
+  const uint32_t pixels = 8 + 2 + entries * 12 + 4;
+  std::string out = little ? "II" : "MM";
+  out += u16(42) + u32(8) + u16(entries);
+  out += shortEntry(256, w) + longEntry(257, h) + shortEntry(258, 8) + shortEntry(259, 1) +
+         shortEntry(262, 1) + longEntry(273, pixels) + shortEntry(277, 1) + longEntry(278, h) +
+         longEntry(279, w * h);
+  out += u32(0);
+  return out + std::string(static_cast<size_t>(w * h), '\x40');
+}
+
+// 5 x 3 pictures written by the WebP library's own encoder: lossless, and lossy.
+const std::string kLosslessWebp(
+    "\x52\x49\x46\x46\x38\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x2c\x00\x00\x00\x2f\x04\x80\x00\x00\x77"
+    "\x20"
+    "\x16\x4c\x76\xe7\xef\x9c\xc2\x20\x8f\xc7\xfc\xa7\x87\x81\x82\x46\x92\x9a\xef\x85\xae\x05\x4f\x68\xc1\x13"
+    "\x5a"
+    "\x10\x16\xd1\xff\x58\x5b\xce\xcd\xf7\x07",
+    64);
+const std::string kLossyWebp(
+    "\x52\x49\x46\x46\x62\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x20\x56\x00\x00\x00\x70\x02\x00\x9d\x01\x2a"
+    "\x05"
+    "\x00\x03\x00\x02\x00\x34\x25\xb0\x02\x74\xba\x00\x93\x00\xfd\x00\x05\x2a\x6c\x62\x40\x00\xf9\x50\x79\xff"
+    "\xf8"
+    "\xc2\x86\x8a\x22\x78\xc8\xef\x33\xf9\xb7\x7f\x0b\xfe\x7b\xe8\x07\xcd\x37\x62\x26\xb9\x94\xdc\xbf\x92\x13"
+    "\xff"
+    "\x9d\x3f\xca\xb3\xe1\x7f\xc3\xf6\x48\x12\xfe\xff\x63\x38\xa0\xed\x68\xb3\xed\x84\x1f\x4e\x80\x00\x00",
+    106);
+
+// The lossless picture in an extended file: a canvas chunk of the same size before it.
+std::string ExtendedWebp() {
+  const std::string canvas = std::string("VP8X") + Le32(10) + Le32(0) + std::string{4, 0, 0, 2, 0, 0};
+  const std::string body = "WEBP" + canvas + kLosslessWebp.substr(12);
+  return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
+}
+
+std::string Svg(const std::string& attributes) {
+  return "<?xml version=\"1.0\"?>\n<!-- a drawing -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" " +
+         attributes + "><rect x=\"2\" width=\"9\" height=\"4\" fill=\"red\"/></svg>\n";
+}
+
+std::string ImageFileBytes(SDL_Surface* s, const std::string& path, int (*save)(SDL_Surface*, const char*)) {
+  EXPECT_EQ(save(s, path.c_str()), 0) << path;
+  return ReadFileBytes(path);
+}
+
+TEST_F(ImageHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {
+  // Each row: a file of the format, its name, and the size the image library decodes it at.
+  SDL_Surface* s = MakeRgbaSurface(37, 5, TestRgba{1, 2, 3, 255});
+  const std::string dir = (mWork / "assets").string();
+  const std::string png = ImageFileBytes(s, dir + "/a.png", IMG_SavePNG);
+  const std::string jpg =
+      ImageFileBytes(s, dir + "/a.jpg", [](SDL_Surface* t, const char* p) { return IMG_SaveJPG(t, p, 90); });
+  const std::string bmp =
+      ImageFileBytes(s, dir + "/a.bmp", [](SDL_Surface* t, const char* p) { return SDL_SaveBMP(t, p); });
+  SDL_FreeSurface(s);
+  const std::vector<PngColor> palette = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {9, 9, 9}};
+  const std::vector<uint8_t> indices(10 * 8, 2);
+  struct Row {
+    const char* name;
+    std::string bytes;
+    long long w, h;
+  };
+  const std::vector<Row> rows = {
+      {"a.png", png, 37, 5},
+      {"a.jpg", jpg, 37, 5},
+      {"a.bmp", bmp, 37, 5},
+      {"a.gif", GifBytes(10, 8, palette, indices), 10, 8},
+      {"frame.gif", GifDeclaringBytes(12, 9), 12, 9},  // the frame's size, not the screen's
+      {"a.tga", TgaBytes(10, 8, palette, indices), 10, 8},
+      {"A.TGA", TgaBytes(3, 2, palette, std::vector<uint8_t>(6, 1)), 3, 2},
+      {"a.pgm", PgmBytes(7, 3, std::string(21, '\x40')), 7, 3},
+      {"a.ppm", "P6\n# made by hand\n  4\t2 # sides\n255\n" + std::string(24, '\x40'), 4, 2},
+      {"a.pbm", "P1 3 2\n1 0 1\n0 1 0\n", 3, 2},
+      {"a.pcx", PcxBytes(0, 0, 5, 2), 6, 3},
+      {"window.pcx", PcxBytes(2, 1, 7, 4), 6, 4},
+      {"a.ico", IconBytes(1, 5, 8), 5, 8},
+      {"a.cur", IconBytes(2, 3, 2), 3, 2},
+      {"a.lbm", LbmBytes(5, 3), 16, 3},  // rows rounded up to 16 pixels
+      {"a.qoi", QoiBytes(4, 3), 4, 3},
+      {"a.xpm", "/* XPM */\nstatic char *x[] = {\n\"3 2 1 1\",\n\"a c #ff0000\",\n\"aaa\",\n\"aaa\"};\n", 3,
+       2},
+      {"a.xv", "P7 332\n#XVVERSION:\n#END_OF_COMMENTS\n4 2 255\n" + std::string(8, '\0'), 4, 2},
+      {"a.xcf", XcfBytes(6, 5), 6, 5},
+      {"a.tif", TiffBytes(true, 5, 3), 5, 3},
+      {"big-endian.tif", TiffBytes(false, 6, 2), 6, 2},
+      {"lossless.webp", kLosslessWebp, 5, 3},
+      {"lossy.webp", kLossyWebp, 5, 3},
+      {"extended.webp", ExtendedWebp(), 5, 3},
+      {"a.svg", Svg("width=\"6\" height=\"4.2px\""), 6, 5},
+      {"box.svg", Svg("viewBox=\"0 0 7,5\""), 7, 5},
+      {"inches.svg", Svg("width=\"1in\" height=\"2cm\" viewBox=\"0 0 7 5\""), 96, 76},
+      // A format is its signature's, whatever the name says.
+      {"gif.png", GifBytes(10, 8, palette, indices), 10, 8},
+      {"pgm.png", PgmBytes(7, 3, std::string(21, '\x40')), 7, 3},
+  };
+  for (const Row& row : rows) {
+    long long w = 0, h = 0;
+    EXPECT_TRUE(ReadImageHeaderSize(row.bytes, w, h, row.name)) << row.name;
+    EXPECT_EQ(w, row.w) << row.name;
+    EXPECT_EQ(h, row.h) << row.name;
+    // The installed library decodes the file at that size.
+    SDL_RWops* rw = SDL_RWFromConstMem(row.bytes.data(), static_cast<int>(row.bytes.size()));
+    const std::string name = row.name;
+    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, name.substr(name.rfind('.') + 1).c_str());
+    EXPECT_NE(decoded, nullptr) << row.name << ": " << IMG_GetError();
+    if (!decoded) continue;
+    EXPECT_EQ(decoded->w, row.w) << row.name;
+    EXPECT_EQ(decoded->h, row.h) << row.name;
+    SDL_FreeSurface(decoded);
+  }
+}
+
+// Bytes the library cannot decode, and drawings whose size only drawing them would tell (the
+// library would decode those two), are not decoded.
+TEST_F(ImageHeaderTest, BytesWithoutASizeToReadAreNeverWorthDecoding) {
+  const std::vector<PngColor> palette = {{1, 2, 3}, {4, 5, 6}};
+  const std::string jpgCutShort("\xFF\xD8\xFF\xE0\x00", 5);
+  struct Row {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"not.png", "not an image at all"},
+      {"empty.png", ""},
+      {"cut.gif", "GIF89a...."},
+      {"noimage.gif", GifBytes(2, 1, palette, {0, 1}).substr(0, 19) + ";"},
+      {"scan.jpg", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6)},  // scan before any frame
+      {"cut.jpg", jpgCutShort},
+      {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)},
+      {"tga.png", TgaBytes(2, 1, palette, {0, 1})},  // the loader knows a TGA by its name alone
+      {"cut.tga", TgaBytes(2, 1, palette, {0, 1}).substr(0, 17)},
+      {"cut.pgm", "P5\n# no size\n"},
+      {"word.pgm", "P5 seven 3\n255\n"},
+      {"quote.xpm", "/* XPM */\nstatic char *x[] = {\n\"3 2 1 1"},
+      {"noend.xv", "P7 332\n#XVVERSION:\n4 2 255\n"},
+      {"shapes.svg", Svg("")},                           // sized by its shapes
+      {"font.svg", Svg("width=\"10em\" height=\"4\"")},  // by a font size
+      {"nested.svg", Svg("width=\"6\" height=\"4\"") + "<svg width=\"99999\" height=\"99999\"/>"},
+      {"cut.tif", TiffBytes(true, 5, 3).substr(0, 30)},
+  };
+  for (const Row& row : rows) {
+    long long w = -1, h = -1;
+    EXPECT_FALSE(ReadImageHeaderSize(row.bytes, w, h, row.name)) << row.name;
+    // As a picture: nothing drawn, and nothing logged, as for any file that does not decode.
+    WriteFileBytes((mWork / "assets" / row.name).string(), row.bytes);
+    EXPECT_FALSE(GetTexture(row.name)) << row.name;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// A file of a few dozen bytes declaring a huge picture is refused before the decoder sees it,
+// with its line, whatever its format and whatever its name says; as an ordinary picture by its
+// sides, as a level picture by its sides or its cells. The child that loads it may take little
+// memory: decoding any of them would take hundreds of megabytes to gigabytes.
+TEST_F(ImageHeaderTest, HugeDeclaredImagesAreRefusedBeforeDecoding) {
+  WriteSolidImage("bigpng.png", 2, 2, TestRgba{255, 0, 0, 255});
+  std::string png = ReadFileBytes((mWork / "assets" / "bigpng.png").string());
+  png.replace(16, 4, Be32(100000));  // width 100000
+  const std::string gif = GifDeclaringBytes(30000, 30000);
+  const std::string pgm = PgmBytes(40000, 40000, "\x01\x02");
+  const std::string tooLarge = "picture too large";
+  struct Row {
+    const char* file;
+    std::string bytes;
+    bool level;
+    std::string line;
+  };
+  const std::vector<Row> rows = {
+      {"bigpng.png", png, false, tooLarge},
+      {"big.gif", gif, false, tooLarge},
+      {"gif.png", gif, false, tooLarge},
+      {"big.pgm", pgm, false, tooLarge},
+      {"pgm.png", pgm, false, tooLarge},
+      {"levelgif.gif", gif, true, tooLarge},
+      {"levelgif.png", gif, true, tooLarge},
+      {"levelpgm.pgm", pgm, true, tooLarge},
+      {"levelpgm.png", pgm, true, tooLarge},
+      // Within the sides, but more cells than a level holds: 16 MB as a surface.
+      {"cells.gif", GifDeclaringBytes(4000, 4000), true, "4000 x 4000 is more than 1048576 cells"},
+      {"cells.png", PgmBytes(4000, 4000), true, "4000 x 4000 is more than 1048576 cells"},
+  };
+  ASSERT_LE(pgm.size(), 35u);
+  for (const Row& row : rows) {
+    WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);
+    const std::string file = row.file;
+    const bool refused = RunWithLittleMemory([&] {
+      RefPtr<TTexture> texture = row.level ? GetPalettedTexture(file) : GetTexture(file);
+      return !texture;
+    });
+    EXPECT_TRUE(refused) << row.file;
+    EXPECT_NE(Log().find("cannot read image assets/" + file + ": " + row.line), std::string::npos)
+        << row.file << "\n"
+        << Log();
+  }
 }
 
 }  // namespace

@@ -34,7 +34,9 @@
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/GameServices.h"
 #include "game/screens/TLevelCompleteWindow.h"
+#include "game/screens/TMapWindow.h"
 #include "game/screens/TRoomWindow.h"
+#include "support/IndexedImages.h"
 #include "support/PalettedPng.h"
 #include "support/TestFolders.h"
 #include "widgets/TBaseSlider.h"
@@ -474,6 +476,86 @@ TEST_F(PlayLevelTest, NoPresentedFrameShowsALevelsPictureInPart) {
                          << " of the picture's light";
   }
 }
+
+// A level picture may be in any indexed format the image loader reads: named for its format,
+// it plays with one cell per pixel in its palette's colours, a stroke paints a cell that shows
+// and is saved, and the map's thumbnail shows the painted cell.
+class LevelPictureFormatTest : public PlayLevelTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LevelPictureFormatTest, ALevelPictureInTheFormatPlaysWithItsCellsAndThumbnail) {
+  const int kWidth = 10, kHeight = 8;
+  const std::vector<PngColor> palette = {{200, 30, 30}, {30, 160, 40}, {40, 60, 210}, {230, 200, 20}};
+  std::vector<uint8_t> indices(static_cast<size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      indices[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>((x / 3 + y / 2) % 4);
+  const std::string format = GetParam();
+  TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
+  ASSERT_NE(level, nullptr);
+  level->mPath = std::filesystem::path(level->mPath).replace_extension(format).generic_string();
+  WriteFileBytes((mWork / "assets/textures" / level->mPath).string(),
+                 format == "gif" ? GifBytes(kWidth, kHeight, palette, indices)
+                                 : TgaBytes(kWidth, kHeight, palette, indices));
+
+  OpenFirstLevel();
+  if (HasFatalFailure()) return;
+  TPaintByNumber& picture = Picture();
+  ASSERT_EQ(picture.GetRowCount(), kHeight);
+  ASSERT_EQ(picture.GetColumnCount(), kWidth);
+  EXPECT_EQ(picture.mColourCount, 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const TRgbaF& colour = picture.mPalette[static_cast<size_t>(picture.GetCell(y, x)->mRightColour)];
+      const PngColor& expected = palette[indices[static_cast<size_t>(y) * kWidth + x]];
+      EXPECT_NEAR(colour.r * 255.0f, expected.r, 0.5f) << x << "," << y;
+      EXPECT_NEAR(colour.g * 255.0f, expected.g, 0.5f) << x << "," << y;
+      EXPECT_NEAR(colour.b * 255.0f, expected.b, 0.5f) << x << "," << y;
+    }
+
+  TPaintByNumberItem* target = picture.GetCell(5, 7);
+  ASSERT_NE(target, nullptr);
+  const int colour = target->mRightColour;
+  Click(SwatchCentre(colour));
+  Click(CellCentre(target));
+  EXPECT_TRUE(target->IsCorrect());
+  Move(Point{1, 1}, false);
+  Frames(2);
+  SDL_Rect one = {CellCentre(target).x, CellCentre(target).y, 1, 1};
+  uint8_t shown[4] = {0, 0, 0, 0};
+  ASSERT_EQ(SDL_RenderReadPixels(GetRenderer()->mRenderer, &one, SDL_PIXELFORMAT_RGBA32, shown, 4), 0);
+  const PngColor& painted = palette[indices[5 * kWidth + 7]];
+  EXPECT_NEAR(shown[0], painted.r, 24.0f);
+  EXPECT_NEAR(shown[1], painted.g, 24.0f);
+  EXPECT_NEAR(shown[2], painted.b, 24.0f);
+  const std::string title = std::filesystem::path(level->mPath).stem().string();
+  const std::string progress =
+      ReadText(UserFolder() + "/" + GetSettings()->GetCurrentUserKey() + "/" + title + ".dat");
+  ASSERT_EQ(progress.size(), 4u + static_cast<size_t>(kWidth) * kHeight);
+  EXPECT_EQ(static_cast<uint8_t>(progress[4 + 5 * kWidth + 7]), colour);
+
+  // The map's box: a picture of 10 x 8 fills the thumbnail's width with cells of 20 pixels,
+  // centred in its height.
+  TMapBoard box;
+  box.mPath = "textures/" + level->mPath;
+  box.RenderThumbnail(GetSettings()->GetCurrentUserKey());
+  RefPtr<TTexture> thumbnail = box.mThumbnail.GetTexture();
+  ASSERT_TRUE(thumbnail);
+  SDL_Renderer* renderer = GetRenderer()->mRenderer;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  ASSERT_EQ(SDL_SetRenderTarget(renderer, thumbnail->GetSdlTexture()), 0);
+  SDL_Rect cellCentre = {7 * 20 + 10, 20 + 5 * 20 + 10, 1, 1};
+  uint8_t onThumbnail[4] = {0, 0, 0, 0};
+  EXPECT_EQ(SDL_RenderReadPixels(renderer, &cellCentre, SDL_PIXELFORMAT_RGBA32, onThumbnail, 4), 0);
+  SDL_SetRenderTarget(renderer, previous);
+  EXPECT_NEAR(onThumbnail[0], painted.r, 2.0f);
+  EXPECT_NEAR(onThumbnail[1], painted.g, 2.0f);
+  EXPECT_NEAR(onThumbnail[2], painted.b, 2.0f);
+  EXPECT_EQ(onThumbnail[3], 255);
+  box.mThumbnail.Unload();
+  EXPECT_EQ(Log().find("has no cells to paint"), std::string::npos) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(IndexedFormats, LevelPictureFormatTest, testing::Values("gif", "tga"));
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "graphics/TTextureCache.h"
 #include "support/GraphicsTest.h"
 #include "support/IndexedImages.h"
-#include "support/LittleMemory.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -272,7 +272,7 @@ TEST_F(ImageHeaderTest, HugeDeclaredImagesAreRefusedBeforeDecoding) {
   for (const Row& row : rows) {
     WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);
     const std::string file = row.file;
-    const bool refused = RunWithLittleMemory([&] {
+    const bool refused = memorylimit::RunInChild([&] {
       RefPtr<TTexture> texture = row.level ? GetPalettedTexture(file) : GetTexture(file);
       return !texture;
     });

@@ -1,8 +1,10 @@
 #include "support/MemoryLimit.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -52,6 +54,21 @@ Budget::Budget(size_t bytes) : mBytes(bytes), mHeapAtStart(HeapBytes()) { LimitA
 bool Budget::Kept() const {
   const size_t heap = HeapBytes();
   return heap < mHeapAtStart || heap - mHeapAtStart <= mBytes;
+}
+
+bool RunInChild(const std::function<bool()>& body, size_t bytes) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const Budget budget(bytes);
+    const bool ok = body() && budget.Kept();
+    std::fflush(nullptr);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace memorylimit

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace memorylimit {
 
@@ -32,5 +33,10 @@ class Budget {
   size_t mBytes;
   size_t mHeapAtStart;
 };
+
+// Runs `body` in a forked child under a Budget of `bytes`; true when the child ran to its end,
+// `body` returned true and the budget was kept. The child shares nothing with the test afterwards
+// but the files it wrote.
+bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20);
 
 }  // namespace memorylimit

@@ -344,8 +344,8 @@ std::string BigPictureLabel(const TBigPicture& big) {
 // Opening a level: the game screen and its board built, the picture built from the level's
 // image with the player's progress, then the frame that first shows it (which draws the
 // picture's cache whole). The counters split the two, and give the time a cell; "KiB a cell"
-// is the peak heap while the level opens and shows, above the heap with the 10 x 8 level
-// open, shared over the cells ("held" what stays once it shows). Counted allocations rather
+// is the peak heap while the level opens and shows, and the block of its cells, above the heap
+// with the 10 x 8 level open, shared over the cells ("held" what stays once it shows). Counted allocations rather
 // than resident memory: freed memory the allocator keeps would hide a smaller picture's.
 void BM_BigPictureOpen(benchmark::State& state) {
   World& world = GetWorld();
@@ -364,8 +364,10 @@ void BM_BigPictureOpen(benchmark::State& state) {
     return;
   }
   Frame(world);
-  const double peak = static_cast<double>(Heap().peak.load());
-  const double held = static_cast<double>(Heap().live.load());
+  // The cells' block comes from the system, past the heap; it is held from the build on.
+  const double block = static_cast<double>(board->mPicture.mCells.Size() * sizeof(TPaintByNumberItem));
+  const double peak = static_cast<double>(Heap().peak.load()) + block;
+  const double held = static_cast<double>(Heap().live.load()) + block;
 
   double buildMs = 0.0;
   double frameMs = 0.0;

@@ -12,6 +12,7 @@
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
 #include "app/TRenderer.h"
+#include "app/platform/LargeBlock.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "game/TPaintByNumberItem.h"
@@ -38,15 +39,38 @@ bool IsWhite(const TRgbaF& c) { return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f
 
 }  // namespace
 
+void TCellBlock::Reserve(size_t count) {
+  Clear();
+  if (count == 0) return;
+  if (count > std::numeric_limits<size_t>::max() / sizeof(TPaintByNumberItem)) throw std::bad_alloc();
+  void* block = sys::AllocateLargeBlock(count * sizeof(TPaintByNumberItem));
+  if (!block) throw std::bad_alloc();
+  mCells = static_cast<TPaintByNumberItem*>(block);
+  mCapacity = count;
+}
+
+TPaintByNumberItem& TCellBlock::Add(TPaintByNumber* picture, int rightColour, int row, int column,
+                                    int cellSize) {
+  TPaintByNumberItem* cell = new (mCells + mSize) TPaintByNumberItem(picture, rightColour, row, column, cellSize);
+  ++mSize;
+  return *cell;
+}
+
+void TCellBlock::Clear() {
+  for (size_t i = mSize; i > 0; --i) mCells[i - 1].~TPaintByNumberItem();
+  sys::FreeLargeBlock(mCells, mCapacity * sizeof(TPaintByNumberItem));
+  mCells = nullptr;
+  mSize = mCapacity = 0;
+}
+
 TPaintByNumber::TPaintByNumber() { mNumbersImage.Load("textures/tilesets/basenumbers20"); }
 
 TPaintByNumber::~TPaintByNumber() { DeleteCells(); }
 
 void TPaintByNumber::DeleteCells() {
-  for (auto& row : mRows)
-    for (TPaintByNumberItem* cell : row) delete cell;
   mRows.clear();
   mStrokeWrongCells.clear();
+  mCells.Clear();
 }
 
 TPaintByNumberItem* TPaintByNumber::GetCell(int row, int column) const {
@@ -132,20 +156,24 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
 
   int whiteIndex = -1;
   try {
-    mRows.resize(static_cast<size_t>(height));
-    for (int row = 0; row < height; ++row) {
-      auto& cells = mRows[static_cast<size_t>(row)];
-      cells.reserve(static_cast<size_t>(width));
+    const size_t columns = static_cast<size_t>(width);
+    mCells.Reserve(columns * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
       for (int column = 0; column < width; ++column) {
-        int index =
-            indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
-        TPaintByNumberItem* cell = new TPaintByNumberItem(this, index, row, column, cellSize);
+        const int index = indices[static_cast<size_t>(row) * columns + static_cast<size_t>(column)];
+        TPaintByNumberItem& cell = mCells.Add(this, index, row, column, cellSize);
         if (IsWhite(mPalette[static_cast<size_t>(index)])) {
-          cell->SetVisible(false);
+          cell.SetVisible(false);
           whiteIndex = index;
         }
-        cells.push_back(cell);
       }
+    // The rows point into the block, which stays where it is until the cells are deleted.
+    mRows.resize(static_cast<size_t>(height));
+    for (size_t row = 0; row < mRows.size(); ++row) {
+      auto& cells = mRows[row];
+      cells.resize(columns);
+      TPaintByNumberItem* first = mCells.Data() + row * columns;
+      for (size_t column = 0; column < columns; ++column) cells[column] = first + column;
     }
   } catch (const std::bad_alloc&) {
     // A picture too large for the memory left builds no cells rather than ending the game.

@@ -11,14 +11,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "game/TPaintByNumberItem.h"
 #include "graphics/StaticImage.h"
 #include "graphics/TTexture.h"
 #include "widgets/WindowEvents.h"
-
-class TPaintByNumberItem;
 
 // The board's side of the picture.
 class TPaintByNumberListener {
@@ -33,6 +33,31 @@ class TPaintByNumberListener {
   virtual void OnCellPainted(TPaintByNumberItem* cell) = 0;
   // An area fill repainted at least one cell.
   virtual void OnAreaFilled() = 0;
+};
+
+// The cells of a picture, row by row, in one block that never moves: a big picture makes a
+// million of them, which one by one from the heap would cost an allocation and its overhead
+// each, and which fresh from the system cost a page fault for every few dozen.
+class TCellBlock {
+ public:
+  TCellBlock() = default;
+  TCellBlock(const TCellBlock&) = delete;
+  TCellBlock& operator=(const TCellBlock&) = delete;
+  ~TCellBlock() { Clear(); }
+
+  // Room for `count` cells, the cells held before gone; throws std::bad_alloc when there is none.
+  void Reserve(size_t count);
+  // Makes the next cell in the room reserved; the room must not be full.
+  TPaintByNumberItem& Add(TPaintByNumber* picture, int rightColour, int row, int column, int cellSize);
+  TPaintByNumberItem* Data() { return mCells; }
+  size_t Size() const { return mSize; }
+  // Destroys the cells and gives the block back.
+  void Clear();
+
+ private:
+  TPaintByNumberItem* mCells = nullptr;
+  size_t mSize = 0;
+  size_t mCapacity = 0;
 };
 
 struct TPaintRect {
@@ -114,7 +139,8 @@ class TPaintByNumber {
   float mMaxZoom = 3.0f;
   float mMinZoom = 0.1f;
   float mFitZoom = 1.0f;
-  std::vector<std::vector<TPaintByNumberItem*>> mRows;  // owned; row 0 is the top row
+  // Row 0 is the top row; the cells themselves live in mCells.
+  std::vector<std::vector<TPaintByNumberItem*>> mRows;
   std::vector<TRgbaF> mPalette;
   std::vector<TRgbaF> mShadePalette;
   std::vector<float> mLightness;
@@ -144,6 +170,7 @@ class TPaintByNumber {
   int mStrokeState = kStrokeIdle;
   TPaintByNumberListener* mListener = nullptr;  // not owned
   int mCellSize = 0;
+  TCellBlock mCells;
   // While Draw runs: the fraction of a picture unit that the cells add to the drawing offset.
   float mDrawRemainderX = 0.0f;
   float mDrawRemainderY = 0.0f;

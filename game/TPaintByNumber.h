@@ -190,6 +190,8 @@ class TPaintByNumber {
   bool JudgeAndPaint(TPaintByNumberItem* cell);
   int FillArea(TPaintByNumberItem* start);
   void LoadProgress();
+  // Draws every visible cell flat at the given scale into the current render target.
+  void DrawFlatCells(float scale);
   // Whether the bytes can be this picture's progress, as LoadProgress reads it: long enough for
   // every cell, and naming only colours the picture has.
   bool IsProgressOfThisPicture(const std::vector<uint8_t>& data) const;

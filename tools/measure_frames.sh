@@ -73,7 +73,7 @@ for side in sides:
 path = f"{assets}/stages.xml"
 text = open(path).read()
 heart = re.search(r'<level filename="heart.png".*?/>', text, re.S).group(0)
-text = re.sub(r'(<stage[^>]*>).*?(</stage>)', lambda m: m.group(1) + heart + "".join(levels) + m.group(2),
+text = re.sub(r'(<stage\b[^>]*>).*?(</stage>)', lambda m: m.group(1) + heart + "".join(levels) + m.group(2),
               text, count=1, flags=re.S)
 open(path, "w").write(text)
 PY

@@ -7,17 +7,26 @@
 // A second set of frames paints one cell before each frame, so the picture's view cache draws
 // again (only the cells around the painted one) every time.
 //
+// Big pictures of 64 x 64, 256 x 256 and 1024 x 1024 cells, beside a 10 x 8 one: opening the
+// level (building the picture, then the frame that first shows it), the memory a cell takes
+// above the small level's, and the level map's thumbnail of the picture.
+//
 //   board_bench --benchmark_filter=GameScreenFrame
+//   board_bench --benchmark_filter='BigPicture'
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +50,7 @@
 #include "game/TStageInfo.h"
 #include "game/TTileset.h"
 #include "game/TUserInfo.h"
+#include "game/screens/TMapWindow.h"
 #include "game/screens/TRoomWindow.h"
 #include "graphics/RenderContext.h"
 #include "graphics/fonts/TFontRegistry.h"
@@ -52,24 +62,81 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The heap the program holds: every C++ allocation and every SDL one (surfaces, the software
+// renderer's textures), counted as they are made and freed, and its peak since the last reset.
+struct THeapCount {
+  std::atomic<long long> live{0};
+  std::atomic<long long> peak{0};
+};
+THeapCount& Heap() {
+  static THeapCount count;
+  return count;
+}
+void ResetPeakHeap() { Heap().peak = Heap().live.load(); }
+
+// Every block carries its size in front of it, so that a free knows what it gives back.
+constexpr size_t kHeapHeader = 16;
+
+// Kept out of line: inlined into a library's allocation, the header arithmetic reads to the
+// compiler as a free of memory it did not allocate.
+[[gnu::noinline]] void* CountedAlloc(size_t size) {
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeapHeader));
+  if (!block) return nullptr;
+  *reinterpret_cast<size_t*>(block) = size;
+  THeapCount& heap = Heap();
+  const long long live = heap.live += static_cast<long long>(size);
+  long long peak = heap.peak.load();
+  while (live > peak && !heap.peak.compare_exchange_weak(peak, live)) {
+  }
+  return block + kHeapHeader;
+}
+
+[[gnu::noinline]] void CountedFree(void* pointer) {
+  if (!pointer) return;
+  unsigned char* block = static_cast<unsigned char*>(pointer) - kHeapHeader;
+  Heap().live -= static_cast<long long>(*reinterpret_cast<size_t*>(block));
+  std::free(block);
+}
+
+void* SDLCALL CountedSdlMalloc(size_t size) { return CountedAlloc(size); }
+void* SDLCALL CountedSdlCalloc(size_t count, size_t size) {
+  if (size != 0 && count > static_cast<size_t>(-1) / 2 / size) return nullptr;
+  void* pointer = CountedAlloc(count * size);
+  if (pointer) std::memset(pointer, 0, count * size);
+  return pointer;
+}
+void* SDLCALL CountedSdlRealloc(void* pointer, size_t size) {
+  if (!pointer) return CountedAlloc(size);
+  const size_t old = *reinterpret_cast<size_t*>(static_cast<unsigned char*>(pointer) - kHeapHeader);
+  void* moved = CountedAlloc(size);
+  if (!moved) return nullptr;
+  std::memcpy(moved, pointer, std::min(old, size));
+  CountedFree(pointer);
+  return moved;
+}
+void SDLCALL CountedSdlFree(void* pointer) { CountedFree(pointer); }
+
 const int kSides[] = {30, 100, 200};
 const int kColours = 12;
-
-// The pictures of the frame loop's rows (after the kSides levels in the stage): the shipped
-// first level's size, then 64, 256 and 1024 cells a side.
-struct LoopPicture {
-  const char* name;
-  int width;
-  int height;
+// The big pictures' levels follow kSides' in the stage: a 10 x 8 one, then square ones.
+struct TBigPicture {
+  int columns;
+  int rows;
 };
-const LoopPicture kLoopPictures[] = {{"loop10x8", 10, 8}, {"loop64", 64, 64}, {"loop256", 256, 256},
-                                     {"loop1024", 1024, 1024}};
+const TBigPicture kBigPictures[] = {{10, 8}, {64, 64}, {256, 256}, {1024, 1024}};
+const int kFirstBigLevel = static_cast<int>(sizeof(kSides) / sizeof(kSides[0]));
+
+std::string BigPictureName(const TBigPicture& picture) {
+  return "big" + std::to_string(picture.columns) + "x" + std::to_string(picture.rows);
+}
 
 // A private copy of the game's assets with one picture per size in a stage of its own, a
 // player, and a 1366 x 768 software renderer.
 class World {
  public:
   World() {
+    // Before SDL makes anything: its blocks are counted from the first.
+    SDL_SetMemoryFunctions(CountedSdlMalloc, CountedSdlCalloc, CountedSdlRealloc, CountedSdlFree);
     std::random_device random;
     mRoot = fs::temp_directory_path() / ("vendira-bench-" + std::to_string(random()));
     fs::create_directories(mRoot / "run");
@@ -89,10 +156,10 @@ class World {
       WritePicture(side, side, "assets/textures/pics/" + name + ".png");
       levels += "<level filename='" + name + ".png' tileset='Classic' maxerrors='3' stars='complete'/>";
     }
-    for (const LoopPicture& picture : kLoopPictures) {
-      WritePicture(picture.width, picture.height, "assets/textures/pics/" + std::string(picture.name) + ".png");
-      levels += "<level filename='" + std::string(picture.name) +
-                ".png' tileset='Classic' maxerrors='3' stars='complete'/>";
+    for (const TBigPicture& big : kBigPictures) {
+      const std::string name = BigPictureName(big);
+      WritePicture(big.columns, big.rows, "assets/textures/pics/" + name + ".png");
+      levels += "<level filename='" + name + ".png' tileset='Classic' maxerrors='3' stars='complete'/>";
     }
     std::ofstream("assets/stages.xml")
         << "<root><stages folder='pics/'><stage>" << levels << "</stage></stages></root>";
@@ -138,7 +205,10 @@ class World {
 
   // Puts up a new game screen on level `level` of stage 0, its picture unpainted.
   TBoardMahjong* Open(int level) {
-    RemoveFile("user:1/bench" + std::to_string(kSides[level]) + ".dat");
+    if (level < kFirstBigLevel)
+      RemoveFile("user:1/bench" + std::to_string(kSides[level]) + ".dat");
+    else
+      RemoveFile("user:1/" + BigPictureName(kBigPictures[level - kFirstBigLevel]) + ".dat");
     TUserInfo* profile = GetUserInfo();
     profile->GetCurrentModeRecord().mStage = 0;
     profile->GetCurrentModeRecord().mLevel = level;
@@ -267,7 +337,7 @@ BENCHMARK(BM_GameScreenFrameWhilePainting)
 // Each row runs the real frame loop (dry walk, frame records, damage, frames drawn only in the
 // part that changed) on the kept-texture path, as a player's turns: an idle turn (nothing
 // changes, no timer), a zoom step of the wheel, a pan step, and a turn of a drag that paints
-// one more cell. Argument: the picture's index in kLoopPictures.
+// one more cell. Argument: the picture's index in kBigPictures.
 
 class LoopServices : public TEngineServices {
  public:
@@ -304,21 +374,20 @@ class LoopRun {
   LoopServices mServices;
 };
 
-// The level of kLoopPictures[index], open and settled, without a timer; null when it did not
+// The level of kBigPictures[index], open and settled, without a timer; null when it did not
 // load. A level already open is kept (opening 1024 x 1024 cells is long), its view fitted.
 TBoardMahjong* OpenLoopPicture(World& world, int index) {
   static int open = -1;
-  const LoopPicture& wanted = kLoopPictures[index];
+  const TBigPicture& wanted = kBigPictures[index];
   TBoardMahjong* board = PeekBoard();
   if (open != index || !board) {
-    RemoveFile("user:1/" + std::string(wanted.name) + ".dat");
     TUserInfo* profile = GetUserInfo();
     profile->mDifficulty->usetimer = 0;
-    board = world.Open(static_cast<int>(std::size(kSides)) + index);
+    board = world.Open(kFirstBigLevel + index);
     profile->mDifficulty->usetimer = 1;
     open = index;
   }
-  if (!board || board->mPicture.GetColumnCount() != wanted.width || board->mPicture.GetRowCount() != wanted.height)
+  if (!board || board->mPicture.GetColumnCount() != wanted.columns || board->mPicture.GetRowCount() != wanted.rows)
     return nullptr;
   // Until the screen's fader is done and the level plays.
   for (int i = 0; i < 600 && board->mState != TBoardMahjong::kStatePlaying; ++i) LoopRun::Turn();
@@ -328,7 +397,7 @@ TBoardMahjong* OpenLoopPicture(World& world, int index) {
 }
 
 std::string LoopLabel(int index) {
-  return std::to_string(kLoopPictures[index].width) + "x" + std::to_string(kLoopPictures[index].height);
+  return std::to_string(kBigPictures[index].columns) + "x" + std::to_string(kBigPictures[index].rows);
 }
 
 // The zoom a player reaches with one step of the wheel in from the fitted view.
@@ -449,4 +518,123 @@ void BM_LoopStrokeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopStrokeFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// ---- Big pictures: opening, memory, the map's thumbnail ----
+
+using BenchClock = std::chrono::steady_clock;
+
+double MsSince(BenchClock::time_point from) {
+  return std::chrono::duration<double, std::milli>(BenchClock::now() - from).count();
+}
+
+int BigLevel(int index) { return kFirstBigLevel + index; }
+
+std::string BigPictureLabel(const TBigPicture& big) {
+  return std::to_string(big.columns) + "x" + std::to_string(big.rows);
+}
+
+// Opening a level: the game screen and its board built, the picture built from the level's
+// image with the player's progress, then the frame that first shows it (which draws the
+// picture's cache whole). The counters split the two, and give the time a cell; "KiB a cell"
+// is the peak heap while the level opens and shows, and the block of its cells, above the heap
+// with the 10 x 8 level open, shared over the cells ("held" what stays once it shows). Counted allocations rather
+// than resident memory: freed memory the allocator keeps would hide a smaller picture's.
+void BM_BigPictureOpen(benchmark::State& state) {
+  World& world = GetWorld();
+  const int index = static_cast<int>(state.range(0));
+  const TBigPicture& big = kBigPictures[index];
+  const double cells = static_cast<double>(big.columns) * static_cast<double>(big.rows);
+
+  TBoardMahjong* small = world.Open(BigLevel(0));
+  Frame(world);
+  ResetPeakHeap();
+  const double base = static_cast<double>(Heap().live.load());
+  TBoardMahjong* board = world.Open(BigLevel(index));
+  if (!small || !board || board->mPicture.GetRowCount() != big.rows ||
+      board->mPicture.GetColumnCount() != big.columns) {
+    state.SkipWithError("the picture did not load");
+    return;
+  }
+  Frame(world);
+  // The cells' block comes from the system, past the heap; it is held from the build on.
+  const double block = static_cast<double>(board->mPicture.mCells.Size() * sizeof(TPaintByNumberItem));
+  const double peak = static_cast<double>(Heap().peak.load()) + block;
+  const double held = static_cast<double>(Heap().live.load()) + block;
+
+  double buildMs = 0.0;
+  double frameMs = 0.0;
+  for (auto _ : state) {
+    const BenchClock::time_point start = BenchClock::now();
+    world.Open(BigLevel(index));
+    const BenchClock::time_point built = BenchClock::now();
+    Frame(world);
+    buildMs += std::chrono::duration<double, std::milli>(built - start).count();
+    frameMs += MsSince(built);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["open ms"] = buildMs / iterations;
+  state.counters["first frame ms"] = frameMs / iterations;
+  state.counters["us a cell"] = (buildMs + frameMs) * 1000.0 / iterations / cells;
+  if (index > 0) {
+    state.counters["KiB a cell"] = (peak - base) / 1024.0 / cells;
+    state.counters["held KiB a cell"] = (held - base) / 1024.0 / cells;
+  }
+  state.SetLabel(BigPictureLabel(big));
+}
+BENCHMARK(BM_BigPictureOpen)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The level map's thumbnail of a big picture, half of it painted: the picture built at one unit a
+// cell with the player's progress, drawn flat into the 200 x 200 box, its complete marks read.
+void BM_BigPictureThumbnail(benchmark::State& state) {
+  World& world = GetWorld();
+  const int index = static_cast<int>(state.range(0));
+  const TBigPicture& big = kBigPictures[index];
+  const std::string name = BigPictureName(big);
+  const std::string userKey = GetSettings()->GetCurrentUserKey();
+  // The progress: the top half painted, alternately right and wrong.
+  TBoardMahjong* board = world.Open(BigLevel(index));
+  if (!board || board->mPicture.GetRowCount() != big.rows) {
+    state.SkipWithError("the picture did not load");
+    return;
+  }
+  for (int row = 0; row < big.rows / 2; ++row)
+    for (int column = 0; column < big.columns; ++column) {
+      TPaintByNumberItem* cell = board->mPicture.GetCell(row, column);
+      cell->mShownColour =
+          (row + column) % 2 ? cell->mRightColour : (cell->mRightColour + 1) % board->mPicture.mColourCount;
+    }
+  board->mPicture.SaveProgress();
+  world.Open(BigLevel(0));  // the big picture's own memory goes
+  Frame(world);
+
+  TMapBoard box;
+  box.mPath = "textures/pics/" + name + ".png";
+  double ms = 0.0;
+  for (auto _ : state) {
+    const BenchClock::time_point start = BenchClock::now();
+    box.RenderThumbnail(userKey);
+    SDL_RenderFlush(world.mRenderer);
+    ms += MsSince(start);
+  }
+  state.counters["us a cell"] =
+      ms * 1000.0 / static_cast<double>(state.iterations()) / (static_cast<double>(big.columns) * big.rows);
+  state.SetLabel(BigPictureLabel(big));
+  RemoveFile("user:" + userKey + "/" + name + ".dat");
+}
+BENCHMARK(BM_BigPictureThumbnail)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
+
+// Every C++ allocation of the program goes through the count.
+void* operator new(size_t size) {
+  if (void* pointer = CountedAlloc(size == 0 ? 1 : size)) return pointer;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size == 0 ? 1 : size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size == 0 ? 1 : size); }
+void operator delete(void* pointer) noexcept { CountedFree(pointer); }
+void operator delete[](void* pointer) noexcept { CountedFree(pointer); }
+void operator delete(void* pointer, size_t) noexcept { CountedFree(pointer); }
+void operator delete[](void* pointer, size_t) noexcept { CountedFree(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { CountedFree(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { CountedFree(pointer); }

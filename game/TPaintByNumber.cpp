@@ -12,6 +12,7 @@
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
 #include "app/TRenderer.h"
+#include "app/platform/LargeBlock.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "game/TPaintByNumberItem.h"
@@ -38,15 +39,38 @@ bool IsWhite(const TRgbaF& c) { return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f
 
 }  // namespace
 
+void TCellBlock::Reserve(size_t count) {
+  Clear();
+  if (count == 0) return;
+  if (count > std::numeric_limits<size_t>::max() / sizeof(TPaintByNumberItem)) throw std::bad_alloc();
+  void* block = sys::AllocateLargeBlock(count * sizeof(TPaintByNumberItem));
+  if (!block) throw std::bad_alloc();
+  mCells = static_cast<TPaintByNumberItem*>(block);
+  mCapacity = count;
+}
+
+TPaintByNumberItem& TCellBlock::Add(TPaintByNumber* picture, int rightColour, int row, int column,
+                                    int cellSize) {
+  TPaintByNumberItem* cell = new (mCells + mSize) TPaintByNumberItem(picture, rightColour, row, column, cellSize);
+  ++mSize;
+  return *cell;
+}
+
+void TCellBlock::Clear() {
+  for (size_t i = mSize; i > 0; --i) mCells[i - 1].~TPaintByNumberItem();
+  sys::FreeLargeBlock(mCells, mCapacity * sizeof(TPaintByNumberItem));
+  mCells = nullptr;
+  mSize = mCapacity = 0;
+}
+
 TPaintByNumber::TPaintByNumber() { mNumbersImage.Load("textures/tilesets/basenumbers20"); }
 
 TPaintByNumber::~TPaintByNumber() { DeleteCells(); }
 
 void TPaintByNumber::DeleteCells() {
-  for (auto& row : mRows)
-    for (TPaintByNumberItem* cell : row) delete cell;
   mRows.clear();
   mStrokeWrongCells.clear();
+  mCells.Clear();
   mCellChanges.NoteAll();
 }
 
@@ -133,20 +157,24 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
 
   int whiteIndex = -1;
   try {
-    mRows.resize(static_cast<size_t>(height));
-    for (int row = 0; row < height; ++row) {
-      auto& cells = mRows[static_cast<size_t>(row)];
-      cells.reserve(static_cast<size_t>(width));
+    const size_t columns = static_cast<size_t>(width);
+    mCells.Reserve(columns * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
       for (int column = 0; column < width; ++column) {
-        int index =
-            indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
-        TPaintByNumberItem* cell = new TPaintByNumberItem(this, index, row, column, cellSize);
+        const int index = indices[static_cast<size_t>(row) * columns + static_cast<size_t>(column)];
+        TPaintByNumberItem& cell = mCells.Add(this, index, row, column, cellSize);
         if (IsWhite(mPalette[static_cast<size_t>(index)])) {
-          cell->SetVisible(false);
+          cell.SetVisible(false);
           whiteIndex = index;
         }
-        cells.push_back(cell);
       }
+    // The rows point into the block, which stays where it is until the cells are deleted.
+    mRows.resize(static_cast<size_t>(height));
+    for (size_t row = 0; row < mRows.size(); ++row) {
+      auto& cells = mRows[row];
+      cells.resize(columns);
+      TPaintByNumberItem* first = mCells.Data() + row * columns;
+      for (size_t column = 0; column < columns; ++column) cells[column] = first + column;
     }
   } catch (const std::bad_alloc&) {
     // A picture too large for the memory left builds no cells rather than ending the game.
@@ -596,9 +624,7 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
     // The cells place themselves in whole target pixels at the scale s.
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     GetLog()->Print("RENDERER SCALE  3 %f", static_cast<double>(s));
-    for (auto& row : mRows)
-      for (TPaintByNumberItem* cell : row)
-        if (cell->IsVisible()) cell->DrawFlat(s);
+    DrawFlatCells(s);
   }
   SDL_SetRenderDrawColor(renderer, oldR, oldG, oldB, oldA);
   SDL_SetRenderDrawBlendMode(renderer, oldBlend);
@@ -610,4 +636,105 @@ void TPaintByNumber::RenderToTexture(StaticImage& target, int width, int height)
   display.mDrawOffsetX = 0;
   display.mDrawOffsetY = 0;
   ResetRenderOrigin();
+}
+
+void TPaintByNumber::DrawFlatCells(float scale) {
+  SDL_Renderer* renderer = GetSdlRenderer();
+  if (!renderer || !HasCells()) return;
+  int targetWidth = 0, targetHeight = 0;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer);
+  if (target ? SDL_QueryTexture(target, nullptr, nullptr, &targetWidth, &targetHeight) != 0
+             : SDL_GetRendererOutputSize(renderer, &targetWidth, &targetHeight) != 0)
+    return;
+  // Each cell is a rectangle of whole target pixels, placed as TPaintByNumberItem::DrawFlat places
+  // it, and the cells are drawn in row order without blending: a pixel shows the last cell drawn
+  // over it. A big picture puts many cells on one pixel edge, with rectangles of no width or
+  // height. SDL's software renderer draws such a rectangle one pixel wide or high; the others draw
+  // nothing of it. Rather than a fill per cell, every band of pixels that the same cells reach
+  // is filled once with the last of them that shows, and neighbouring bands of one colour
+  // together: the same pixels, at a cost set by the target's pixels rather than the cells.
+  SDL_RendererInfo info;
+  const bool emptyIsOnePixel = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                               std::string(info.name) == "software";
+  const TDisplayState& display = GetDisplayState();
+  auto edge = [scale](int units, int offset) {
+    return static_cast<int>(std::lround(static_cast<double>(units + offset) * static_cast<double>(scale)));
+  };
+  struct TSpan {
+    int from;
+    int to;  // past the last pixel
+  };
+  auto span = [emptyIsOnePixel](int from, int to) {
+    return TSpan{from, emptyIsOnePixel ? std::max(to, from + 1) : to};
+  };
+  std::vector<TSpan> columns, rows;
+  const std::vector<TPaintByNumberItem*>& topRow = mRows[0];
+  for (TPaintByNumberItem* cell : topRow) {
+    const int x = static_cast<int>(cell->mX);
+    columns.push_back(span(edge(x, display.mDrawOffsetX), edge(x + cell->GetWidth(), display.mDrawOffsetX)));
+  }
+  for (const auto& row : mRows) {
+    const int y = static_cast<int>(row[0]->mY);
+    rows.push_back(span(edge(y, display.mDrawOffsetY), edge(y + row[0]->GetHeight(), display.mDrawOffsetY)));
+  }
+  // The bands of an axis: runs of target pixels reached by the same cells, first..last.
+  struct TBand {
+    int from;
+    int to;
+    int first;
+    int last;
+  };
+  auto bandsOf = [](const std::vector<TSpan>& spans, int size) {
+    std::vector<TBand> bands;
+    const int count = static_cast<int>(spans.size());
+    int first = 0;  // the first cell that ends past the pixel
+    int last = -1;  // the last cell that starts at or before it
+    for (int pixel = 0; pixel < size; ++pixel) {
+      while (first < count && spans[static_cast<size_t>(first)].to <= pixel) ++first;
+      while (last + 1 < count && spans[static_cast<size_t>(last + 1)].from <= pixel) ++last;
+      if (first > last) continue;
+      if (!bands.empty() && bands.back().to == pixel && bands.back().first == first && bands.back().last == last)
+        bands.back().to = pixel + 1;
+      else
+        bands.push_back(TBand{pixel, pixel + 1, first, last});
+    }
+    return bands;
+  };
+  const std::vector<TBand> columnBands = bandsOf(columns, targetWidth);
+  const std::vector<TBand> rowBands = bandsOf(rows, targetHeight);
+  auto byte = [](float component) { return static_cast<Uint8>(static_cast<int>(component * 255.0f)); };
+  auto same = [&byte](const TRgbaF& a, const TRgbaF& b) {
+    return byte(a.r) == byte(b.r) && byte(a.g) == byte(b.g) && byte(a.b) == byte(b.b) && byte(a.a) == byte(b.a);
+  };
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  auto fill = [&](const TRgbaF& colour, const TBand& rowBand, int left, int right) {
+    SDL_SetRenderDrawColor(renderer, byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a));
+    const SDL_Rect rect = {left, rowBand.from, right - left, rowBand.to - rowBand.from};
+    SDL_RenderFillRect(renderer, &rect);
+  };
+  for (const TBand& rowBand : rowBands) {
+    const TRgbaF* runColour = nullptr;
+    int runLeft = 0;
+    int runRight = 0;
+    for (const TBand& columnBand : columnBands) {
+      // The last cell drawn over the band: the last row first, each row from its last column.
+      const TRgbaF* colour = nullptr;
+      for (int row = rowBand.last; row >= rowBand.first && !colour; --row) {
+        const std::vector<TPaintByNumberItem*>& cells = mRows[static_cast<size_t>(row)];
+        for (int column = columnBand.last; column >= columnBand.first && !colour; --column) {
+          const TPaintByNumberItem* cell = cells[static_cast<size_t>(column)];
+          if (cell->mVisible) colour = cell->FlatColour();  // white cells are never drawn
+        }
+      }
+      if (colour && runColour && runRight == columnBand.from && same(*colour, *runColour)) {
+        runRight = columnBand.to;
+        continue;
+      }
+      if (runColour) fill(*runColour, rowBand, runLeft, runRight);
+      runColour = colour;
+      runLeft = columnBand.from;
+      runRight = columnBand.to;
+    }
+    if (runColour) fill(*runColour, rowBand, runLeft, runRight);
+  }
 }

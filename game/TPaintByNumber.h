@@ -11,15 +11,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "game/TCellChanges.h"
+#include "game/TPaintByNumberItem.h"
 #include "graphics/StaticImage.h"
 #include "graphics/TTexture.h"
 #include "widgets/WindowEvents.h"
-
-class TPaintByNumberItem;
 
 // The board's side of the picture.
 class TPaintByNumberListener {
@@ -34,6 +34,31 @@ class TPaintByNumberListener {
   virtual void OnCellPainted(TPaintByNumberItem* cell) = 0;
   // An area fill repainted at least one cell.
   virtual void OnAreaFilled() = 0;
+};
+
+// The cells of a picture, row by row, in one block that never moves: a big picture makes a
+// million of them, which one by one from the heap would cost an allocation and its overhead
+// each, and which fresh from the system cost a page fault for every few dozen.
+class TCellBlock {
+ public:
+  TCellBlock() = default;
+  TCellBlock(const TCellBlock&) = delete;
+  TCellBlock& operator=(const TCellBlock&) = delete;
+  ~TCellBlock() { Clear(); }
+
+  // Room for `count` cells, the cells held before gone; throws std::bad_alloc when there is none.
+  void Reserve(size_t count);
+  // Makes the next cell in the room reserved; the room must not be full.
+  TPaintByNumberItem& Add(TPaintByNumber* picture, int rightColour, int row, int column, int cellSize);
+  TPaintByNumberItem* Data() { return mCells; }
+  size_t Size() const { return mSize; }
+  // Destroys the cells and gives the block back.
+  void Clear();
+
+ private:
+  TPaintByNumberItem* mCells = nullptr;
+  size_t mSize = 0;
+  size_t mCapacity = 0;
 };
 
 struct TPaintRect {
@@ -115,7 +140,8 @@ class TPaintByNumber {
   float mMaxZoom = 3.0f;
   float mMinZoom = 0.1f;
   float mFitZoom = 1.0f;
-  std::vector<std::vector<TPaintByNumberItem*>> mRows;  // owned; row 0 is the top row
+  // Row 0 is the top row; the cells themselves live in mCells.
+  std::vector<std::vector<TPaintByNumberItem*>> mRows;
   std::vector<TRgbaF> mPalette;
   std::vector<TRgbaF> mShadePalette;
   std::vector<float> mLightness;
@@ -150,6 +176,7 @@ class TPaintByNumber {
   // the cells by this log alone.
   TCellChanges mCellChanges;
   void NoteCellChanged(const TPaintByNumberItem* cell);
+  TCellBlock mCells;
   // While Draw runs: the fraction of a picture unit that the cells add to the drawing offset.
   float mDrawRemainderX = 0.0f;
   float mDrawRemainderY = 0.0f;
@@ -169,6 +196,8 @@ class TPaintByNumber {
   bool JudgeAndPaint(TPaintByNumberItem* cell);
   int FillArea(TPaintByNumberItem* start);
   void LoadProgress();
+  // Draws every visible cell flat at the given scale into the current render target.
+  void DrawFlatCells(float scale);
   // Whether the bytes are this picture's progress exactly as SaveProgress writes it: a count and
   // one byte for every cell, naming only colours the picture has (a link in the progress file's
   // place is saved through only to such a file).

@@ -104,10 +104,13 @@ void TPaintByNumberItem::DrawCell(float t) {
   }
 }
 
+const TRgbaF* TPaintByNumberItem::FlatColour() const {
+  const TPaintByNumber& picture = *mPicture;
+  return IsUnpainted() ? Entry(picture.mShadePalette, mRightColour) : Entry(picture.mPalette, mShownColour);
+}
+
 void TPaintByNumberItem::DrawFlat(float scale) {
-  TPaintByNumber& picture = *mPicture;
-  const TRgbaF* colour =
-      IsUnpainted() ? Entry(picture.mShadePalette, mRightColour) : Entry(picture.mPalette, mShownColour);
+  const TRgbaF* colour = FlatColour();
   SDL_Renderer* renderer = GetSdlRenderer();
   if (!colour || !renderer) return;
   const TDisplayState& display = GetDisplayState();

@@ -8,6 +8,7 @@
 #include "graphics/DrawObject.h"
 
 class TPaintByNumber;
+struct TRgbaF;
 
 class TPaintByNumberItem : public DrawObject {
  public:
@@ -31,6 +32,9 @@ class TPaintByNumberItem : public DrawObject {
   // target pixels: the cell's picture units, shifted by the drawing offset, times the scale.
   // Neighbouring cells share their edges, so the thumbnail shows no seams between cells.
   void DrawFlat(float scale);
+  // The colour the cell shows flat: its shade while unpainted, else its paint; null when the
+  // colour tables have no entry for it.
+  const TRgbaF* FlatColour() const;
 
   TPaintByNumber* mPicture;  // not owned: its images and colour tables
   int mRightColour;

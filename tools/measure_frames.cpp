@@ -2,7 +2,7 @@
 // and measures what its frames cost there. Meant to run under a virtual display
 // (tools/measure_frames.sh starts one and runs it once per screen and renderer):
 //
-//   measure_frames <repository folder> start|menu|level|paint|open <level> <seconds> [screenshot.png]
+//   measure_frames <repository folder> start|menu|map|level|paint|zoom|open <level> <seconds> [screenshot.png]
 //
 // "start" measures the start-up as a player sees it, the logos left to run their course: from the
 // process's start until the main menu is up and its fader done, and prints one line:
@@ -13,8 +13,11 @@
 // "menu" stays on the main menu; "level" goes on through "Play", the name dialog and the map to the
 // level (1-based, in the order of "stages.xml": the map's first page, then its second) and leaves
 // it idle, the pointer resting in a corner; "paint" drags the pointer, button held, over the
-// cells of the first colour, back and forth, one step a frame; "open" measures from the click on
-// the level's box on the map until the level has shown for the given seconds. After a second for
+// cells of the first colour, back and forth, one step a frame; "zoom" zooms the picture in and out
+// with the wheel, ten steps each way, and pans it with the right button held between the steps,
+// one event a frame; "open" measures from the click on the level's box on the map until the level
+// has shown for the given seconds; "map" from the click that names the player until the map (its
+// thumbnails drawn) has shown for the given seconds. After a second for
 // the screen to settle it measures for the given seconds and prints one line:
 //
 //   cpu=<% of a core, every thread of the process> main=<% the main thread> raster=<% the
@@ -414,6 +417,38 @@ void PaintFor(double seconds) {
   Frame();
 }
 
+// The wheel over the middle of the picture, ten steps in and ten out, and between the steps the
+// pointer, right button held, moving the picture around a small circle: one event a frame.
+void ZoomAndPanFor(double seconds) {
+  TBoardMahjong* board = PeekBoard();
+  if (!board) return FramesFor(seconds);
+  const TPaintRect& view = board->mPicture.mViewRect;
+  const int x = view.x + view.w / 2, y = view.y + view.h / 2;
+  SDL_Event press = PointerEvent(SDL_MOUSEBUTTONDOWN, x, y);
+  press.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&press);
+  const Clock::time_point start = Clock::now();
+  const int offsets[4][2] = {{40, 0}, {40, 40}, {0, 40}, {0, 0}};
+  for (long step = 0; MsSince(start) < seconds * 1000.0 && !IsQuitRequested(); ++step) {
+    SDL_Event event;
+    SDL_zero(event);
+    if (step % 2 == 0) {
+      event.type = SDL_MOUSEWHEEL;
+      event.wheel.y = (step / 20) % 2 == 0 ? 1 : -1;
+    } else {
+      const int* at = offsets[(step / 2) % 4];
+      event = PointerEvent(SDL_MOUSEMOTION, x + at[0], y + at[1]);
+      event.motion.state = SDL_BUTTON_RMASK;
+    }
+    SDL_PushEvent(&event);
+    Frame();
+  }
+  SDL_Event release = PointerEvent(SDL_MOUSEBUTTONUP, x, y);
+  release.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&release);
+  Frame();
+}
+
 // Seconds since the process started (the kernel's start time of the process against the
 // system's uptime), so that the time before main counts too.
 double ProcessSeconds() {
@@ -480,7 +515,7 @@ bool Fail(const char* what) {
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
     std::fprintf(stderr,
-                 "usage: measure_frames <repository folder> start|menu|level|paint|open <level> <seconds> "
+                 "usage: measure_frames <repository folder> start|menu|map|level|paint|zoom|open <level> <seconds> "
                  "[screenshot.png]\n");
     return 2;
   }
@@ -523,18 +558,26 @@ int main(int argc, char** argv) {
     return Fail("no main menu") ? 0 : 1;
   Rest();
   Step("main menu");
-  const bool inLevel = screen == "level" || screen == "paint" || screen == "open";
-  if (inLevel) {
+  const bool inLevel = screen == "level" || screen == "paint" || screen == "zoom" || screen == "open";
+  if (inLevel || screen == "map") {
     // "Play" without a player: the name dialog, its default name taken.
     Click(menu->mPlay);
     TUserNameWindow* names = nullptr;
     if (!FramesUntil([&names] { return (names = TopDialog<TUserNameWindow>()) != nullptr; }))
       return Fail("no name dialog") ? 0 : 1;
     FramesFor(1.0);
+    gWorstMs = gWorstCpuMs = 0.0;
+    gTraceTurns = screen == "map";
     Click(names->FindChildById(1));
     TMapWindow* map = nullptr;
     if (!FramesUntil([&map] { return (map = TopScreen<TMapWindow>()) != nullptr; }))
       return Fail("no map") ? 0 : 1;
+    if (screen == "map") {
+      FramesFor(seconds);
+      std::printf("worst=%.1f/%.1f peak=%.0f\n", gWorstMs, gWorstCpuMs, PeakMiB());
+      ShutdownApplication();
+      return 0;
+    }
     FramesFor(1.0);
     Step("map");
     // Every tip seen, so that nothing covers the level.
@@ -605,6 +648,8 @@ int main(int argc, char** argv) {
     from = Clock::now();
     if (screen == "paint")
       PaintFor(seconds);
+    else if (screen == "zoom")
+      ZoomAndPanFor(seconds);
     else
       FramesFor(seconds);
   }

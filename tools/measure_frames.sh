@@ -12,6 +12,15 @@
 #
 #   tools/measure_frames.sh [build folder] [seconds] [other source folder]
 #
+# SESSION=big measures big pictures instead: a copy of the data, made for the run in a temporary
+# folder and removed after, whose first stage holds the shipped 10 x 8 heart and pictures of 64 x 64,
+# 256 x 256, 512 x 512 and 1024 x 1024 cells (diagonal stripes of twelve colours). Per renderer and
+# picture: idle, painting, zoom + pan (the wheel and a right drag, one event a frame) and opening,
+# each row with its peak memory; then the map with all five thumbnails. Compare the big pictures
+# with the heart of the same run:
+#
+#   SESSION=big RENDERERS=software tools/measure_frames.sh build-measure 5
+#
 # Renderers (the environment variable RENDERERS, a list, default "default software opengl"):
 # "default" as the game picks it; "software" SDL's software renderer drawing into the window's own
 # surface (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0); "opengl" the OpenGL renderer
@@ -38,7 +47,37 @@ fi
 
 levels=$(grep -c '<level ' assets/stages.xml)
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+big=
+trap 'rm -rf "$data" ${big:+"$big"}' EXIT
+
+# The big-picture data: the assets copied, the pictures written, the first stage replaced.
+big_sides="64 256 512 1024"
+make_big_data() {
+  big=$(mktemp -d)
+  cp -r assets "$big/assets"
+  python3 - "$big/assets" $big_sides <<'PY'
+import re, struct, sys, zlib
+assets, sides = sys.argv[1], [int(s) for s in sys.argv[2:]]
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+levels = []
+for side in sides:
+    palette = b"".join(bytes((20 * i, 250 - 15 * i, (90 * i) % 256)) for i in range(12))
+    rows = b"".join(b"\0" + bytes(((x + y) // 3) % 12 for x in range(side)) for y in range(side))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 3, 0, 0, 0)) +
+           chunk(b"PLTE", palette) + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+    with open(f"{assets}/textures/pics/big{side}.png", "wb") as out:
+        out.write(png)
+    levels.append(f'<level filename="big{side}.png" name="Big {side}" tileset="Classic" laytype="0" '
+                  f'maxerrors="3" previewtype="0" stars="complete;complete;complete;complete"/>')
+path = f"{assets}/stages.xml"
+text = open(path).read()
+heart = re.search(r'<level filename="heart.png".*?/>', text, re.S).group(0)
+text = re.sub(r'(<stage\b[^>]*>).*?(</stage>)', lambda m: m.group(1) + heart + "".join(levels) + m.group(2),
+              text, count=1, flags=re.S)
+open(path, "w").write(text)
+PY
+}
 
 # The screens a measure_frames knows: the list its usage line names ("menu|level|paint|open").
 screens_of() {
@@ -99,6 +138,25 @@ row() {
 }
 
 printf '%-9s %-13s %-6s %s\n' renderer screen build figures
+if [ "${SESSION:-}" = big ]; then
+  [ -z "$other" ] || { echo "SESSION=big measures this build only" >&2; exit 2; }
+  make_big_data
+  names=("10x8" $(for side in $big_sides; do printf '%sx%s ' "$side" "$side"; done))
+  for renderer in $renderers; do
+    for level in $(seq 1 ${#names[@]}); do
+      name=${names[$((level - 1))]}
+      for screen in level paint zoom open; do
+        secs=$seconds
+        [ "$screen" = open ] && secs=2
+        printf '%-9s %-13s %-6s %s\n' "$renderer" "$screen $name" this \
+          "$(run "$big" "$this_program" "$this_screens" "$renderer" "$screen" "$level" "$secs")"
+      done
+    done
+    printf '%-9s %-13s %-6s %s\n' "$renderer" "map" this \
+      "$(run "$big" "$this_program" "$this_screens" "$renderer" map 0 2)"
+  done
+  exit 0
+fi
 for renderer in $renderers; do
   row "$renderer" "start-up" start 0 0
   row "$renderer" "main menu" menu 0 "$seconds"

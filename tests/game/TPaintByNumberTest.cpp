@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/FrameSignature.h"
 #include "game/TPaintByNumberItem.h"
 #include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
@@ -760,6 +761,82 @@ TEST_F(PictureDrawTest, ThumbnailIsTransparentOffTheCellsAndSeamless) {
   }
   EXPECT_EQ(seams, 0);
   thumbnail.Unload();
+}
+
+// A thumbnail reading (non-premultiplied ARGB bytes, row by row) of a texture.
+std::vector<uint32_t> TexturePixels(SDL_Texture* texture, int width, int height) {
+  SDL_Renderer* renderer = GetSdlRenderer();
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  SetOffScreenRenderTarget(renderer, texture);
+  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+  SetScreenRenderTarget(renderer);
+  return pixels;
+}
+
+// The thumbnail as every visible cell filling its own rectangle, one after the other, where
+// RenderToTexture places the picture.
+std::vector<uint32_t> ThumbnailCellByCell(TPaintByNumber& picture, int width, int height) {
+  SDL_Renderer* renderer = GetSdlRenderer();
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  SetOffScreenRenderTarget(renderer, texture);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  const float pictureWidth = static_cast<float>(picture.mCellSize * picture.GetColumnCount());
+  const float pictureHeight = static_cast<float>(picture.mCellSize * picture.GetRowCount());
+  const float s = std::min(static_cast<float>(width) / pictureWidth, static_cast<float>(height) / pictureHeight);
+  TDisplayState& display = GetDisplayState();
+  const TDisplayState kept = display;
+  display.mDrawOffsetX =
+      static_cast<int>(static_cast<float>(width / 2 - static_cast<int>(pictureWidth * s * 0.5f)) / s);
+  display.mDrawOffsetY =
+      static_cast<int>(static_cast<float>(height / 2 - static_cast<int>(pictureHeight * s * 0.5f)) / s);
+  display.mScaleX = display.mScaleY = 1.0f;
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  for (auto& row : picture.mRows)
+    for (TPaintByNumberItem* cell : row)
+      if (cell->IsVisible()) cell->DrawFlat(s);
+  SetScreenRenderTarget(renderer);
+  display = kept;
+  std::vector<uint32_t> pixels = TexturePixels(texture, width, height);
+  SDL_DestroyTexture(texture);
+  return pixels;
+}
+
+// A big picture's thumbnail, many cells to a pixel or many pixels to a cell, shows every pixel as
+// its cells drawn one by one do: shades, right and wrong paint, white cells left clear.
+TEST_F(PictureDrawTest, ABigPicturesThumbnailShowsWhatItsCellsDrawnOneByOneShow) {
+  const int width = 301, height = 167;
+  std::vector<uint8_t> indices;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) indices.push_back(static_cast<uint8_t>((x / 7 + y / 5 + x * y % 3) % 5));
+  Build("bigthumb", width, height, {kRed, kGreen, kBlue, kWhite, {200, 100, 0}}, indices, 1);
+  ASSERT_EQ(mPicture->GetRowCount(), height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      TPaintByNumberItem* cell = Cell(y, x);
+      if ((x + 2 * y) % 3 == 0) cell->mShownColour = cell->mRightColour;
+      if ((x * y) % 11 == 1) cell->mShownColour = (cell->mRightColour + 1) % mPicture->mColourCount;
+    }
+  const struct {
+    int w, h;
+  } sizes[] = {{200, 200}, {57, 31}, {123, 301}, {1000, 520}, {1400, 900}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    StaticImage thumbnail;
+    mPicture->RenderToTexture(thumbnail, size.w, size.h);
+    ASSERT_TRUE(thumbnail.GetTexture());
+    const std::vector<uint32_t> drawn = TexturePixels(thumbnail.GetTexture()->GetSdlTexture(), size.w, size.h);
+    const std::vector<uint32_t> expected = ThumbnailCellByCell(*mPicture, size.w, size.h);
+    size_t differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      if (drawn[i] != expected[i]) ++differing;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), 0u), static_cast<long>(drawn.size()));
+    thumbnail.Unload();
+  }
+  EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
+  EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1.0f);
 }
 
 }  // namespace

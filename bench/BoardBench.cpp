@@ -476,8 +476,10 @@ void BM_LoopPanStep(benchmark::State& state) {
 BENCHMARK(BM_LoopPanStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // A drag held over the picture, one wheel step in from the fitted view: each turn the pointer
-// reaches the next cell of a row near the middle and paints it (the selected colour; a wrong
-// one counts a mistake but paints as well).
+// reaches the next cell of a row near the middle and paints it. The colour is always a wrong
+// one for the cell, other than the one it shows: a cell painted its right colour is done and
+// takes no paint again, which would leave a short row with nothing to paint after a few passes.
+// A wrong colour counts a mistake but paints as well.
 void BM_LoopStrokeFrame(benchmark::State& state) {
   World& world = GetWorld();
   LoopRun run(world);
@@ -492,6 +494,7 @@ void BM_LoopStrokeFrame(benchmark::State& state) {
   // The cells wholly in view along the middle row.
   const int row = picture.GetRowCount() / 2;
   std::vector<TMouseEvent> points;
+  std::vector<const TPaintByNumberItem*> cells;
   for (int column = 0; column < picture.GetColumnCount(); ++column) {
     const float left = picture.ColumnEdgeOnScreen(column), right = picture.ColumnEdgeOnScreen(column + 1);
     if (left < static_cast<float>(view.x) || right > static_cast<float>(view.x + view.w)) continue;
@@ -499,20 +502,29 @@ void BM_LoopStrokeFrame(benchmark::State& state) {
     at.x = at.screenX = static_cast<int>((left + right) * 0.5f);
     at.y = at.screenY = static_cast<int>((picture.RowEdgeOnScreen(row) + picture.RowEdgeOnScreen(row + 1)) * 0.5f);
     at.buttons = 1;
+    const TPaintByNumberItem* cell = picture.CellAt(at.x, at.y);
+    if (!cell || cell->mRow != row || cell->mColumn != column) continue;
     points.push_back(at);
+    cells.push_back(cell);
   }
   if (points.size() < 2) return state.SkipWithError("no row in view");
   board->OnMouseDown(points.front());
   LoopRun::Turn();
   const uint64_t drawn = GetFramesDrawn(), inPart = GetFramesDrawnInPart();
+  const uint64_t changes = picture.mCellChanges.Version();
   size_t next = 0;
   for (auto _ : state) {
-    // Back along the row once it is done: the cells are painted again with the other colour.
-    if (next % points.size() == 0) picture.mSelectedColour = (picture.mSelectedColour + 1) % kColours;
-    board->OnMouseMove(points[next++ % points.size()]);
+    const size_t at = next++ % points.size();
+    const TPaintByNumberItem* cell = cells[at];
+    picture.mSelectedColour = (cell->mRightColour + 1) % picture.mColourCount;
+    if (cell->mShownColour == picture.mSelectedColour)
+      picture.mSelectedColour = (cell->mRightColour + 2) % picture.mColourCount;
+    board->OnMouseMove(points[at]);
     LoopRun::Turn();
   }
   CountFrames(state, drawn, inPart);
+  state.counters["painted"] = benchmark::Counter(static_cast<double>(picture.mCellChanges.Version() - changes),
+                                                 benchmark::Counter::kAvgIterations);
   board->OnMouseUp(points.front());
   state.SetLabel(LoopLabel(index));
 }

@@ -348,7 +348,7 @@ class LoopServices : public TEngineServices {
 // The frame loop's renderer record, services and clock for the length of a row.
 class LoopRun {
  public:
-  explicit LoopRun(World& world) {
+  explicit LoopRun(World& world) : mSdl(world.mRenderer) {
     TRenderer* renderer = new TRenderer(world.mRenderer, false);
     renderer->mScreenPath = TScreenPath::kKeptTexture;
     SetRenderer(renderer);
@@ -361,7 +361,9 @@ class LoopRun {
     ResetFrameLoopState();
     UseManualClock(false);
     SetEngineServices(nullptr);
+    // The other rows draw through the world's own renderer record, as it was before this row.
     SetRenderer(nullptr);
+    SetSdlRenderer(mSdl);
   }
   // One turn of 16 ms: the windows' update (the application task's share), then the loop.
   static void Turn() {
@@ -371,6 +373,7 @@ class LoopRun {
   }
 
  private:
+  SDL_Renderer* mSdl;
   LoopServices mServices;
 };
 

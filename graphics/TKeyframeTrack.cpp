@@ -12,19 +12,16 @@ int SegmentCount(const TKeyframeTrack& track) {
   return keys < 2 ? 0 : static_cast<int>(keys - 1);
 }
 
+// A count of 0 or below reads no entries; a count past the bytes left is damage.
 bool ReadFloats(TBaseBuffer& buffer, std::vector<float>& out) {
   out.clear();
   const int32_t count = buffer.ReadInt32();
-  if (buffer.ReadPastEnd() || count < 0 || static_cast<size_t>(count) > buffer.Remaining() / 4) return false;
+  if (buffer.ReadPastEnd()) return false;
+  if (count <= 0) return true;
+  if (static_cast<size_t>(count) > buffer.Remaining() / 4) return false;
   out.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) out.push_back(buffer.ReadFloat());
   return true;
-}
-
-bool ReadFlag(TBaseBuffer& buffer, bool& value) {
-  const uint8_t byte = buffer.ReadByte();
-  value = byte == 1;
-  return byte <= 1;
 }
 
 void WriteFloats(TBaseBuffer& buffer, const std::vector<float>& values) {
@@ -82,7 +79,8 @@ void TKeyframeTrack::Save(TBaseBuffer& buffer) const {
 bool TKeyframeTrack::Load(TBaseBuffer& buffer) {
   TKeyframeTrack read;
   if (!ReadFloats(buffer, read.mValues) || !ReadFloats(buffer, read.mTimes)) return false;
-  bool flags = ReadFlag(buffer, read.mFinished);
+  // Flag bytes are true when not 0.
+  read.mFinished = buffer.ReadBool();
   read.mIndex = buffer.ReadInt32();
   read.mRepeat = buffer.ReadInt32();
   TValueAnimator& a = read.mAnimator;
@@ -91,9 +89,8 @@ bool TKeyframeTrack::Load(TBaseBuffer& buffer) {
   a.mTo = buffer.ReadFloat();
   a.mDuration = buffer.ReadFloat();
   a.mElapsed = buffer.ReadFloat();
-  for (bool* flag : {&a.mFinished, &a.mRunning, &a.mPaused, &a.mFinishWhenEqual})
-    flags = ReadFlag(buffer, *flag) && flags;
-  if (!flags || buffer.ReadPastEnd()) return false;
+  for (bool* flag : {&a.mFinished, &a.mRunning, &a.mPaused, &a.mFinishWhenEqual}) *flag = buffer.ReadBool();
+  if (buffer.ReadPastEnd()) return false;
   // Keys are added a time and a value together.
   if (read.mValues.size() != read.mTimes.size()) return false;
   // The index runs from the first segment to one past the last (where a pass ends); a track

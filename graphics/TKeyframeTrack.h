@@ -28,10 +28,10 @@ class TKeyframeTrack {
   // N values, M times (int32 counts, float thousandths), the finished byte, index, repeat,
   // then the animator's 24-byte record.
   void Save(TBaseBuffer& buffer) const;
-  // Reads what Save wrote, exactly: a record that no track could have saved (a count past the
-  // bytes left or negative, values without a time each, a flag byte other than 0 or 1, a
-  // segment index outside the keys while the track still plays) leaves the track as it was and
-  // answers false. What Save wrote loads back byte for byte.
+  // Reads what Save wrote: a count of 0 or below reads no entries and a flag byte is true when
+  // not 0. A record that no track could play (a count past the bytes left, values without a
+  // time each, a segment index outside the keys while the track still plays) leaves the track
+  // as it was and answers false. What Save wrote loads back byte for byte.
   bool Load(TBaseBuffer& buffer);
 
   float GetValue() const { return mAnimator.GetValue(); }

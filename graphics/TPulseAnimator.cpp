@@ -24,6 +24,8 @@ void TPulseAnimator::Start(float a, float b, float c, float phaseTime) {
 }
 
 void TPulseAnimator::StartPhase() {
+  // A pulse read back with fewer phases than a cycle runs through skips those it lacks: the
+  // phase animator stays finished and the next update moves on.
   if (mPhaseIndex < 0 || static_cast<size_t>(mPhaseIndex) >= mPhases.size()) return;
   const TPulsePhase& phase = mPhases[static_cast<size_t>(mPhaseIndex)];
   mPhaseAnimator.Start(phase.mFrom, phase.mTo, std::fabs(mPhaseTime), true);
@@ -106,11 +108,14 @@ bool TPulseAnimator::LoadState(TBaseBuffer& buffer) {
   loaded.mPhaseAnimator.LoadState(buffer);
   int32_t count = buffer.ReadInt32();
   if (buffer.ReadPastEnd()) return false;
-  // Only two shapes exist: never started (no phases) and started (four phases).
-  if (count != 0 && count != kPhaseCount) return false;
-  if (buffer.Remaining() < static_cast<size_t>(count) * 8u) return false;
-  if (loaded.mPhaseIndex < 0 || loaded.mPhaseIndex >= kPhaseCount) return false;
-  if (!loaded.mFinished && count != kPhaseCount) return false;
+  // The phases are taken as stored, however many. A count no vector can have, or one past the
+  // bytes left, is damage; so is a pulse still playing whose phase index lies outside its
+  // phases, or past the four a cycle runs through (it would never come back to phase 0). A
+  // finished pulse never reads its phases again: a start makes new ones.
+  if (count < 0 || static_cast<size_t>(count) > buffer.Remaining() / 8u) return false;
+  if (!loaded.mFinished &&
+      (loaded.mPhaseIndex < 0 || loaded.mPhaseIndex >= count || loaded.mPhaseIndex >= kPhaseCount))
+    return false;
   loaded.mPhases.resize(static_cast<size_t>(count));
   for (TPulsePhase& phase : loaded.mPhases) {
     phase.mFrom = buffer.ReadFloat();

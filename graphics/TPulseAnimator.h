@@ -30,9 +30,10 @@ class TPulseAnimator {
   // Phase index, cycles, repeat limit; a, c, b; state; pause time, phase time, pause length;
   // finished, half; the phase animator's record; the phase count and each phase's from and to.
   void SaveState(TBaseBuffer& buffer) const;
-  // A record that no save could hold (a phase count other than 0 or 4, a count past the end,
-  // a phase index outside 0..3, or a running pulse without its phases) leaves the animator as
-  // it was and answers false: the owner treats its saved state as damaged.
+  // Reading resizes the phases to the stored count. A record that cannot be played (a negative
+  // count or one past the end, or a pulse still playing whose phase index lies outside its
+  // phases) leaves the animator as it was and answers false: the owner treats its saved state
+  // as damaged. A pulse of fewer than four phases skips those it lacks.
   bool LoadState(TBaseBuffer& buffer);
 
   std::vector<TPulsePhase> mPhases;

@@ -186,9 +186,8 @@ void SceneAddScore(int points) {
 }
 
 bool SceneReadFlag(TBaseBuffer& in, bool& value) {
-  const uint8_t byte = in.ReadByte();
-  value = byte != 0;
-  return byte <= 1;
+  value = in.ReadBool();
+  return !in.ReadPastEnd();
 }
 
 bool SceneReadText(TBaseBuffer& in, std::string& text) {

@@ -99,7 +99,7 @@ TGameSpace* SceneFindRoom(const std::string& name);
 // like any other. False, with out emptied and nothing consumed past the damage, when the buffer
 // is missing, its count runs past the end or the check value differs.
 bool SceneReadNested(TBaseBuffer& in, TBufferBin& out);
-// Reads a saved bool: one byte, 0 or 1. False for any other byte (value is then true).
+// Reads a saved bool: one byte, true when not 0. False when the bytes have run out.
 bool SceneReadFlag(TBaseBuffer& in, bool& value);
 // Reads a saved text. False for a length no save holds (32768 or more, where the buffer's own
 // reader gives an empty text) or one past the end.

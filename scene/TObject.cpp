@@ -717,36 +717,33 @@ bool TObject::RestoreState(TBaseBuffer& buffer) {
     y = buffer.ReadFloat();
   }
   bool visible = false, locked = false, done = false, toolUsed = false, active = false;
-  bool flags = SceneReadFlag(buffer, visible);
+  // The bytes needed are there (checked above): a flag byte is true when not 0.
+  SceneReadFlag(buffer, visible);
   const float alpha = buffer.ReadFloat();
-  flags = SceneReadFlag(buffer, locked) && flags;
-  flags = SceneReadFlag(buffer, done) && flags;
-  flags = SceneReadFlag(buffer, toolUsed) && flags;
+  SceneReadFlag(buffer, locked);
+  SceneReadFlag(buffer, done);
+  SceneReadFlag(buffer, toolUsed);
   const int32_t drawType = buffer.ReadInt32();
   const int32_t clicks = CounterFromSave(buffer.ReadUInt16());
   const int32_t toolClicks = CounterFromSave(buffer.ReadUInt16());
-  flags = SceneReadFlag(buffer, active) && flags;
+  SceneReadFlag(buffer, active);
   const int32_t hintIndex = static_cast<int16_t>(buffer.ReadUInt16());
   const int32_t hintIndex2 = static_cast<int16_t>(buffer.ReadUInt16());
   std::vector<bool> entries, aeEntries;
   for (size_t i = 0; i < mToolsEntries.size(); ++i) {
     bool entryDone = false;
-    flags = SceneReadFlag(buffer, entryDone) && flags;
+    SceneReadFlag(buffer, entryDone);
     entries.push_back(entryDone);
   }
   for (size_t i = 0; i < mToolsAeEntries.size(); ++i) {
     bool entryDone = false;
-    flags = SceneReadFlag(buffer, entryDone) && flags;
+    SceneReadFlag(buffer, entryDone);
     aeEntries.push_back(entryDone);
   }
+  // Alpha and the draw type are kept as stored: drawing holds the alpha to 0..1, and a draw
+  // type other than 1, 2, 4 and 5 places the object as 0 does.
   const char* impossible = nullptr;
-  if (!flags)
-    impossible = "a flag byte other than 0 or 1";
-  else if (!(alpha >= 0.0f && alpha <= 1.0f))
-    impossible = "an alpha outside 0..1";
-  else if (drawType < 0 || drawType > 5)
-    impossible = "an unknown draw type";
-  else if (!PossibleCounter(clicks, mMaxClicks) || !PossibleCounter(toolClicks, mMaxClicksTool))
+  if (!PossibleCounter(clicks, mMaxClicks) || !PossibleCounter(toolClicks, mMaxClicksTool))
     impossible = "a click counter past its limit";
   else if (!PossibleHintIndex(hintIndex, mHints.size()) || hintIndex2 != mHintIndex2)
     impossible = "a hint index outside its hints";

@@ -56,12 +56,13 @@ void TVariousTimeRepeater::RemoveOwner(TEffector* effector) {
 void TVariousTimeRepeater::SaveState(TBaseBuffer& buffer) { mTimer.Save(buffer); }
 
 bool TVariousTimeRepeater::LoadState(TBaseBuffer& buffer) {
-  // The pause's length, then the running byte; nothing changes unless both are sound.
+  // The pause's length, then the running byte (true when not 0); nothing changes when the
+  // record is cut short.
   const float duration = buffer.ReadFloat();
-  const uint8_t running = buffer.ReadByte();
-  if (buffer.ReadPastEnd() || running > 1) return false;
+  const bool running = buffer.ReadBool();
+  if (buffer.ReadPastEnd()) return false;
   mTimer.mDuration = duration;
-  mTimer.mRunning = running == 1;
+  mTimer.mRunning = running;
   return true;
 }
 

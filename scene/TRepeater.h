@@ -17,7 +17,7 @@ class TRepeater {
   virtual ~TRepeater() = default;
   virtual void Update(float dt) { (void)dt; }
   virtual void SaveState(TBaseBuffer& buffer) { (void)buffer; }
-  // False when the record is not one SaveState could write; the repeater is then as it was.
+  // False when the record is cut short; the repeater is then as it was.
   virtual bool LoadState(TBaseBuffer& buffer) {
     (void)buffer;
     return true;

@@ -17,6 +17,27 @@ namespace {
 const float kRadiansPerDegree = 0.017453292f;
 const float kDegreesPerRadian = 57.295776f;
 
+// Whether an angle's thousandths fit the 32 bits a saved float has.
+bool FitsThousandths(float radians) {
+  return std::fabs(static_cast<double>(radians) * 1000.0) < 2147483647.0;
+}
+
+// The tick animator as the moving hand saves it. A hand started far outside its dial turns
+// through angles whose thousandths do not fit 32 bits, and would be read back elsewhere: its
+// from, to and current are then brought round by the same whole turns, so the saved move runs
+// between the same angles. Angles that fit are saved as they are.
+TValueAnimator TickToSave(const TValueAnimator& tick) {
+  TValueAnimator saved = tick;
+  if (FitsThousandths(tick.mFrom) && FitsThousandths(tick.mTo) && FitsThousandths(tick.mCurrent))
+    return saved;
+  const double turn = 6.283185307179586;
+  const double turns = std::floor(static_cast<double>(tick.mFrom) / turn) * turn;
+  saved.mFrom = static_cast<float>(static_cast<double>(tick.mFrom) - turns);
+  saved.mTo = static_cast<float>(static_cast<double>(tick.mTo) - turns);
+  saved.mCurrent = static_cast<float>(static_cast<double>(tick.mCurrent) - turns);
+  return saved;
+}
+
 // Whole degrees of an angle, truncated; angles no hand can hold give 0.
 int32_t WholeDegrees(float radians) {
   double d = static_cast<double>(radians) * kDegreesPerRadian;
@@ -109,7 +130,7 @@ void TMovingClockArrowObject::SaveState(TBaseBuffer& buffer) {
   TObject::SaveState(buffer);
   buffer.WriteByte(static_cast<uint8_t>(mPhase));
   buffer.WriteInt32(mDivision);
-  mTickAnimator.SaveState(buffer);
+  TickToSave(mTickAnimator).SaveState(buffer);
   mRestTimer.Save(buffer);
 }
 

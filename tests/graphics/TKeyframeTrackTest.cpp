@@ -174,3 +174,48 @@ TEST(TKeyframeTrackTest, DamagedSaveNeverReachesOutsideTheKeys) {
     track.Advance(0.5f);
   }
 }
+
+// A count of 0 or below reads no keys, and a flag byte is true when not 0: each record loads,
+// saves back as the record written the usual way (count 0, byte 1), and plays as that one.
+TEST(TKeyframeTrackTest, CountsBelowOneReadNoKeysAndFlagBytesAreTrueWhenNotZero) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    const char* sameAs;
+  };
+  const Case cases[] = {
+      {"value and time counts -1, a held value",
+       "FFFFFFFF FFFFFFFF 01 00000000 01000000 FA000000 FA000000 FA000000 00000000 00000000 01 00 00 00",
+       "00000000 00000000 01 00000000 01000000 FA000000 FA000000 FA000000 00000000 00000000 01 00 00 00"},
+      {"counts -2147483648 while the animator runs on",
+       "00000080 00000080 00 00000000 01000000 00000000 00000000 E8030000 E8030000 00000000 00 01 00 00",
+       "00000000 00000000 00 00000000 01000000 00000000 00000000 E8030000 E8030000 00000000 00 01 00 00"},
+      {"finished byte 2 in the middle of a segment",
+       "02000000 FA000000 E8030000 02000000 00000000 DC050000 02 00000000 01000000 "
+       "FA000000 FA000000 E8030000 DC050000 00000000 00 01 00 00",
+       "02000000 FA000000 E8030000 02000000 00000000 DC050000 01 00000000 01000000 "
+       "FA000000 FA000000 E8030000 DC050000 00000000 00 01 00 00"},
+      {"animator's running byte 7, finish-when-equal byte 255",
+       "02000000 FA000000 E8030000 02000000 00000000 DC050000 00 00000000 01000000 "
+       "FA000000 FA000000 E8030000 DC050000 00000000 00 07 00 FF",
+       "02000000 FA000000 E8030000 02000000 00000000 DC050000 00 00000000 01000000 "
+       "FA000000 FA000000 E8030000 DC050000 00000000 00 01 00 01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBufferBin record, usual;
+    for (uint8_t b : Hex(c.bytes)) record.WriteByte(b);
+    for (uint8_t b : Hex(c.sameAs)) usual.WriteByte(b);
+    TKeyframeTrack track, reference;
+    ASSERT_TRUE(track.Load(record));
+    ASSERT_TRUE(reference.Load(usual));
+    TBufferBin saved;
+    track.Save(saved);
+    EXPECT_EQ(saved.Data(), Hex(c.sameAs));
+    for (int step = 0; step < 8; ++step) {
+      EXPECT_EQ(track.Advance(0.25f), reference.Advance(0.25f)) << step;
+      EXPECT_EQ(track.GetValue(), reference.GetValue()) << step;
+      EXPECT_EQ(track.mFinished, reference.mFinished) << step;
+    }
+  }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/TBaseBuffer.h"
 
 namespace {
@@ -102,7 +104,10 @@ TEST(TPulseAnimator, SaveRecordRoundTrips) {
   EXPECT_TRUE(loaded.Update(1.0f));
 }
 
-TEST(TPulseAnimator, DamagedSavedPhasesAreRefused) {
+// A record that cannot be played is damage: its phases run past the bytes or cannot be
+// counted, or a pulse still playing stands at a phase it does not have or past the four of a
+// cycle.
+TEST(TPulseAnimator, PhasesThatCannotPlayAreRefused) {
   TPulseAnimator p;
   p.Start(0.2f, 1.0f, 0.6f, 0.5f);
   TBaseBuffer good;
@@ -123,7 +128,6 @@ TEST(TPulseAnimator, DamagedSavedPhasesAreRefused) {
   } cases[] = {
       {"huge phase count", 66, 0x7FFFFFFF, 0},
       {"negative phase count", 66, -4, 0},
-      {"three phases", 66, 3, 0},
       {"phase index past the phases", 0, 4, 0},
       {"negative phase index", 0, -1, 0},
       {"phases cut short", 0, 0, 5},
@@ -137,6 +141,92 @@ TEST(TPulseAnimator, DamagedSavedPhasesAreRefused) {
     EXPECT_EQ(target.mRepeatLimit, 9) << c.what;  // left as it was
     EXPECT_TRUE(target.mPhases.empty()) << c.what;
   }
+  // Playing at a phase it lacks, or at a fifth phase a cycle never comes back from.
+  const struct {
+    const char* what;
+    size_t phases;
+    int32_t index;
+  } playing[] = {{"phase 2 of two", 2, 2}, {"phase 4 of five", 5, 4}};
+  for (const auto& c : playing) {
+    TPulseAnimator stored = p;
+    stored.mPhases.resize(c.phases);
+    stored.mPhaseIndex = c.index;
+    TBaseBuffer b;
+    stored.SaveState(b);
+    TPulseAnimator target;
+    target.mRepeatLimit = 9;
+    EXPECT_FALSE(target.LoadState(b)) << c.what;
+    EXPECT_EQ(target.mRepeatLimit, 9) << c.what;
+  }
+}
+
+// Reading resizes the phases to the stored count, and a flag byte is true when not 0. A
+// finished pulse of any number of phases, at any phase index, loads, answers true and keeps its
+// value; a pulse playing with three phases plays the first three and skips the one it lacks.
+// Each saves back as it was read.
+TEST(TPulseAnimator, StoredPhasesAreReadAsTheyStand) {
+  TPulseAnimator started;
+  started.Start(0.2f, 1.0f, 0.6f, 0.5f);
+  TPulseAnimator finished = started;
+  while (!finished.Update(0.25f)) {
+  }
+  ASSERT_FLOAT_EQ(finished.GetValue(), 0.2f);
+  const TPulsePhase extra{0.4f, 0.8f};
+  struct Case {
+    const char* what;
+    TPulseAnimator pulse;
+    size_t phases;
+    int32_t index;
+  } cases[] = {
+      {"finished with two phases", finished, 2, 1}, {"finished with five phases", finished, 5, 0},
+      {"finished at phase 7 of 4", finished, 4, 7}, {"finished without phases at phase -3", finished, 0, -3},
+      {"playing with three phases", started, 3, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.pulse.mPhases.resize(c.phases, extra);
+    c.pulse.mPhaseIndex = c.index;
+    TBaseBuffer record;
+    c.pulse.SaveState(record);
+    TPulseAnimator loaded;
+    ASSERT_TRUE(loaded.LoadState(record));
+    EXPECT_EQ(loaded.mPhases.size(), c.phases);
+    TBaseBuffer again;
+    loaded.SaveState(again);
+    EXPECT_EQ(again.Data(), record.Data());
+    if (c.pulse.mFinished) {
+      EXPECT_TRUE(loaded.Update(1.0f));
+      EXPECT_FLOAT_EQ(loaded.GetValue(), 0.2f);
+      continue;
+    }
+    // 0.2 -> 1.0 -> 0.6 -> 1.0, then the missing fourth phase passes in one update and the cycle
+    // ends where the third left the value.
+    const float ends[] = {1.0f, 0.6f, 1.0f};
+    for (float end : ends) {
+      EXPECT_FALSE(loaded.Update(0.5f));
+      EXPECT_FLOAT_EQ(loaded.GetValue(), end);
+    }
+    EXPECT_TRUE(loaded.Update(0.5f));
+    EXPECT_FLOAT_EQ(loaded.GetValue(), 1.0f);
+    EXPECT_EQ(loaded.mCycles, 1);
+  }
+
+  // The finished byte 2 reads as finished: the pulse answers true at once.
+  TBaseBuffer record;
+  started.SaveState(record);
+  std::vector<uint8_t> bytes = record.Data();
+  bytes[40] = 2;  // after phase index, cycles, repeat limit, a, c, b, state and the three times
+  TBaseBuffer two;
+  for (uint8_t b : bytes) two.WriteByte(b);
+  TPulseAnimator loaded;
+  ASSERT_TRUE(loaded.LoadState(two));
+  EXPECT_TRUE(loaded.mFinished);
+  EXPECT_TRUE(loaded.Update(0.1f));
+  EXPECT_FLOAT_EQ(loaded.GetValue(), 0.2f);
+  TBaseBuffer again;
+  loaded.SaveState(again);
+  bytes[40] = 1;
+  EXPECT_EQ(again.Data(), bytes);
 }
 
 }  // namespace

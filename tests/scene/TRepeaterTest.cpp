@@ -132,6 +132,33 @@ TEST(TRepeaterTest, SavedPauseKeepsLengthAndRunningButNotElapsed) {
   EXPECT_FLOAT_EQ(b.mTimer.mDuration, duration);
 }
 
+// The running byte is true when not 0: a pause saved running with any byte but 0 counts down
+// and starts the owner, and saves back as 1.
+TEST(TRepeaterTest, RunningByteIsTrueWhenNotZero) {
+  TiXmlDocument document;
+  for (uint8_t running : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{255}}) {
+    SCOPED_TRACE(static_cast<int>(running));
+    TEffector owner;
+    RecordingEffectorListener listener;
+    owner.SetListener(&listener);
+    TVariousTimeRepeater repeater(ParseXml(document, "<repeater time='5' stime='10'/>"), &owner);
+    TBaseBuffer record;
+    for (uint8_t b : {uint8_t{0xE8}, uint8_t{0x03}, uint8_t{0x00}, uint8_t{0x00}, running})
+      record.WriteByte(b);
+    ASSERT_TRUE(repeater.LoadState(record));
+    EXPECT_EQ(repeater.mTimer.mRunning, running != 0);
+    TBaseBuffer saved;
+    repeater.SaveState(saved);
+    EXPECT_EQ(saved.Data(),
+              (std::vector<uint8_t>{0xE8, 0x03, 0x00, 0x00, static_cast<uint8_t>(running != 0)}));
+    // A pause that runs ends after its second; one that does not run starts the owner at once.
+    repeater.Update(0.5f);
+    EXPECT_EQ(listener.mStarts, running != 0 ? 0 : 1);
+    repeater.Update(0.5f);
+    EXPECT_EQ(listener.mStarts, 1);
+  }
+}
+
 // Copies share the repeater of the effector they were made from: it starts all of them together
 // and counts its pause once per frame, however many share it; when one goes, the others go on.
 TEST(TRepeaterTest, SharedRepeaterStartsEveryCopyOncePerPause) {

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "RoomTestSupport.h"
+#include "app/Random.h"
 #include "app/TBaseBuffer.h"
 #include "app/platform/TLog.h"
 #include "scene/TEffector.h"
@@ -167,7 +170,9 @@ TEST_F(TRoomStateTest, EveryRefusedBitFlipLeavesTheRoomByteForByte) {
       ASSERT_TRUE(HasDebugLine("saved state damaged")) << "byte " << at << " bit " << bit;
     }
   }
-  EXPECT_GT(refused, flips / 3) << refused << " of " << flips;
+  // Flag bytes, alphas and draw types read as stored: the rest (counts, lengths, check values,
+  // indices, times) still refuses a quarter of the flips.
+  EXPECT_GT(refused, flips / 5) << refused << " of " << flips;
 }
 
 // The same through room_play: the file's outer check value recomputed, "load" answers
@@ -201,7 +206,7 @@ TEST_F(TRoomStateTest, RoomPlayLoadOfARefusedStateChangesNothing) {
     ASSERT_TRUE(HasLine("state loaded damaged")) << "byte " << at;
     ASSERT_EQ(ReadText((mWork / "after.bin").string()), goodFile) << "byte " << at;
   }
-  EXPECT_GT(refused, tried / 3);
+  EXPECT_GT(refused, tried / 5) << refused << " of " << tried;
 }
 
 // A state is whole, ends where it ends and belongs to the room it is read into: a state cut at
@@ -272,11 +277,12 @@ TEST_F(TRoomStateTest, CutLongerOrForeignStatesAreRefused) {
   EXPECT_EQ(Room()->GetName(), "cell");
 }
 
-// An object's fields hold only what the object can reach: alpha 0..1, one of the six draw
-// types, click counters from -1 to their limit, a hint index inside the object's hints, flag
-// bytes 0 or 1. Each impossible value refuses the state and changes nothing; the possible
-// values next to it load.
-TEST_F(TRoomStateTest, ObjectFieldsOutsideWhatTheObjectCanReachAreRefused) {
+// An object's alpha and draw type are read as stored and its flag bytes as true when not 0: such
+// values load and save back (a flag as 1). Counters and hint indices hold only what the object
+// can reach: click counters from -1 to their limit, a hint index inside the object's hints.
+// Each impossible value refuses the state and changes nothing; the possible values next to it
+// load.
+TEST_F(TRoomStateTest, ObjectAlphaDrawTypeAndFlagsLoadAsStoredAndCountersOrHintsOutsideAreRefused) {
   Live();
   const std::vector<uint8_t> saved = Save();
   std::vector<TNestedBlock> blocks;
@@ -293,29 +299,31 @@ TEST_F(TRoomStateTest, ObjectFieldsOutsideWhatTheObjectCanReachAreRefused) {
     size_t offset;  // from the object's visible byte
     std::vector<uint8_t> value;
     bool loads;
+    std::vector<uint8_t> savedAs;  // when it saves back otherwise than written
   } cases[] = {
-      {"alpha 2,147,483", 1, {0x18, 0xFC, 0xFF, 0x7F}, false},
-      {"alpha -2,147,483", 1, {0xE8, 0x03, 0x00, 0x80}, false},
-      {"alpha 1.001", 1, {0xE9, 0x03, 0, 0}, false},
-      {"alpha -0.001", 1, {0xFF, 0xFF, 0xFF, 0xFF}, false},
-      {"alpha 0.5", 1, {0xF4, 0x01, 0, 0}, true},
-      {"draw type 2^31-1", 8, {0xFF, 0xFF, 0xFF, 0x7F}, false},
-      {"draw type 6", 8, {6, 0, 0, 0}, false},
-      {"draw type -1", 8, {0xFF, 0xFF, 0xFF, 0xFF}, false},
-      {"draw type 5", 8, {5, 0, 0, 0}, true},
-      {"click counter 4 of 3", 12, {4, 0}, false},
-      {"click counter 32767", 12, {0xFF, 0x7F}, false},
-      {"click counter -2", 12, {0xFE, 0xFF}, false},
-      {"click counter 9999 (no limit) with a limit", 12, {0x0F, 0x27}, false},
-      {"click counter -1 (nothing counted)", 12, {0xFF, 0xFF}, true},
-      {"click counter 3 (spent)", 12, {3, 0}, true},
-      {"hint index -32768", 17, {0x00, 0x80}, false},
-      {"hint index 3 of 3 hints", 17, {3, 0}, false},
-      {"hint index 2", 17, {2, 0}, true},
-      {"second hint index", 19, {1, 0}, false},
-      {"visible byte 2", 0, {2}, false},
-      {"locked byte 255", 5, {0xFF}, false},
-      {"active byte 2", 16, {2}, false},
+      // Floats read back to the nearest float of the thousandths: 2,147,482.648 is 2,147,482.75.
+      {"alpha 2,147,482.648", 1, {0x18, 0xFC, 0xFF, 0x7F}, true, {0x7E, 0xFC, 0xFF, 0x7F}},
+      {"alpha -2,147,482.648", 1, {0xE8, 0x03, 0x00, 0x80}, true, {0x82, 0x03, 0x00, 0x80}},
+      {"alpha 1.001", 1, {0xE9, 0x03, 0, 0}, true, {}},
+      {"alpha -0.001", 1, {0xFF, 0xFF, 0xFF, 0xFF}, true, {}},
+      {"alpha 0.5", 1, {0xF4, 0x01, 0, 0}, true, {}},
+      {"draw type 2^31-1", 8, {0xFF, 0xFF, 0xFF, 0x7F}, true, {}},
+      {"draw type 6", 8, {6, 0, 0, 0}, true, {}},
+      {"draw type -1", 8, {0xFF, 0xFF, 0xFF, 0xFF}, true, {}},
+      {"draw type 5", 8, {5, 0, 0, 0}, true, {}},
+      {"click counter 4 of 3", 12, {4, 0}, false, {}},
+      {"click counter 32767", 12, {0xFF, 0x7F}, false, {}},
+      {"click counter -2", 12, {0xFE, 0xFF}, false, {}},
+      {"click counter 9999 (no limit) with a limit", 12, {0x0F, 0x27}, false, {}},
+      {"click counter -1 (nothing counted)", 12, {0xFF, 0xFF}, true, {}},
+      {"click counter 3 (spent)", 12, {3, 0}, true, {}},
+      {"hint index -32768", 17, {0x00, 0x80}, false, {}},
+      {"hint index 3 of 3 hints", 17, {3, 0}, false, {}},
+      {"hint index 2", 17, {2, 0}, true, {}},
+      {"second hint index", 19, {1, 0}, false, {}},
+      {"visible byte 2", 0, {2}, true, {1}},
+      {"locked byte 255", 5, {0xFF}, true, {1}},
+      {"active byte 2", 16, {2}, true, {1}},
   };
   const std::vector<uint8_t> before = Save();
   for (const Case& c : cases) {
@@ -325,7 +333,11 @@ TEST_F(TRoomStateTest, ObjectFieldsOutsideWhatTheObjectCanReachAreRefused) {
     mDebugLines.clear();
     if (c.loads) {
       EXPECT_TRUE(LoadBytes(copy)) << c.what;
-      EXPECT_EQ(Save(), copy) << c.what;
+      std::vector<uint8_t> expected = saved;
+      const std::vector<uint8_t>& stored = c.savedAs.empty() ? c.value : c.savedAs;
+      std::copy(stored.begin(), stored.end(), expected.begin() + static_cast<long>(fields + c.offset));
+      Reseal(expected, blocks, fields + c.offset);
+      EXPECT_EQ(Save(), expected) << c.what;
       ASSERT_TRUE(LoadBytes(saved));
       continue;
     }
@@ -335,10 +347,128 @@ TEST_F(TRoomStateTest, ObjectFieldsOutsideWhatTheObjectCanReachAreRefused) {
   }
 }
 
-// An effector's record is read exactly as written: a one-key track that ended without a
-// segment loads back unchanged (it used to come back marked finished), and a record no save
-// could hold is refused without touching the effector or its repeater.
-TEST_F(TRoomStateTest, EffectorRecordsLoadBackExactlyOrNotAtAll) {
+// Values of a saved state that the room reads in their own way: a key count of -1 reads as no
+// keys; a track's finished byte, an object's visible byte, a hidden object's active byte and a
+// repeater's running byte of 2 as true; a hidden object's finished pulse of two or five phases,
+// an object's alpha 1.5 and its draw type 9 as stored. Each loads into a fresh room and saves
+// back at once (a count as 0, a byte as 1, the rest as written); half a second later the room
+// shows the same picture as the state it reads as (alpha 1.5 at full alpha, draw type 9 placed
+// as 0), and saves what that state saves, with the values kept as stored.
+TEST_F(TRoomStateTest, ValuesReadInTheirOwnWayLoadPlayAndSaveBack) {
+  Live();
+  const std::vector<uint8_t> saved = Save();
+  std::vector<TNestedBlock> blocks;
+  ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
+  // The effectors "drift", "once", "rock" and "jolt" come first, then the objects "back" and
+  // "star" (neither moved by an effector: no position ahead of their fields).
+  const size_t drift = blocks[0].at + 4, once = blocks[1].at + 4, back = blocks[4].at + 4;
+  const TNestedBlock star = blocks[5];
+  const TNestedBlock jolt = blocks[3];
+  // An effector's record: the play byte, then per track its active and keyed bytes and the
+  // track; "drift" keys its first track (x) with three keys, "once" keys only its alpha.
+  ASSERT_EQ(U32(saved, drift + 3), 3u);
+  ASSERT_EQ(U32(saved, drift + 19), 3u);
+  const size_t driftFinished = drift + 35;
+  ASSERT_EQ(saved[driftFinished], 0);  // still playing
+  ASSERT_EQ(U32(saved, once + 3), 0u);
+  ASSERT_EQ(U32(saved, once + 7), 0u);
+  // The repeater's running byte ends the shake's record.
+  const size_t joltRunning = jolt.at + 4 + jolt.length - 1;
+  // The hidden object: its object block (21 bytes), active, animation type and target, then the
+  // pulse, whose phase count follows 66 bytes of it.
+  const size_t starActive = star.at + 4 + 21;
+  const size_t phaseCount = star.at + 4 + 27 + 66;
+  ASSERT_EQ(U32(saved, phaseCount), 4u);
+  ASSERT_TRUE(Room()->FindObject("star")->mActive);
+
+  using Patch = std::function<std::vector<uint8_t>(std::vector<uint8_t>)>;
+  auto bytesAt = [&](size_t at, std::vector<uint8_t> value) -> Patch {
+    return [at, value, &blocks](std::vector<uint8_t> b) {
+      std::copy(value.begin(), value.end(), b.begin() + static_cast<long>(at));
+      Reseal(b, blocks, at);
+      return b;
+    };
+  };
+  const Patch same = [](std::vector<uint8_t> b) { return b; };
+  // The star's phases, cut to the first ones or grown by copies of the first; the star's block
+  // is counted and sealed anew.
+  auto phases = [&](size_t count) -> Patch {
+    return [count, phaseCount, star](std::vector<uint8_t> b) {
+      const auto first = b.begin() + static_cast<long>(phaseCount + 4);
+      std::vector<uint8_t> list(first, first + 32);
+      for (size_t i = 4; i < count; ++i) list.insert(list.end(), first, first + 8);
+      list.resize(count * 8);
+      b.erase(first, first + 32);
+      b.insert(b.begin() + static_cast<long>(phaseCount + 4), list.begin(), list.end());
+      PutU32(b, phaseCount, static_cast<uint32_t>(count));
+      const size_t length = star.length - 32 + count * 8;
+      PutU32(b, star.at, static_cast<uint32_t>(length));
+      PutU32(b, star.at + 4 + length, Crc32Update(0, b.data() + star.at + 4, length));
+      return b;
+    };
+  };
+  struct Row {
+    const char* what;
+    Patch written;  // the value as the file holds it
+    Patch readAs;   // the state it reads as, which it saves back as; null: as written
+  };
+  const Row rows[] = {
+      {"key counts -1 of an empty track", bytesAt(once + 3, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+       same},
+      {"finished byte 2 of a playing track", bytesAt(driftFinished, {2}), bytesAt(driftFinished, {1})},
+      {"repeater's running byte 2", bytesAt(joltRunning, {2}), bytesAt(joltRunning, {1})},
+      {"visible byte 2", bytesAt(back, {2}), bytesAt(back, {1})},
+      {"hidden object's active byte 2", bytesAt(starActive, {2}), bytesAt(starActive, {1})},
+      {"finished pulse of two phases", phases(2), nullptr},
+      {"finished pulse of five phases", phases(5), nullptr},
+      {"alpha 1.5", bytesAt(back + 1, {0xDC, 0x05, 0, 0}), nullptr},
+      {"draw type 9", bytesAt(back + 8, {9, 0, 0, 0}), nullptr},
+  };
+
+  struct Played {
+    bool loaded = false;
+    std::vector<uint8_t> atOnce, after, frame;
+  };
+  auto play = [this](const std::vector<uint8_t>& state) {
+    Played played;
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    SeedRand(7);
+    EXPECT_EQ(Load(kStateRoom), 0);
+    played.loaded = LoadBytes(state);
+    played.atOnce = Save();
+    EXPECT_EQ(Run("wait 0.5\n"), 0) << mError;
+    played.after = Save();
+    SDL_Surface* shot = mRunner->Capture();
+    EXPECT_NE(shot, nullptr);
+    if (!shot) return played;
+    for (int y = 0; y < shot->h; ++y) {
+      const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
+      played.frame.insert(played.frame.end(), row, row + shot->w * 4);
+    }
+    SDL_FreeSurface(shot);
+    return played;
+  };
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<uint8_t> readAs = row.readAs ? row.readAs(saved) : saved;
+    const Played reference = play(readAs);
+    ASSERT_TRUE(reference.loaded);
+    ASSERT_EQ(Pixel(10, 10), (TestRgba{255, 0, 0, 255}));  // "back" is drawn
+    const Played read = play(row.written(saved));
+    EXPECT_TRUE(read.loaded);
+    EXPECT_EQ(read.atOnce, row.readAs ? readAs : row.written(saved));
+    EXPECT_EQ(read.after, row.readAs ? reference.after : row.written(reference.after));
+    EXPECT_TRUE(read.frame == reference.frame);
+  }
+}
+
+// An effector's record is read as written: a one-key track that ended without a segment loads
+// back unchanged (it used to come back marked finished); flag bytes are true when not 0 and a key
+// count below 0 reads no keys, saved back as 1 and 0; a record cut short is refused without
+// touching the effector or its repeater.
+TEST_F(TRoomStateTest, EffectorRecordsLoadAsWrittenAndCutOnesChangeNothing) {
   ASSERT_EQ(Load(kStateRoom), 0);
   ASSERT_EQ(Run("wait 0.5\n"), 0);
   TEffector* once = Room()->FindObject("glow")->GetEffector();
@@ -358,40 +488,33 @@ TEST_F(TRoomStateTest, EffectorRecordsLoadBackExactlyOrNotAtAll) {
   TBufferBin joltRecord;
   jolt->SaveState(joltRecord);
   const std::vector<uint8_t> good = joltRecord.Data();
-  const size_t track0 = 1 + 2;  // play, then track 0's active and keyed bytes
-  const std::vector<std::pair<std::string, std::vector<uint8_t>>> copies = {
-      {"play byte 2",
-       [&] {
-         auto c = good;
-         c[0] = 2;
-         return c;
-       }()},
-      {"active byte 7",
-       [&] {
-         auto c = good;
-         c[1] = 7;
-         return c;
-       }()},
-      {"negative value count",
-       [&] {
-         auto c = good;
-         PutU32(c, track0, 0xFFFFFFFF);
-         return c;
-       }()},
-      {"repeater running byte 2",
-       [&] {
-         auto c = good;
-         c.back() = 2;
-         return c;
-       }()},
-      {"repeater cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+  const size_t track0 = 1 + 2;           // play, then track 0's active and keyed bytes
+  ASSERT_EQ(U32(good, track0), 0u);      // no keys: no values
+  ASSERT_EQ(U32(good, track0 + 4), 0u);  // and no times
+  auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+    auto c = good;
+    std::copy(bytes.begin(), bytes.end(), c.begin() + static_cast<long>(at));
+    return c;
+  };
+  const struct {
+    std::string what;
+    std::vector<uint8_t> record;
+    std::vector<uint8_t> savedAs;  // empty: refused, the effector as it was
+  } copies[] = {
+      {"play byte 2", with(0, {2}), with(0, {1})},
+      {"active byte 7", with(1, {7}), with(1, {1})},
+      {"value count -1", with(track0, {0xFF, 0xFF, 0xFF, 0xFF}), good},
+      {"repeater running byte 2", with(good.size() - 1, {2}), with(good.size() - 1, {1})},
+      {"repeater cut", std::vector<uint8_t>(good.begin(), good.end() - 1), {}},
   };
   for (const auto& c : copies) {
-    TBufferBin damaged = Buffer(c.second);
-    EXPECT_FALSE(jolt->LoadState(damaged)) << c.first;
+    TBufferBin record = Buffer(c.record);
+    EXPECT_EQ(jolt->LoadState(record), !c.savedAs.empty()) << c.what;
     TBufferBin after;
     jolt->SaveState(after);
-    EXPECT_EQ(after.Data(), good) << c.first;
+    EXPECT_EQ(after.Data(), c.savedAs.empty() ? good : c.savedAs) << c.what;
+    TBufferBin back = Buffer(good);
+    ASSERT_TRUE(jolt->LoadState(back));
   }
 }
 
@@ -523,7 +646,8 @@ class TRanRoomStateTest : public TRoomStateTest {
       hidden->mAlphaAnimator.SaveState(tail);
       const TNestedBlock& block = blocks[effectors + i];
       const size_t end = block.at + 8 + block.length;
-      std::fill(state.begin() + static_cast<long>(block.at + 4), state.begin() + static_cast<long>(block.at + 8), 0);
+      std::fill(state.begin() + static_cast<long>(block.at + 4),
+                state.begin() + static_cast<long>(block.at + 8), 0);
       std::fill(state.end() - static_cast<long>(state.size() - end + tail.Data().size()),
                 state.end() - static_cast<long>(state.size() - end), 0);
     }
@@ -560,7 +684,7 @@ TEST_F(TRanRoomStateTest, RoomThatRanSavesTheSameBytesAfterLoadingItsOwnState) {
 // asked to load anything (the copy the room put back held its floats as they were, not as
 // thousandths). Each refused copy is refused only after everything before its damage was read:
 // cut by its last byte, the last object's block counted one byte longer, an items-list index
-// the room does not have, and a visible byte of 2 inside the last object's block.
+// the room does not have, and a hint index of -1 inside the last object's block.
 TEST_F(TRanRoomStateTest, RefusedLoadsLeaveARoomThatRanAsIfNoneWasTried) {
   ASSERT_TRUE(CopySampleAssets());
   for (const TRanRoom& ran : kRanRooms) {
@@ -594,12 +718,13 @@ TEST_F(TRanRoomStateTest, RefusedLoadsLeaveARoomThatRanAsIfNoneWasTried) {
       refused.push_back({"items-list index -2", copy});
     }
     {
+      // Inside the last object's block, after its flags, alpha, draw type and counters.
       std::vector<uint8_t> copy = state;
-      const size_t visible = last.at + 4 + (Room()->GetObjects().back()->IsDynamic() ? 8 : 0);
-      ASSERT_LE(copy[visible], 1);
-      copy[visible] = 2;
-      Reseal(copy, blocks, visible);
-      refused.push_back({"last object's visible byte 2", copy});
+      const size_t hint = last.at + 4 + (Room()->GetObjects().back()->IsDynamic() ? 8 : 0) + 17;
+      copy[hint] = 0xFF;
+      copy[hint + 1] = 0xFF;
+      Reseal(copy, blocks, hint);
+      refused.push_back({"last object's hint index -1", copy});
     }
     for (const auto& c : refused) {
       WriteState("bad.bin", c.second);

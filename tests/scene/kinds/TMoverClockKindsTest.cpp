@@ -465,3 +465,60 @@ TEST(ClockHandKinds, MovingHandTicksFromAnyStartAndSavesItsDivision) {
     EXPECT_EQ(hand->mDivision, row.next);
   }
 }
+
+// A moving hand's move is saved with its angles as thousandths of 32 bits. A hand started so far
+// outside its dial that an angle does not fit (30,000,000 of 60 turns through 3.1 million
+// radians) saves its move brought round by whole turns: restored at its first tick or part way
+// through a move, it stands at the angle it stood at, and moves on to where the hand moves. A
+// move whose angles fit is saved as the hand's own animator saves it.
+TEST(ClockHandKinds, MovingHandFarOutsideItsDialReadsBackAtTheSameAngle) {
+  const double turn = 6.283185307179586;
+  const struct {
+    const char* xml;
+    float seconds;  // run before the save: 0 saves at the first tick
+    bool fits;
+  } rows[] = {
+      {R"(<object div_num="60" start_count="30000000"/>)", 0.0f, false},
+      {R"(<object div_num="60" start_count="-30000000"/>)", 0.0f, false},
+      {R"(<object div_num="60" start_count="2147483647"/>)", 0.0f, false},
+      {R"(<object div_num="1" start_count="400000"/>)", 0.1f, false},
+      {R"(<object div_num="3" start_count="-2000000"/>)", 0.1f, false},
+      {R"(<object div_num="60" start_count="20000000"/>)", 0.0f, true},
+      {R"(<object div_num="1" start_count="300000"/>)", 0.1f, true},
+      {R"(<object div_num="60" start_count="59"/>)", 0.1f, true},
+  };
+  // The same angle round the dial, as far as the thousandths of a save tell.
+  auto same = [turn](float a, float b) {
+    return std::fabs(std::remainder(static_cast<double>(a) - static_cast<double>(b), turn)) <= 0.0011;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.xml);
+    auto hand = Load<TMovingClockArrowObject>(row.xml);
+    hand->Reset();
+    hand->Restart();
+    Step(*hand, row.seconds);
+    ASSERT_EQ(hand->mPhase, 1);
+    const std::vector<uint8_t> saved = Saved(*hand);
+    // The tick animator's 24 bytes come before the rest timer's 5.
+    ASSERT_GT(saved.size(), 29u);
+    const std::vector<uint8_t> tickSaved(saved.end() - 29, saved.end() - 5);
+    TBufferBin own;
+    hand->mTickAnimator.SaveState(own);
+    EXPECT_EQ(tickSaved == own.Data(), row.fits);
+
+    auto copy = Load<TMovingClockArrowObject>(R"(<object div_num="60" start_count="3"/>)");
+    ASSERT_TRUE(Restore(*copy, saved));
+    if (!row.fits) {
+      EXPECT_GE(copy->mTickAnimator.mFrom, 0.0f);
+      EXPECT_LT(copy->mTickAnimator.mFrom, turn);
+    }
+    EXPECT_TRUE(same(copy->GetAngle(), hand->GetAngle())) << copy->GetAngle() << " " << hand->GetAngle();
+    EXPECT_EQ(Saved(*copy), saved);
+    // Both end the move where it leads and rest there.
+    Step(*hand, 0.5f);
+    Step(*copy, 0.5f);
+    EXPECT_EQ(copy->mPhase, 2);
+    EXPECT_EQ(hand->mPhase, 2);
+    EXPECT_TRUE(same(copy->GetAngle(), hand->GetAngle())) << copy->GetAngle() << " " << hand->GetAngle();
+  }
+}

@@ -259,9 +259,10 @@ TEST_F(TRoomTest, NestedCountAndCheckValueAreCheckedBeforeAnythingIsRestored) {
   }
 }
 
-// Whether a saved state of kBusyRoom holds only values this program can write: the room's and
-// its space's own fields range-checked, the nested blocks' framing as in `original` (their
-// contents are the objects' and effectors' own). Returns false for any impossible value.
+// Whether a saved state of kBusyRoom holds only values the room can take: the room's and its
+// space's own fields range-checked (a flag byte is true when not 0), the nested blocks' framing
+// as in `original` (their contents are the objects' and effectors' own). Returns false for any
+// impossible value.
 bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint8_t>& original) {
   size_t p = 0;
   auto has = [&](size_t n) { return p + n <= b.size(); };
@@ -271,8 +272,8 @@ bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint
     return static_cast<int32_t>(v);
   };
   auto flag = [&](bool& value) {
-    value = b[p] == 1;
-    return b[p++] <= 1;
+    value = b[p++] != 0;
+    return true;
   };
   auto text = [&](std::string* out) {
     if (!has(2)) return false;
@@ -320,8 +321,9 @@ bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint
 }
 
 // Every single-bit change of a saved room outside its nested blocks' contents either loads a
-// state this program could have written, or is refused and leaves the room byte for byte.
-TEST_F(TRoomTest, ImpossibleValuesInARoomsOwnFieldsRefuseTheState) {
+// state the room can take (a flag byte of any value but 0 reads as true), or is refused and
+// leaves the room byte for byte.
+TEST_F(TRoomTest, ImpossibleValuesInARoomsOwnFieldsRefuseTheStateAndFlagBytesLoad) {
   ASSERT_EQ(Load(kBusyRoom), 0);
   ASSERT_EQ(Run("wait 1.5\nclick 110 210\nhide\nshow\n"), 0);
   Room()->mHintUsed = true;

@@ -32,8 +32,9 @@ class TPulseAnimator {
   void SaveState(TBaseBuffer& buffer) const;
   // Reading resizes the phases to the stored count. A record that cannot be played (a negative
   // count or one past the end, or a pulse still playing whose phase index lies outside its
-  // phases) leaves the animator as it was and answers false: the owner treats its saved state
-  // as damaged. A pulse of fewer than four phases skips those it lacks.
+  // phases or past the four of a cycle) leaves the animator as it was and answers false: the
+  // owner treats its saved state as damaged. A pulse of fewer than four phases skips those it
+  // lacks.
   bool LoadState(TBaseBuffer& buffer);
 
   std::vector<TPulsePhase> mPhases;

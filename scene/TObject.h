@@ -7,8 +7,8 @@
 // them. "Pass-on" operations only hand the call to each child; hooks do nothing here.
 //
 // Placement: the stored position (mX, mY) relates to the drawn position (GetX, GetY) through
-// the draw type: 0/3 top-left, 1 centre, 2 bottom-right, 4 bottom-centre, 5 as stored with no
-// offsets. The texture offset (tcx, tcy) and the owner space's offset are added for every type
+// the draw type: 0/3 (and any other) top-left, 1 centre, 2 bottom-right, 4 bottom-centre, 5 as
+// stored with no offsets. The texture offset (tcx, tcy) and the owner space's offset are added for every type
 // but 5.
 //
 // Saved state (TObject's own block, kinds append theirs): [x, y as int32 thousandths, only
@@ -139,8 +139,9 @@ class TObject : public DrawObject {
   virtual void FreeResources();
   virtual void OnRoomNotice(int32_t value) { (void)value; }
   virtual void NotifyChildrenA(int32_t value);
-  // Reads the block SaveState wrote. False when the buffer is damaged (too short, or a value
-  // that no save could hold); the caller then treats the whole saved state as absent.
+  // Reads the block SaveState wrote: flag bytes true when not 0, alpha and draw type as stored.
+  // False when the buffer is damaged (too short, a counter past its limit or a hint index
+  // outside the hints); the caller then treats the whole saved state as absent.
   virtual bool RestoreState(TBaseBuffer& buffer);
   virtual void LoadFromXml(const TiXmlElement* element, const std::string& folder);
   virtual void OnLoaded() {}

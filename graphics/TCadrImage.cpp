@@ -1,5 +1,7 @@
 #include "graphics/TCadrImage.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/NumberText.h"
@@ -11,14 +13,19 @@
 namespace {
 
 // Frame i of w x h on a grid of `columns` a row; a frame without width or height stays at the
-// sheet's corner.
+// sheet's corner. A frame with an edge past the int32 range lies beyond every sheet: it is the
+// empty rectangle, which shows nothing, as the frame itself would.
 TFrameRect FrameAt(int64_t i, int64_t columns, int32_t w, int32_t h) {
   TFrameRect r;
   r.w = w;
   r.h = h;
   if (w == 0 || h == 0) return r;
-  r.x = static_cast<int32_t>((i % columns) * w);
-  r.y = static_cast<int32_t>((i / columns) * h);
+  const int64_t x = (i % columns) * w;
+  const int64_t y = (i / columns) * h;
+  for (int64_t edge : {x, x + w, y, y + h})
+    if (edge < INT32_MIN || edge > INT32_MAX) return TFrameRect();
+  r.x = static_cast<int32_t>(x);
+  r.y = static_cast<int32_t>(y);
   return r;
 }
 
@@ -67,8 +74,8 @@ void TCadrImage::SetAngle(float radians) {
   mPivotOnFrame = mImage.mRenderParams.mSourceW > 0.0f;
   if (mPivotOnFrame) {
     const TRenderParams& p = mImage.mRenderParams;
-    mImage.SetRotationCentre(static_cast<float>(static_cast<int32_t>(p.mSourceX + p.mSourceW * 0.5f)),
-                             static_cast<float>(static_cast<int32_t>(p.mSourceY + p.mSourceH * 0.5f)));
+    mImage.SetRotationCentre(std::trunc(p.mSourceX + p.mSourceW * 0.5f),
+                             std::trunc(p.mSourceY + p.mSourceH * 0.5f));
   }
 }
 
@@ -86,8 +93,8 @@ void TCadrImage::ApplyFrame(int32_t i) {
   // The rotation centre is held in sheet pixels: it follows the frame so the pivot stays the
   // middle of whichever frame is on show.
   if (mPivotOnFrame && r.w > 0)
-    mImage.SetRotationCentre(static_cast<float>(static_cast<int32_t>(r.x + r.w * 0.5f)),
-                             static_cast<float>(static_cast<int32_t>(r.y + r.h * 0.5f)));
+    mImage.SetRotationCentre(std::trunc(static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f),
+                             std::trunc(static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f));
 }
 
 void TCadrImage::Restart(int32_t loops) {
@@ -149,10 +156,6 @@ void TCadrImage::LoadFromXml(const TiXmlElement* element, bool loadImage, const 
     mFileName.clear();
   }
   if (loadImage) mImage.Load(mFileName);
-  if (frames > kMaxFrames) {
-    GetLog()->Print("frame animation %s: %d frames cut to %d", mFileName.c_str(), frames, kMaxFrames);
-    frames = kMaxFrames;
-  }
   SetFrames(frames, frameW, frameH, speed);
 
   mImage.mRenderParams.mBlendMode = XmlGetBool(element, "additive", false) ? kBlendAdditive : kBlendAlpha;
@@ -183,8 +186,8 @@ void TCadrImage::SetFrames(int32_t count, int32_t frameWidth, int32_t frameHeigh
 }
 
 void TCadrImage::BuildFrames(int32_t count) {
-  if (count > kMaxFrames) count = kMaxFrames;
-  // The frames keep the grid of the sheet they were laid out on.
+  // Frames are worked out when shown: any count costs the same. The frames keep the grid of the
+  // sheet they were laid out on.
   mFrames.Set(count, SheetColumns(), mTemplate.w, mTemplate.h);
 }
 
@@ -198,7 +201,9 @@ int64_t TCadrImage::SheetColumns() {
   return columns < 1 ? 1 : columns;
 }
 
-TFrameRect TCadrImage::GetFrameRect(int32_t i) { return FrameAt(i, SheetColumns(), mTemplate.w, mTemplate.h); }
+TFrameRect TCadrImage::GetFrameRect(int32_t i) {
+  return FrameAt(i, SheetColumns(), mTemplate.w, mTemplate.h);
+}
 
 void TCadrImage::SetFrame(int32_t i) {
   mCurrentFrame = i;

@@ -24,8 +24,8 @@ struct TFrameRect {
   bool operator==(const TFrameRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
-// The frames of a sheet laid out as a grid, each worked out when it is asked for: holding ten
-// thousand frames costs what holding one does.
+// The frames of a sheet laid out as a grid, each worked out when it is asked for: holding any
+// number of frames costs what holding one does.
 class TFrameGrid {
  public:
   // Frames 0 to count - 1 (none for a count of 0 or less) of w x h, `columns` a row.
@@ -45,9 +45,6 @@ class TFrameGrid {
 
 class TCadrImage : public DrawObject {
  public:
-  // More frames than this no sheet holds; a description asking for more is cut to it.
-  static constexpr int32_t kMaxFrames = 10000;
-
   TCadrImage() = default;
   ~TCadrImage() override;
 

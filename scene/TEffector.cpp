@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/TBaseBuffer.h"
@@ -117,8 +116,8 @@ void TEffector::ApplyTrack(int index, float value) {
       target->mAngle = value;
       break;
     case kEffTrackAlpha:
-      // An alpha is a fraction of full opacity: keys beyond 0..1 draw as the nearest end.
-      target->mAlpha = std::clamp(value, 0.0f, 1.0f);
+      // Set as keyed: drawing takes an alpha beyond 0..1 as the nearest end.
+      target->mAlpha = value;
       break;
     case kEffTrackScale:
       target->SetScale(value);

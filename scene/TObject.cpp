@@ -29,11 +29,16 @@ bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, in
   int32_t columns = textureWidth / frameWidth;
   int64_t x = static_cast<int64_t>(index % columns) * frameWidth;
   int64_t y = static_cast<int64_t>(index / columns) * frameHeight;
-  if (x + frameWidth > INT32_MAX || y + frameHeight > INT32_MAX || y < INT32_MIN) return false;
+  // A frame's four edges are int32: a frame with an edge past that range (a row far down, or far
+  // up for a height below zero) has no place.
+  const int64_t bottom = y + frameHeight;
+  if (x + frameWidth > INT32_MAX || y > INT32_MAX || y < INT32_MIN || bottom > INT32_MAX ||
+      bottom < INT32_MIN)
+    return false;
   rect.mX1 = static_cast<int32_t>(x);
   rect.mY1 = static_cast<int32_t>(y);
   rect.mX2 = static_cast<int32_t>(x + frameWidth);
-  rect.mY2 = static_cast<int32_t>(y + frameHeight);
+  rect.mY2 = static_cast<int32_t>(bottom);
   return true;
 }
 

@@ -1,30 +1,17 @@
 // TObject's description reader: every key of an "object" element, in reading order.
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
-#include "graphics/ImageHeader.h"
 #include "scene/SceneServices.h"
 #include "scene/TExecuter.h"
 #include "scene/TObject.h"
 
 namespace {
 const float kRadiansPerDegree = 0.017453292f;
-// The frames a frame table keeps at most: as many frames of its size as a texture of the largest
-// side the engine loads holds, never fewer than a frame sheet may have (10,000) and never more
-// than 1,048,576. Past it a description asks for frames no texture has.
-int32_t MostFrames(int32_t frameWidth, int32_t frameHeight, int32_t textureWidth) {
-  const int64_t kFewest = 10000, kMost = 1048576;
-  const int64_t side = kMaxImageSide;
-  const int64_t columns = std::min<int64_t>(std::max(textureWidth, 0), side) / std::max(frameWidth, 1);
-  const int64_t rows = side / std::max(frameHeight, 1);
-  return static_cast<int32_t>(std::max(kFewest, std::min(kMost, columns * rows)));
-}
-
 // The largest scale a description may give an object: at it one pixel of a picture is as wide as
 // the whole room (the design space is 1366 units wide), so a larger one shows nothing more on any
 // screen, while drawing it costs in proportion to it.
@@ -159,9 +146,8 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
   mSetVisibleAfterTempTool = XmlGetBool(e, "setvisibleaftertemptool", true);
 
   // Appearance and placement.
-  // An alpha is a fraction of full opacity: a value beyond 0..1 draws as the nearest end.
-  const float alpha = XmlGetFloat(e, "a", mAlpha, "alpha");
-  mAlpha = alpha >= 0.0f ? (alpha <= 1.0f ? alpha : 1.0f) : 0.0f;
+  // Kept as written: drawing takes an alpha beyond 0..1 as the nearest end.
+  mAlpha = XmlGetFloat(e, "a", mAlpha, "alpha");
   mAngle = XmlGetFloat(e, "angle", 0.0f) * kRadiansPerDegree;
   float scale = BoundedScale(e, "scale", 1.0f);
   mScaleX = scale;
@@ -253,15 +239,15 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
   if (XmlGetRect(e, "texrects", r0, r1, frameWidth, frameHeight, ".")) {
     int32_t frames = XmlGetInt(e, "frames", 0);
     int32_t textureWidth = XmlGetInt(e, "texw", 0);
-    const int32_t most = MostFrames(frameWidth, frameHeight, textureWidth);
-    if (frames > most) {
-      SceneDebugLog("object %s: %d frames is more than a texture holds; the first %d kept", mName.c_str(), frames,
-                    most);
-      frames = most;
+    // Frames are worked out when shown: any count costs the same.
+    if (!mFrames.Set(frames, frameWidth, frameHeight, textureWidth)) {
+      if (frameWidth <= 0 || textureWidth < frameWidth)
+        SceneDebugLog("object %s: frame width %d does not fit texture width %d; no frames", mName.c_str(),
+                      frameWidth, textureWidth);
+      else
+        SceneDebugLog("object %s: %d frames of %d x %d run past the coordinate range; no frames",
+                      mName.c_str(), frames, frameWidth, frameHeight);
     }
-    if (!mFrames.Set(frames, frameWidth, frameHeight, textureWidth))
-      SceneDebugLog("object %s: frame width %d does not fit texture width %d; no frames", mName.c_str(),
-                    frameWidth, textureWidth);
     mFrameIndex = XmlGetInt(e, "startframe", 0);
     mFrameDelay = XmlGetFloat(e, "framedelay", 0.0f);
     std::string animMode = XmlGetString(e, "animmode");

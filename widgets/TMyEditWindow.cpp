@@ -103,7 +103,9 @@ int32_t TMyEditWindow::CaretFromX(int x, int) {
   int32_t result = 0;
   const int32_t length = Length(mText);
   for (int32_t i = std::max(mScroll, 0); i < length; ++i) {
-    if (x >= (TextWidth(mScroll, i) + TextWidth(mScroll, i + 1)) / 2 + 5) result = i + 1;
+    // The midpoint of two int32 widths in 64 bits: a font's metrics may make each near the end
+    // of the range.
+    if (x >= (int64_t{TextWidth(mScroll, i)} + TextWidth(mScroll, i + 1)) / 2 + 5) result = i + 1;
   }
   return result;
 }

@@ -16,8 +16,10 @@ namespace {
 const wchar_t kBlank = L' ';
 const wchar_t kLineFeed = 10;
 
-int LineWidth(TMyFont& font, const std::wstring& text, size_t start, size_t length) {
-  int width = 0;
+// Layout sums are 64-bit: the widths and metrics a font gives are int32 each, and a text lays
+// them out side by side and line under line.
+int64_t LineWidth(TMyFont& font, const std::wstring& text, size_t start, size_t length) {
+  int64_t width = 0;
   wchar_t previous = 0;
   for (size_t i = start; i < start + length; ++i) {
     width += font.GetCharWidthAfterW(text[i], previous);
@@ -27,13 +29,28 @@ int LineWidth(TMyFont& font, const std::wstring& text, size_t start, size_t leng
 }
 
 // The offset of a line of that width inside a rectangle of the given width.
-int AlignedOffset(int alignment, int rectWidth, int lineWidth) {
+int64_t AlignedOffset(int alignment, int64_t rectWidth, int64_t lineWidth) {
   if (alignment == 0) return (rectWidth - lineWidth) / 2;
   if (alignment == 1) return rectWidth - lineWidth;
   return 0;
 }
 
 int ToByte(float unit) { return static_cast<int>(unit * 255.0f); }
+
+int64_t LineBaseline(TMyFont& font, size_t index) {
+  // The line spacing as the 64-bit sum it stands for (height + line spacing offset).
+  const int64_t spacing = int64_t{font.GetHeight()} + font.GetLineSpacingOffset();
+  return int64_t{font.GetAscent()} - font.GetAscentPadding() + static_cast<int64_t>(index) * spacing;
+}
+
+int64_t TextHeight(TMyFont& font, size_t lineCount) {
+  const int64_t descent = int64_t{font.GetHeight()} - font.GetAscent();
+  return LineBaseline(font, lineCount > 0 ? lineCount - 1 : 0) + descent;
+}
+
+int Saturated(int64_t v) { return TMyFont::Saturated(v); }
+
+bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 }  // namespace
 
@@ -49,7 +66,7 @@ std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, in
   const size_t npos = std::wstring::npos;
   size_t start = 0;
   size_t lastBlank = npos;
-  int lineWidth = 0;
+  int64_t lineWidth = 0;
   wchar_t previous = 0;
   size_t i = 0;
   while (i < text.size()) {
@@ -119,13 +136,9 @@ std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text,
   return lines;
 }
 
-int GetWrappedLineBaseline(TMyFont& font, size_t index) {
-  return font.GetAscent() - font.GetAscentPadding() + static_cast<int>(index) * font.GetLineSpacing();
-}
+int GetWrappedLineBaseline(TMyFont& font, size_t index) { return Saturated(LineBaseline(font, index)); }
 
-int GetWrappedTextHeight(TMyFont& font, size_t lineCount) {
-  return GetWrappedLineBaseline(font, lineCount > 0 ? lineCount - 1 : 0) + font.GetDescent();
-}
+int GetWrappedTextHeight(TMyFont& font, size_t lineCount) { return Saturated(TextHeight(font, lineCount)); }
 
 TSimpleTextImage::TSimpleTextImage() {
   mWidth = 300;
@@ -140,38 +153,51 @@ void TSimpleTextImage::DrawContent() {
   if (mText.empty() || !mFont || !mShown) return;
   mFont->EnsureActiveFontLayers();
 
-  const int textWidth = mFont->GetStringWidthW(mText);
-  const int offsetX = AlignedOffset(mTextAlignment, mWidth, textWidth);
+  const int64_t textWidth = mFont->GetStringWidthW(mText);
+  const int64_t offsetX = AlignedOffset(mTextAlignment, mWidth, textWidth);
   std::vector<TTextLine> lines;
-  int offsetY = 0;
+  int64_t offsetY = 0;
   if (mWrapped) {
     lines = WrappedLines();
-    offsetY = WrappedTextOffsetY(lines.size());
+    offsetY = WrappedOffsetY(lines.size());
   } else {
-    offsetY = (mHeight + mFont->GetAscent()) / 2 - 1;
+    offsetY = (int64_t{mHeight} + mFont->GetAscent()) / 2 - 1;
   }
 
   const float alpha = GetParentAlpha() * mAlpha * 255.0f;
   const TFloatColor& c = mHovered ? mHoverColor : mColor;
   const uint32_t colour = TArgbColor(ToByte(c.r), ToByte(c.g), ToByte(c.b), static_cast<int>(alpha));
-  const int x = GetX() + mDrawOriginX;
-  const int y = GetY() + mDrawOriginY;
+  const int64_t x = int64_t{GetX()} + mDrawOriginX;
+  const int64_t y = int64_t{GetY()} + mDrawOriginY;
+  // A point past the int32 range (only a font of extreme metrics gives one) goes to the font in
+  // 64 bits, whose own metrics may bring its glyphs back on screen.
+  auto drawAt = [&](int64_t penX, int64_t baseline, const std::wstring* text) {
+    if (FitsInt32(penX) && FitsInt32(baseline))
+      mFont->DrawTextW(static_cast<int32_t>(penX), static_cast<int32_t>(baseline), text, &colour, nullptr,
+                       true);
+    else
+      mFont->DrawTextAtW(penX, baseline, text, &colour);
+  };
 
   if (!mWrapped) {
-    mFont->DrawTextW(x + offsetX, y + offsetY, &mText, &colour, nullptr, true);
+    drawAt(x + offsetX, y + offsetY, &mText);
     return;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     const TTextLine& line = lines[i];
     if (line.length == 0) continue;
     std::wstring piece = mText.substr(line.start, line.length);
-    mFont->DrawTextW(x + AlignedOffset(mTextAlignment, mWidth, line.width),
-                     y + offsetY + GetWrappedLineBaseline(*mFont, i), &piece, &colour, nullptr, true);
+    drawAt(x + AlignedOffset(mTextAlignment, mWidth, line.width), y + offsetY + LineBaseline(*mFont, i),
+           &piece);
   }
 }
 
+int64_t TSimpleTextImage::WrappedOffsetY(size_t lineCount) const {
+  return mFont ? (int64_t{mHeight} - TextHeight(*mFont, lineCount)) / 2 - 1 : 0;
+}
+
 int TSimpleTextImage::WrappedTextOffsetY(size_t lineCount) const {
-  return mFont ? (mHeight - GetWrappedTextHeight(*mFont, lineCount)) / 2 - 1 : 0;
+  return Saturated(WrappedOffsetY(lineCount));
 }
 
 std::vector<TTextLine> TSimpleTextImage::WrappedLines() {

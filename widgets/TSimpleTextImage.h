@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,12 @@ class TSimpleTextImage : public TMyWindow {
 
   // The lines the wrapped text is drawn in.
   std::vector<TTextLine> WrappedLines();
-  // Where wrapped text of that many lines starts below the label's top: centred in its height.
+  // Where wrapped text of that many lines starts below the label's top: centred in its height
+  // (held at the ends of the int32 range, as the layout's own 64-bit WrappedOffsetY is not).
   int WrappedTextOffsetY(size_t lineCount) const;
+
+ private:
+  int64_t WrappedOffsetY(size_t lineCount) const;
 };
 
 // A new label for the description; with a parent, the label becomes its last child.
@@ -71,7 +76,7 @@ TSimpleTextImage* CreateSimpleTextImage(const TUIImageText* box, TMyWindowContai
 struct TTextLine {
   size_t start = 0;
   size_t length = 0;
-  int width = 0;
+  int64_t width = 0;  // a sum of the characters' int32 widths
 };
 
 // Breaks the text into lines no wider than width: at the last blank of a line that overflows
@@ -82,6 +87,7 @@ std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, in
 // narrowest width that needs no more lines.
 std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text, int width);
 // The baseline of line index within wrapped text, from the top of the text.
+// Both are 64-bit sums of the font's metrics, held here at the ends of the int32 range.
 int GetWrappedLineBaseline(TMyFont& font, size_t index);
 // The height of wrapped text of that many lines (at least one).
 int GetWrappedTextHeight(TMyFont& font, size_t lineCount);

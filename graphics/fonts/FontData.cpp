@@ -96,12 +96,6 @@ bool ReadInt(const DataElement& element, int32_t& out) {
   return true;
 }
 
-// Layer metrics (sizes, ascent, padding, spacing, offsets) are kept within this many pixels
-// either way, so that the layout sums built from them cannot overflow.
-const int32_t kMaxLayerMetric = 16384;
-
-int32_t BoundedMetric(int32_t value) { return std::max(-kMaxLayerMetric, std::min(kMaxLayerMetric, value)); }
-
 // The low 8 bits of v x 255, truncated toward zero.
 uint32_t ColorChannel(float v) {
   const float scaled = v * 255.0f;
@@ -426,13 +420,13 @@ bool FontData::RunCommand(int command, const ListDataElement& args) {
                        : command == kLayerSetSpacing       ? &layer->mSpacing
                        : command == kLayerSetBaseOrder     ? &layer->mBaseOrder
                                                            : &layer->mLineSpacingOffset;
-      *field = command == kLayerSetBaseOrder ? number : BoundedMetric(number);
+      *field = number;
       return true;
     }
     case kLayerSetOffset:
       if (!GetIntList(*a[2], ints) || ints.size() != 2) return Error(kWrongType);
-      layer->mOffsetX = BoundedMetric(ints[0]);
-      layer->mOffsetY = BoundedMetric(ints[1]);
+      layer->mOffsetX = ints[0];
+      layer->mOffsetY = ints[1];
       return true;
     case kLayerSetCharWidths:
     case kLayerSetCharOrders:

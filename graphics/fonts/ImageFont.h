@@ -84,6 +84,10 @@ class ImageFont : public TMyFont {
                         const void* rect, bool draw);
   virtual void DrawTextW(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
                          const void* rect, bool draw);
+  // DrawTextW at a pen start and baseline given in 64 bits, for a layout whose sums of metrics
+  // lie past the int32 range while the glyphs, offset by the font's own metrics, may still land
+  // on screen. The same as DrawTextW wherever x and y fit an int32.
+  void DrawTextAtW(int64_t x, int64_t y, const std::wstring* text, const uint32_t* colour);
   virtual void SetPointSize(int32_t pointSize);
   virtual int32_t GetPointSize() { return mPointSize; }
   virtual void SetScale(float scale);
@@ -104,7 +108,7 @@ class ImageFont : public TMyFont {
   // The character code after the character map; wide selects the whole unit over the low byte.
   unsigned MapCode(wchar_t c, bool wide) const;
   int32_t CharWidthAfter(unsigned code, unsigned previous);
-  void Draw(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
+  void Draw(int64_t x, int64_t y, const std::wstring* text, const uint32_t* colour,
             std::list<FontGlyphBox>* boxes, int32_t* width, bool draw, bool wide);
 
   FontData* mData = nullptr;

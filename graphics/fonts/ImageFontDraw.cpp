@@ -139,7 +139,12 @@ void ImageFont::DrawTextW(int32_t x, int32_t y, const std::wstring* text, const 
   DrawStringW(x, y, text, colour, rect, nullptr, nullptr, draw);
 }
 
-void ImageFont::Draw(int32_t x, int32_t y, const std::wstring* text, const uint32_t* colour,
+void ImageFont::DrawTextAtW(int64_t x, int64_t y, const std::wstring* text, const uint32_t* colour) {
+  EnsureActiveFontLayers();
+  Draw(x, y, text, colour, nullptr, nullptr, true, true);
+}
+
+void ImageFont::Draw(int64_t x, int64_t y, const std::wstring* text, const uint32_t* colour,
                      std::list<FontGlyphBox>* boxes, int32_t* width, bool draw, bool wide) {
   for (FontDrawOrderList& list : gFontDrawOrderLists) list = FontDrawOrderList();
   if (boxes) boxes->clear();
@@ -169,13 +174,12 @@ void ImageFont::Draw(int32_t x, int32_t y, const std::wstring* text, const uint3
       int64_t gx, gy, advance, gap;
       if (f == 1.0f) {
         gx = pen + glyph->mOffsetX + layer.mOffsetX;
-        gy = int64_t{y} + glyph->mOffsetY - layer.mAscent + layer.mOffsetY;
+        gy = y + glyph->mOffsetY - layer.mAscent + layer.mOffsetY;
         advance = glyph->mWidth;
         gap = kern;
       } else {
         gx = pen + Truncate(static_cast<float>(int64_t{glyph->mOffsetX} + layer.mOffsetX) * f);
-        gy = int64_t{y} -
-             Truncate(static_cast<float>(int64_t{layer.mAscent} - glyph->mOffsetY - layer.mOffsetY) * f);
+        gy = y - Truncate(static_cast<float>(int64_t{layer.mAscent} - glyph->mOffsetY - layer.mOffsetY) * f);
         advance = Truncate(static_cast<float>(glyph->mWidth) * f);
         gap = n ? Truncate(static_cast<float>(kern) * f) : 0;
       }
@@ -195,8 +199,10 @@ void ImageFont::Draw(int32_t x, int32_t y, const std::wstring* text, const uint3
       }
       const ActiveFontLayer::Box* box = active.FindBox(c);
       FontDrawItem& item = gFontDrawItems[used];
-      item.x = static_cast<int32_t>(gx);
-      item.y = static_cast<int32_t>(gy);
+      // A glyph placed past the int32 range lies off every screen: held at the range's end
+      // rather than wrapped round onto it.
+      item.x = Clamp32(gx);
+      item.y = Clamp32(gy);
       item.destWidth = box ? box->width : 0;
       item.destHeight = box ? box->height : 0;
       if (active.mTexture.Get()) {

@@ -19,10 +19,12 @@ class TMyFont {
 
   virtual int32_t GetAscent() { return mAscent; }
   virtual int32_t GetAscentPadding() { return mAscentPadding; }
-  virtual int32_t GetDescent() { return mHeight - mAscent; }
+  // Descent and line spacing are sums of two metrics, held at the ends of the int32 range where
+  // a font's metrics lie so near them that the sum does not fit.
+  virtual int32_t GetDescent() { return Saturated(int64_t{mHeight} - mAscent); }
   virtual int32_t GetHeight() { return mHeight; }
   virtual int32_t GetLineSpacingOffset() { return mLineSpacingOffset; }
-  virtual int32_t GetLineSpacing() { return mHeight + mLineSpacingOffset; }
+  virtual int32_t GetLineSpacing() { return Saturated(int64_t{mHeight} + mLineSpacingOffset); }
   virtual int32_t GetStringWidth(const std::wstring& text) {
     (void)text;
     return 0;
@@ -47,6 +49,10 @@ class TMyFont {
   virtual void ReservedCall(int32_t, int32_t, int32_t, int32_t, int32_t) {}
   // A new copy owned by the caller; the interface itself has nothing to copy.
   virtual TMyFont* Duplicate() { return nullptr; }
+
+  static int32_t Saturated(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+  }
 
   // Computed by the implementation (ImageFont, when it realises its layers).
   int32_t mAscent = 0;

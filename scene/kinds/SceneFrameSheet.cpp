@@ -46,7 +46,6 @@ const std::string& TSceneFrameSheet::GetFileName() const {
 
 void TSceneFrameSheet::SetFrames(int32_t count, int32_t frameWidth, int32_t frameHeight, float frameTime) {
   if (!mAnim) return;
-  if (count > TCadrImage::kMaxFrames) count = TCadrImage::kMaxFrames;
   mAnim->SetFrames(count, frameWidth, frameHeight, frameTime);
 }
 

@@ -52,7 +52,8 @@ TEST(CadrImageGridTest, FramesRunLeftToRightThenDown) {
 
   image.SetFrames(3, 0, 32, 0.1f);  // no frame width: every frame is (0, 0, 0, h)
   ASSERT_EQ(image.mFrames.size(), 3u);
-  for (size_t i = 0; i < image.mFrames.size(); ++i) EXPECT_EQ(image.mFrames[i], (TFrameRect{0, 0, 0, 32})) << i;
+  for (size_t i = 0; i < image.mFrames.size(); ++i)
+    EXPECT_EQ(image.mFrames[i], (TFrameRect{0, 0, 0, 32})) << i;
 }
 
 TEST(CadrImageGridTest, SheetNarrowerThanAFrameHasOneColumn) {
@@ -200,26 +201,82 @@ TEST_F(CadrImageTest, ScaleAngleAndCentreKeys) {
   EXPECT_TRUE(unsafe.mFileName.empty());
 }
 
-TEST_F(CadrImageTest, FrameCountIsCutTo10000) {
+TEST_F(CadrImageTest, FrameCountIsKeptAsWritten) {
+  // Frames are worked out when shown: a description's count stands, however large.
   struct Case {
     const char* xml;
     size_t frames;
-  } cases[] = {{"<o frames='10000' cadrw='1' cadrh='1' tw='100'/>", 10000u},
-               {"<o frames='10001' cadrw='1' cadrh='1' tw='100'/>", 10000u},
-               {"<o frames='2147483647' cadrw='1' cadrh='1' tw='100'/>", 10000u}};
+    TFrameRect last;
+  } cases[] = {{"<o frames='10000' cadrw='1' cadrh='1' tw='100'/>", 10000u, {99, 99, 1, 1}},
+               {"<o frames='10001' cadrw='1' cadrh='1' tw='100'/>", 10001u, {0, 100, 1, 1}},
+               {"<o frames='2147483647' cadrw='1' cadrh='1' tw='100'/>", 2147483647u, {46, 21474836, 1, 1}}};
   for (const Case& c : cases) {
     TCadrImage image;
     image.LoadFromXml(Parse(c.xml), false, "");
     EXPECT_EQ(image.mFrames.size(), c.frames) << c.xml;
     EXPECT_EQ(image.mFrameCount, static_cast<int32_t>(c.frames)) << c.xml;
-    EXPECT_EQ(image.mFrames.back(), (TFrameRect{99, 99, 1, 1}))
-        << c.xml;  // the last cell of a 100 x 100 grid
+    EXPECT_EQ(image.mFrames.back(), c.last) << c.xml;
   }
-  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("frame animation : 2147483647 frames cut to 10000"),
-            std::string::npos);
+  EXPECT_EQ(ReadText(UserFolder() + "/log.txt").find("frames cut to"), std::string::npos);
   TCadrImage byCode;
   byCode.SetFrames(50000, 1, 1, 0.1f);
-  EXPECT_EQ(byCode.mFrames.size(), 10000u);
+  EXPECT_EQ(byCode.mFrames.size(), 50000u);
+}
+
+// Frames past what a sheet of ten thousand frames would hold show as any other: a sheet of
+// 150 x 100 frames of 1 x 1 has 15,000 on it.
+TEST_F(CadrImageTest, FramesPastTenThousandShowTheirPartOfTheSheet) {
+  SDL_Surface* s = MakeRgbaSurface(150, 100, TestRgba{0, 0, 255, 255});
+  PutRgba(s, 49, 80, TestRgba{255, 0, 0, 255});   // frame 80 x 150 + 49 = 12,049
+  PutRgba(s, 149, 99, TestRgba{0, 255, 0, 255});  // frame 14,999, the last
+  WriteImage("big.png", s);
+  SDL_FreeSurface(s);
+  struct Case {
+    int32_t frame;
+    TestRgba shown;
+  } cases[] = {{12049, {255, 0, 0, 255}}, {14999, {0, 255, 0, 255}}, {12050, {0, 0, 255, 255}}};
+  for (const Case& c : cases) {
+    TCadrImage image;
+    image.LoadFromXml(Parse("<o filename='big.png' x='10' y='10' frames='15000' cadrw='1' cadrh='1'/>"), true,
+                      "");
+    ASSERT_EQ(image.mFrames.size(), 15000u);
+    image.SetFrame(c.frame);
+    mTarget->Clear(0, 0, 0, 255);
+    image.Draw(1.0f);
+    EXPECT_EQ(Pixel(10, 10), c.shown) << c.frame;
+    EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 1) << c.frame;
+    image.mImage.Unload();
+  }
+}
+
+// A frame with an edge past the int32 range lies beyond every sheet and shows nothing, where
+// its row would otherwise wrap round onto the sheet (row 4 of frames 2^30 high on row 0), and
+// a turned frame near the range's end keeps its pivot without overflow.
+TEST_F(CadrImageTest, FramesPastTheCoordinateRangeShowNothing) {
+  WriteColourSheet("sheet.png", 8);
+  struct Case {
+    int32_t count, height, frame;
+    TFrameRect rect;
+  } cases[] = {{5, 1073741824, 4, {0, 0, 0, 0}},                        // y = 2^32
+               {3, 1073741824, 2, {0, 0, 0, 0}},                        // y + h = 3 x 2^30
+               {2, 1073741823, 1, {0, 1073741823, 32, 1073741823}},     // bottom 2^31 - 2: kept
+               {71582788, 30, 71582787, {0, 2147483610, 32, 30}},       // kept; its middle rounds to 2^31
+               {2, -1073741824, 1, {0, -1073741824, 32, -1073741824}},  // edge at -2^31: kept...
+               {2, -1073741825, 1, {0, 0, 0, 0}}};                      // ...one further: past it
+  for (const Case& c : cases) {
+    TCadrImage image;
+    image.mImage.Load("sheet.png");
+    image.mImage.SetPosition(20.0f, 20.0f, false);
+    image.SetFrames(c.count, 32, c.height, 0.0f);  // the whole sheet's width: one column
+    EXPECT_EQ(image.mFrames[static_cast<size_t>(c.frame)], c.rect) << c.count << " x " << c.height;
+    image.SetFrame(c.frame);
+    image.SetAngle(0.5f);
+    image.SetFrame(c.frame);
+    mTarget->Clear(0, 0, 0, 255);
+    image.Draw(1.0f);
+    EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 0) << c.count << " x " << c.height;
+    image.mImage.Unload();
+  }
 }
 
 TEST_F(CadrImageTest, TurnedFramesTurnAboutTheMiddleOfTheFrameOnShow) {

@@ -46,6 +46,36 @@ TEST_F(TEffectorRoomTest, KeyedTrackSlidesTheObjectAcrossTheScreen) {
   EXPECT_FALSE(IsRed(Pixel(290, 110)));
 }
 
+// The "o" track sets the target's alpha to its value, beyond 0..1 too; drawing takes such an
+// alpha as the nearest end.
+TEST_F(TEffectorRoomTest, OpacityTrackSetsTheAlphaAsKeyedAndDrawingTakesTheNearestEnd) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  struct Case {
+    const char* to;  // the value keyed at 4 s, from 0 at 0 s
+    float after2s;
+    int red;
+  } cases[] = {{"4", 2.0f, 255}, {"3", 1.5f, 255}, {"2", 1.0f, 255},
+               {"1", 0.5f, 128}, {"-2", -1.0f, 0}, {"-4", -2.0f, 0}};
+  std::string objects, effectors;
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const std::string n = std::to_string(i);
+    objects += "<object id=\"b" + n + "\" name=\"box\" x=\"" + std::to_string(20 + 40 * i) +
+               "\" y=\"100\" effector=\"e" + n + "\"/>";
+    effectors += "<effector name=\"e" + n +
+                 "\" loop=\"1\"><key id=\"o\" time=\"0\" value=\"0\"/><key id=\"o\" time=\"4\" value=\"" +
+                 cases[i].to + "\"/></effector>";
+  }
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)" + objects + "</Objects>" +
+                 effectors + "</room>"),
+            0);
+  ASSERT_EQ(Run("wait 2"), 0) << mError;
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const Case& c = cases[i];
+    EXPECT_NEAR(Object("b" + std::to_string(i))->mAlpha, c.after2s, 0.03f) << c.to;
+    EXPECT_NEAR(Pixel(30 + 40 * static_cast<int>(i), 110).r, c.red, 4) << c.to;
+  }
+}
+
 TEST_F(TEffectorRoomTest, SavedStateCarriesTheAnimationOn) {
   WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
   const char* room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>

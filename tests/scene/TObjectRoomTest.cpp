@@ -198,9 +198,49 @@ TEST_F(TObjectRoomTest, ShippedMainMenuStarPulses) {
   EXPECT_LT(seen[0], high);
 }
 
-// A frame table as long as the description states, up to what a texture holds: 5,000 frames of
-// 16 x 16 on a 2048-wide sheet show the last; far past the bound the first frames are kept.
-TEST_F(TObjectRoomTest, FrameTableKeepsItsFramesUpToWhatATextureHolds) {
+// An object's alpha is kept as its description writes it; drawing takes one beyond 0..1 as the
+// nearest end. A random effector's offsets start from the alpha as written: 1.5 - 1 shows at
+// half strength.
+TEST_F(TObjectRoomTest, AlphaIsKeptAsWrittenAndDrawsAsTheNearestEndOfZeroToOne) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  struct Case {
+    const char* key;
+    float kept;
+    int red;  // at the box's middle, over black
+  } cases[] = {{"a=\"1.5\"", 1.5f, 255},  {"alpha=\"2\"", 2.0f, 255}, {"a=\"1\"", 1.0f, 255},
+               {"a=\"0.5\"", 0.5f, 128},  {"a=\"-0.5\"", -0.5f, 0},   {"alpha=\"1e30\"", 1e30f, 255},
+               {"a=\"-1e30\"", -1e30f, 0}};
+  std::string objects;
+  int x = 20;
+  for (const Case& c : cases) {
+    objects += "<object id=\"o" + std::to_string(x) + "\" name=\"box\" x=\"" + std::to_string(x) +
+               "\" y=\"100\" " + c.key + "/>";
+    x += 40;
+  }
+  objects += R"(<object id="fading" name="box" x="20" y="200" a="1.5" effector="less"/>)";
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>)" + objects +
+                 R"(</Objects><effector type="random" name="less" tracks="o" relative="1" minmax="-1,-1"
+                    changes="1" dt="0.5" tbr="100"/></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 1"), 0) << mError;
+  x = 20;
+  for (const Case& c : cases) {
+    TObject* o = mRunner->GetRoom()->FindObject("o" + std::to_string(x));
+    ASSERT_NE(o, nullptr) << c.key;
+    EXPECT_EQ(o->mAlpha, c.kept) << c.key;
+    EXPECT_NEAR(Pixel(x + 10, 110).r, c.red, 2) << c.key;
+    EXPECT_EQ(Pixel(x + 10, 110).g, 0) << c.key;
+    x += 40;
+  }
+  EXPECT_NEAR(mRunner->GetRoom()->FindObject("fading")->mAlpha, 0.5f, 1e-5f);
+  EXPECT_NEAR(Pixel(30, 210).r, 128, 2);
+}
+
+// A frame table as long as the description states: 5,000 frames of 16 x 16 on a 2048-wide
+// sheet show the last, and far past what a texture holds the frame asked for is shown (past the
+// sheet's last row: nothing), not the whole sheet. A table whose last frame has an edge past the
+// int32 range (a height below zero, frame 1 ending 3e9 up) has no frames: the whole sheet shows.
+TEST_F(TObjectRoomTest, FrameTableKeepsEveryFrameItsDescriptionStates) {
   const TestRgba green{0, 255, 0, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
   {
     // White, frame 0 green, frame 4,999 (column 7, row 39 of 128 a row) red.
@@ -218,21 +258,31 @@ TEST_F(TObjectRoomTest, FrameTableKeepsItsFramesUpToWhatATextureHolds) {
       <object id="last" name="sheet" x="100" y="100" texrects="0.0.16.16" frames="5000" texw="2048"
               startframe="4999" animmode="noloop" framedelay="100"/>
       <object id="far" name="sheet" x="300" y="100" texrects="0.0.16.16" frames="99999999" texw="2048"
-              animmode="noloop" framedelay="100"/></Objects></room>)"),
+              startframe="131073" animmode="noloop" framedelay="100"/>
+      <object id="up" name="sheet" x="500" y="100" texrects="0.0.10.-1500000000" frames="2" texw="10"
+              startframe="1" animmode="noloop" framedelay="100"/></Objects></room>)"),
             0);
   ASSERT_EQ(Run("wait 0.1"), 0) << mError;
   TObject* last = mRunner->GetRoom()->FindObject("last");
   TObject* far = mRunner->GetRoom()->FindObject("far");
+  TObject* up = mRunner->GetRoom()->FindObject("up");
   ASSERT_NE(last, nullptr);
   ASSERT_NE(far, nullptr);
+  ASSERT_NE(up, nullptr);
   EXPECT_EQ(last->mFrames.size(), 5000u);
   EXPECT_EQ(Pixel(108, 108), red);
   EXPECT_EQ(Pixel(120, 108), black);  // one frame wide
-  // 128 frames a row, 1,024 rows in a texture of the largest side.
-  EXPECT_EQ(far->mFrames.size(), 131072u);
-  EXPECT_TRUE(HasDebugLine("object far: 99999999 frames is more than a texture holds; the first 131072 kept"));
-  EXPECT_EQ(Pixel(308, 108), green);
+  // Frame 131,073: column 1 of row 1,024, below the sheet's 40 rows.
+  EXPECT_EQ(far->mFrames.size(), 99999999u);
+  EXPECT_EQ(far->mFrameIndex, 131073);
+  EXPECT_FALSE(HasDebugLine("frames is more than"));
+  EXPECT_EQ(Pixel(308, 108), black);
   EXPECT_EQ(Pixel(320, 108), black);
+  EXPECT_TRUE(up->mFrames.empty());
+  EXPECT_TRUE(
+      HasDebugLine("object up: 2 frames of 10 x -1500000000 run past the coordinate range; no frames"));
+  EXPECT_EQ(Pixel(508, 108), green);
+  EXPECT_EQ(Pixel(520, 108), white);
 }
 
 // A frame table costs what its description spells out, not its frame count: 300 objects of a
@@ -257,8 +307,8 @@ TEST_F(TObjectRoomTest, FrameTablesOfAMillionFramesLoadAndRunInLittleMemory) {
   for (int k = 2; k < 300; ++k)
     objects += R"(<object id="o)" + std::to_string(k) + R"(" name="sheet" x="500" y="100" texrects="0.0.1.1"
                  frames="1048576" texw="16384" animmode="loop"/>)";
-  const std::string room =
-      R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>)" + objects + "</Objects></room>";
+  const std::string room = R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>)" +
+                           objects + "</Objects></room>";
   ASSERT_LT(room.size(), 64000u);
   EXPECT_EXIT(
       {

@@ -208,29 +208,50 @@ TEST(TObjectXmlTest, FrameTable) {
   EXPECT_EQ(two->mFrameIndex, 0);
 }
 
-TEST(TObjectXmlTest, FramesThatDoNotFitTheTextureGiveNoTableAndTooManyAreCutAtTheBound) {
+TEST(TObjectXmlTest, FramesWithoutAPlaceGiveNoTableAndAnyOtherCountIsKept) {
   scenetest::SceneRecorder recorder;
   // A frame width of 0, or a texture narrower than one frame, has no columns to lay out; a
-  // frame that lies past the coordinate range leaves the whole table empty.
-  for (const char* xml : {"<object texrects='0.0.0.32' frames='3' texw='128' animmode='loop'/>",
-                          "<object texrects='0.0.64.32' frames='3' texw='32' animmode='loop'/>",
-                          "<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>",
-                          // Rows that run past the coordinate range, down or up.
-                          "<object texrects='0.0.64.2000000000' frames='3' texw='64' animmode='loop'/>",
-                          "<object texrects='0.0.64.-2000000000' frames='3' texw='64' animmode='loop'/>"}) {
-    auto o = LoadObject(xml);
-    EXPECT_TRUE(o->mFrames.empty()) << xml;
+  // frame with an edge past the int32 range (its top or its bottom, a row far down or, for a
+  // height below zero, far up) leaves the whole table empty.
+  struct Case {
+    const char* xml;
+    size_t frames;
+  } cases[] = {
+      {"<object texrects='0.0.0.32' frames='3' texw='128' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.32' frames='3' texw='32' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.2000000000' frames='3' texw='64' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.-2000000000' frames='3' texw='64' animmode='loop'/>", 0},
+      // The bottom edge: 2 x 2^30 is past the range, 2 x (2^30 - 1) within it.
+      {"<object texrects='0.0.64.1073741824' frames='2' texw='64' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.1073741823' frames='2' texw='64' animmode='loop'/>", 2},
+      // Below zero: frame 1 of -1.5e9 starts inside the range and ends 3e9 up, past it;
+      // -2^31 itself is inside.
+      {"<object texrects='0.0.10.-1500000000' frames='2' texw='10' startframe='1' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.-1073741825' frames='2' texw='64' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.-1073741824' frames='2' texw='64' animmode='loop'/>", 2},
+  };
+  for (const Case& c : cases) {
+    auto o = LoadObject(c.xml);
+    EXPECT_EQ(o->mFrames.size(), c.frames) << c.xml;
+    const int32_t start = o->mFrameIndex;
     o->Update(1.0f);  // an animated object without frames stays put
-    EXPECT_EQ(o->mFrameIndex, 0) << xml;
+    if (c.frames == 0) {
+      EXPECT_EQ(o->mFrameIndex, start) << c.xml;
+    }
   }
-  EXPECT_TRUE(recorder.Logged("no frames"));
-  // More frames than a texture holds: the frames up to the bound (never fewer than 10,000) are
-  // kept, laid out as ever.
+  EXPECT_TRUE(recorder.Logged("frame width 0 does not fit texture width 128; no frames"));
+  EXPECT_TRUE(recorder.Logged("2 frames of 10 x -1500000000 run past the coordinate range; no frames"));
+  // Frames are worked out when shown: every frame a description asks for is kept, laid out as
+  // ever, and nothing is logged.
   auto many = LoadObject("<object texrects='0.0.64.32' frames='99999999' texw='128' animmode='loop'/>");
-  ASSERT_EQ(many->mFrames.size(), 10000u);
+  ASSERT_EQ(many->mFrames.size(), 99999999u);
   EXPECT_EQ(many->mFrames[9999], (TObjectFrameRect{64, 4999 * 32, 128, 5000 * 32}));
-  EXPECT_TRUE(recorder.Logged("99999999 frames is more than a texture holds; the first 10000 kept"));
+  EXPECT_EQ(many->mFrames[99999998], (TObjectFrameRect{0, 49999999 * 32, 64, 50000000 * 32}));
+  EXPECT_FALSE(recorder.Logged("kept"));
+  many->mFrameIndex = 99999997;
   many->Update(1.0f);
+  EXPECT_EQ(many->mFrameIndex, 99999998);
 }
 
 TEST(TObjectXmlTest, FramesLoopOrStopOnTheLast) {

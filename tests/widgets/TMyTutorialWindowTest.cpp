@@ -584,7 +584,7 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
           i + 1 == lines || (drawn[i + 1].start > 0 && text->mText[drawn[i + 1].start - 1] == L'\n');
       if (!paragraphEnds) continue;
       if (i > first) {
-        int longest = 0;
+        int64_t longest = 0;
         for (size_t k = first; k <= i; ++k) longest = std::max(longest, drawn[k].width);
         const std::wstring lastText = text->mText.substr(drawn[i].start, drawn[i].length);
         EXPECT_NE(lastText.find(L' '), std::wstring::npos) << tip << ": \"" << WideToUtf8(lastText) << "\"";

@@ -238,8 +238,9 @@ TEST_F(TextLabel, DrawsNothingWithoutFontTextOrWhenHidden) {
   EXPECT_EQ(silent.FindWindowAt(5, 5, nullptr, nullptr, nullptr), &silent);
 }
 
-TEST_F(TextLabel, AFontWithAbsurdMetricsLaysOutWithoutOverflow) {
-  // Layer ascent, ascent padding and line spacing offset at the ends of the int32 range.
+TEST_F(TextLabel, AFontWithMetricsAtTheEndsOfTheRangeKeepsThemAndLaysOutWithoutOverflow) {
+  // Layer ascent, ascent padding and line spacing offset at the ends of the int32 range: kept,
+  // and the sums built from them held at the range's ends where they do not fit.
   LoadFontsAndTerms();
   const char* source = std::getenv("VENDIRA_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
@@ -248,9 +249,14 @@ TEST_F(TextLabel, AFontWithAbsurdMetricsLaysOutWithoutOverflow) {
   ImageFont font("fonts/huge.txt");
   ASSERT_TRUE(font.GetData()->mLoaded);
   font.EnsureActiveFontLayers();
-  EXPECT_LE(font.GetAscent(), 16384);
-  EXPECT_GE(font.GetAscentPadding(), -16384);
-  EXPECT_LE(font.GetLineSpacing(), 2 * 16384 + 64);
+  EXPECT_EQ(font.GetAscent(), INT32_MAX);
+  EXPECT_EQ(font.GetAscentPadding(), INT32_MIN);  // -2147483647 as a float is -2^31
+  EXPECT_EQ(font.GetLineSpacingOffset(), INT32_MAX);
+  EXPECT_GT(font.GetHeight(), 0);
+  EXPECT_EQ(font.GetLineSpacing(), INT32_MAX);
+  EXPECT_EQ(font.GetDescent(), font.GetHeight() - INT32_MAX);
+  EXPECT_EQ(GetWrappedLineBaseline(font, 0), INT32_MAX);  // 2^32 - 1
+  EXPECT_EQ(GetWrappedLineBaseline(font, 5), INT32_MAX);
   for (bool wrapped : {false, true}) {
     TSimpleTextImage label;
     label.mFont = &font;
@@ -258,6 +264,56 @@ TEST_F(TextLabel, AFontWithAbsurdMetricsLaysOutWithoutOverflow) {
     label.SetText("I I I I");
     label.mWrapped = wrapped;
     label.Draw();
+  }
+  // Unwrapped, the baseline lies half the ascent below the label: the text is far above it.
+  TSimpleTextImage label;
+  label.mFont = &font;
+  label.SetRect(0, 0, 40, 64);
+  label.SetText("I");
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 0);
+}
+
+// A label lays out a font's metrics as the font gives them, in 64 bits: metrics past 16,384
+// that offset one another put the text where their sums say. The font: 'A' a 4 x 8 block
+// advancing 6, the blank advancing 3, ascent 8, ascent padding 2.
+TEST_F(TextLabel, LayoutSumsOfLargeMetricsPlaceTheText) {
+  WriteSolidImage("fonts/atlas.png", 64, 32, TestRgba{255, 255, 255, 255});
+  const std::string base =
+      "SetDefaultPointSize 24; CreateLayer Main; LayerSetImage Main 'atlas.png'; LayerSetPointSize Main 24;"
+      "LayerSetAscent Main 8; LayerSetAscentPadding Main 2; LayerSetImageMap Main ('A') ((0 0 4 8));"
+      "LayerSetCharWidths Main ('A' ' ') (6 3);";
+  struct Case {
+    const char* metrics;
+    bool wrapped;
+    std::vector<int> tops;  // of the glyphs on screen, each centred in the label's width
+  } cases[] = {
+      // Unwrapped: baseline (64 + 40000) / 2 - 1, less the ascent, plus the offset.
+      {"LayerSetAscent Main 40000; LayerSetOffset Main (0 20000)", false, {31}},
+      // Wrapped "A A" in two lines: line spacing 8 + 20000 puts the second far below.
+      {"LayerSetLineSpacingOffset Main 20000; LayerSetOffset Main (0 10000)", true, {22}},
+      // Ascent padding -20000: the first baseline 20008 down, the text centred by its height.
+      {"LayerSetAscentPadding Main -20000; LayerSetOffset Main (0 -10000)", true, {23, 31}},
+  };
+  for (const Case& c : cases) {
+    WriteText("assets/fonts/big.txt", base + c.metrics);
+    ImageFont font("fonts/big.txt");
+    ASSERT_TRUE(font.GetData()->mLoaded) << c.metrics;
+    TSimpleTextImage label;
+    label.mFont = &font;
+    label.SetRect(0, 0, 40, 64);
+    label.mWidth = c.wrapped ? 8 : 40;  // one "A" a line when wrapped
+    label.SetText(c.wrapped ? "A A" : "A");
+    label.mWrapped = c.wrapped;
+    mTarget->Clear(0, 0, 0, 255);
+    label.Draw();
+    const int x = (label.mWidth - 6) / 2;
+    EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 32 * static_cast<int>(c.tops.size())) << c.metrics;
+    for (int top : c.tops) {
+      EXPECT_EQ(Pixel(x, top), (TestRgba{255, 255, 255, 255})) << c.metrics << " at " << top;
+      EXPECT_EQ(Pixel(x + 3, top + 7), (TestRgba{255, 255, 255, 255})) << c.metrics << " at " << top;
+    }
   }
 }
 

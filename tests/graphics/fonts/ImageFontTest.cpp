@@ -104,6 +104,45 @@ TEST_F(ImageFontTest, MetricsComeFromTheActiveLayersAndChangeLazily) {
   EXPECT_EQ(font.GetLineSpacingOffset(), 2);
 }
 
+// Layer metrics are kept as the descriptor writes them, however large, and a glyph lands where
+// they place it: baseline y - ascent + offset y, the pen advancing by width + spacing.
+TEST_F(ImageFontTest, LayerMetricsAreReadAsWrittenAndPlaceTheGlyphs) {
+  struct Case {
+    const char* metrics;
+    int32_t x, y;
+    const wchar_t* text;
+    int left, top;  // of the one glyph on screen
+  } cases[] = {
+      {"LayerSetOffset Main (0 20000)", 10, 10 + 8 - 20000, L"A", 10, 10},
+      {"LayerSetAscent Main 30000", 10, 30010, L"A", 10, 10},
+      {"LayerSetSpacing Main 20000", -20000, 18, L"AW", 6, 10},
+      {"LayerSetOffset Main (-20000 0)", 20010, 18, L"A", 10, 10},
+      {"LayerSetAscent Main 2147483647", 10, 2147483647, L"A", 10, 0},
+      {"LayerSetAscent Main -2147483648; LayerSetOffset Main (0 -2147483648)", 10, 10, L"A", 10, 10},
+  };
+  for (const Case& c : cases) {
+    ImageFont& font = Make(std::string(kBaseFont) + c.metrics);
+    ASSERT_TRUE(font.GetData()->mLoaded) << c.metrics;
+    const uint32_t white = 0xFFFFFFFFu;
+    const std::wstring text = c.text;
+    mTarget->Clear(0, 0, 0, 255);
+    font.DrawTextW(c.x, c.y, &text, &white, nullptr, true);
+    EXPECT_EQ(mTarget->CountNot(kBlack), 32) << c.metrics;  // one 4 x 8 glyph
+    EXPECT_EQ(Pixel(c.left, c.top), (TestRgba{255, 255, 255, 255})) << c.metrics;
+    EXPECT_EQ(Pixel(c.left + 3, c.top + 7), (TestRgba{255, 255, 255, 255})) << c.metrics;
+  }
+  const FontLayer& layer =
+      *Make(std::string(kBaseFont) +
+            "LayerSetAscentPadding Main -2147483648; LayerSetLineSpacingOffset Main 99999;"
+            "LayerSetOffset Main (-16385 2147483647)")
+           .GetData()
+           ->mLayers.front();
+  EXPECT_EQ(layer.mAscentPadding, INT32_MIN);
+  EXPECT_EQ(layer.mLineSpacingOffset, 99999);
+  EXPECT_EQ(layer.mOffsetX, -16385);
+  EXPECT_EQ(layer.mOffsetY, INT32_MAX);
+}
+
 TEST_F(ImageFontTest, MeasuresWithSpacingKerningAndScale) {
   ImageFont& font = Make(std::string(kBaseFont) + "LayerSetSpacing Main 1");
   struct Case {

@@ -2,6 +2,7 @@
 // saved blocks.
 #include <gtest/gtest.h>
 
+#include "graphics/TCadrImage.h"
 #include "scene/kinds/KindsTestSupport.h"
 #include "scene/kinds/TFrameAnimObjects.h"
 
@@ -111,6 +112,22 @@ TEST(CadrObject, LoopTwoStopsOnTheFirstFrameOrWithStayOnLastOnTheLast) {
   Step(*last, 2.5f);
   EXPECT_FALSE(last->mAnim.IsPlaying());
   EXPECT_EQ(last->mAnim.GetCurrentFrame(), 3);
+}
+
+// A sheet's frame count stands as written: past ten thousand frames the animation goes on to
+// the next frame, and its image shows that frame's part of the sheet.
+TEST(CadrObject, PlaysOnPastTenThousandFrames) {
+  auto anim = Load<TCadrObject>(
+      R"(<object w="1" h="1" anim="sheet.png" frames="12000" tw="100" speed="0" loop="-1"/>)");
+  EXPECT_EQ(anim->mAnim.GetFrameCount(), 12000);
+  anim->Activate(0, 0, 0);
+  for (int i = 0; i < 10500; ++i) anim->Update(kindtest::kStep);
+  EXPECT_EQ(anim->mAnim.GetCurrentFrame(), 10500);
+  const TRenderParams& shown = anim->mAnim.GetCadrImage()->mImage.mRenderParams;
+  EXPECT_EQ(shown.mSourceX, 0.0f);
+  EXPECT_EQ(shown.mSourceY, 105.0f);
+  for (int i = 0; i < 1500; ++i) anim->Update(kindtest::kStep);
+  EXPECT_EQ(anim->mAnim.GetCurrentFrame(), 0);  // after frame 11,999, round again
 }
 
 TEST(CadrObject, FolderRuleOfTheSheetName) {

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Particle and sprite descriptions are a few kilobytes; a file past this is not one of them.
-const size_t kMaxIniFileSize = 1u << 20;
-
 void ParseLine(const std::string& line, IniFile_t& file, IniSection_t*& current) {
   if (line.empty()) return;
   // The test for a comment or a header applies at the line's start and again right after the
@@ -64,7 +61,7 @@ float IniSection_t::GetFloat(const std::string& key, float defaultValue) const {
 
 void IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst) {
   std::string bytes;
-  if (!ReadWholeFile(fileName, bytes, kMaxIniFileSize)) {
+  if (!ReadWholeFile(fileName, bytes)) {
     if (FileExists(fileName)) GetLog()->Print("Failed to read %s", fileName.c_str());
     return;
   }

@@ -29,9 +29,8 @@ const uint32_t* CrcTable() {
 int gExactFloats = 0;
 
 const int kMaxStringBytes = 32767;
-// Saves are a few kilobytes; anything far larger is not one of ours (and would overflow the
-// bit counters).
-const int kMaxFileBytes = 64 << 20;
+// The bit counters are int: a file past this many bytes would overflow them.
+const int kMaxFileBytes = std::numeric_limits<int32_t>::max() / 8;
 
 }  // namespace
 

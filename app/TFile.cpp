@@ -119,9 +119,9 @@ bool IsNonRegularAt(const std::string& name) {
 
 namespace {
 
-// The largest file a link may lead to and still be read to judge its kind; a save is a few
-// kilobytes.
-const size_t kMaxKindBytes = 64u << 20;
+// The largest file a link may lead to and still be read to judge its kind: as much as the
+// buffer reader takes (its bit counters are int).
+const size_t kMaxKindBytes = INT32_MAX / 8;
 
 // Renames what stands at the path to the first free of path + ".damaged", ".damaged2", ...
 // ".damaged100"; a name where anything stands is never taken. The suffix used, or empty when

@@ -95,8 +95,9 @@ using TFileKindCheck = std::function<bool(const std::vector<uint8_t>& bytes)>;
 bool SaveFile(const std::string& name, const std::vector<uint8_t>& bytes, const TFileKindCheck& isOfKind);
 
 // Reads a whole file through the layer; false (and empty bytes) when it cannot be read.
-// Files larger than maxSize are refused.
-bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize = 64u << 20);
+// Files larger than maxSize are refused; by default any size the layer can tell is read (the
+// memory is the file's own size).
+bool ReadWholeFile(const std::string& name, std::string& bytes, size_t maxSize = SIZE_MAX);
 
 // A save writes its file as "NAME.tmpXXXXXX" beside it and renames it; a save cut short (the
 // program killed) leaves that file behind. Whether a file name is such a leftover.

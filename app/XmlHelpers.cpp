@@ -18,9 +18,6 @@ TiXmlDocument* gStartupXmlDocument = nullptr;
 
 namespace {
 
-// The largest data file is well under a megabyte; anything past this is not ours.
-const size_t kMaxXmlFileSize = 16u << 20;
-
 // TinyXML can step up to three bytes past the end of a character cut off by the end of the
 // text, and a few more past the end tag it was looking for; zero bytes there keep it inside.
 const size_t kParsePadding = 8;
@@ -72,11 +69,8 @@ TiXmlElement* LoadXmlFile(TiXmlDocument*& document, const std::string& fileName)
   std::string refusal;  // the guard's account, when it refused the text
   int row = 0;
   std::string bytes;
-  if (!ReadWholeFile(fileName, bytes, kMaxXmlFileSize)) {
-    TFile probe;
-    bool tooLarge = FileExists(fileName) && probe.Open(fileName, 0) &&
-                    static_cast<size_t>(probe.GetSize()) > kMaxXmlFileSize;
-    failure = tooLarge ? "File too large" : "Failed to open file";  // TinyXML's own words
+  if (!ReadWholeFile(fileName, bytes)) {
+    failure = "Failed to open file";  // TinyXML's own words
   } else {
     std::string text = NormaliseLineEnds(bytes);
     TXmlGuardResult guard = CheckXmlText(text.c_str());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
@@ -13,8 +14,6 @@
 namespace {
 
 const size_t kChunkSize = 4096;
-// A movie is read whole into memory; anything larger is refused rather than allocated.
-const size_t kMaxFileSize = 256u << 20;
 // The coded frame is allocated by the decoder from header fields: bound it first.
 const uint32_t kMaxFrameSide = 4096;
 
@@ -79,17 +78,17 @@ void TVideoWindow::Close() {
 
 float TVideoWindow::Open(const std::string& name) {
   std::string bytes;
-  if (!ReadWholeFile(name, bytes, kMaxFileSize)) {
+  if (!ReadWholeFile(name, bytes)) {
     mHasData = false;
     return 0.0f;
   }
-  return OpenFromBytes(bytes, name);
+  return OpenFromBytes(std::move(bytes), name);
 }
 
-float TVideoWindow::OpenFromBytes(const std::string& bytes, const std::string& nameForLog) {
+float TVideoWindow::OpenFromBytes(std::string bytes, const std::string& nameForLog) {
   Close();
   mFileName = nameForLog;
-  mFileData = bytes;
+  mFileData = std::move(bytes);
   mHasData = true;
   mLooped = false;
   mLoopsDone = 0;

@@ -40,7 +40,7 @@ class TVideoWindow {
   // Theora stream.
   float Open(const std::string& name);
   // The same on bytes already in memory (the file loader and the fuzz target use it).
-  float OpenFromBytes(const std::string& bytes, const std::string& nameForLog);
+  float OpenFromBytes(std::string bytes, const std::string& nameForLog);
   void Close();
 
   // Decodes up to the frame whose time reaches the given play time. Answers whether the

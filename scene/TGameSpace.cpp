@@ -67,10 +67,8 @@ const typename List::value_type* EntryAt(const List& lists, int index) {
 
 const size_t kAnimatorBlockBytes = 24;
 
-// Reads a position animator's block into animator, refusing values no animator can hold: a
-// negative duration, an elapsed time outside it, a flag byte other than 0 or 1, running and
-// finished at once, or a value outside the span it moves over (saved values are truncated to
-// thousandths, hence the slack).
+// Reads a position animator's block into animator: its values as stored (an animator plays
+// any of them), refusing only a flag byte other than 0 or 1.
 bool ReadAnimatorBlock(TBaseBuffer& buffer, TValueAnimator& animator) {
   const float current = buffer.ReadFloat();
   const float from = buffer.ReadFloat();
@@ -84,9 +82,6 @@ bool ReadAnimatorBlock(TBaseBuffer& buffer, TValueAnimator& animator) {
     badFlags += SceneReadFlag(buffer, *flag) ? 0 : 1;
   const bool flags = badFlags == 0;
   if (!flags || buffer.ReadPastEnd()) return false;
-  if (duration < 0.0f || elapsed < 0.0f || elapsed > duration || (running && finished)) return false;
-  const float slack = 0.002f + 1e-6f * std::max(std::fabs(from), std::fabs(to));
-  if (current < std::min(from, to) - slack || current > std::max(from, to) + slack) return false;
   animator.mCurrent = current;
   animator.mFrom = from;
   animator.mTo = to;
@@ -439,7 +434,8 @@ void TGameSpace::Show() {
     HandFirstShowLists();
   }
   for (TObject* object : mObjects) object->OnShow();
-  ++mShowCount;
+  // A count restored as saved may stand at the top of its range: it stays there.
+  if (mShowCount < INT32_MAX) ++mShowCount;
   const int index = EntryIndex(mShowCount, mFreeze);
   if (auto* e = EntryAt(mUnlockShow, index)) UnlockObjects(*e);
   if (auto* e = EntryAt(mLockShow, index)) LockObjects(*e);
@@ -828,9 +824,9 @@ bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
   const bool extraTextRead = SceneReadText(buffer, extraText);
   float time = buffer.ReadFloat();
   if (!extraTextRead || buffer.ReadPastEnd()) return false;
-  // The extra flag and text are never set by this program; a space's clock never runs back.
-  if (!flags || extraFlag || !extraText.empty() || time < 0.0f) {
-    SceneDebugLog("space %s: saved flags, extra text or time impossible", GetName().c_str());
+  // The extra flag and text, and the time, are kept as stored.
+  if (!flags) {
+    SceneDebugLog("space %s: saved flags impossible", GetName().c_str());
     return false;
   }
   // A state belongs to the space that saved it: a named space's tag is its name; a nameless
@@ -846,7 +842,7 @@ bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
   if (buffer.Remaining() < 2 * kAnimatorBlockBytes) return false;
   TValueAnimator moveX, moveY;
   if (!ReadAnimatorBlock(buffer, moveX) || !ReadAnimatorBlock(buffer, moveY)) {
-    SceneDebugLog("space %s: saved position impossible", GetName().c_str());
+    SceneDebugLog("space %s: saved position damaged", GetName().c_str());
     return false;
   }
   // Everything up to the objects is read and checked: apply it.

@@ -827,7 +827,7 @@ bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
   const bool flags = SceneReadFlag(buffer, firstShowPending) && mapFlagByte;
   int32_t showCount = buffer.ReadInt32();
   int32_t listIndex = buffer.ReadInt32();
-  if (!flags || showCount < 0) return false;
+  if (!flags) return false;  // the show count is kept as stored
   // The index names one of the room's items lists, or none (-1); 0 is the index of a room
   // without lists.
   if (listIndex < -1 || (listIndex > 0 && static_cast<size_t>(listIndex) >= mItemsLists.size())) return false;

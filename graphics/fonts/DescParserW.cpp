@@ -1,5 +1,8 @@
 #include "graphics/fonts/DescParserW.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
@@ -55,7 +58,7 @@ bool DescParserW::ChargeElements(const DataElement& value, int depthAbove) {
 }
 
 bool DescParserW::ChargeCount(long count) {
-  if (count > kMaxCreatedElements - mCreatedElements) return Error(L"Descriptor Too Large");
+  if (count > mElementBudget - mCreatedElements) return Error(L"Descriptor Too Large");
   mCreatedElements += count;
   return true;
 }
@@ -64,7 +67,7 @@ bool DescParserW::ParseFile(const std::string& path) {
   mLastError.clear();
   mCommandLine = 0;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes, kMaxFileSize)) {
+  if (!ReadWholeFile(path, bytes)) {
     GetLog()->Print("error load font file %s", path.c_str());
     return false;
   }
@@ -83,6 +86,10 @@ bool DescParserW::ParseBytes(const std::string& bytes) {
   mCommandText.clear();
   mCreatedElements = 0;
   const size_t size = bytes.size();
+  // Splitting makes at most one value per character of the text; the bound is on what copies
+  // of defines add beyond that.
+  mElementBudget =
+      kMaxCreatedElements + static_cast<long>(std::min<size_t>(size, LONG_MAX - kMaxCreatedElements));
   const auto byteAt = [&bytes](size_t i) {
     return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
   };
@@ -230,7 +237,7 @@ bool DescParserW::Split(const std::wstring& text, ListDataElement& list, bool ne
   };
 
   while (position < text.size()) {
-    if (mCreatedElements > kMaxCreatedElements) return Error(L"Descriptor Too Large");
+    if (mCreatedElements > mElementBudget) return Error(L"Descriptor Too Large");
     const wchar_t c = text[position++];
     if (escape) {
       append(c);

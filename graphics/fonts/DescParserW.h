@@ -4,11 +4,10 @@
 // command to HandleCommand, which a subclass supplies. It keeps the file's named values
 // (defines) and offers the typed argument readers that command handlers use.
 //
-// Descriptors may be hostile: a file holds at most kMaxFileSize bytes, lists nest at most
-// kMaxListDepth deep (splitting and copying recurse once per level), and one file may create at
-// most kMaxCreatedElements values (split or copied from defines), so no descriptor can exhaust
-// the stack, the memory or the time. A file past a bound fails like a malformed command; one
-// too large to read is logged as a file that cannot be read.
+// Descriptors may be hostile: lists nest at most kMaxListDepth deep (splitting and copying
+// recurse once per level), and one file may create at most kMaxCreatedElements values (split or
+// copied from defines) beyond one for each byte of the file, so no descriptor can exhaust the stack, or take
+// memory or time out of proportion to its size. A file past a bound fails like a malformed command.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +23,6 @@ class DescParserW {
   static const uint8_t kSemicolonEndsCommand = 1;
   static const int kMaxListDepth = 32;
   static const long kMaxCreatedElements = 1000000;
-  static const size_t kMaxFileSize = 2u << 20;
 
   DescParserW() = default;
   DescParserW(const DescParserW&) = delete;
@@ -76,4 +74,5 @@ class DescParserW {
   bool EndCommand();
 
   long mCreatedElements = 0;
+  long mElementBudget = kMaxCreatedElements;  // set from the file's size when reading starts
 };

@@ -13,12 +13,12 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
   TObject::LoadFromXml(element, folder);
   int32_t rows = XmlGetInt(element, "rows", 0);
   int32_t cols = XmlGetInt(element, "cols", 0);
-  // A negative size is no grid; a grid past kMaxCells cells would make every click walk cells
-  // that only a number in the file made up. Either is refused whole: the labyrinth has no cells
-  // and starts no rolls. A side of 0 is a grid of no cells, whatever the other side says.
-  if (rows < 0 || cols < 0 || int64_t{rows} * cols > kMaxCells) {
-    SceneDebugLog("labyrinth %s: grid %d x %d refused (a negative side, or more than %d cells); no rolls",
-                  mName.c_str(), rows, cols, kMaxCells);
+  // A negative side is no grid: the labyrinth has no cells and starts no rolls. A side of 0 is a
+  // grid of no cells, whatever the other side says. Any other size is kept: a click finds its
+  // cell and a roll its walls without walking the grid.
+  if (rows < 0 || cols < 0) {
+    SceneDebugLog("labyrinth %s: grid %d x %d refused (a negative side); no rolls", mName.c_str(), rows,
+                  cols);
     rows = cols = 0;
   }
   mRows = rows;
@@ -53,7 +53,7 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
     std::vector<std::string> entries = puzzle::Split(XmlGetString(map, "row", ""), ' ');
     for (size_t col = 0; col < entries.size() && col < static_cast<size_t>(mCols); ++col)
       if (puzzle::ParseInt(entries[col]) == 1)
-        mWalls.push_back(static_cast<int32_t>(int64_t{row} * mCols + static_cast<int64_t>(col)));
+        mWalls.push_back(int64_t{row} * mCols + static_cast<int64_t>(col));
   }
   mPlayable = IsInGrid(mRow, mCol);
   if (!mPlayable)
@@ -91,20 +91,40 @@ void TLabyrinthObject::CellCentre(int32_t row, int32_t col, int32_t& x, int32_t&
 
 bool TLabyrinthObject::IsPathFree(int32_t row, int32_t col) const {
   if (!mPlayable || !IsInGrid(row, col) || IsWall(row, col)) return false;
+  // The cells from the target toward the ball, the ball's own cell left out, hold no wall. The
+  // walls are sorted by index, so those of the span lie together between its first and last
+  // index: only the walls the description marks there are looked at.
+  const auto spanHasWall = [this](int64_t first, int64_t last, int64_t stride) {
+    auto it = std::lower_bound(mWalls.begin(), mWalls.end(), first);
+    for (; it != mWalls.end() && *it <= last; ++it)
+      if ((*it - first) % stride == 0) return true;
+    return false;
+  };
   if (row == mRow) {
     if (col == mCol) return false;
-    int32_t step = col < mCol ? 1 : -1;
-    for (int32_t c = col; c != mCol; c += step)
-      if (IsWall(row, c)) return false;
-    return true;
+    const int64_t base = int64_t{row} * mCols;
+    const int64_t from = col < mCol ? col : int64_t{mCol} + 1;
+    const int64_t to = col < mCol ? int64_t{mCol} - 1 : col;
+    return !spanHasWall(base + from, base + to, 1);
   }
   if (col == mCol) {
-    int32_t step = row < mRow ? 1 : -1;
-    for (int32_t r = row; r != mRow; r += step)
-      if (IsWall(r, col)) return false;
-    return true;
+    const int64_t from = row < mRow ? row : int64_t{mRow} + 1;
+    const int64_t to = row < mRow ? int64_t{mRow} - 1 : row;
+    return !spanHasWall(from * mCols + col, to * mCols + col, mCols);
   }
   return false;
+}
+
+bool TLabyrinthObject::HitCell(int64_t x, int64_t y, int32_t& row, int32_t& col) const {
+  // A cell is [x, x + width) by [y, y + height): cells of no or negative size are never hit,
+  // and cells of a positive size do not overlap, so at most one is.
+  if (mCellWidth <= 0 || mCellHeight <= 0 || x < mX0 || y < mY0) return false;
+  const int64_t c = (x - mX0) / mCellWidth;
+  const int64_t r = (y - mY0) / mCellHeight;
+  if (c >= mCols || r >= mRows) return false;
+  row = static_cast<int32_t>(r);
+  col = static_cast<int32_t>(c);
+  return true;
 }
 
 void TLabyrinthObject::RollTo(int32_t row, int32_t col) {
@@ -124,26 +144,19 @@ bool TLabyrinthObject::OnClick(const TObjectMouseEvent& event) {
   if (event.mButton != 1) return TObject::OnClick(event);
   // Without a ball, or without a start cell in the grid, nothing rolls.
   if (mPlayable && Ball()) {
-    // A playable grid has a cell, so neither side is 0, and at most kMaxCells of them.
-    for (int32_t r = 0; r < mRows; ++r) {
-      for (int32_t c = 0; c < mCols; ++c) {
-        const TCellRect cell = CellRect(r, c);
-        int64_t x = event.mX, y = event.mY;
-        if (!(cell.mX <= x && x < int64_t{cell.mX} + cell.mW && cell.mY <= y &&
-              y < int64_t{cell.mY} + cell.mH))
-          continue;
-        if (IsPathFree(r, c)) {
-          RollTo(r, c);
-          if (GetRootSpace())
-            PlaySoundThroughSpace("move");
-          else if (!mSound.empty())
-            ScenePlaySound(mSound);
-          mNeedTool = false;
-          return TObject::OnClick(event);
-        }
-        ScenePlaySound("need_tool");
-        mNeedTool = true;
+    int32_t r = 0, c = 0;
+    if (HitCell(event.mX, event.mY, r, c)) {
+      if (IsPathFree(r, c)) {
+        RollTo(r, c);
+        if (GetRootSpace())
+          PlaySoundThroughSpace("move");
+        else if (!mSound.empty())
+          ScenePlaySound(mSound);
+        mNeedTool = false;
+        return TObject::OnClick(event);
       }
+      ScenePlaySound("need_tool");
+      mNeedTool = true;
     }
   }
   return TObject::OnClick(event);

@@ -4,7 +4,7 @@
 // "need_tool". Each roll that ends on the goal cell marks the object complete and runs its
 // index-0 actions.
 //
-// Description: "rows", "cols" (neither negative, at most kMaxCells cells), "ballobj" (the ball's id among the
+// Description: "rows", "cols" (neither negative), "ballobj" (the ball's id among the
 // descendants); the first "rect" child ("width", "height": one cell); the next "map_desc"
 // sibling ("start_i", "start_j", "end_i", "end_j", and one "map" child per row whose "row" is a
 // blank-separated list, 1 = wall). Without "rect" and "map_desc", or with the start cell
@@ -21,8 +21,6 @@
 
 class TLabyrinthObject : public TObject {
  public:
-  static constexpr int32_t kMaxCells = 1000000;
-
   struct TCellRect {
     int32_t mX = 0, mY = 0, mW = 0, mH = 0;
   };
@@ -51,7 +49,7 @@ class TLabyrinthObject : public TObject {
   // in order (row by row, column by column) as indexes row x cols + column.
   int32_t mX0 = 0, mY0 = 0;
   int32_t mCellWidth = 0, mCellHeight = 0;
-  std::vector<int32_t> mWalls;
+  std::vector<int64_t> mWalls;
   int32_t mRow = 0, mCol = 0;
   int32_t mEndRow = 0, mEndCol = 0;
   std::string mBallName;
@@ -61,5 +59,8 @@ class TLabyrinthObject : public TObject {
   bool mPlayable = false;  // a grid, and a start cell inside it
 
  private:
+  // The cell whose rectangle holds the point, or false; a cell that starts beyond the 32-bit
+  // coordinates is never hit.
+  bool HitCell(int64_t x, int64_t y, int32_t& row, int32_t& col) const;
   void CellCentre(int32_t row, int32_t col, int32_t& x, int32_t& y) const;
 };

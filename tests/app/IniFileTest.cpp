@@ -129,12 +129,25 @@ TEST_F(IniFiles, LoadsThroughTheFileLayer) {
   EXPECT_EQ(ini.GetSectionCount(), 1);
 }
 
-TEST_F(IniFiles, OversizedFileIsLoggedAndSkipped) {
-  WriteText("assets/big.ini", "[S]\r\n" + std::string(2u << 20, 'k'));
-  IniFile_t ini;
-  ini.LoadFromFile("big.ini", true);
-  EXPECT_EQ(ini.GetSectionCount(), 0);
-  EXPECT_EQ(ReadText(UserFolder() + "/log.txt"), "Failed to read big.ini\n");
+// A file is read whole whatever its size: its memory is the file's own.
+TEST_F(IniFiles, LargeFilesAreRead) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a key of two megabytes", "[S]\r\n" + std::string(2u << 20, 'k') + "=1\r\n[T]\r\nCount=7\r\n"},
+      {"a comment of five megabytes", "[S]\r\n;" + std::string(5u << 20, 'c') + "\r\n[T]\r\nCount=7\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("assets/big.ini", c.text);
+    IniFile_t ini;
+    ini.LoadFromFile("big.ini", true);
+    EXPECT_EQ(ini.GetSectionCount(), 2);
+    ASSERT_NE(ini.FindSection("T"), nullptr);
+    EXPECT_EQ(ini.FindSection("T")->GetInt("Count", 0), 7);
+  }
+  EXPECT_EQ(ReadText(UserFolder() + "/log.txt"), "");
 }
 
 // The reader ends lines only at CR LF, so a shipped INI file with LF line ends would read as

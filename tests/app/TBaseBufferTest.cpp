@@ -246,6 +246,41 @@ TEST_F(TBufferBinFiles, DamagedFilesLoadEmptyAndFail) {
   EXPECT_FALSE(missing.LoadFromFile("user:nothing.dat", true, 0));
 }
 
+// A file of any size the bit counters can hold loads, and a save goes through a link to one
+// (here past 64 MB, where an earlier bound stopped both).
+TEST_F(TBufferBinFiles, LargeFilesLoadAndSaveThroughALink) {
+  namespace fs = std::filesystem;
+  {
+    const size_t size = (size_t{64} << 20) + 1;
+    std::vector<uint8_t> block(size, 0x5A);
+    block.back() = 0x7E;
+    TBufferBin buffer;
+    buffer.WriteBytes(block);
+    const std::string target = mWork.string() + "/synced.dat";
+    const std::string link = UserFolder() + "/big.dat";
+    fs::remove(link);
+    ASSERT_TRUE(buffer.SaveToFile("user:big.dat", true, 0));
+    fs::rename(link, target);
+    fs::create_symlink(target, link);
+
+    TBufferBin loaded;
+    ASSERT_TRUE(loaded.LoadFromFile("user:big.dat", true, 0));
+    EXPECT_EQ(loaded.ReadInt32(), static_cast<int32_t>(size));
+    EXPECT_EQ(loaded.Data().back(), 0x7E);
+
+    TBufferBin smaller;
+    smaller.WriteString("saved");
+    ASSERT_TRUE(smaller.SaveToFile("user:big.dat", true, 0));
+    EXPECT_TRUE(fs::is_symlink(link));
+    const std::string written = ReadFileBytes(target);
+    TBufferBin reread;
+    ASSERT_TRUE(reread.FromFileBytes(std::vector<uint8_t>(written.begin(), written.end()), true, 0));
+    EXPECT_EQ(reread.ReadString(), "saved");
+    fs::remove(link);
+    fs::remove(target);
+  }
+}
+
 TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {
   // The target cannot be written (a file of the player's stands where its folder should be):
   // the save must fail, say so, leave what is there untouched and leave no temporary file.

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "support/TestFolders.h"
@@ -299,10 +300,26 @@ TEST_F(XmlLoading, TenMegabytesOfTinyElementsAreRefused) {
             std::string::npos);
 }
 
-TEST_F(XmlLoading, OversizedFileIsNotRead) {
-  WriteText("assets/huge.xml", "<r>" + std::string(17u << 20, 'x') + "</r>");
-  EXPECT_EQ(LoadXmlDocument("huge.xml"), nullptr);
-  EXPECT_NE(Log().find("File not found huge.xml error=File too large line = 0"), std::string::npos);
+// The text is read whole whatever its size: its memory is the file's own.
+TEST_F(XmlLoading, LargeFilesAreRead) {
+  const struct {
+    const char* what;
+    std::string text;
+    size_t longest;  // of the root's text or its key "a"
+  } cases[] = {
+      {"17 megabytes of text", "<r>" + std::string(17u << 20, 'x') + "</r>", 17u << 20},
+      {"a key of 20 megabytes", "<r a='" + std::string(20u << 20, 'y') + "'/>", 20u << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("assets/huge.xml", c.text);
+    TiXmlElement* root = LoadXmlDocument("huge.xml");
+    ASSERT_NE(root, nullptr);
+    const char* text = root->GetText() ? root->GetText() : root->Attribute("a");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::strlen(text), c.longest);
+    EXPECT_EQ(Log(), "");
+  }
 }
 
 TEST_F(XmlLoading, HugeAttributeAndBinaryJunkAreHandled) {

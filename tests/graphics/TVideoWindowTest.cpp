@@ -307,20 +307,21 @@ TEST_F(VideoWindowTest, FramesWiderOrTallerThan4096AreRefused) {
   EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("video big.ogv: frame 4112x"), std::string::npos);
 }
 
-TEST_F(VideoWindowTest, FilesOver256MegabytesAreRefused) {
+// A movie is read whole whatever its size: its memory is the file's own.
+TEST_F(VideoWindowTest, LargeFilesOpenAndPlay) {
   // Sparse files: the size is real, the disk holds next to nothing.
   const std::string video = Fixture("redblue.ogv");
   ASSERT_FALSE(video.empty());
-  WriteText("assets/video/large.ogv", video);
-  std::filesystem::resize_file(mWork / "assets/video/large.ogv", 65u << 20);  // trailing zeros
-  WriteText("assets/video/huge.ogv", video);
-  std::filesystem::resize_file(mWork / "assets/video/huge.ogv", (256u << 20) + 1);
-  TVideoWindow large;
-  EXPECT_GT(large.Open("video/large.ogv"), 0.0f);
-  EXPECT_TRUE(large.HasData());
-  TVideoWindow huge;
-  EXPECT_FLOAT_EQ(huge.Open("video/huge.ogv"), 0.0f);
-  EXPECT_FALSE(huge.HasData());
+  for (size_t size : {size_t{65} << 20, (size_t{256} << 20) + 1}) {
+    SCOPED_TRACE(size);
+    WriteText("assets/video/large.ogv", video);
+    std::filesystem::resize_file(mWork / "assets/video/large.ogv", size);  // trailing zeros
+    TVideoWindow large;
+    EXPECT_FLOAT_EQ(large.Open("video/large.ogv"), 10.0f);
+    EXPECT_TRUE(large.HasData());
+    large.Advance(0.09f);
+    EXPECT_TRUE(Near(Copy(large, false).At(16, 16), 0xFFFF0000u));  // the first frame is red
+  }
 }
 
 TEST_F(VideoWindowTest, EndlessRewindOfAFileWithoutFramesEnds) {

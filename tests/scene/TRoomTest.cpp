@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -259,10 +260,10 @@ TEST_F(TRoomTest, NestedCountAndCheckValueAreCheckedBeforeAnythingIsRestored) {
   }
 }
 
-// Whether a saved state of kBusyRoom holds only values the room can take: the room's and its
-// space's own fields range-checked (a flag byte is true when not 0), the nested blocks' framing
-// as in `original` (their contents are the objects' and effectors' own). Returns false for any
-// impossible value.
+// Whether a saved state of kBusyRoom reads whole: the room's and its space's own fields as
+// stored (a flag byte is true when not 0; only an items-list index outside the lists is
+// damage), the nested blocks' framing as in `original` (their contents are the objects' and
+// effectors' own). Returns false for damage.
 bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint8_t>& original) {
   size_t p = 0;
   auto has = [&](size_t n) { return p + n <= b.size(); };
@@ -296,34 +297,31 @@ bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint
   };
   auto animator = [&]() {
     if (!has(24)) return false;
-    int64_t current = i32(), from = i32(), to = i32(), duration = i32(), elapsed = i32();
+    p += 20;  // current, from, to, duration, elapsed: any values
     bool finished, running, paused, whenEqual;
-    if (!flag(finished) || !flag(running) || !flag(paused) || !flag(whenEqual)) return false;
-    if (duration < 0 || elapsed < 0 || elapsed > duration || (running && finished)) return false;
-    // Values are thousandths, each truncated on its own: a little slack around the span.
-    const int64_t slack = 2 + std::max(std::llabs(from), std::llabs(to)) / 1000000;
-    return std::min(from, to) - slack <= current && current <= std::max(from, to) + slack;
+    return flag(finished) && flag(running) && flag(paused) && flag(whenEqual);
   };
   bool extraFlag, hintUsed, mapFlag, firstShowPending;
   std::string name, extraText;
   // The state of this room: its name.
-  if (!text(&name) || name != "hall" || !has(2) || !flag(extraFlag) || !flag(hintUsed) || extraFlag)
-    return false;
-  if (!text(&extraText) || !extraText.empty() || !has(4) || i32() < 0) return false;
+  if (!text(&name) || name != "hall" || !has(2) || !flag(extraFlag) || !flag(hintUsed)) return false;
+  if (!text(&extraText) || !has(4)) return false;
+  i32();  // the time
   for (int i = 0; i < 3; ++i)
     if (!framing()) return false;
   if (!animator() || !animator()) return false;
   for (int i = 0; i < 5; ++i)
     if (!framing()) return false;
   if (!text(nullptr) || !has(10) || !flag(mapFlag) || !flag(firstShowPending)) return false;
-  const int32_t showCount = i32(), listIndex = i32();
-  return showCount >= 0 && (listIndex == 0 || listIndex == -1) && p == b.size();
+  i32();  // the show count
+  const int32_t listIndex = i32();
+  return (listIndex == 0 || listIndex == -1) && p == b.size();
 }
 
-// Every single-bit change of a saved room outside its nested blocks' contents either loads a
-// state the room can take (a flag byte of any value but 0 reads as true), or is refused and
-// leaves the room byte for byte.
-TEST_F(TRoomTest, ImpossibleValuesInARoomsOwnFieldsRefuseTheStateAndFlagBytesLoad) {
+// Every single-bit change of a saved room outside its nested blocks' contents either loads (its
+// values as stored, a flag byte of any value but 0 as true), or is damage, refused, and leaves
+// the room byte for byte.
+TEST_F(TRoomTest, ARoomsOwnFieldsLoadAsStoredAndOnlyDamageIsRefused) {
   ASSERT_EQ(Load(kBusyRoom), 0);
   ASSERT_EQ(Run("wait 1.5\nclick 110 210\nhide\nshow\n"), 0);
   Room()->mHintUsed = true;
@@ -370,13 +368,68 @@ TEST_F(TRoomTest, ImpossibleValuesInARoomsOwnFieldsRefuseTheStateAndFlagBytesLoa
         ASSERT_TRUE(Room()->LoadState(back)) << what;
       } else {
         ++refused;
+        EXPECT_FALSE(PossibleBusyRoomState(copy, saved)) << what << " reads whole but was refused";
         ASSERT_EQ(Save(Room()), saved) << what << " refused but the room changed";
       }
     }
   }
-  // What is left loading: the hint's letters, the hint-used and map flags, low bits of times,
-  // counts and the animators' free values.
-  EXPECT_GT(refused, flips / 2) << refused << " of " << flips;
+  // Refused: lengths and the name's letters, the items-list index.
+  EXPECT_GT(refused, 0) << refused << " of " << flips;
+  EXPECT_LT(refused, flips) << refused << " of " << flips;
+}
+
+// The space's and room's own values load as stored, whatever this program would have written:
+// the extra flag and text, a time below zero, position animators of any values, any show count.
+// Each plays as stored (the objects drawn at the stored position) and saves back byte for byte.
+TEST_F(TRoomTest, OwnValuesLoadAsStoredAndPlay) {
+  const struct {
+    const char* what;
+    void (*edit)(TRoom&);
+    float x;  // the objects' offset after loading
+  } cases[] = {
+      {"extra flag", [](TRoom& r) { r.mExtraStateFlag = true; }, 0.0f},
+      {"extra text", [](TRoom& r) { r.mExtraStateText = "note"; }, 0.0f},
+      {"time below zero", [](TRoom& r) { r.mTime = -5.0f; }, 0.0f},
+      {"duration below zero",
+       [](TRoom& r) {
+         r.mMoveX.SetValue(200.0f);
+         r.mMoveX.mDuration = -2.0f;
+       },
+       200.0f},
+      {"elapsed past the duration, running and finished",
+       [](TRoom& r) {
+         r.mMoveX.SetValue(200.0f);
+         r.mMoveX.mDuration = 1.0f;
+         r.mMoveX.mElapsed = 3.0f;
+         r.mMoveX.mRunning = true;
+       },
+       200.0f},
+      {"current outside its span",
+       [](TRoom& r) {
+         r.mMoveX.Start(-40.0f, 60.0f, 2.0f, true);
+         r.mMoveX.mCurrent = 300.0f;
+         r.mMoveX.mPaused = true;
+       },
+       300.0f},
+      {"show count below zero", [](TRoom& r) { r.mShowCount = -3; }, 0.0f},
+      {"show count at the top of its range", [](TRoom& r) { r.mShowCount = INT32_MAX; }, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart(kBusyRoom);
+    c.edit(*Room());
+    const std::vector<uint8_t> saved = Save(Room());
+    Restart(kBusyRoom);
+    TBufferBin buffer = Buffer(saved);
+    ASSERT_TRUE(Room()->LoadState(buffer));
+    EXPECT_EQ(Save(Room()), saved);
+    EXPECT_FLOAT_EQ(Room()->GetObjectsOffsetX(), c.x);
+    const int32_t shows = Room()->mShowCount;
+    ASSERT_EQ(Run("hide\nshow\nwait 0.05"), 0);
+    EXPECT_EQ(Room()->mShowCount, shows == INT32_MAX ? shows : shows + 1);
+    // The still background object stands where the stored offset puts it.
+    EXPECT_EQ(Pixel(static_cast<int>(c.x) + 20, 20), (TestRgba{255, 0, 0, 255}));
+  }
 }
 
 TEST_F(TRoomTest, AnimationFilesLoadAfterTheObjectsAndNamesMustStayInTheDataFolder) {

@@ -361,3 +361,37 @@ TEST_F(ImageFontTest, DrawingKeepsNoTextureAlive) {
   }
   EXPECT_EQ(GetTextureCache()->Find("fonts/atlas.png").Get(), nullptr);
 }
+
+// A descriptor is read whole, whatever its size: a long comment, or a define of more values than
+// the bound on copies, still gives the font its glyphs; only copies that multiply what the file
+// writes are refused.
+TEST_F(ImageFontTest, LargeDescriptorsDrawTheirGlyphs) {
+  std::string manyValues = "Define Many (";
+  for (int i = 0; i < 1200000; ++i) manyValues += "1 ";
+  manyValues += ");";
+  std::string doubling = "Define D0 (1 1);";
+  for (int i = 1; i < 40; ++i)
+    doubling +=
+        "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + " D" + std::to_string(i - 1) + ");";
+  struct Case {
+    const char* what;
+    std::string descriptor;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"three megabytes of comment", std::string(kBaseFont) + ";\n# " + std::string(3u << 20, 'x') + "\n",
+       true},
+      {"1,200,000 values in one define", manyValues + kBaseFont, true},
+      {"defines that double each other", doubling + kBaseFont, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFont& font = Make(c.descriptor);
+    mTarget->Clear(0, 0, 0, 255);
+    const std::wstring text = L"AV";
+    int32_t width = 0;
+    font.DrawStringW(10, 20, &text, &kRed, nullptr, nullptr, &width, true);
+    EXPECT_EQ(width, c.draws ? 9 : 0);
+    EXPECT_EQ(Pixel(10, 12), c.draws ? (TestRgba{255, 0, 0, 255}) : kBlack);
+  }
+}

@@ -471,6 +471,38 @@ TEST_F(LabyrinthRoomTest, GridsOfAMillionCellsLoadAndPlayInLittleMemory) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A grid keeps the sides it states, however many cells they make: a click finds its cell and
+// a roll its walls as on a small grid.
+TEST_F(LabyrinthRoomTest, GridsOfAnySizePlayAsSmallOnes) {
+  const struct {
+    const char* rows;
+    const char* cols;
+  } sides[] = {{"6", "6"},           {"1000", "1001"},    {"2000", "2000"},
+               {"100000", "100000"}, {"6", "2000000000"}, {"2000000000", "6"}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(std::string(side.rows) + " x " + side.cols);
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="labyrinth_object" id="maze" x="100" y="100" rows=")") +
+                        side.rows + R"(" cols=")" + side.cols + R"(" ballobj="ball" vae="door">
+        <rect width="10" height="10"/>
+        <map_desc start_i="0" start_j="0" end_i="2" end_j="2">
+          <map row="0 0 0 1"/><map row="0"/><map row="0"/><map row="1"/>
+        </map_desc>
+        <object id="ball" name="ball" drawtype="1" moveable="1" x="0" y="0"/>
+      </object>)")),
+              0);
+    const int blocked = Count("sound sound need_tool"), moved = Count("sound sound move"),
+              won = Count("notice show hall.door");
+    // Blocked past the walls at (0, 3) and (3, 0); then along row 0 and down column 2 to the goal.
+    ASSERT_EQ(
+        Run("wait 0.05\nclick 155 105\nclick 105 155\nclick 125 105\nwait 0.3\nclick 125 125\nwait 0.3"), 0);
+    EXPECT_EQ(Count("sound sound need_tool") - blocked, 2);
+    EXPECT_EQ(Count("sound sound move") - moved, 2);
+    EXPECT_EQ(Count("notice show hall.door") - won, 1);
+    EXPECT_EQ(Pixel(125, 125), kRed);
+    EXPECT_EQ(Pixel(105, 105), kBlack);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Combination lock
 
@@ -1062,9 +1094,9 @@ TEST_F(PuzzleRoomTest, DamagedDescriptionsOfEveryPuzzleKindAreLoggedAndSurvived)
       {R"(<object type="tag_object" id="t"><pos x="1"/><pos/><image val="99999" filename="red"/></object>)",
        "none dealt"},
       {R"(<object type="labyrinth_object" id="l" rows="3" cols="3" ballobj="b"/>)", "no \"rect\""},
-      {R"(<object type="labyrinth_object" id="l" rows="99999999" cols="2"><rect width="10" height="10"/>
+      {R"(<object type="labyrinth_object" id="l" rows="99999999" cols="-2"><rect width="10" height="10"/>
             <map_desc start_i="0" start_j="0"><map row="1 1 1 1 1 1"/></map_desc></object>)",
-       "grid 99999999 x 2 refused (a negative side, or more than 1000000 cells); no rolls"},
+       "grid 99999999 x -2 refused (a negative side); no rolls"},
       {R"(<object type="labyrinth_object" id="l" rows="2" cols="2"><rect width="-10" height="0"/>
             <map_desc start_i="5" start_j="0"/></object>)",
        "outside"},

@@ -392,8 +392,6 @@ bool MoveAsideDamaged(const std::string& name) {
   if (spot.kind == sys::PathKind::kOther) return MoveAsideOther(spot);
   if (spot.kind != sys::PathKind::kRegularFile && spot.kind != sys::PathKind::kLinkToRegularFile)
     return false;
-  // What the program may not read it cannot have found damaged.
-  if (IsUnreadableAt(name)) return false;
   return KeepDamagedAside(spot);
 }
 

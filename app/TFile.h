@@ -69,7 +69,7 @@ bool IsUnreadableAt(const std::string& name);
 // ".damaged100", and logs it; nothing kept aside before is replaced. What is not a regular file
 // goes aside as MoveAsideNonRegular moves it. True when it was moved. A damaged file that could
 // not be moved (every name taken) is remembered, and no save replaces it while it stands there
-// unchanged. A file the program may not read is never taken for damaged: it stays where it is.
+// unchanged.
 bool MoveAsideDamaged(const std::string& name);
 
 // Clears the name for a regular file when something else stands there (a folder, a pipe, a link

@@ -1087,8 +1087,9 @@ TEST_F(SavedFilesStartTest, AFileThePlayerMayNotReadIsPlayedWithoutAndLeftWhereI
       {"1/heart.dat", 0000, true, false, {"Anna"}, true, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.behindLink ? " behind a link" : "") + " mode " +
-                 std::to_string(c.mode));
+    char mode[8];
+    std::snprintf(mode, sizeof(mode), "%04o", c.mode);
+    SCOPED_TRACE(std::string(c.name) + (c.behindLink ? " behind a link, its folder " : " ") + mode);
     std::error_code error;
     fs::permissions(closed, fs::perms::owner_all, error);
     fs::remove_all(closed);
@@ -1138,7 +1139,7 @@ TEST_F(SavedFilesStartTest, AFileThePlayerMayNotReadIsPlayedWithoutAndLeftWhereI
     if (!c.behindLink) {
       EXPECT_EQ(Mode(file), c.mode);
     }
-    fs::permissions(c.behindLink ? closed : file, fs::perms::owner_all);
+    fs::permissions(c.behindLink ? closed : file, fs::perms::owner_all, error);
     EXPECT_EQ(ReadFileBytes(file), bytes);
     EXPECT_EQ(Inode(file), inode);
     EXPECT_TRUE(IsBackdated(file)) << "the same file, never written";

@@ -468,7 +468,12 @@ int ClearLeftoverTempFiles() {
   namespace fs = std::filesystem;
   {
     std::lock_guard<std::mutex> lock(gSaveStateMutex);
-    gClearedBeside.clear();  // a new run: the first save through each link looks again
+    // A new run: the first save through each link looks again, and each refusal or save in
+    // place is said again, once.
+    gClearedBeside.clear();
+    gUnwritableFiles.clear();
+    gUnreadableFiles.clear();
+    gSavedInPlace.clear();
   }
   const std::string root = GetPlatform() ? GetPlatform()->GetUserFolder() : std::string();
   if (root.empty()) return 0;

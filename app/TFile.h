@@ -130,5 +130,6 @@ void SetSavedFileNames(const TSavedFileNames& names);
 // file that is a link to a file elsewhere is saved beside the file it leads to: there, only the
 // leftovers of that file's own name go, and only where a save could have left them
 // (couldSaveThrough); what a save alone can judge (a picture's progress) is cleared by the save
-// (SaveFile). Start-up calls it before anything is read. How many went.
+// (SaveFile). Start-up calls it before anything is read; it begins a run, so each refusal and
+// save in place of SaveFile is logged once again. How many went.
 int ClearLeftoverTempFiles();

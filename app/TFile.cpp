@@ -117,6 +117,19 @@ bool IsNonRegularAt(const std::string& name) {
   return sys::GetPathKind(ResolvePath(name)) == sys::PathKind::kOther;
 }
 
+bool IsUnreadableAt(const std::string& name) {
+  if (!IsSafeDataName(name)) return false;
+  const std::string path = ResolvePath(name);
+  if (path.empty()) return false;
+  const sys::PathKind kind = sys::GetPathKind(path);
+  if (kind == sys::PathKind::kLinkUnreachable) {
+    errno = EACCES;
+    return true;
+  }
+  if (kind != sys::PathKind::kRegularFile && kind != sys::PathKind::kLinkToRegularFile) return false;
+  return !sys::MayRead(path) && (errno == EACCES || errno == EPERM);
+}
+
 namespace {
 
 // The largest file a link may lead to and still be read to judge its kind: as much as the
@@ -144,6 +157,10 @@ std::map<std::string, sys::FileIdentity> gDamagedInPlace;
 std::set<std::string> gUnmadeFolders;
 // The files a save was refused for, the player not being allowed to write them, already logged.
 std::set<std::string> gUnwritableFiles;
+// The same for files the player may not read.
+std::set<std::string> gUnreadableFiles;
+// The files saved in place (no temporary file could be made beside them), already logged.
+std::set<std::string> gSavedInPlace;
 // The files a link leads to whose save leftovers were cleared this run.
 std::set<std::string> gClearedBeside;
 
@@ -235,6 +252,25 @@ bool KeepLinkOnlyToItsKind(TSaveSpot& spot, const TFileKindCheck& isOfKind) {
                   spot.name.c_str(), spot.name.c_str(), suffix.c_str());
   spot.Cleared();
   return true;
+}
+
+// A file the player may not read is not the player's to replace (the game could not read what it
+// holds, and plays without it): it stays as it is, the save is refused, and said once.
+bool MayReadWhatStands(const TSaveSpot& spot) {
+  if (spot.kind != sys::PathKind::kRegularFile && spot.kind != sys::PathKind::kLinkToRegularFile &&
+      spot.kind != sys::PathKind::kLinkUnreachable)
+    return true;
+  const bool mayRead = spot.kind != sys::PathKind::kLinkUnreachable && sys::MayRead(spot.target);
+  const int why = mayRead ? 0 : spot.kind == sys::PathKind::kLinkUnreachable ? EACCES : errno;
+  std::lock_guard<std::mutex> lock(gSaveStateMutex);
+  if (mayRead) {
+    gUnreadableFiles.erase(spot.target);
+    return true;
+  }
+  if (gUnreadableFiles.insert(spot.target).second)
+    GetLog()->Print("save failed %s: the file may not be read (%s); left as it is", spot.name.c_str(),
+                    std::strerror(why));
+  return false;
 }
 
 // A file its owner made read-only stays as it is: the save is refused, and said once.
@@ -354,7 +390,8 @@ bool MoveAsideDamaged(const std::string& name) {
   if (path.empty()) return false;
   TSaveSpot spot = LookAt(name, path);
   if (spot.kind == sys::PathKind::kOther) return MoveAsideOther(spot);
-  if (spot.kind != sys::PathKind::kRegularFile && spot.kind != sys::PathKind::kLinkToRegularFile) return false;
+  if (spot.kind != sys::PathKind::kRegularFile && spot.kind != sys::PathKind::kLinkToRegularFile)
+    return false;
   return KeepDamagedAside(spot);
 }
 
@@ -375,10 +412,20 @@ bool SaveFile(const std::string& name, const std::vector<uint8_t>& bytes, const 
   if (!MoveAsideOther(spot)) return failed("something that is not a regular file stands in its place");
   if (!NoDamagedFileInPlace(spot))
     return failed("a damaged file that could not be kept aside stands in its place");
-  if (!KeepLinkOnlyToItsKind(spot, isOfKind)) return failed("a link to a file of another kind stands in its place");
+  if (!MayReadWhatStands(spot)) return false;
+  if (!KeepLinkOnlyToItsKind(spot, isOfKind))
+    return failed("a link to a file of another kind stands in its place");
   if (!MayWriteOver(spot)) return false;
   ClearLeftoversBesideTarget(spot);
-  if (!sys::WriteFileAtomicAt(spot.target, bytes.data(), bytes.size(), &error)) return failed(error);
+  bool inPlace = false;
+  if (!sys::WriteFileAtomicAt(spot.target, bytes.data(), bytes.size(), &error, &inPlace))
+    return failed(error);
+  std::lock_guard<std::mutex> lock(gSaveStateMutex);
+  if (!inPlace)
+    gSavedInPlace.erase(spot.target);
+  else if (gSavedInPlace.insert(spot.target).second)
+    GetLog()->Print("saved %s in place, not atomically: no temporary file can be made beside it",
+                    name.c_str());
   return true;
 }
 
@@ -421,7 +468,12 @@ int ClearLeftoverTempFiles() {
   namespace fs = std::filesystem;
   {
     std::lock_guard<std::mutex> lock(gSaveStateMutex);
-    gClearedBeside.clear();  // a new run: the first save through each link looks again
+    // A new run: the first save through each link looks again, and each refusal or save in
+    // place is said again, once.
+    gClearedBeside.clear();
+    gUnwritableFiles.clear();
+    gUnreadableFiles.clear();
+    gSavedInPlace.clear();
   }
   const std::string root = GetPlatform() ? GetPlatform()->GetUserFolder() : std::string();
   if (root.empty()) return 0;

@@ -59,6 +59,11 @@ bool RemoveFile(const std::string& name);
 // through (the save makes the file).
 bool IsNonRegularAt(const std::string& name);
 
+// Whether a file stands at the name that the program may not read (kept from it by its owner,
+// or behind a link into a folder it may not enter): not damage, and not the program's to replace.
+// errno says why when true.
+bool IsUnreadableAt(const std::string& name);
+
 // Keeps a damaged file before anything is written in its place: renames it (a link to the file
 // itself, never its target) to the first free name of its name + ".damaged", ".damaged2", ...
 // ".damaged100", and logs it; nothing kept aside before is replaced. What is not a regular file
@@ -87,8 +92,11 @@ using TFileKindCheck = std::function<bool(const std::vector<uint8_t>& bytes)>;
 //     it, when not yet made) only when that file reads whole as the save's kind (`isOfKind`);
 //     a link to any other file goes aside itself, that file untouched, and the save lands at
 //     the name;
-//   - a file the player may not write (made read-only by its owner) is left as it is: the save
-//     is refused, logged once;
+//   - a file the player may not read (IsUnreadableAt) or may not write (made read-only by its
+//     owner) is left as it is: the save is refused, logged once;
+//   - where no temporary file can be made beside a file the player may write (a folder the
+//     player may not write), that file is written in place (sys::WriteFileAtomicAt), and the log
+//     says once that its save is not atomic;
 //   - through a link, files of a save cut short beside the file it leads to, of that file's
 //     name, are removed, once a run.
 // Every refusal and failure is logged ("save failed NAME: why"); false then, nothing written.
@@ -123,5 +131,6 @@ void SetSavedFileNames(const TSavedFileNames& names);
 // file that is a link to a file elsewhere is saved beside the file it leads to: there, only the
 // leftovers of that file's own name go, and only where a save could have left them
 // (couldSaveThrough); what a save alone can judge (a picture's progress) is cleared by the save
-// (SaveFile). Start-up calls it before anything is read. How many went.
+// (SaveFile). Start-up calls it before anything is read; it begins a run, so each refusal and
+// save in place of SaveFile is logged once again. How many went.
 int ClearLeftoverTempFiles();

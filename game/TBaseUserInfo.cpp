@@ -1,6 +1,8 @@
 #include "game/TBaseUserInfo.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "app/TBaseBuffer.h"
@@ -37,6 +39,12 @@ void TBaseUserInfo::Reset() {
 bool TBaseUserInfo::LoadFromFile(const std::string& name) {
   TBufferBin buffer;
   if (!buffer.LoadFromFile(name, true, 0)) {
+    // A file the player may not read is not damaged: played without, left where it is.
+    if (IsUnreadableAt(name)) {
+      const int why = errno;
+      GetLog()->Print("profile %s cannot be read (%s); left as it is", name.c_str(), std::strerror(why));
+      return false;
+    }
     // A file that is there but fails its check (through a link too), or a folder, a pipe or a
     // link to neither in its place, is kept aside before a save replaces it.
     if (FileExists(name) || IsNonRegularAt(name)) MoveAsideDamaged(name);

@@ -41,7 +41,8 @@ class TBaseUserInfo {
   // False when the file cannot be read, its check value fails or its contents are damaged
   // (logged; a damaged profile is reset to its defaults and its file kept aside as
   // "<name>.damaged"), and when bytes are left over after the last field (the fields are read
-  // all the same).
+  // all the same). A file the player may not read is not damaged: logged, left where it is, and
+  // this profile left as it was.
   virtual bool LoadFromFile(const std::string& name);
   // The save's own result: false (logged) when the file could not be written. A link in the
   // file's place is written through only to a whole profile (IsProfileFile).

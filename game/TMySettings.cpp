@@ -1,7 +1,9 @@
 #include "game/TMySettings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -185,8 +187,9 @@ bool TMySettings::LoadSettingsFile() {
     // (removed by the player or by a tool).
     const char* what = state == kFileDamaged      ? "damaged"
                        : state == kFileNotRegular ? "not a regular file"
+                       : state == kFileUnreadable ? "unreadable"
                                                   : "missing";
-    if (state != kFileMissing) MoveAsideDamaged(kSettingsFile);
+    if (state == kFileDamaged || state == kFileNotRegular) MoveAsideDamaged(kSettingsFile);
     state = ReadSettingsFile(kSettingsBackup, read);
     if (state == kFileDamaged || state == kFileNotRegular) MoveAsideDamaged(kSettingsBackup);
     if (state != kFileGood) return false;
@@ -215,6 +218,11 @@ int TMySettings::ReadSettingsFile(const char* name, TMySettings& read) {
   if (IsNonRegularAt(name)) {
     GetLog()->Print("%s is not a regular file; ignored", name);
     return kFileNotRegular;
+  }
+  if (IsUnreadableAt(name)) {
+    const int why = errno;
+    GetLog()->Print("%s cannot be read (%s); left as it is", name, std::strerror(why));
+    return kFileUnreadable;
   }
   if (!FileExists(name)) return kFileMissing;
   TBufferBin buffer;
@@ -332,6 +340,8 @@ bool TMySettings::SaveSettingsFile() {
 }
 
 void TMySettings::KeepLastGoodSettings() {
+  // A file the player may not read is neither copied nor kept aside: its save is refused.
+  if (IsUnreadableAt(kSettingsFile)) return;
   TMySettings current;
   int state = ReadSettingsFile(kSettingsFile, current);
   if (state == kFileDamaged || state == kFileNotRegular) {

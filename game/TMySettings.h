@@ -52,6 +52,7 @@ class TMySettings : public TSettings {
   // folder, a pipe or a link to neither in its place, the last good copy ("settings.dat.bak") is
   // read instead, and the log says so; a damaged file, or what is not a regular file, is first
   // kept aside under the first free name of "settings.dat.damaged", "settings.dat.damaged2", ...
+  // A file the player may not read stands in for nothing and is left where it is (logged).
   // False (changing nothing) when neither can be read. Player ids are made unique.
   bool LoadSettingsFile() override;
   bool SaveSettingsFile() override;
@@ -75,11 +76,11 @@ class TMySettings : public TSettings {
   int mLastUserId = 0;
 
  private:
-  enum { kFileMissing = 0, kFileDamaged = 1, kFileGood = 2, kFileNotRegular = 3 };
+  enum { kFileMissing = 0, kFileDamaged = 1, kFileGood = 2, kFileNotRegular = 3, kFileUnreadable = 4 };
 
   bool IsUserIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < mUsers.size(); }
-  // Reads a settings file into read: missing, damaged or not a regular file (both logged), or
-  // good.
+  // Reads a settings file into read: missing, damaged, not a regular file or one the player may
+  // not read (each but missing logged), or good.
   static int ReadSettingsFile(const char* name, TMySettings& read);
   // Reads the fields and the players of a settings file's data: false when they are not all
   // there.

@@ -232,7 +232,7 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
     // arrangement and is read through.
     if (IsNonRegularAt(mProgressPath))
       MoveAsideNonRegular(mProgressPath);
-    else if (FileExists(mProgressPath))
+    else if (FileExists(mProgressPath) || IsUnreadableAt(mProgressPath))
       LoadProgress();
   }
   // New cells: none of them shows what the cells before showed.

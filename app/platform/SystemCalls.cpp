@@ -94,6 +94,8 @@ PathKind FollowLink(const std::string& path, std::string* target) {
     struct stat st;
     if (lstat(at.c_str(), &st) != 0) {
       if (hop == 0) return PathKind::kNothing;
+      // A folder on the way the program may not enter: something may stand there, unseen.
+      if (errno == EACCES) return PathKind::kLinkUnreachable;
       // Nothing where the link leads: a file not yet made, when the folder named for it exists.
       if (errno != ENOENT) return PathKind::kOther;
       const size_t slash = at.find_last_of('/');
@@ -188,6 +190,10 @@ bool MayWrite(const std::string& path) {
   return !path.empty() && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+bool MayRead(const std::string& path) {
+  return !path.empty() && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
 bool RemoveFile(const std::string& path) {
   if (std::remove(path.c_str()) == 0) return true;
   struct stat st;
@@ -198,7 +204,52 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
   return WriteFileAtomicAt(SaveTarget(path), data, size, error);
 }
 
-bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, std::string* error) {
+namespace {
+
+// Writes every byte to the open file; false with errno set when a write fails.
+bool WriteAll(int fd, const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, bytes + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the regular file at the path in place, as opening it for writing would: its owner,
+// group and permissions stay. The bytes go over the old ones first and the file is cut to their
+// length after, so a file that does not grow needs no new room on the disk. False with errno set
+// when it cannot be opened for writing (or is not a regular file) or a step fails; `opened` says
+// whether it was opened (and so may be part written).
+bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* opened) {
+  *opened = false;
+  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  *opened = true;
+  struct stat st;
+  bool written = fstat(fd, &st) == 0;
+  if (written && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    written = false;
+  }
+  written =
+      written && WriteAll(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  const int saved = errno;
+  if (close(fd) != 0 && written) return false;
+  errno = saved;
+  return written;
+}
+
+}  // namespace
+
+bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, std::string* error,
+                       bool* inPlace) {
+  if (inPlace) *inPlace = false;
   auto fail = [&](const char* what, const std::string& tmp) {
     if (error) *error = std::string(what) + ": " + std::strerror(errno);
     if (!tmp.empty()) unlink(tmp.c_str());
@@ -211,26 +262,34 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
   if (replaces) mode = old.st_mode & 0777;
   std::string tmp = path + ".tmpXXXXXX";
   int fd = mkstemp(&tmp[0]);
-  if (fd < 0) return fail("cannot create temporary file", std::string());
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, bytes + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      close(fd);
-      errno = saved;
-      return fail("write failed", tmp);
+  if (fd < 0) {
+    // No file can be made beside it (a folder the player may not write): a file the player may
+    // write is written where it stands, as opening it for writing would, or not at all.
+    const int why = errno;
+    bool opened = false;
+    if (inPlace && replaces && WriteInPlace(path, data, size, &opened)) {
+      *inPlace = true;
+      return true;
     }
-    done += static_cast<size_t>(n);
+    if (opened) return fail("cannot create temporary file; writing in place failed", std::string());
+    errno = why;
+    return fail("cannot create temporary file", std::string());
   }
-  // And its group, where the player may give it that group: the group bits were set for that
-  // group, not for the player's own. Where the player may not, the new file's group stands.
+  if (!WriteAll(fd, data, size)) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return fail("write failed", tmp);
+  }
+  // And its owner and group, where the program may give it them: a save run as the superuser
+  // leaves the player's file the player's, and the group bits were set for that group, not for
+  // the player's own. Where it may not, the new file's owner or group stands.
   struct stat made;
-  if (replaces && fstat(fd, &made) == 0 && made.st_gid != old.st_gid) {
-    const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    (void)kept;
+  if (replaces && fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid) {
+      const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      (void)kept;
+    }
   }
   if (fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;

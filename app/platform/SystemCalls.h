@@ -28,9 +28,11 @@ bool IsRegularFile(const std::string& path);
 
 // What stands at a path: nothing (or nothing that can be looked at), a regular file, a link
 // whose target (through any further links) is a regular file, a link to a name not yet made in
-// a folder that exists (a save there creates the file), or something else (a folder, a pipe, a
-// device, a link to any of those, a link into a folder that does not exist, a link loop).
-enum class PathKind { kNothing, kRegularFile, kLinkToRegularFile, kLinkToNewFile, kOther };
+// a folder that exists (a save there creates the file), a link that leads into a folder the
+// program may not enter (what stands behind it cannot be seen, nor read), or something else (a
+// folder, a pipe, a device, a link to any of those, a link into a folder that does not exist, a
+// link loop).
+enum class PathKind { kNothing, kRegularFile, kLinkToRegularFile, kLinkToNewFile, kLinkUnreachable, kOther };
 PathKind GetPathKind(const std::string& path);
 
 // Where a save at the path lands: for a link to a regular file or to a name not yet made (as
@@ -58,14 +60,21 @@ FileIdentity GetFileIdentity(const std::string& path);
 // False with errno set when it may not.
 bool MayWrite(const std::string& path);
 
+// Whether the running program may read the file at the path (through links), as opening it for
+// reading would find. False with errno set when it may not: EACCES for a file, or a folder on
+// its way, that its owner keeps from the program.
+bool MayRead(const std::string& path);
+
 // Removes a file; true when the file is gone afterwards (removed or never there).
 bool RemoveFile(const std::string& path);
 
 // Writes the bytes to a temporary file in the target's folder, checks every write, syncs it
 // and renames it over the target, so a reader sees either the old file whole or the new one.
 // The new file keeps the permission bits of the file it replaces (a file kept private stays
-// private) and its group where the program may give it that group (one its user belongs to);
-// otherwise its group is the one a new file gets. A file that was not there gets 0644.
+// private), its owner where the program may give it that owner (the superuser may: a save run
+// as the superuser leaves the player's files the player's), and its group where the program may
+// give it that group (one its user belongs to); otherwise its owner and group are the ones a new
+// file gets. A file that was not there gets 0644.
 // A link at the path that leads to a regular file or to a name not yet made is the user's own
 // arrangement: its target (SaveTarget) is written, the temporary file beside it, and the link
 // stays a link. Any other link is never written through: the new file takes its place.
@@ -74,7 +83,14 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 
 // As WriteFileAtomic, at exactly the path given: a link standing there is replaced, never
 // followed. For a caller that has resolved and checked the target itself (SaveTarget).
-bool WriteFileAtomicAt(const std::string& target, const void* data, size_t size, std::string* error);
+// With `inPlace` given: where no temporary file can be made beside the target (its folder may
+// not be written) but the target is a regular file the program may write, the target itself is
+// written instead, as opening it for writing would: every write checked, cut to the new length
+// and synced, its owner, group and permissions those it has. That save is not atomic (cut short,
+// it leaves the file part written); `*inPlace` says it was made so. Without `inPlace` there is
+// no such fallback: the save fails.
+bool WriteFileAtomicAt(const std::string& target, const void* data, size_t size, std::string* error,
+                       bool* inPlace = nullptr);
 
 // Renames a file over another name in the same folder (replacing what is there).
 bool RenameFile(const std::string& from, const std::string& to);

@@ -71,6 +71,10 @@ class SavedFilesStartTest : public ScreensTest {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   }
+  static uid_t Owner(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+  }
   static gid_t Group(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
@@ -89,6 +93,12 @@ class SavedFilesStartTest : public ScreensTest {
   static bool AsSuperuser() { return geteuid() == 0; }
   // The player's own group, as a file the game makes gets it.
   static gid_t PlayerGroup() { return AsSuperuser() ? kPlayerGid : getegid(); }
+  static uid_t PlayerUid() { return AsSuperuser() ? kPlayerUid : geteuid(); }
+  // No file of the per-user folder is kept aside as damaged.
+  void ExpectNothingKeptAside() {
+    for (const auto& entry : fs::recursive_directory_iterator(UserFolder()))
+      EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos) << entry.path();
+  }
   // Under the superuser, gives every file of the case to the player (a no-op otherwise).
   void GiveFoldersToThePlayer() {
     if (!AsSuperuser()) return;
@@ -239,8 +249,8 @@ TEST_F(SavedFilesStartTest, AFolderInPlaceOfTheListGoesAsideAndANewPlayerStays) 
 
 // What is no profile in a player's profile's place goes aside at the start (a link itself, never
 // what it points to): a pipe, a link to a folder, into a folder that is not there or round a loop
-// as not a regular file, a link to a file that is no profile as a damaged profile. The player plays on from the defaults, and the
-// profile saved at exit lands whole as a file of its own.
+// as not a regular file, a link to a file that is no profile as a damaged profile. The player plays on from
+// the defaults, and the profile saved at exit lands whole as a file of its own.
 TEST_F(SavedFilesStartTest, WhatIsNoProfileInAProfilesPlaceGoesAsideAndTheProfileIsSavedAgain) {
   Start();
   GetSettings()->AddUser("Anna");
@@ -984,6 +994,230 @@ TEST_F(SavedFilesStartTest, ASaveKeepsTheGroupOfTheFileItReplaces) {
     EXPECT_EQ(Mode(UserFile(cases[i].name)), 0640u);
   }
   EXPECT_EQ(LogCount("save failed"), 0);
+}
+
+// Started once as the superuser with the player's home (as sudo keeping HOME starts it), the game
+// saves the player's private files: each stays the player's, with its group and permissions, and
+// holds what that run saved. At the player's next start the list, the profile and the painting
+// are read as ever: nothing is taken for damaged or moved aside. Run as an ordinary user, the
+// same run keeps that user's own files its own.
+TEST_F(SavedFilesStartTest, ASaveAsTheSuperuserLeavesThePlayersFilesThePlayers) {
+  Start();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
+  Quit();
+  const char* const files[] = {"settings.dat", "settings.dat.bak", "user1", "1/heart.dat"};
+  for (const char* name : files) {
+    ASSERT_TRUE(fs::exists(UserFile(name))) << name;
+    fs::permissions(UserFile(name), fs::perms::owner_read | fs::perms::owner_write);
+    Backdate(UserFile(name));
+  }
+  GiveFoldersToThePlayer();
+
+  // The run as the superuser (as the test's own user, when that is not the superuser).
+  StartAgain();
+  picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
+  ClickAt(swatch.x, swatch.y);
+  const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*picture, 1);
+  ASSERT_FALSE(cells.empty());
+  Stroke(*picture, cells);
+  const std::vector<std::pair<int, int>> painted = PaintedCells(*picture);
+  Quit();
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(IsBackdated(UserFile(name))) << "saved anew";
+    EXPECT_EQ(Owner(UserFile(name)), PlayerUid());
+    EXPECT_EQ(Group(UserFile(name)), PlayerGroup());
+    EXPECT_EQ(Mode(UserFile(name)), 0600u);
+  }
+  fs::remove(UserFile("log.txt"));  // the superuser's; the player's run makes its own
+
+  AsPlayer([&] {
+    StartAgain();
+    EXPECT_EQ(Players(), std::vector<std::string>{"Anna"});
+    EXPECT_TRUE(GetUserInfo()->HasFlag("IHelpShown")) << "the player's own profile";
+    TPaintByNumber* level = OpenLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(PaintedCells(*level), painted) << "the painting as the superuser's run left it";
+    Quit();
+    EXPECT_FALSE(ReadFileBytes(UserFile("log.txt")).empty()) << "this run's log";
+    EXPECT_EQ(LogCount("damaged"), 0);
+    EXPECT_EQ(LogCount("cannot be read"), 0);
+    EXPECT_EQ(LogCount("save failed"), 0);
+  });
+  ExpectNothingKeptAside();
+}
+
+// Files the player may not read (kept from the player by their owner, or behind a link into a
+// folder the player may not enter) are not damaged: each is logged as unreadable, played
+// without (the list's last good copy read in its place, a default profile, a fresh picture),
+// left where it is, the same file byte for byte, and never replaced: its save is refused, said
+// once.
+TEST_F(SavedFilesStartTest, AFileThePlayerMayNotReadIsPlayedWithoutAndLeftWhereItIs) {
+  Start();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
+  Quit();
+  ASSERT_TRUE(fs::exists(UserFile("settings.dat.bak")));
+  const fs::path kept = mRoot / "kept";
+  fs::copy(UserFolder(), kept, fs::copy_options::recursive);
+  const std::string closed = mWork.string() + "/closed";
+
+  const struct {
+    const char* name;  // the file the player may not read
+    unsigned mode;     // its permissions, or with `behindLink` those of the folder it is kept in
+    bool behindLink;
+    bool listGone;  // settings.dat removed as well
+    std::vector<std::string> players;
+    bool ownProfile;  // the profile played is the player's own
+    bool painting;    // the painting is read
+  } cases[] = {
+      {"settings.dat", 0000, false, false, {"Anna"}, true, true},
+      {"settings.dat.bak", 0000, false, true, {}, false, false},
+      {"user1", 0000, false, false, {"Anna"}, false, true},
+      {"user1", 0200, false, false, {"Anna"}, false, true},
+      {"user1", 0000, true, false, {"Anna"}, false, true},
+      {"1/heart.dat", 0200, false, false, {"Anna"}, true, false},
+      {"1/heart.dat", 0000, true, false, {"Anna"}, true, false},
+  };
+  for (const auto& c : cases) {
+    char mode[8];
+    std::snprintf(mode, sizeof(mode), "%04o", c.mode);
+    SCOPED_TRACE(std::string(c.name) + (c.behindLink ? " behind a link, its folder " : " ") + mode);
+    std::error_code error;
+    fs::permissions(closed, fs::perms::owner_all, error);
+    fs::remove_all(closed);
+    fs::remove_all(UserFolder());
+    fs::copy(kept, UserFolder(), fs::copy_options::recursive);
+    if (c.listGone) fs::remove(UserFile("settings.dat"));
+    std::string file = UserFile(c.name);
+    if (c.behindLink) {
+      fs::create_directory(closed);
+      const std::string target = closed + "/" + fs::path(c.name).filename().string();
+      fs::rename(file, target);
+      fs::create_symlink(target, file);
+      file = target;
+    }
+    const std::string bytes = ReadFileBytes(file);
+    const ino_t inode = Inode(file);
+    ASSERT_FALSE(bytes.empty());
+    Backdate(file);
+    GiveFoldersToThePlayer();
+    fs::permissions(c.behindLink ? closed : file, static_cast<fs::perms>(c.mode));
+
+    AsPlayer([&] {
+      StartAgain();
+      EXPECT_EQ(Players(), c.players);
+      if (!c.players.empty()) {
+        EXPECT_EQ(GetUserInfo()->HasFlag("IHelpShown"), c.ownProfile);
+        TPaintByNumber* level = OpenLevel();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(PaintedCells(*level).empty(), !c.painting);
+        const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
+        ClickAt(swatch.x, swatch.y);
+        const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*level, 1);
+        ASSERT_GE(cells.size(), 2u);
+        Stroke(*level, {cells.front()});
+        Stroke(*level, {cells.back()});
+        GetSettings()->SaveSettingsFile();
+        GetSettings()->SaveCurrentUserInfo();
+      }
+      Quit();
+      const std::string name = std::string("user:") + c.name;
+      EXPECT_EQ(LogCount(name + " cannot be read"), 1);
+      const int refused = LogCount("save failed " + name + ": the file may not be read (Permission denied)");
+      EXPECT_EQ(refused, c.players.empty() ? 0 : 1);
+      EXPECT_EQ(LogCount("save failed"), refused);
+      EXPECT_EQ(LogCount("damaged"), 0);
+    });
+    if (!c.behindLink) {
+      EXPECT_EQ(Mode(file), c.mode);
+    }
+    fs::permissions(c.behindLink ? closed : file, fs::perms::owner_all, error);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+    EXPECT_EQ(Inode(file), inode);
+    EXPECT_TRUE(IsBackdated(file)) << "the same file, never written";
+    EXPECT_EQ(fs::is_symlink(UserFile(c.name)), c.behindLink);
+    ExpectNothingKeptAside();
+  }
+}
+
+// The player's folders are read-only (0500) and the files in them the player's own, writable: no
+// file can be made beside them, so each save writes its file in place, as opening it for writing
+// would, and the log says once for each file that its save was not atomic. What the player
+// painted and chose is there at the next start. With the folders writable again, the saves are
+// atomic again, and nothing is said.
+TEST_F(SavedFilesStartTest, AWritableFileInAFolderThePlayerMayNotWriteIsSavedInPlace) {
+  Start();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  Stroke(*picture, boardplaces::CellsOf(*picture, 0));
+  Quit();
+  const char* const files[] = {"settings.dat", "settings.dat.bak", "user1", "1/heart.dat"};
+  std::vector<ino_t> inodes;
+  for (const char* name : files) {
+    ASSERT_TRUE(fs::exists(UserFile(name))) << name;
+    inodes.push_back(Inode(UserFile(name)));
+    Backdate(UserFile(name));
+  }
+  GiveFoldersToThePlayer();
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+  fs::permissions(UserFolder(), readOnly);
+  fs::permissions(UserFile("1"), readOnly);
+
+  AsPlayer([&] {
+    StartAgain();
+    TPaintByNumber* level = OpenLevel();
+    ASSERT_NE(level, nullptr);
+    const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
+    ClickAt(swatch.x, swatch.y);
+    const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*level, 1);
+    ASSERT_GE(cells.size(), 2u);
+    Stroke(*level, {cells.front()});
+    Stroke(*level, {cells.back()});
+    const std::vector<std::pair<int, int>> painted = PaintedCells(*level);
+    GetUserInfo()->AddFlag("chosen", "in place");
+    GetSettings()->SaveCurrentUserInfo();
+    Quit();
+    for (const char* name : files)
+      EXPECT_EQ(LogCount(std::string("saved user:") + name + " in place, not atomically"), 1) << name;
+    EXPECT_EQ(LogCount("save failed"), 0);
+
+    StartAgain();
+    EXPECT_TRUE(GetUserInfo()->HasFlagValue("chosen", "in place"));
+    level = OpenLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(PaintedCells(*level), painted);
+    Quit();
+  });
+  for (size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(files[i]);
+    EXPECT_FALSE(IsBackdated(UserFile(files[i]))) << "written";
+    EXPECT_EQ(Inode(UserFile(files[i])), inodes[i]) << "in place";
+    EXPECT_EQ(Owner(UserFile(files[i])), PlayerUid());
+    EXPECT_EQ(Mode(UserFile(files[i])), 0644u);
+  }
+
+  fs::permissions(UserFolder(), fs::perms::owner_all);
+  fs::permissions(UserFile("1"), fs::perms::owner_all);
+  for (const char* name : files) Backdate(UserFile(name));
+  AsPlayer([&] {
+    StartAgain();
+    TPaintByNumber* level = OpenLevel();
+    ASSERT_NE(level, nullptr);
+    Stroke(*level, boardplaces::CellsOf(*level, 0));
+    Quit();
+    EXPECT_EQ(LogCount("in place"), 0);
+    EXPECT_EQ(LogCount("save failed"), 0);
+  });
+  for (const char* name : files) EXPECT_FALSE(IsBackdated(UserFile(name))) << name << ": saved anew";
 }
 
 }  // namespace

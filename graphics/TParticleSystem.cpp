@@ -164,8 +164,7 @@ void TParticleSystem::SetSourcePoints(const std::vector<std::pair<int32_t, int32
   mSourceH = static_cast<float>(static_cast<int64_t>(maxY) - minY + 1);
   mPolygon.clear();
   for (const auto& p : points)
-    mPolygon.emplace_back(static_cast<int32_t>(static_cast<int64_t>(p.first) - minX),
-                          static_cast<int32_t>(static_cast<int64_t>(p.second) - minY));
+    mPolygon.emplace_back(static_cast<int64_t>(p.first) - minX, static_cast<int64_t>(p.second) - minY);
 }
 
 void TParticleSystem::Fire() {
@@ -304,7 +303,8 @@ void TParticleSystem::SourceOffset(float& x, float& y) {
       for (int sample = 0; sample < 20; ++sample) {
         sx = Uniform(0.0f, w);
         sy = Uniform(0.0f, h);
-        if (sample < 19 && InsidePolygon(static_cast<int32_t>(sx), static_cast<int32_t>(sy))) break;
+        // Within the box, below 2^33: a whole number any int64 holds.
+        if (sample < 19 && InsidePolygon(static_cast<int64_t>(sx), static_cast<int64_t>(sy))) break;
       }
       x += sx;
       y += sy;
@@ -315,13 +315,17 @@ void TParticleSystem::SourceOffset(float& x, float& y) {
   }
 }
 
-bool TParticleSystem::InsidePolygon(int32_t x, int32_t y) const {
+bool TParticleSystem::InsidePolygon(int64_t x, int64_t y) const {
+  // The outline's points and the test point lie within its box, up to 2^32 wide: differences
+  // fit in 34 bits and their product in 68, so the product is taken in 128 bits. The answers
+  // are those of 32-bit arithmetic wherever that does not overflow.
+  using Wide = __int128;
   bool inside = false;
   for (size_t i = 0; i + 1 < mPolygon.size(); ++i) {
-    int64_t x0 = mPolygon[i].first, y0 = mPolygon[i].second;
-    int64_t x1 = mPolygon[i + 1].first, y1 = mPolygon[i + 1].second;
+    const int64_t x0 = mPolygon[i].first, y0 = mPolygon[i].second;
+    const int64_t x1 = mPolygon[i + 1].first, y1 = mPolygon[i + 1].second;
     if ((y0 < y && y <= y1) || (y1 < y && y <= y0)) {
-      if (x - x0 < ((y - y0) * (x1 - x0)) / (y1 - y0)) inside = !inside;
+      if (Wide(x - x0) < Wide(y - y0) * Wide(x1 - x0) / Wide(y1 - y0)) inside = !inside;
     }
   }
   return inside;

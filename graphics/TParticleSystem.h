@@ -95,7 +95,8 @@ class TParticleSystem {
   TParticleInfo mInfo;
   int32_t mSourceType = 0;
   float mSourceW = 0.0f, mSourceH = 0.0f;
-  std::vector<std::pair<int32_t, int32_t>> mPolygon;
+  // Relative to the box's corner: up to 2^32 - 1 either way, so 64 bits.
+  std::vector<std::pair<int64_t, int64_t>> mPolygon;
   float mAge = -1.0f;  // seconds since Fire; -1 for an endless emitter
   float mResidue = 0.0f;
   float mPrevX = 0.0f, mPrevY = 0.0f;
@@ -105,7 +106,7 @@ class TParticleSystem {
  private:
   void Emit(TParticle& p);
   void SourceOffset(float& x, float& y);
-  bool InsidePolygon(int32_t x, int32_t y) const;
+  bool InsidePolygon(int64_t x, int64_t y) const;
 
   std::vector<TParticle> mPool;
 };

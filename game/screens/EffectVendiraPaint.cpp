@@ -11,17 +11,9 @@
 #include "app/Random.h"
 #include "app/platform/TLog.h"
 #include "app/XmlHelpers.h"
-
-namespace {
-
-// A mosaic holds at most this many lines of this many cells: far more than a menu can show.
-const size_t kMaxMosaicSide = 256;
-// The gap between cells, either way, in design pixels.
-const int kMaxMosaicSpace = 1024;
-
-int BoundedSpace(int value) { return std::max(-kMaxMosaicSpace, std::min(kMaxMosaicSpace, value)); }
-
-}  // namespace
+#include "app/DisplayState.h"
+#include "graphics/RenderContext.h"
+#include "graphics/TTexture.h"
 
 EffectVendiraPaint::~EffectVendiraPaint() = default;
 
@@ -30,8 +22,8 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
   XmlGetStringList(root, "images", ';', names);
   SetPosition(static_cast<float>(XmlGetInt(root, "x", 0)), static_cast<float>(XmlGetInt(root, "y", 0)),
               false);
-  mSpaceX = BoundedSpace(XmlGetInt(root, "spacex", 0));
-  mSpaceY = BoundedSpace(XmlGetInt(root, "spacey", 0));
+  mSpaceX = XmlGetInt(root, "spacex", 0);
+  mSpaceY = XmlGetInt(root, "spacey", 0);
   mCellAppearTime = XmlGetFloat(root, "cellappeartime", mCellAppearTime);
   mCellDelayTime = XmlGetFloat(root, "celldelaytime", mCellDelayTime);
   mPictureDelayTime = XmlGetFloat(root, "picturedelaytime", mPictureDelayTime);
@@ -50,25 +42,17 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
 
   std::vector<const TiXmlElement*> lineElements;
   XmlGetChildren(root, "line", lineElements);
-  if (lineElements.size() > kMaxMosaicSide) {
-    GetLog()->Print("mosaic of %d lines: only the first %d are used", static_cast<int>(lineElements.size()),
-                    static_cast<int>(kMaxMosaicSide));
-    lineElements.resize(kMaxMosaicSide);
-  }
-  // Damage is summed over the file and logged once: a cut mosaic must not flood the log.
-  int longLines = 0;
-  int longestLine = 0;
-  int unknownCells = 0;
-  int rowOffset = 0;
+  // The offsets are summed in 64 bits: a gap may take any int, and a description's lines and
+  // characters add up far past 32 bits long before a file grows too large to read.
+  const int64_t columnStep = static_cast<int64_t>(mSpaceX) + cellWidth;
+  const int64_t rowStep = static_cast<int64_t>(mSpaceY) + cellHeight;
+  // Damage is summed over the file and logged once: a large mosaic must not flood the log.
+  int64_t unknownCells = 0;
+  int64_t rowOffset = 0;
   for (const TiXmlElement* lineElement : lineElements) {
     std::vector<AlphaStaticImage> line;
-    std::string text = XmlGetAttribute(lineElement, "line");
-    if (text.size() > kMaxMosaicSide) {
-      ++longLines;
-      longestLine = std::max(longestLine, static_cast<int>(std::min<size_t>(text.size(), INT32_MAX)));
-      text.resize(kMaxMosaicSide);
-    }
-    int columnOffset = 0;
+    const std::string text = XmlGetAttribute(lineElement, "line");
+    int64_t columnOffset = 0;
     for (char c : text) {
       if (c >= '1' && c <= '9') {
         size_t image = static_cast<size_t>(c - '1');
@@ -76,23 +60,21 @@ void EffectVendiraPaint::Load(const TiXmlElement* root) {
           AlphaStaticImage cell;
           cell.ShareTexture(prototypes[image]);
           cell.SetTextureName(prototypes[image].GetTextureName());
-          cell.SetPosition(mX + static_cast<float>(columnOffset), mY + static_cast<float>(rowOffset), false);
+          cell.SetPosition(static_cast<float>(mX + static_cast<double>(columnOffset)),
+                           static_cast<float>(mY + static_cast<double>(rowOffset)), false);
           line.push_back(std::move(cell));
         } else {
           // A digit past the image list places nothing; its column still counts.
           ++unknownCells;
         }
       }
-      columnOffset += mSpaceX + cellWidth;
+      columnOffset += columnStep;
     }
     mLines.push_back(std::move(line));
-    rowOffset += mSpaceY + cellHeight;
+    rowOffset += rowStep;
   }
-  if (longLines > 0) {
-    GetLog()->Print("mosaic: %d lines of up to %d cells: only the first %d cells of each are used", longLines,
-                    longestLine, static_cast<int>(kMaxMosaicSide));
-  }
-  if (unknownCells > 0) GetLog()->Print("mosaic: %d cells name no image and stay empty", unknownCells);
+  if (unknownCells > 0)
+    GetLog()->Print("mosaic: %lld cells name no image and stay empty", static_cast<long long>(unknownCells));
 }
 
 void EffectVendiraPaint::Restart(int order) {
@@ -138,8 +120,22 @@ bool EffectVendiraPaint::Update(float seconds) {
 }
 
 void EffectVendiraPaint::Draw(float parentAlpha) {
+  // A cell wholly outside the target shows nothing and is not handed to the renderer: a mosaic
+  // reaching far past the screen costs a draw only for what the screen shows.
+  double left = 0.0, top = 0.0, right = GetDesignWidth(), bottom = GetDesignHeight();
+  if (SDL_Renderer* renderer = GetSdlRenderer()) ReachableArea(renderer, left, top, right, bottom);
+  const double shiftX = GetGlobalDrawOffsetX(), shiftY = GetGlobalDrawOffsetY();
   for (auto& line : mLines)
-    for (auto& cell : line) cell.Draw(parentAlpha);
+    for (auto& cell : line) {
+      // Cells are placed by their corner, unscaled.
+      if (TTexture* texture = cell.mTexture.Get()) {
+        const double x = static_cast<double>(cell.mX) + cell.mDrawOffsetX + shiftX;
+        const double y = static_cast<double>(cell.mY) + cell.mDrawOffsetY + shiftY;
+        if (!(x < right && x + texture->GetWidth() > left && y < bottom && y + texture->GetHeight() > top))
+          continue;
+      }
+      cell.Draw(parentAlpha);
+    }
 }
 
 bool EffectVendiraPaint::AllCellsShown() const {

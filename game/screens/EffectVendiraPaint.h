@@ -8,9 +8,9 @@
 //     <line line="1212"/>   <!-- '1'..'9' name an image, any other character leaves a gap -->
 //   </anyname>
 //
-// All cells of one image share its texture; the grid step is the first image's size. A mosaic
-// holds at most 256 lines of 256 cells (the rest is logged and left out), and its gaps are kept
-// within -1024..1024.
+// All cells of one image share its texture; the grid step is the first image's size. Every
+// line and character of the description counts, and the gaps are added as written (any int);
+// cells that lie outside the screen are kept, and drawn only when they show.
 #pragma once
 
 #include <vector>

@@ -10,8 +10,10 @@
 #include "scene/SceneServices.h"
 
 namespace {
-const size_t kMaxPhases = 256;
-}
+// The saved state holds the phase index in 16 signed bits (-1 before the first phase): a phase
+// past index 32,767 could be played but not saved, and the room's state would not read back.
+const size_t kMaxPhases = 32768;
+}  // namespace
 
 void TAnimObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
@@ -49,8 +51,8 @@ void TAnimObject::LoadPhases(const TiXmlElement* element) {
   for (const TiXmlElement* e = element->FirstChildElement("movedat"); e;
        e = e->NextSiblingElement("movedat")) {
     if (mPhases.size() >= kMaxPhases) {
-      SceneDebugLog("object %s: more than %u phases, the rest dropped", mName.c_str(),
-                    static_cast<unsigned>(kMaxPhases));
+      SceneDebugLog("object %s: more than %u phases (what a saved state can hold), the rest dropped",
+                    mName.c_str(), static_cast<unsigned>(kMaxPhases));
       break;
     }
     std::unique_ptr<TAnimPhase> phase(new TAnimPhase());

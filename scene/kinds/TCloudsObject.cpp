@@ -2,18 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/DisplayState.h"
 #include "app/TFile.h"
 #include "app/TRenderer.h"
 #include "app/XmlHelpers.h"
 #include "graphics/RenderContext.h"
+#include "graphics/TTexture.h"
 #include "scene/SceneServices.h"
 
 namespace {
-// Copies of one layer never exceed this many per frame, whatever the offset and the rectangle.
-const int kMaxCopies = 256;
-
 bool HasPicture(StaticImage& image) { return image.GetTexture() && image.GetWidth() != 0; }
 
 std::string SafeName(const std::string& name) {
@@ -95,20 +95,32 @@ void TCloudsObject::Draw(float parentAlpha) {
     SetDesignClipRect(renderer, &clip);
   }
   if (HasPicture(mBack)) mBack.Draw(1.0f);
+  // What the target shows, in the units the copies are placed in.
+  double left = 0.0, top = 0.0, right = GetDesignWidth(), bottom = GetDesignHeight();
+  if (renderer) ReachableArea(renderer, left, top, right, bottom);
   for (int i = 0; i < 2; ++i) {
     StaticImage& layer = mLayers[i];
     if (!HasPicture(layer)) continue;
-    float size =
-        static_cast<float>(mVertical ? layer.GetTexture()->GetHeight() : layer.GetTexture()->GetWidth());
-    if (size <= 0.0f) continue;
+    const double size = mVertical ? layer.GetTexture()->GetHeight() : layer.GetTexture()->GetWidth();
+    if (!(size > 0.0)) continue;
     layer.mAlpha = mAlpha;
     layer.mRenderParams.mBlendMode = mBlendMode;
-    float p = static_cast<float>(mVertical ? mRect[1] : mRect[0]) + mOffset[i];
-    for (int copies = 0; p > -size && copies < kMaxCopies; ++copies, p -= size) {
+    const double shift = mVertical ? static_cast<double>(layer.mDrawOffsetY) + GetGlobalDrawOffsetY()
+                                   : static_cast<double>(layer.mDrawOffsetX) + GetGlobalDrawOffsetX();
+    const double nearEdge = (mVertical ? top : left) - shift;
+    const double farEdge = (mVertical ? bottom : right) - shift;
+    // Copies run from the offset toward smaller coordinates until one would lie wholly before
+    // 0. Those wholly past the target's far edge or before its near edge show nothing and are
+    // skipped: the first drawn is the one that starts within a picture of the far edge, so a
+    // frame costs what the target shows, however far away the row starts.
+    double p = static_cast<double>(mVertical ? mRect[1] : mRect[0]) + static_cast<double>(mOffset[i]);
+    if (p >= farEdge) p -= (std::floor((p - farEdge) / size) + 1.0) * size;
+    const double end = std::max(-size, nearEdge - size);
+    for (; p > end; p -= size) {
       if (mVertical)
-        layer.SetPosition(static_cast<float>(mRect[0]), p, false);
+        layer.SetPosition(static_cast<float>(mRect[0]), static_cast<float>(p), false);
       else
-        layer.SetPosition(p, static_cast<float>(mRect[1]), false);
+        layer.SetPosition(static_cast<float>(p), static_cast<float>(mRect[1]), false);
       layer.Draw(parentAlpha);
     }
   }

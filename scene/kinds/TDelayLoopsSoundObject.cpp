@@ -18,11 +18,6 @@ void TDelayLoopsSoundObject::LoadFromXml(const TiXmlElement* element, const std:
   SplitString(XmlGetString(element, "delays", "").c_str(), ',', pieces);
   mDelays.clear();
   for (const std::string& piece : pieces) {
-    if (mDelays.size() >= kMaxDelays) {
-      SceneDebugLog("object %s: more than %u delays, the rest dropped", mName.c_str(),
-                    static_cast<unsigned>(kMaxDelays));
-      break;
-    }
     // Each piece is a plain number ("2-1" is 2, as atof reads it); not a number, or one no
     // float holds, reads as 0, which ends the chain there (as a written 0 does).
     double value = std::atof(piece.c_str());

@@ -12,8 +12,6 @@
 
 class TDelayLoopsSoundObject : public TObject, public TTimerListener {
  public:
-  static const size_t kMaxDelays = 256;
-
   TDelayLoopsSoundObject();
 
   bool Update(float seconds) override;

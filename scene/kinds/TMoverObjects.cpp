@@ -37,12 +37,6 @@ void TMoverObject::LoadFromXml(const TiXmlElement* element, const std::string& f
 }
 
 void TMoverObject::SetPoints(std::vector<std::pair<int32_t, int32_t>> points, std::vector<float> times) {
-  if (points.size() > kMaxPoints || times.size() > kMaxPoints) {
-    SceneDebugLog("mover %s: more than %d points or times; the rest dropped", mName.c_str(),
-                  static_cast<int>(kMaxPoints));
-    if (points.size() > kMaxPoints) points.resize(kMaxPoints);
-    if (times.size() > kMaxPoints) times.resize(kMaxPoints);
-  }
   mPositions = std::move(points);
   mCount = static_cast<int32_t>(mPositions.size());
   if (!mPositions.empty()) {
@@ -171,7 +165,6 @@ bool TMoverObject::RestoreState(TBaseBuffer& buffer) {
   int32_t n = buffer.ReadInt32();
   // The points must fit in the bytes left, and the indices must name points.
   if (n < 0 || static_cast<uint64_t>(n) * 8u + kLineMoverBytes > buffer.Remaining() ||
-      static_cast<size_t>(n) > kMaxPoints ||
       (n > 0 && (current < 0 || current >= n || target < 0 || target >= n)) || moving > 1) {
     SceneDebugLog("mover %s: saved points or indices damaged", mName.c_str());
     return false;

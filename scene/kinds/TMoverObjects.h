@@ -30,9 +30,6 @@
 
 class TMoverObject : public TObject {
  public:
-  // Longest point and time lists a description may give; the rest is logged and dropped.
-  static constexpr size_t kMaxPoints = 1000;
-
   bool Update(float seconds) override;
   bool RestoreState(TBaseBuffer& buffer) override;
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;

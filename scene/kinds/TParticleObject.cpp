@@ -11,21 +11,6 @@
 #include "scene/SceneServices.h"
 #include "scene/kinds/PuzzleSupport.h"
 
-namespace {
-const size_t kMaxPoints = 1024;
-
-// A coordinate is read by its leading digits, as the shape kind reads its points. One past
-// 100,000,000 either way is refused: the polygon's bounding box and the particles' offsets stay
-// well inside 32 bits.
-bool ReadWhole(const std::string& text, int32_t& value) {
-  const int32_t kFarthest = 100000000;
-  const int32_t read = puzzle::ParseInt(text);
-  if (read > kFarthest || read < -kFarthest) return false;
-  value = read;
-  return true;
-}
-}  // namespace
-
 TParticleObject::TParticleObject() = default;
 TParticleObject::~TParticleObject() = default;
 
@@ -36,10 +21,9 @@ std::vector<std::pair<int32_t, int32_t>> TParticleObject::ParsePoints(const std:
   for (const std::string& entry : entries) {
     std::vector<std::string> parts;
     SplitString(entry.c_str(), '.', parts);
-    int32_t x = 0, y = 0;
-    if (parts.size() != 2 || !ReadWhole(parts[0], x) || !ReadWhole(parts[1], y)) continue;
-    if (points.size() >= kMaxPoints) break;
-    points.emplace_back(x, y);
+    // Each part is read by its leading digits, as the shape kind reads its points.
+    if (parts.size() != 2) continue;
+    points.emplace_back(puzzle::ParseInt(parts[0]), puzzle::ParseInt(parts[1]));
   }
   return points;
 }
@@ -63,8 +47,9 @@ void TParticleObject::LoadFromXml(const TiXmlElement* element, const std::string
     }
     mX = static_cast<float>(minX);
     mY = static_cast<float>(minY);
-    mWidth = static_cast<float>(maxX - minX + 1);
-    mHeight = static_cast<float>(maxY - minY + 1);
+    // The box spans up to 2^32 units: its sides are taken in 64 bits.
+    mWidth = static_cast<float>(static_cast<int64_t>(maxX) - minX + 1);
+    mHeight = static_cast<float>(static_cast<int64_t>(maxY) - minY + 1);
   }
   if (mPoints.size() >= 2 && mPoints.back().first != mPoints.front().first &&
       mPoints.back().second != mPoints.front().second)

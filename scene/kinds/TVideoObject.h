@@ -44,9 +44,10 @@ struct TimedName {
 
 // "name,seconds;name,seconds": one entry per ';' piece; a piece that is not exactly two parts
 // leaves an empty name at 0 seconds. At most kMaxTimedNames entries (the rest is logged and
-// dropped).
+// dropped): the saved state holds each list's next index (0 to the list's size) in 16 signed
+// bits, so a longer list could not be saved past its 32,767th cue and read back.
 void ParseTimedNameList(std::vector<TimedName>& list, const std::string& text);
-const size_t kMaxTimedNames = 256;
+const size_t kMaxTimedNames = 32767;
 
 class TVideoObject : public TObject, public TVideoWindowDataListener {
  public:

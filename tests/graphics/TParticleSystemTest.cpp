@@ -214,7 +214,7 @@ TEST_F(ParticleSystemTest, SourceAreasPlaceParticlesInsideTheirShape) {
   polygon->SetSourcePoints({{5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}});
   EXPECT_FLOAT_EQ(polygon->mSourceW, 11.0f);
   EXPECT_FLOAT_EQ(polygon->mSourceH, 11.0f);
-  EXPECT_EQ(polygon->mPolygon[2], std::make_pair(10, 10));
+  EXPECT_EQ(polygon->mPolygon[2], std::make_pair(int64_t{10}, int64_t{10}));
   polygon->SetLocation(50.0f, 50.0f);
   polygon->Fire();
   polygon->Update(0.2f);
@@ -223,6 +223,40 @@ TEST_F(ParticleSystemTest, SourceAreasPlaceParticlesInsideTheirShape) {
     ASSERT_LE(polygon->GetParticle(i).x, 61.0f);
     ASSERT_GE(polygon->GetParticle(i).y, 50.0f);
     ASSERT_LE(polygon->GetParticle(i).y, 61.0f);
+  }
+}
+
+// Outlines as wide as 32-bit points reach: the box is 2^32 across, and the inside test keeps
+// to the half of it the triangle covers (the twentieth sample, untested, is still in the box).
+TEST_F(ParticleSystemTest, PolygonAcrossTheWholeIntRangeSamplesInsideIt) {
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  const double side = 4294967296.0;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int32_t>> outline;
+    bool lowerLeft;  // the half where x + y (from the box's corner) is below its side
+  } cases[] = {{"lower left", {{lo, lo}, {hi, lo}, {lo, hi}, {lo, lo}}, true},
+               {"upper right", {{hi, lo}, {hi, hi}, {lo, hi}, {hi, lo}}, false}};
+  for (const Case& c : cases) {
+    SetParticleRandomIndex(0);
+    auto ps = Make({"[Default]", "nEmission=1000", "fParticleLifeMin=9", "fParticleLifeMax=9"});
+    ps->SetSourcePoints(c.outline);
+    EXPECT_FLOAT_EQ(ps->mSourceW, static_cast<float>(side)) << c.what;
+    EXPECT_EQ(ps->mPolygon[1].first, int64_t{4294967295}) << c.what;  // hi - lo: past int32
+    ps->SetLocation(0.0f, 0.0f);
+    ps->Fire();
+    ps->Update(0.2f);
+    ASSERT_EQ(ps->GetLiveCount(), 200) << c.what;
+    int inside = 0;
+    for (int i = 0; i < ps->GetLiveCount(); ++i) {
+      const double u = ps->GetParticle(i).x, v = ps->GetParticle(i).y;
+      ASSERT_GE(u, 0.0) << c.what;
+      ASSERT_LE(u, side) << c.what;
+      ASSERT_GE(v, 0.0) << c.what;
+      ASSERT_LE(v, side) << c.what;
+      if (c.lowerLeft ? u + v <= side * 1.0001 : u + v >= side * 0.9999) ++inside;
+    }
+    EXPECT_EQ(inside, 200) << c.what;
   }
 }
 

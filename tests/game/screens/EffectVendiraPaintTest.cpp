@@ -8,6 +8,7 @@
 
 #include "app/Random.h"
 #include "app/XmlHelpers.h"
+#include "graphics/TTexture.h"
 #include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
 
@@ -73,7 +74,7 @@ TEST_F(EffectVendiraPaintTest, CellsSitOnTheFirstImagesGridWithGapsKept) {
   EXPECT_EQ(e.mState, EffectVendiraPaint::kIdle);
 }
 
-TEST_F(EffectVendiraPaintTest, NumbersAndSizesFromTheDescriptionAreBounded) {
+TEST_F(EffectVendiraPaintTest, GapsLinesAndCellsOfTheDescriptionAreTakenWhole) {
   const char* source = std::getenv("VENDIRA_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   WriteText("assets/mosaic.xml",
@@ -83,17 +84,21 @@ TEST_F(EffectVendiraPaintTest, NumbersAndSizesFromTheDescriptionAreBounded) {
   ASSERT_NE(root, nullptr);
   mEffect->Load(root);
   ReleaseXmlDocument();
-  EXPECT_EQ(mEffect->mSpaceX, 1024);
-  EXPECT_EQ(mEffect->mSpaceY, -1024);
+  // The gaps as written; the offsets summed past 32 bits.
+  EXPECT_EQ(mEffect->mSpaceX, 2147483647);
+  EXPECT_EQ(mEffect->mSpaceY, -2147483647 - 1);
   ASSERT_EQ(mEffect->mLines.size(), 3u);
-  EXPECT_FLOAT_EQ(mEffect->mLines[0][1].GetX(), 88.0f + 1028.0f);
-  EXPECT_FLOAT_EQ(mEffect->mLines[1][0].GetY(), 224.0f - 1020.0f);
+  EXPECT_FLOAT_EQ(mEffect->mLines[0][1].GetX(), static_cast<float>(88.0 + 2147483651.0));
+  EXPECT_FLOAT_EQ(mEffect->mLines[1][0].GetY(), static_cast<float>(224.0 - 2147483644.0));
+  ASSERT_EQ(mEffect->mLines[2].size(), 2u);
+  EXPECT_FLOAT_EQ(mEffect->mLines[2][1].GetX(), static_cast<float>(88.0 + 3 * 2147483651.0));
+  EXPECT_FLOAT_EQ(mEffect->mLines[2][1].GetY(), static_cast<float>(224.0 - 2 * 2147483644.0));
   mEffect->Restart(EffectVendiraPaint::kForwards);
   mEffect->Update(1.0f);
   Draw();
 
-  // A description far larger than any picture: 300 lines of 300 cells, each naming an image
-  // that is not there at its end. The file is logged in a few lines, not one per line or cell.
+  // 300 lines of 300 cells, each ending in a digit that names no image: every line and cell is
+  // kept, and the file is logged in one line, not one per line or cell.
   auto mosaicLogLines = [this] {
     const std::string log = ReadText(UserFolder() + "/log.txt");
     int count = 0;
@@ -101,20 +106,80 @@ TEST_F(EffectVendiraPaintTest, NumbersAndSizesFromTheDescriptionAreBounded) {
     return count;
   };
   const int before = mosaicLogLines();
-  EffectVendiraPaint& big = Load(kTwoImages, std::vector<std::string>(300, std::string(255, '1') + "9"));
-  EXPECT_EQ(big.mLines.size(), 256u);
-  EXPECT_EQ(big.GetCellCount(), 256 * 255);
-  const std::string log = ReadText(UserFolder() + "/log.txt");
-  EXPECT_NE(log.find("mosaic of 300 lines: only the first 256 are used"), std::string::npos);
-  EXPECT_NE(log.find("mosaic: 256 cells name no image and stay empty"), std::string::npos);
-  EXPECT_EQ(mosaicLogLines() - before, 2);
-  // Lines cut to 256 cells: one line for the whole file.
-  const int beforeCut = mosaicLogLines();
-  Load(kTwoImages, std::vector<std::string>(256, std::string(300, '1')));
-  EXPECT_EQ(mosaicLogLines() - beforeCut, 1);
-  EXPECT_NE(
-      ReadText(UserFolder() + "/log.txt").find("mosaic: 256 lines of up to 300 cells: only the first 256"),
-      std::string::npos);
+  EffectVendiraPaint& big = Load(kTwoImages, std::vector<std::string>(300, std::string(299, '1') + "9"));
+  EXPECT_EQ(big.mLines.size(), 300u);
+  EXPECT_EQ(big.GetCellCount(), 300 * 299);
+  EXPECT_NE(ReadText(UserFolder() + "/log.txt").find("mosaic: 300 cells name no image and stay empty"),
+            std::string::npos);
+  EXPECT_EQ(mosaicLogLines() - before, 1);
+  // Nothing is logged for a mosaic whose every digit names an image, however large.
+  const int beforeWhole = mosaicLogLines();
+  EXPECT_EQ(Load(kTwoImages, std::vector<std::string>(256, std::string(300, '1'))).GetCellCount(), 256 * 300);
+  EXPECT_EQ(mosaicLogLines() - beforeWhole, 0);
+}
+
+// What the player sees of mosaics past 256 lines or cells, or with gaps of any size: each cell
+// stands where the sums of the description place it (the 4-pixel first image sets the step).
+TEST_F(EffectVendiraPaintTest, EveryLineAndCellIsPlacedWhereItsGapsPutIt) {
+  struct Probe {
+    int x, y;
+    TestRgba colour;
+  };
+  struct Case {
+    const char* what;
+    std::string attributes;
+    std::vector<std::string> lines;
+    std::vector<Probe> probes;
+  };
+  const std::string images = "images=\"textures/menu/a;textures/menu/b\" ";
+  const Case cases[] = {
+      {"the 300th line",
+       images + "x=\"10\" y=\"-1180\"",
+       std::vector<std::string>(300, "1"),
+       {{11, 17, kRed}, {11, 21, kBlack}}},
+      {"the 300th cell of a line",
+       images + "x=\"-1180\" y=\"20\"",
+       {std::string(300, '1')},
+       {{17, 21, kRed}, {21, 21, kBlack}}},
+      {"a gap of 1996 across",
+       images + "x=\"-2000\" y=\"20\" spacex=\"1996\"",
+       {"111"},
+       {{1, 21, kRed}, {57, 21, kBlack}}},
+      {"a gap of -1504 down",
+       images + "x=\"10\" y=\"3000\" spacey=\"-1504\"",
+       {"1", "1", "1"},
+       {{11, 1, kRed}, {11, 41, kBlack}}},
+      {"a step across past int32",
+       images + "x=\"-2147483648\" y=\"20\" spacex=\"2147483647\"",
+       {"12"},
+       {{4, 21, kBlue}, {7, 21, kBlack}}},
+      {"a step down past int32",
+       images + "x=\"10\" y=\"-2147483648\" spacey=\"2147483647\"",
+       {"1", "2"},
+       {{11, 4, kBlue}, {11, 7, kBlack}}},
+  };
+  for (const Case& c : cases) {
+    Load(c.attributes, c.lines);
+    Draw();
+    for (const Probe& probe : c.probes)
+      EXPECT_EQ(Pixel(probe.x, probe.y), probe.colour) << c.what << " at " << probe.x << "," << probe.y;
+  }
+}
+
+// A mosaic reaching far past the target hands the renderer only the cells the target shows.
+TEST_F(EffectVendiraPaintTest, CellsOutsideTheTargetAreNotDrawn) {
+  EffectVendiraPaint& e = Load("images=\"textures/menu/a;textures/menu/b\" x=\"-600\" y=\"-600\"",
+                               std::vector<std::string>(300, std::string(300, '1')));
+  ASSERT_EQ(e.GetCellCount(), 90000);
+  ResetLastCopy();
+  Draw();
+  // The 64 x 64 target holds 16 x 16 cells (a few more lie within the renderer's rounding margin).
+  EXPECT_LE(GetLastCopy().copies, 18 * 18);
+  EXPECT_GE(GetLastCopy().copies, 16 * 16);
+  for (int at = 0; at < 64; at += 9) {
+    EXPECT_EQ(Pixel(at, at), kRed) << at;
+    EXPECT_EQ(Pixel(63 - at, at), kRed) << at;
+  }
 }
 
 TEST_F(EffectVendiraPaintTest, DamagedDescriptionsLoadPaintAndDraw) {

@@ -55,7 +55,8 @@ class KindsRoomTest : public RoomTest {
   std::vector<TestRgba> Shot(const std::string& roomXml, const char* seconds, int& width) {
     WriteText("shot_room.xml", roomXml);
     mRunner.reset();  // room_play makes its own runner
-    std::vector<std::string> words = {"room_play", "--seconds", seconds, "--shot", "shot.png", "shot_room.xml"};
+    std::vector<std::string> words = {"room_play", "--seconds", seconds,
+                                      "--shot",    "shot.png",  "shot_room.xml"};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
     std::ostringstream out, err;
@@ -100,7 +101,8 @@ TEST_F(KindsRoomTest, FrameSheetShowsItsFramesInTurnAndStopsAfterItsPasses) {
 // thousand sheets of ten thousand frames each load and play in little memory.
 TEST_F(KindsRoomTest, FrameSheetsOfTenThousandFramesLoadAndPlayInLittleMemory) {
   WriteBands("textures/sheet.png", 20, 20, {kRed, kGreen, kBlue});
-  std::string objects = R"(<object type="anim" id="shown" active="1" filename="sheet" x="100" y="100" frames="10000"
+  std::string objects =
+      R"(<object type="anim" id="shown" active="1" filename="sheet" x="100" y="100" frames="10000"
                               cadr_width="20" cadr_height="20" tw="60" speed="0.5" play="1"/>)";
   for (int k = 1; k < 3000; ++k)
     objects += R"(<object type="anim" id="a)" + std::to_string(k) +
@@ -132,6 +134,41 @@ TEST_F(KindsRoomTest, CloudLayersScrollInsideTheirClippedArea) {
   EXPECT_EQ(Pixel(110, 105), kWhite);
 }
 
+// A layer lays copies from its offset all the way down to the screen's left (or top) edge,
+// however many it takes and however far away it starts; copies past the screen are skipped, so
+// a frame costs what the screen shows.
+TEST_F(KindsRoomTest, CloudLayersCoverTheScreenDownToZeroFromAnyStart) {
+  WriteSolidImage("textures/red4.png", 4, 4, kRed);
+  WriteSolidImage("textures/green4.png", 4, 4, kGreen);
+  WriteSolidImage("textures/blue4.png", 4, 4, kBlue);
+  WriteSolidImage("textures/white4.png", 4, 4, kWhite);
+  ASSERT_EQ(Load(Room(R"(
+      <object type="cloud" id="near" rect="1362,100,4,10" imgclouds="red4" setcliprect="0"/>
+      <object type="cloud" id="far" rect="2000000000,200,4,10" imgclouds="green4" setcliprect="0"/>
+      <object type="cloud" id="clipped" rect="0,300,1366,10" imgclouds="white4" speed="200"/>
+      <object type="cloud" id="tall" rect="1000,1500000000,10,4" imgclouds="blue4" up="1" setcliprect="0"/>)")),
+            0);
+  ResetLastCopy();
+  ASSERT_EQ(Run("wait 6"), 0) << mError;
+  // About 360 frames of four layers, each at most a screen's width (or height) of copies: 345.
+  EXPECT_LT(GetLastCopy().copies, 361 * 4 * 350);
+  struct Row {
+    const char* what;
+    int y, width;
+    TestRgba colour;
+  } rows[] = {{"laid from 1362", 101, 1366, kRed},
+              {"laid from 2,000,000,000", 201, 1366, kGreen},
+              {"clipped, offset about 1200", 301, 1190, kWhite}};
+  for (const Row& row : rows)
+    for (int x = 0; x < row.width; ++x) {
+      if (x >= 1000 && x < 1004) continue;  // the column crosses the rows there
+      ASSERT_EQ(Pixel(x, row.y), row.colour) << row.what << " at x " << x;
+    }
+  for (int y = 0; y < 768; ++y)
+    ASSERT_EQ(Pixel(1001, y), kBlue) << "laid from 1,500,000,000 down, at y " << y;
+  EXPECT_EQ(Pixel(1011, 500), kBlack);
+}
+
 TEST_F(KindsRoomTest, TextureWindowRollsThePicture) {
   WriteBands("textures/two.png", 20, 20, {kRed, kBlue});
   ASSERT_EQ(Load(Room(R"(<object type="uv_obj" id="uv" name="two" x="200" y="200" u1="0.5" u2="2.5"/>)")), 0);
@@ -145,8 +182,8 @@ TEST_F(KindsRoomTest, TextureWindowRollsThePicture) {
 TEST_F(KindsRoomTest, TextureWindowDrawsEveryRepeatItStates) {
   WriteSolidImage("textures/red4.png", 4, 4, kRed);
   int width = 0;
-  const std::vector<TestRgba> shot =
-      Shot(Room(R"(<object type="uv_obj" id="uv" name="red4" x="100" y="100" u1="0" u2="100"/>)"), "0.1", width);
+  const std::vector<TestRgba> shot = Shot(
+      Room(R"(<object type="uv_obj" id="uv" name="red4" x="100" y="100" u1="0" u2="100"/>)"), "0.1", width);
   ASSERT_EQ(width, 1366);
   auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * 1366 + static_cast<size_t>(x)]; };
   EXPECT_EQ(at(99, 101), kBlack);
@@ -369,6 +406,35 @@ TEST_F(KindsRoomTest, ParticlePolygonKeepsAPointWhosePartsReadByTheirLeadingDigi
                                       "hit 100 4 -", "hit 301 100 -", "hit 9 100 -", "hit 100 151 -"}));
 }
 
+// Points as far out as a whole number reads are kept: the polygon's box, and so what a click
+// there hits, spans them, its sides summed past 32 bits.
+TEST_F(KindsRoomTest, ParticlePolygonKeepsFarPointsAndSpansThem) {
+  struct Case {
+    const char* points;
+    const char* hits;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"-200000000.-200000000;200000000.-200000000;200000000.200000000",
+       "hit 500 500\nhit 5 760",
+       {"hit 500 500 sparks", "hit 5 760 sparks"}},
+      {"-2147483648.100;2147483647.100;0.200",
+       "hit 700 150\nhit 700 201\nhit 700 99",
+       {"hit 700 150 sparks", "hit 700 201 -", "hit 700 99 -"}},
+      {"99999999999.300;-5000000000.400;500.350",
+       "hit 1300 350\nhit 10 399\nhit 10 401",
+       {"hit 1300 350 sparks", "hit 10 399 sparks", "hit 10 401 -"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="particle" id="sparks" cob="1" points=")") + c.points +
+                        R"("/>)")),
+              0)
+        << c.points;
+    ASSERT_EQ(Run(c.hits), 0) << mError;
+    EXPECT_EQ(LinesStarting("hit "), c.expected) << c.points;
+    mRunner.reset(new TRoomRunner());
+  }
+}
+
 // "delays" holds plain numbers: "2-1" waits 2 s, as the number it starts with.
 TEST_F(KindsRoomTest, DelayLoopSoundReadsEachDelayAsANumber) {
   ASSERT_EQ(Load(Room(R"(<object type="delay_loops_sound" id="chime" sound="tip" delays="2-1,1,x" active="1"
@@ -383,6 +449,31 @@ TEST_F(KindsRoomTest, DelayLoopSoundReadsEachDelayAsANumber) {
   ASSERT_EQ(Run("wait 3"), 0);
   EXPECT_EQ(LinesStarting("sound sound tip").size(), 2u);
   EXPECT_TRUE(LinesStarting("notice unlock").empty());
+}
+
+// Lists as long as the description writes them: the 300th phase of a sprite runs and shows,
+// and a chain of 300 delays plays 300 times before its after-event actions.
+TEST_F(KindsRoomTest, LongPhaseAndDelayListsRunToTheirLastEntry) {
+  WriteSolidImage("textures/p.png", 20, 20, kWhite);
+  std::string phases;
+  for (int i = 0; i < 299; ++i)
+    phases += R"(<movedat startX="10" startY="10" endX="10" endY="10" time="0.001"/>)";
+  // The 300th phase stands at (400, 300) for a long move; the phases then start over.
+  phases += R"(<movedat startX="400" startY="300" endX="400" endY="300" time="1000"/>)";
+  std::string delays = "0.01";
+  for (int i = 1; i < 300; ++i) delays += ",0.01";
+  ASSERT_EQ(
+      Load(Room(R"(<object type="animlinemover" id="bird" active="1" filename="p" frames="1" cadr_width="20"
+                          cadr_height="20">)" +
+                phases + R"(</object>
+                      <object type="delay_loops_sound" id="chime" sound="tip" delays=")" +
+                delays + R"(" active="1" uae="door"/><object id="door" x="0" y="0" w="1" h="1"/>)")),
+      0);
+  ASSERT_EQ(Run("wait 15"), 0) << mError;
+  EXPECT_EQ(Pixel(410, 310), kWhite);
+  EXPECT_EQ(Pixel(15, 15), kBlack);
+  EXPECT_EQ(LinesStarting("sound sound tip").size(), 300u);
+  EXPECT_EQ(LinesStarting("notice unlock"), std::vector<std::string>{"notice unlock hall.door"});
 }
 
 // The mouse-enter object is drawn whole whatever alpha its parent hands down; a plain object

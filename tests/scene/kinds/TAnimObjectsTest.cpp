@@ -71,6 +71,30 @@ TEST(Anim, PhaseBlockRoundTripsKeepsMinusOneAndRefusesAPhaseItDoesNotHave) {
   EXPECT_FALSE(damaged->mPausing);
 }
 
+// Every phase the saved 16-bit index can name is kept: up to 32,768 (indices -1 to 32,767). The
+// last phase, paused in, saves and reads back; a phase past it is left out, as a save could
+// not bring it back.
+TEST(Anim, PhasesAsManyAsTheSavedIndexNamesAreKeptAndTheLastReadsBack) {
+  struct Case {
+    int written;
+    size_t kept;
+  } cases[] = {{300, 300}, {32768, 32768}, {32770, 32768}};
+  for (const Case& c : cases) {
+    std::string xml = R"(<object id="a" frames="2" cadr_width="8" cadr_height="8">)";
+    for (int i = 0; i < c.written; ++i) xml += "<movedat/>";
+    xml += "</object>";
+    auto anim = Load<TLineMovingAnimObject>(xml);
+    ASSERT_EQ(anim->mPhases.size(), c.kept) << c.written;
+    anim->mIndex = static_cast<int32_t>(c.kept) - 2;
+    anim->NextPhase();  // the last phase, pausing
+    EXPECT_EQ(anim->mIndex, static_cast<int32_t>(c.kept) - 1);
+    auto copy = Load<TLineMovingAnimObject>(xml);
+    ASSERT_TRUE(kindtest::Restore(*copy, kindtest::Saved(*anim))) << c.written;
+    EXPECT_EQ(copy->mIndex, static_cast<int32_t>(c.kept) - 1) << c.written;
+    EXPECT_TRUE(copy->mPausing);
+  }
+}
+
 TEST(LineMovingAnim, MoverBlockRoundTripsByteForByte) {
   SeedRand(1);
   auto bird = Load<TLineMovingAnimObject>(kTwoPhases);

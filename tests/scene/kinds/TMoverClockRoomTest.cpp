@@ -130,6 +130,28 @@ TEST_F(MoverClockRoomTest, MoverDescribedActiveStopsAtItsSecondPoint) {
   EXPECT_EQ(Count("notice unlock hall.door1"), 1u);
 }
 
+// A mover walks its whole list, however long: the 1,001st point is reached and shown, and a
+// room saved there reads back with every point.
+TEST_F(MoverClockRoomTest, MoverReachesThe1001stPointAndItsStateReadsBack) {
+  std::string points;
+  for (int i = 0; i < 1000; ++i) points += std::to_string(100 + i % 7) + ",100;";
+  points += "600,400";
+  ASSERT_EQ(Load(Room(R"(<object type="mover" id="m" name="p" poss=")" + points +
+                      R"(" time="0.001" animtype="stop" continuesteps="1" active="1" uae="door0;door1"/>)")),
+            0);
+  ASSERT_EQ(Run("wait 40"), 0) << mError;
+  EXPECT_EQ(Pixel(610, 410), kWhite);
+  EXPECT_EQ(Pixel(110, 110), kBlack);
+  EXPECT_EQ(Count("notice unlock hall.door1"), 1u);  // the last point
+  TMoverObject* mover = Find<TMoverObject>("m");
+  EXPECT_EQ(mover->mCurrent, 1000);
+  ASSERT_EQ(mover->mPositions.size(), 1001u);
+  ASSERT_EQ(Run("save first.bin\nload first.bin\nsave second.bin"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_EQ(Find<TMoverObject>("m")->mPositions.size(), 1001u);
+  EXPECT_EQ(ReadFile((mWork / "second.bin").string()), ReadFile((mWork / "first.bin").string()));
+}
+
 TEST_F(MoverClockRoomTest, SliderDraggedPastBothEndsStopsAtZeroAndOne) {
   ASSERT_EQ(
       Load(Room(R"(<object type="slider" id="s" x="200" y="300" length="100" slider="track" thumb="thumb"
@@ -677,10 +699,12 @@ TEST_F(MoverClockRoomTest, TrajectoryWrapperWalksAShippedPathAndIgnoresTheCommon
   ASSERT_TRUE(GetTrajectoryStore().Load("trajectories.dat"));
   WriteSolidImage("textures/walker.png", 20, 20, kWhite);
   // "hop" runs from (0, 0) to (120, 0). The sheet is named from the data folder.
-  ASSERT_EQ(Load(Room(R"(<object type="trajectorymovercadr2" id="w" uae="door0" filename="textures/walker" frames="1"
+  ASSERT_EQ(
+      Load(
+          Room(R"(<object type="trajectorymovercadr2" id="w" uae="door0" filename="textures/walker" frames="1"
                           cadrw="20" cadrh="20" tw="20" th="20" trtype="0" tr="hop" movetime="60" offx="300"
                           offy="300"/>)")),
-            0);
+      0);
   EXPECT_EQ(mRunner->GetRoom()->FindObject("w"), nullptr);  // no id: the common keys are not read
   TrajectoryMoverCadrImage2Object* walker = nullptr;
   for (TObject* o : mRunner->GetRoom()->GetObjects())
@@ -724,7 +748,8 @@ TEST_F(MoverClockRoomTest, TrajectoryMoverReadsItsSheetByItsFullName) {
   const std::vector<TestRgba> empty = frame("");
   const std::vector<TestRgba> full =
       frame(R"(<object type="trajectorymovercadr2" filename="textures/mainmenu/brush)" + sheet);
-  const std::vector<TestRgba> underFolder = frame(R"(<object type="trajectorymovercadr2" filename="brush)" + sheet);
+  const std::vector<TestRgba> underFolder =
+      frame(R"(<object type="trajectorymovercadr2" filename="brush)" + sheet);
   EXPECT_GT(differing(plain, empty), 1000u);  // the picture shows
   EXPECT_EQ(differing(full, plain), 0u);
   EXPECT_EQ(differing(underFolder, empty), 0u);

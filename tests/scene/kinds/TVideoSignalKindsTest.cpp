@@ -91,7 +91,7 @@ TEST(SoundKind, PlaysItsIdWhileShownAndUnlocked) {
                                                     "stopsound rain @0"}));
 }
 
-TEST(VideoKind, KeysCueListsAndTheAlphaTest) {
+TEST(VideoKind, KeysCueListsAsLongAsTheSavedIndexHoldsAndTheAlphaTest) {
   std::vector<TimedName> cues;
   ParseTimedNameList(cues, "a,1.5;b,4;broken;c,1,2;");
   ASSERT_EQ(cues.size(), 5u);
@@ -99,10 +99,25 @@ TEST(VideoKind, KeysCueListsAndTheAlphaTest) {
   EXPECT_FLOAT_EQ(cues[0].mSeconds, 1.5f);
   EXPECT_FLOAT_EQ(cues[1].mSeconds, 4.0f);
   for (size_t i = 2; i < 5; ++i) EXPECT_TRUE(cues[i].mName.empty() && cues[i].mSeconds == 0.0f);
-  std::string many;
-  for (int i = 0; i < 1000; ++i) many += "x,1;";
-  ParseTimedNameList(cues, many);
-  EXPECT_EQ(cues.size(), kMaxTimedNames);
+  // Every cue is kept up to the 32,767 that the saved 16-bit index (0 to the list's size) holds.
+  struct Case {
+    int written;  // "x,1;" pieces, and the empty piece after the last ';'
+    size_t kept;
+  } lists[] = {{1000, 1001}, {32766, 32767}, {40000, 32767}};
+  for (const Case& c : lists) {
+    std::string many;
+    for (int i = 0; i < c.written; ++i) many += "x,1;";
+    ParseTimedNameList(cues, many);
+    EXPECT_EQ(cues.size(), c.kept) << c.written;
+    // Every cue fired: the index past the last saves and reads back.
+    const std::string xml = "<object sounds=\"" + many + "\"/>";
+    auto video = Load<TVideoObject>(xml);
+    video->mSoundIndex = static_cast<int32_t>(c.kept);
+    auto copy = Load<TVideoObject>(xml);
+    ASSERT_TRUE(Restore(*copy, Saved(*video))) << c.written;
+    EXPECT_EQ(copy->mSoundIndex, static_cast<int32_t>(c.kept)) << c.written;
+  }
+  EXPECT_EQ(kMaxTimedNames, 32767u);
 
   auto plain = Load<TVideoObject>(R"(<object hideinterf="1"/>)");
   EXPECT_EQ(plain->mMaxCountActive, -1);

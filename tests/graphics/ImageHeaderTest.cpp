@@ -351,8 +351,9 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
 // Files of a few hundred bytes on which the installed image library crashes, writes past its
 // tables or runs for minutes are refused before they are decoded, and not logged, as level
 // pictures and as ordinary ones; files of the same formats that it decodes safely play as
-// before. Each loads in a child that may take little memory and time; the same files, decoded
-// by the library alone, end that child, or do not.
+// before. Each loads in a child that may take a few seconds (and the address space the library
+// reserves for a count it reads); the same files, decoded by the library alone, end that child,
+// or do not.
 TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
   const std::string row10 = "aaaaaaaaaa";
   auto rowsEndingIn = [&](const std::string& last) {
@@ -366,40 +367,46 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
   holdBody[60] = '\x80';
   std::string runs;
   for (int y = 0; y < 8; ++y) runs += std::string("\xC2\x40", 2);  // a run of two bytes a row
+  // What the library does with a file when it decodes it alone: crashes or runs on past the
+  // child's time, reads past its tables, refuses the file, or decodes it.
+  enum Library { kEnds, kReadsPast, kRefuses, kDecodes };
   struct Row {
     const char* file;
     std::string bytes;
-    int cell;  // the index of cell (1, 0) of the picture; -1: refused
+    Library library;
+    int cell = 0;  // where it decodes: the index of cell (1, 0) of the picture
   };
   const std::vector<Row> rows = {
-      {"unknownkey.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, rowsEndingIn("aaaaaaaaa?")), -1},
-      {"firstkey.xpm", Xpm("10 8 2 1", {"a c #ff0000", "b c #0000ff"}, rowsEndingIn("?bbbbbbbbb")), -1},
-      {"shortrows.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, std::vector<std::string>(8, "aaaaaaaa")), -1},
-      {"manycolours.xpm", Xpm("10 8 1073741825 1", {"a c #ff0000"}, rowsEndingIn(row10)), -1},
+      {"unknownkey.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, rowsEndingIn("aaaaaaaaa?")), kEnds},
+      {"firstkey.xpm", Xpm("10 8 2 1", {"a c #ff0000", "b c #0000ff"}, rowsEndingIn("?bbbbbbbbb")), kEnds},
+      {"shortrows.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, std::vector<std::string>(8, "aaaaaaaa")), kEnds},
+      // A colour line shorter than its key: the library reads the key and then the colour from past
+      // the end of its line, which ends a small program, though not always this one.
+      {"shortkey.xpm", Xpm("1 1 1 400000", {"a c #ff0000"}, {std::string(400000, 'a')}), kReadsPast},
+      {"manycolours.xpm", Xpm("10 8 1073741825 1", {"a c #ff0000"}, rowsEndingIn(row10)), kEnds},
       {"keys.xpm", Xpm("10 8 2 1", {"a c #ff0000", "b c #0000ff"}, std::vector<std::string>(8, "abbbbbbbbb")),
-       1},
+       kDecodes, 1},
       // With two characters a pixel the library looks every key up and takes a missing one as 0.
       {"widekeys.xpm",
        Xpm("10 8 2 2", {"aa c #ff0000", "bb c #0000ff"}, std::vector<std::string>(8, "aabb??bbbbbbbbbbbbbb")),
-       1},
-      {"truecolour.lbm", IlbmBytes(16, 2, 24, IffChunk("CMAP", std::string(6, '\x40'))), -1},
-      {"planes.lbm", IlbmBytes(16, 2, 30, IffChunk("CMAP", std::string(6, '\x40'))), -1},
+       kDecodes, 1},
+      {"truecolour.lbm", IlbmBytes(16, 2, 24, IffChunk("CMAP", std::string(6, '\x40'))), kEnds},
+      {"planes.lbm", IlbmBytes(16, 2, 30, IffChunk("CMAP", std::string(6, '\x40'))), kEnds},
       {"hold.lbm",
        IlbmBytes(16, 1, 33, IffChunk("CMAP", std::string(48, '\x40')) + IffChunk("CAMG", Be32(0x800)),
                  holdBody),
-       -1},
+       kEnds},
       {"eightplanes.lbm",
-       IlbmBytes(16, 2, 8, IffChunk("CMAP", std::string(768, '\x40')), std::string(1, '\x40')), 1},
-      {"nomap.lbm", IlbmBytes(16, 2, 12, "", std::string(1, '\x40')), 1},
-      {"zerorun.pcx", RunLengthPcx(1, 16384, 4, 32767, std::string("\xC0\x00", 2)), -1},
-      {"runs.pcx", RunLengthPcx(10, 8, 1, 2, runs), 1},
-      {"cutshort.pcx", RunLengthPcx(10, 8, 1, 2, runs.substr(0, 7)), -1},  // the library refuses it
-      {"indexed.xcf", XcfBytes(2, 4, 4, '\x05'), -1},
+       IlbmBytes(16, 2, 8, IffChunk("CMAP", std::string(768, '\x40')), std::string(1, '\x40')), kDecodes, 1},
+      {"nomap.lbm", IlbmBytes(16, 2, 12, "", std::string(1, '\x40')), kDecodes, 1},
+      {"zerorun.pcx", RunLengthPcx(1, 16384, 4, 32767, std::string("\xC0\x00", 2)), kEnds},
+      {"runs.pcx", RunLengthPcx(10, 8, 1, 2, runs), kDecodes, 1},
+      {"cutshort.pcx", RunLengthPcx(10, 8, 1, 2, runs.substr(0, 7)), kRefuses},
+      {"indexed.xcf", XcfBytes(2, 4, 4, '\x05'), kEnds},
   };
   for (const Row& row : rows) {
     WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);
     const std::string file = row.file;
-    const bool fatal = row.cell < 0 && std::string(row.file) != "cutshort.pcx";
     const bool libraryAlone = memorylimit::RunInChild(
         [&] {
           SDL_RWops* rw = SDL_RWFromConstMem(row.bytes.data(), static_cast<int>(row.bytes.size()));
@@ -407,8 +414,12 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
           return true;
         },
         size_t{4} << 30, 2);
-    EXPECT_EQ(libraryAlone, !fatal) << row.file << ": decoded by the library alone";
-    if (row.cell >= 0) {
+    if (row.library != kReadsPast) {
+      EXPECT_EQ(libraryAlone, row.library != kEnds) << row.file << ": decoded by the library alone";
+    }
+    EXPECT_EQ(IsImageSafeToDecode(row.bytes, row.file), row.library == kRefuses || row.library == kDecodes)
+        << row.file;
+    if (row.library == kDecodes) {
       RefPtr<TTexture> picture = GetPalettedTexture(row.file);
       ASSERT_TRUE(picture) << row.file << "\n" << Log();
       EXPECT_EQ(picture->GetMaskAt(1, 0), row.cell) << row.file;
@@ -420,7 +431,7 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
             RefPtr<TTexture> texture = level ? GetPalettedTexture(file) : GetTexture(file);
             return !texture;
           },
-          size_t{256} << 20, 5);
+          size_t{4} << 30, 5);
       EXPECT_TRUE(refused) << row.file << (level ? " as a level picture" : "");
     }
   }

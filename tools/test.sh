@@ -51,7 +51,11 @@ for target in xml ini terms roomdescription image; do
   # Each input is bounded in time as in memory: one that runs longer than -timeout seconds is
   # reported (and saved) as a hang, and fails the stage like a crash. The build stops at the
   # first undefined-behaviour finding (-fno-sanitize-recover=all), so those fail it too.
-  if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
+  # The image library asks for what a header says and copes when it is refused (a negative
+  # row length, say): the allocator answers null there, as it does in the game.
+  options="$ASAN_OPTIONS"
+  [[ $target == image ]] && options="$ASAN_OPTIONS:allocator_may_return_null=1"
+  if ! ASAN_OPTIONS="$options" "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
       -timeout="${FUZZ_INPUT_SECONDS:-20}" \
       "${dict[@]}" -artifact_prefix="$PWD/build-fuzz/" "$corpus" \
       >"build-fuzz/fuzz_$target.log" 2>&1; then

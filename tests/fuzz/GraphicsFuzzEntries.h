@@ -100,7 +100,7 @@ inline void FuzzImageFile(const uint8_t* data, size_t size) {
     TTexture level;
     level.LoadPaletted(name);
     long long w = 0, h = 0;
-    if (ReadImageHeaderSize(bytes, w, h, name) && w * h <= kMaxLevelCells) {
+    if (ReadImageHeaderSize(bytes, w, h, name) && IsImageSizeAcceptable(w, h) && w * h <= kMaxLevelCells) {
       TTexture picture;
       picture.LoadImage(name);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -118,10 +119,17 @@ bool SkipGifBlocks(const std::string& b, size_t& at) {
   }
 }
 
-// The size of the frame the library decodes: the first whose surface it can make. It gives up
-// on a frame whose code size is past the decoder's 12 bits, or one with a side of 0, right after
-// its code size byte, and looks for the next frame from there.
-bool ReadGif(const std::string& b, long long& w, long long& h) {
+// The frame the library decodes: the first whose surface it can make. It gives up on a frame
+// whose code size is past the decoder's 12 bits, or one with a side of 0, right after its code
+// size byte, and looks for the next frame from there.
+struct GifFrame {
+  long long width = 0, height = 0;
+  bool interlaced = false;
+  int codeSize = 0;
+  size_t data = 0;  // where its data blocks start
+};
+
+bool FindGifFrame(const std::string& b, GifFrame& frame) {
   if (!Has(b, 0, 13)) return false;
   const uint8_t flags = uint8_t(b[10]);
   size_t at = 13;
@@ -142,19 +150,174 @@ bool ReadGif(const std::string& b, long long& w, long long& h) {
     }
     if (c != ',') continue;  // the library skips a stray byte
     if (!Has(b, at, 9)) return false;
-    const long long frameW = Le16(b, at + 4);
-    const long long frameH = Le16(b, at + 6);
+    frame.width = Le16(b, at + 4);
+    frame.height = Le16(b, at + 6);
     const uint8_t frameFlags = uint8_t(b[at + 8]);
+    frame.interlaced = (frameFlags & 0x40) != 0;
     at += 9;
     if (frameFlags & 0x80) at += 3 * (size_t(2) << (frameFlags & 7));  // its own colour table
     if (at >= b.size()) return false;
-    const uint8_t codeSize = uint8_t(b[at++]);
-    if (codeSize > 12 || frameW == 0 || frameH == 0) continue;
-    w = frameW;
-    h = frameH;
+    frame.codeSize = uint8_t(b[at++]);
+    frame.data = at;
+    if (frame.codeSize > 12 || frame.width == 0 || frame.height == 0) continue;
     return true;
   }
   return false;
+}
+
+bool ReadGif(const std::string& b, long long& w, long long& h) {
+  GifFrame frame;
+  if (!FindGifFrame(b, frame)) return false;
+  w = frame.width;
+  h = frame.height;
+  return true;
+}
+
+// The library's LZW decoder, step for step as it runs on the frame it decodes, up to the last
+// pixel it writes. It follows each code's chain of prefixes onto a stack of 8192 entries with no
+// check on its depth; prefixes that run in a circle (a few dozen bytes of codes can make one)
+// push past the stack into the decoder's own state, and it writes through whatever lies there.
+// Such a frame is refused; nothing else is, and nothing is decoded here but the codes.
+class GifCodes {
+ public:
+  GifCodes(const std::string& b, size_t at, int codeSize) : mBytes(b), mAt(at), mSetCodeSize(codeSize) {
+    mCodeSize = codeSize + 1;
+    mClearCode = 1 << codeSize;
+    mEndCode = mClearCode + 1;
+    mMaxCodeSize = 2 * mClearCode;
+    mMaxCode = mClearCode + 2;
+    for (int i = 0; i < mClearCode; ++i) mTable[1][i] = i;
+  }
+  bool Overflowed() const { return mOverflowed; }
+
+  // The next pixel's value, or below 0 where the library's decoder stops.
+  int Next() {
+    if (mFresh) {
+      mFresh = false;
+      do {
+        mFirstCode = mOldCode = GetCode();
+      } while (mFirstCode == mClearCode);
+      return mFirstCode;
+    }
+    if (mSp > 0) return mStack[--mSp];
+    int code;
+    while ((code = GetCode()) >= 0) {
+      if (code == mClearCode) {
+        for (int i = 0; i < kTable; ++i) {
+          mTable[0][i] = 0;
+          mTable[1][i] = i < mClearCode ? i : 0;
+        }
+        mCodeSize = mSetCodeSize + 1;
+        mMaxCodeSize = 2 * mClearCode;
+        mMaxCode = mClearCode + 2;
+        mSp = 0;
+        mFirstCode = mOldCode = GetCode();
+        return mFirstCode;
+      }
+      if (code == mEndCode) return -2;
+      const int incode = code;
+      if (code >= mMaxCode) {
+        if (!Push(mFirstCode)) return -5;
+        code = mOldCode;
+      }
+      while (code >= mClearCode) {
+        if (code < 0 || code >= kTable) return -3;
+        if (!Push(mTable[1][code])) return -5;
+        if (code == mTable[0][code]) return -3;
+        code = mTable[0][code];
+      }
+      if (code < 0 || code >= kTable) return -4;
+      mFirstCode = mTable[1][code];
+      if (!Push(mFirstCode)) return -5;
+      if ((code = mMaxCode) < kTable) {
+        mTable[0][code] = mOldCode;
+        mTable[1][code] = mFirstCode;
+        ++mMaxCode;
+        if (mMaxCode >= mMaxCodeSize && mMaxCodeSize < kTable) {
+          mMaxCodeSize *= 2;
+          ++mCodeSize;
+        }
+      }
+      mOldCode = incode;
+      if (mSp > 0) return mStack[--mSp];
+    }
+    return code;
+  }
+
+ private:
+  static const int kTable = 1 << 12;
+  static const int kStack = 2 * kTable;
+
+  bool Push(int value) {
+    if (mSp >= kStack) {
+      mOverflowed = true;
+      return false;
+    }
+    mStack[mSp++] = value;
+    return true;
+  }
+
+  // Bits from a buffer of the last two bytes of a data block and the next block, as the
+  // library reads them, stale bytes and all.
+  int GetCode() {
+    if (mCurBit + mCodeSize >= mLastBit) {
+      if (mDone) return -1;
+      mBuf[0] = mLastByte >= 2 ? mBuf[mLastByte - 2] : 0;
+      mBuf[1] = mLastByte >= 1 ? mBuf[mLastByte - 1] : 0;
+      int count = 0;
+      if (mAt < mBytes.size()) {
+        const int length = uint8_t(mBytes[mAt++]);
+        const size_t available = std::min<size_t>(length, mBytes.size() - mAt);
+        for (size_t i = 0; i < available; ++i) mBuf[2 + i] = uint8_t(mBytes[mAt + i]);
+        mAt += available;
+        if (available == size_t(length)) count = length;
+      }
+      if (count == 0) mDone = true;
+      mLastByte = 2 + count;
+      mCurBit = (mCurBit - mLastBit) + 16;
+      mLastBit = (2 + count) * 8;
+    }
+    int value = 0;
+    for (int i = mCurBit, j = 0; j < mCodeSize; ++i, ++j) value |= ((mBuf[i / 8] & (1 << (i % 8))) != 0) << j;
+    mCurBit += mCodeSize;
+    return value;
+  }
+
+  const std::string& mBytes;
+  size_t mAt;
+  int mSetCodeSize, mCodeSize, mClearCode, mEndCode, mMaxCodeSize, mMaxCode;
+  int mFirstCode = 0, mOldCode = 0;
+  bool mFresh = true, mDone = false, mOverflowed = false;
+  int mCurBit = 0, mLastBit = 0, mLastByte = 0;
+  uint8_t mBuf[280] = {};
+  int mTable[2][kTable] = {};
+  int mStack[kStack] = {};
+  int mSp = 0;
+};
+
+bool IsGifSafe(const std::string& b) {
+  GifFrame frame;
+  if (!FindGifFrame(b, frame)) return true;
+  auto codes = std::make_unique<GifCodes>(b, frame.data, frame.codeSize);
+  long long x = 0, y = 0;
+  int pass = 0;
+  while (codes->Next() >= 0) {
+    if (++x == frame.width) {
+      x = 0;
+      if (frame.interlaced) {
+        y += pass < 2 ? 8 : pass == 2 ? 4 : 2;
+        if (y >= frame.height) {
+          ++pass;
+          if (pass > 3) break;
+          y = pass == 1 ? 4 : pass == 2 ? 2 : 1;
+        }
+      } else {
+        ++y;
+      }
+    }
+    if (y >= frame.height) break;
+  }
+  return !codes->Overflowed();
 }
 
 // IFF pictures, walked chunk by chunk as the library walks them: a bitmap header, a colour map
@@ -535,7 +698,7 @@ const Format kSvg = {IMG_isSVG, nullptr, AnyIsSafe};
 const Format kFormats[] = {
     {IMG_isAVIF, nullptr, AnyIsSafe},          {IMG_isCUR, ReadIconDirectory, AnyIsSafe},
     {IMG_isICO, ReadIconDirectory, AnyIsSafe}, {IMG_isBMP, ReadBmp, AnyIsSafe},
-    {IMG_isGIF, ReadGif, AnyIsSafe},           {IMG_isJPG, ReadJpeg, AnyIsSafe},
+    {IMG_isGIF, ReadGif, IsGifSafe},           {IMG_isJPG, ReadJpeg, AnyIsSafe},
     {IMG_isJXL, nullptr, AnyIsSafe},           {IMG_isLBM, ReadLbm, IsLbmSafe},
     {IMG_isPCX, ReadPcx, IsPcxSafe},           {IMG_isPNG, ReadPng, AnyIsSafe},
     {IMG_isPNM, ReadPnm, AnyIsSafe},           kSvg,

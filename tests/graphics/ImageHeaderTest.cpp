@@ -403,6 +403,13 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
       {"runs.pcx", RunLengthPcx(10, 8, 1, 2, runs), kDecodes, 1},
       {"cutshort.pcx", RunLengthPcx(10, 8, 1, 2, runs.substr(0, 7)), kRefuses},
       {"indexed.xcf", XcfBytes(2, 4, 4, '\x05'), kEnds},
+      // Found by the picture fuzzer: codes whose prefixes run in a circle.
+      {"circle.gif",
+       std::string(
+           "\x47\x49\x46\x38\x37\x61\x0a\x00\x00\x3c\x73\x76\x67\x30\x40\x20\xc5\x7e\xfc\xf4\xd9\xcb\x87\x0f"
+           "\xf0\x2c\x00\x00\xcb\x3c\x73\x00\x00\x0a\x21\x00\x08\x00\x00\x08\x21\x47\x49\x46\x10\x30\x39",
+           47),
+       kEnds},
   };
   for (const Row& row : rows) {
     WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);

@@ -4,8 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -109,8 +109,27 @@ bool ReadIconDirectory(const std::string& b, long long& w, long long& h) {
   return any;
 }
 
-// The first image's own size: the library decodes that frame alone, whatever the screen size.
-bool ReadGif(const std::string& b, long long& w, long long& h) {
+// Skips a GIF's data blocks from `at` up to and including an empty one; false at the end.
+bool SkipGifBlocks(const std::string& b, size_t& at) {
+  for (;;) {
+    if (at >= b.size()) return false;
+    const uint8_t length = uint8_t(b[at++]);
+    if (length == 0) return true;
+    at += length;
+  }
+}
+
+// The frame the library decodes: the first whose surface it can make. It gives up on a frame
+// whose code size is past the decoder's 12 bits, or one with a side of 0, right after its code
+// size byte, and looks for the next frame from there.
+struct GifFrame {
+  long long width = 0, height = 0;
+  bool interlaced = false;
+  int codeSize = 0;
+  size_t data = 0;  // where its data blocks start
+};
+
+bool FindGifFrame(const std::string& b, GifFrame& frame) {
   if (!Has(b, 0, 13)) return false;
   const uint8_t flags = uint8_t(b[10]);
   size_t at = 13;
@@ -119,43 +138,254 @@ bool ReadGif(const std::string& b, long long& w, long long& h) {
     const char c = b[at++];
     if (c == ';') return false;  // the end, with no image
     if (c == '!') {
-      ++at;  // the extension's label, then its blocks up to an empty one
-      for (;;) {
+      if (at >= b.size()) return false;
+      const uint8_t label = uint8_t(b[at++]);
+      // The graphic control extension's first block is read whatever its length.
+      if (label == 0xF9) {
         if (at >= b.size()) return false;
-        const uint8_t length = uint8_t(b[at++]);
-        if (length == 0) break;
-        at += length;
+        at += 1 + uint8_t(b[at]);
       }
+      if (!SkipGifBlocks(b, at)) return false;
       continue;
     }
     if (c != ',') continue;  // the library skips a stray byte
-    if (!Has(b, at, 8)) return false;
-    w = Le16(b, at + 4);
-    h = Le16(b, at + 6);
+    if (!Has(b, at, 9)) return false;
+    frame.width = Le16(b, at + 4);
+    frame.height = Le16(b, at + 6);
+    const uint8_t frameFlags = uint8_t(b[at + 8]);
+    frame.interlaced = (frameFlags & 0x40) != 0;
+    at += 9;
+    if (frameFlags & 0x80) at += 3 * (size_t(2) << (frameFlags & 7));  // its own colour table
+    if (at >= b.size()) return false;
+    frame.codeSize = uint8_t(b[at++]);
+    frame.data = at;
+    if (frame.codeSize > 12 || frame.width == 0 || frame.height == 0) continue;
     return true;
   }
   return false;
 }
 
-// IFF pictures: the bitmap header chunk before the body. The library rounds each row up to 16
-// pixels and keeps the rounded width.
-bool ReadLbm(const std::string& b, long long& w, long long& h) {
-  size_t at = 12;
-  bool any = false;
-  while (Has(b, at, 8) && b.compare(at, 4, "BODY") != 0) {
-    const size_t length = Be32(b, at + 4);
-    if (b.compare(at, 4, "BMHD") == 0) {
-      if (!Has(b, at + 8, 4)) return false;
-      const long long chunkW = (static_cast<long long>(Be16(b, at + 8)) + 15) / 16 * 16;
-      const long long chunkH = Be16(b, at + 10);
-      w = any ? std::max(w, chunkW) : chunkW;
-      h = any ? std::max(h, chunkH) : chunkH;
-      any = true;
-    }
-    if (!Has(b, at + 8, length)) break;
-    at += 8 + length + (length & 1);
+bool ReadGif(const std::string& b, long long& w, long long& h) {
+  GifFrame frame;
+  if (!FindGifFrame(b, frame)) return false;
+  w = frame.width;
+  h = frame.height;
+  return true;
+}
+
+// The library's LZW decoder, step for step as it runs on the frame it decodes, up to the last
+// pixel it writes. It follows each code's chain of prefixes onto a stack of 8192 entries with no
+// check on its depth; prefixes that run in a circle (a few dozen bytes of codes can make one)
+// push past the stack into the decoder's own state, and it writes through whatever lies there.
+// Such a frame is refused; nothing else is, and nothing is decoded here but the codes.
+class GifCodes {
+ public:
+  GifCodes(const std::string& b, size_t at, int codeSize) : mBytes(b), mAt(at), mSetCodeSize(codeSize) {
+    mCodeSize = codeSize + 1;
+    mClearCode = 1 << codeSize;
+    mEndCode = mClearCode + 1;
+    mMaxCodeSize = 2 * mClearCode;
+    mMaxCode = mClearCode + 2;
+    for (int i = 0; i < mClearCode; ++i) mTable[1][i] = i;
   }
-  return any;
+  bool Overflowed() const { return mOverflowed; }
+
+  // The next pixel's value, or below 0 where the library's decoder stops.
+  int Next() {
+    if (mFresh) {
+      mFresh = false;
+      do {
+        mFirstCode = mOldCode = GetCode();
+      } while (mFirstCode == mClearCode);
+      return mFirstCode;
+    }
+    if (mSp > 0) return mStack[--mSp];
+    int code;
+    while ((code = GetCode()) >= 0) {
+      if (code == mClearCode) {
+        for (int i = 0; i < kTable; ++i) {
+          mTable[0][i] = 0;
+          mTable[1][i] = i < mClearCode ? i : 0;
+        }
+        mCodeSize = mSetCodeSize + 1;
+        mMaxCodeSize = 2 * mClearCode;
+        mMaxCode = mClearCode + 2;
+        mSp = 0;
+        mFirstCode = mOldCode = GetCode();
+        return mFirstCode;
+      }
+      if (code == mEndCode) return -2;
+      const int incode = code;
+      if (code >= mMaxCode) {
+        if (!Push(mFirstCode)) return -5;
+        code = mOldCode;
+      }
+      while (code >= mClearCode) {
+        if (code < 0 || code >= kTable) return -3;
+        if (!Push(mTable[1][code])) return -5;
+        if (code == mTable[0][code]) return -3;
+        code = mTable[0][code];
+      }
+      if (code < 0 || code >= kTable) return -4;
+      mFirstCode = mTable[1][code];
+      if (!Push(mFirstCode)) return -5;
+      if ((code = mMaxCode) < kTable) {
+        mTable[0][code] = mOldCode;
+        mTable[1][code] = mFirstCode;
+        ++mMaxCode;
+        if (mMaxCode >= mMaxCodeSize && mMaxCodeSize < kTable) {
+          mMaxCodeSize *= 2;
+          ++mCodeSize;
+        }
+      }
+      mOldCode = incode;
+      if (mSp > 0) return mStack[--mSp];
+    }
+    return code;
+  }
+
+ private:
+  static const int kTable = 1 << 12;
+  static const int kStack = 2 * kTable;
+
+  bool Push(int value) {
+    if (mSp >= kStack) {
+      mOverflowed = true;
+      return false;
+    }
+    mStack[mSp++] = value;
+    return true;
+  }
+
+  // Bits from a buffer of the last two bytes of a data block and the next block, as the
+  // library reads them, stale bytes and all.
+  int GetCode() {
+    if (mCurBit + mCodeSize >= mLastBit) {
+      if (mDone) return -1;
+      mBuf[0] = mLastByte >= 2 ? mBuf[mLastByte - 2] : 0;
+      mBuf[1] = mLastByte >= 1 ? mBuf[mLastByte - 1] : 0;
+      int count = 0;
+      if (mAt < mBytes.size()) {
+        const int length = uint8_t(mBytes[mAt++]);
+        const size_t available = std::min<size_t>(length, mBytes.size() - mAt);
+        for (size_t i = 0; i < available; ++i) mBuf[2 + i] = uint8_t(mBytes[mAt + i]);
+        mAt += available;
+        if (available == size_t(length)) count = length;
+      }
+      if (count == 0) mDone = true;
+      mLastByte = 2 + count;
+      mCurBit = (mCurBit - mLastBit) + 16;
+      mLastBit = (2 + count) * 8;
+    }
+    int value = 0;
+    for (int i = mCurBit, j = 0; j < mCodeSize; ++i, ++j) value |= ((mBuf[i / 8] & (1 << (i % 8))) != 0) << j;
+    mCurBit += mCodeSize;
+    return value;
+  }
+
+  const std::string& mBytes;
+  size_t mAt;
+  int mSetCodeSize, mCodeSize, mClearCode, mEndCode, mMaxCodeSize, mMaxCode;
+  int mFirstCode = 0, mOldCode = 0;
+  bool mFresh = true, mDone = false, mOverflowed = false;
+  int mCurBit = 0, mLastBit = 0, mLastByte = 0;
+  uint8_t mBuf[280] = {};
+  int mTable[2][kTable] = {};
+  int mStack[kStack] = {};
+  int mSp = 0;
+};
+
+bool IsGifSafe(const std::string& b) {
+  GifFrame frame;
+  if (!FindGifFrame(b, frame)) return true;
+  auto codes = std::make_unique<GifCodes>(b, frame.data, frame.codeSize);
+  long long x = 0, y = 0;
+  int pass = 0;
+  while (codes->Next() >= 0) {
+    if (++x == frame.width) {
+      x = 0;
+      if (frame.interlaced) {
+        y += pass < 2 ? 8 : pass == 2 ? 4 : 2;
+        if (y >= frame.height) {
+          ++pass;
+          if (pass > 3) break;
+          y = pass == 1 ? 4 : pass == 2 ? 2 : 1;
+        }
+      } else {
+        ++y;
+      }
+    }
+    if (y >= frame.height) break;
+  }
+  return !codes->Overflowed();
+}
+
+// IFF pictures, walked chunk by chunk as the library walks them: a bitmap header, a colour map
+// and a view mode chunk are read from their start, every other chunk skipped by its padded
+// length less what was read (so a view mode chunk goes on after its first four bytes), until
+// the body. The last bitmap header counts.
+struct IffPicture {
+  bool packed = false;  // one byte a pixel ("PBM "), not interleaved planes ("ILBM")
+  bool haveHeader = false;
+  uint32_t width = 0, height = 0, planes = 0;
+  uint32_t colours = 0;  // entries of the last colour map
+  bool hold = false;     // hold-and-modify mode
+};
+
+bool WalkIff(const std::string& b, IffPicture& picture) {
+  if (!Has(b, 0, 12) || b.compare(0, 4, "FORM") != 0) return false;
+  picture.packed = b.compare(8, 4, "PBM ") == 0;
+  size_t at = 12;
+  for (;;) {
+    if (!Has(b, at, 8)) return false;
+    const std::string id = b.substr(at, 4);
+    uint32_t size = Be32(b, at + 4);
+    at += 8;
+    if (id == "BODY") return true;
+    uint32_t read = 0, loaded = 0;  // what the library reads, and what it counts as read
+    if (id == "BMHD") {
+      if (!Has(b, at, 20)) return false;
+      picture.width = Be16(b, at);
+      picture.height = Be16(b, at + 2);
+      picture.planes = uint8_t(b[at + 8]);
+      picture.haveHeader = true;
+      read = loaded = 20;
+    } else if (id == "CMAP") {
+      if (size > 768 || size == 0 || !Has(b, at, size)) return false;
+      picture.colours = size / 3;
+      read = loaded = size;
+    } else if (id == "CAMG") {
+      if (!Has(b, at, 4)) return false;
+      if (Be32(b, at) & 0x0800) picture.hold = true;
+      read = 4;
+      loaded = size;
+    }
+    at += read;
+    if (size & 1) ++size;
+    size -= loaded;  // as the library counts, wrapping round
+    at = size > b.size() - at ? b.size() : at + size;
+  }
+}
+
+// The library rounds each row up to 16 pixels and keeps the rounded width.
+bool ReadLbm(const std::string& b, long long& w, long long& h) {
+  IffPicture picture;
+  if (!WalkIff(b, picture) || !picture.haveHeader) return false;
+  w = (static_cast<long long>(picture.width) + 15) / 16 * 16;
+  h = picture.height;
+  return true;
+}
+
+// Interleaved planes: the library fills 2^planes palette entries from a colour map, past the
+// 256 a picture has where there are more than 8 planes (and into no palette at all where there
+// are 24); in hold-and-modify mode it reads colour map entries by the value of planes - 2 bits,
+// past the map's 256 entries where there are more than 10.
+bool IsLbmSafe(const std::string& b) {
+  IffPicture picture;
+  if (!WalkIff(b, picture)) return false;
+  if (picture.packed) return true;
+  if (picture.hold) return picture.planes <= 10;
+  return picture.colours == 0 || picture.planes <= 8;
 }
 
 bool ReadPcx(const std::string& b, long long& w, long long& h) {
@@ -166,8 +396,35 @@ bool ReadPcx(const std::string& b, long long& w, long long& h) {
   return true;
 }
 
+// A run-length coded PCX: a run of length 0 (the byte 0xC0) sends the library's run counter
+// below zero, after which it fills every remaining byte of every row from that one run without
+// reading another byte: rows x bytes a row, up to billions, from a file of a few hundred bytes.
+// The runs are walked as the library reads them, until the rows are full or the bytes end.
+bool IsPcxSafe(const std::string& b) {
+  if (!Has(b, 0, 128) || b[2] != 1) return true;  // cut short, or not run-length coded
+  const long long rows =
+      static_cast<long long>(static_cast<int16_t>(Le16(b, 10))) - static_cast<int16_t>(Le16(b, 6)) + 1;
+  const long long rowBytes = static_cast<long long>(uint8_t(b[65])) * static_cast<int16_t>(Le16(b, 66));
+  if (rows <= 0 || rowBytes <= 0) return true;
+  const long long wanted = rows * rowBytes;
+  long long filled = 0;
+  for (size_t at = 128; filled < wanted && at < b.size();) {
+    const uint8_t c = uint8_t(b[at++]);
+    if (c < 0xC0) {
+      ++filled;
+      continue;
+    }
+    if (at >= b.size()) break;  // the library stops there: the file is cut short
+    ++at;
+    if (c == 0xC0) return false;
+    filled += c - 0xC0;
+  }
+  return true;
+}
+
 // P1 to P6: the sides are the first two numbers after the magic, with white space and comments
-// (from '#' to the end of the line) before each.
+// (from '#' to the end of the line) before each, read as the library reads them: a number that
+// reaches 214748364 before its last digit, or one with no byte after it, is no number.
 bool ReadPnm(const std::string& b, long long& w, long long& h) {
   size_t at = 2;
   long long sides[2] = {0, 0};
@@ -182,7 +439,14 @@ bool ReadPnm(const std::string& b, long long& w, long long& h) {
         break;
       }
     }
-    if (!ReadDigits(b, at, b.size(), side)) return false;
+    if (at >= b.size() || !IsDigit(b[at])) return false;
+    side = 0;
+    while (at < b.size() && IsDigit(b[at])) {
+      if (side >= 2147483647 / 10) return false;
+      side = side * 10 + (b[at++] - '0');
+    }
+    if (at >= b.size()) return false;
+    ++at;  // the byte that ended the number
   }
   w = sides[0];
   h = sides[1];
@@ -212,6 +476,73 @@ bool ReadXpm(const std::string& b, long long& w, long long& h) {
     if (!ReadSignedNumber(b, at, close, value)) return false;
   w = values[0];
   h = values[1];
+  return true;
+}
+
+// The library's XPM lines: from the next '"', a colour line up to the '"' after it (as text, so
+// up to a zero byte), a row as the next width x characters-per-pixel bytes, whatever they are,
+// and three more. False where the bytes end first.
+class XpmLines {
+ public:
+  explicit XpmLines(const std::string& b) : mBytes(b) {}
+  bool NextLine(std::string& line) {
+    if (!SkipToQuote()) return false;
+    const size_t close = mBytes.find('"', mAt);
+    if (close == std::string::npos) return false;
+    line = mBytes.substr(mAt, close - mAt);
+    line = line.substr(0, line.find('\0'));
+    mAt = close + 1;
+    return true;
+  }
+  bool NextRow(size_t length, std::string& row) {
+    if (!SkipToQuote() || !Has(mBytes, mAt, length) || mBytes.size() - mAt - length < 3) return false;
+    row = mBytes.substr(mAt, length);
+    mAt += length + 3;
+    return true;
+  }
+
+ private:
+  bool SkipToQuote() {
+    const size_t quote = mBytes.find('"', mAt);
+    if (quote == std::string::npos) return false;
+    mAt = quote + 1;
+    return true;
+  }
+  const std::string& mBytes;
+  size_t mAt = 0;
+};
+
+// The library sizes its colour tables by the colour count before reading a line (a count past
+// 2^30 never ends its sizing loop), takes each colour line's key from its first characters and
+// its colour from after them (reading past a line shorter than that), and, with one character a
+// pixel and at most 256 colours, looks each row's characters up with no check at all: a
+// character its colours lack is a null pointer. So: as many colour lines as the count says,
+// each longer than its key, then every row whole; with one character a pixel and at most 256
+// colours, every character of the rows one of the keys.
+bool IsXpmSafe(const std::string& b) {
+  XpmLines lines(b);
+  std::string line;
+  if (!lines.NextLine(line)) return false;
+  size_t at = 0;
+  long long values[4] = {0, 0, 0, 0};
+  for (long long& value : values)
+    if (!ReadSignedNumber(line, at, line.size(), value) || value <= 0 || value > INT32_MAX) return false;
+  const long long width = values[0], height = values[1], colours = values[2], perPixel = values[3];
+  bool keys[256] = {};
+  for (long long i = 0; i < colours; ++i) {
+    if (!lines.NextLine(line) || static_cast<long long>(line.size()) <= perPixel) return false;
+    keys[uint8_t(line[0])] = true;
+  }
+  const bool unchecked = perPixel == 1 && colours <= 256;
+  std::string row;
+  for (long long y = 0; y < height; ++y) {
+    if (width > static_cast<long long>(b.size()) / perPixel ||
+        !lines.NextRow(static_cast<size_t>(width * perPixel), row))
+      return false;
+    if (unchecked)
+      for (const char c : row)
+        if (!keys[uint8_t(c)]) return false;
+  }
   return true;
 }
 
@@ -315,183 +646,65 @@ bool ReadQoi(const std::string& b, long long& w, long long& h) {
   return true;
 }
 
+// A TGA the library's loader takes: colour-mapped (type 1, or 9 run-length coded) with a colour
+// map of at most 256 entries and 8 bits a pixel; true colour (2 or 10) of 15, 16, 24 or 32 bits;
+// grey (3 or 11) of 8 bits; stored left to right, not interleaved. Any other header, and any
+// file of another kind named ".tga", the loader refuses without decoding.
 bool ReadTga(const std::string& b, long long& w, long long& h) {
   if (!Has(b, 0, 18)) return false;
+  const uint8_t mapType = uint8_t(b[1]), type = uint8_t(b[2]), depth = uint8_t(b[16]), flags = uint8_t(b[17]);
+  if (mapType > 1 || (flags & 0xC0) != 0 || (flags & 0x10) != 0) return false;
+  switch (type) {
+    case 1:
+    case 9:
+      if (mapType != 1 || depth != 8 || Le16(b, 5) > 256) return false;
+      break;
+    case 2:
+    case 10:
+      if (depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
+      break;
+    case 3:
+    case 11:
+      if (depth != 8) return false;
+      break;
+    default:
+      return false;
+  }
   w = Le16(b, 12);
   h = Le16(b, 14);
   return true;
 }
 
-// A drawing has no pixel size of its own: the library rasterises it at the size its root element
-// gives, in pixels at 96 per inch, or else at its view box's size, or else at the bounds of its
-// shapes. Only the first two can be read without drawing; a drawing sized by its shapes, or whose
-// size is written in a way not read here, is not decoded. The element reader is the library's:
-// a tag runs from '<' to the next '>', quotes or not, and the text ends at the first zero byte.
-bool ReadSvgNumber(const std::string& s, size_t& at, double& value) {
-  const size_t start = at;
-  if (at < s.size() && (s[at] == '-' || s[at] == '+')) ++at;
-  bool digits = false;
-  while (at < s.size() && IsDigit(s[at])) ++at, digits = true;
-  if (at < s.size() && s[at] == '.') {
-    ++at;
-    while (at < s.size() && IsDigit(s[at])) ++at, digits = true;
-  }
-  if (!digits) return false;
-  if (at < s.size() && (s[at] == 'e' || s[at] == 'E') && at + 1 < s.size() && s[at + 1] != 'm' &&
-      s[at + 1] != 'x') {
-    size_t e = at + 1;
-    if (e < s.size() && (s[e] == '-' || s[e] == '+')) ++e;
-    if (e >= s.size() || !IsDigit(s[e])) return false;
-    while (e < s.size() && IsDigit(s[e])) ++e;
-    at = e;
-  }
-  // Digits only, so that the reading does not hang on the program's locale.
-  double mantissa = 0, scale = 1;
-  int exponent = 0;
-  bool negative = false, fraction = false;
-  for (size_t i = start; i < at; ++i) {
-    const char c = s[i];
-    if (c == '-') {
-      negative = true;
-    } else if (c == '.') {
-      fraction = true;
-    } else if (c == 'e' || c == 'E') {
-      bool negativeExponent = false;
-      long long e = 0;
-      for (size_t j = i + 1; j < at; ++j) {
-        if (s[j] == '-') negativeExponent = true;
-        if (IsDigit(s[j])) e = std::min(100000LL, e * 10 + (s[j] - '0'));
-      }
-      exponent = static_cast<int>(negativeExponent ? -e : e);
-      break;
-    } else if (IsDigit(c)) {
-      mantissa = mantissa * 10 + (c - '0');
-      if (fraction) scale *= 10;
-    }
-  }
-  value = mantissa / scale * std::pow(10.0, std::max(-400, std::min(400, exponent)));
-  if (negative) value = -value;
-  return true;
-}
-
-bool ReadSvgLength(const std::string& text, float& pixels) {
-  size_t at = 0;
-  double value = 0;
-  if (!ReadSvgNumber(text, at, value)) return false;
-  const std::string units = text.substr(at);
-  const float v = static_cast<float>(value);
-  if (units.empty() || units == "px")
-    pixels = v;
-  else if (units == "pt")
-    pixels = v / 72.0f * 96.0f;
-  else if (units == "pc")
-    pixels = v / 6.0f * 96.0f;
-  else if (units == "mm")
-    pixels = v / 25.4f * 96.0f;
-  else if (units == "cm")
-    pixels = v / 2.54f * 96.0f;
-  else if (units == "in")
-    pixels = v * 96.0f;
-  else if (units == "%")
-    pixels = 0.0f;  // of no length: the view box decides
-  else
-    return false;  // relative to a font size, or not a length
-  return std::isfinite(pixels);
-}
-
-bool ReadSvgViewBox(const std::string& text, float& viewW, float& viewH) {
-  size_t at = 0;
-  double values[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) {
-      const size_t start = at;
-      while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',' || text[at] == '%'))
-        ++at;
-      if (at == start) return false;
-    }
-    while (at < text.size() && IsSpace(text[at])) ++at;
-    if (!ReadSvgNumber(text, at, values[i])) return false;
-  }
-  viewW = static_cast<float>(values[2]);
-  viewH = static_cast<float>(values[3]);
-  return std::isfinite(viewW) && std::isfinite(viewH);
-}
-
-bool ReadSvg(const std::string& bytes, long long& w, long long& h) {
-  const std::string b = bytes.substr(0, bytes.find('\0'));
-  // The elements with their names: declarations, comments and end tags are none.
-  std::vector<std::string> elements;
-  for (size_t at = 0;;) {
-    const size_t open = b.find('<', at);
-    if (open == std::string::npos) break;
-    const size_t close = b.find('>', open + 1);
-    if (close == std::string::npos) break;
-    std::string element = b.substr(open + 1, close - open - 1);
-    at = close + 1;
-    size_t s = 0;
-    while (s < element.size() && IsSpace(element[s])) ++s;
-    if (s < element.size() && (element[s] == '?' || element[s] == '!' || element[s] == '/')) continue;
-    elements.push_back(element.substr(s));
-  }
-  auto nameOf = [](const std::string& element) {
-    size_t s = 0;
-    while (s < element.size() && !IsSpace(element[s])) ++s;
-    return element.substr(0, s);
-  };
-  // The drawing must be the first element and the only one of its kind: each one the library
-  // meets sets the size again, and one inside a definitions block sets nothing.
-  if (elements.empty() || nameOf(elements[0]) != "svg") return false;
-  for (size_t i = 1; i < elements.size(); ++i)
-    if (nameOf(elements[i]).compare(0, 3, "svg") == 0) return false;
-  const std::string& element = elements[0];
-  size_t s = 3;
-
-  float attrW = 0, attrH = 0, viewW = 0, viewH = 0;
-  for (int attributes = 0; attributes < 127; ++attributes) {
-    while (s < element.size() && IsSpace(element[s])) ++s;
-    if (s >= element.size() || element[s] == '/') break;
-    const size_t nameStart = s;
-    while (s < element.size() && !IsSpace(element[s]) && element[s] != '=') ++s;
-    const std::string name = element.substr(nameStart, s - nameStart);
-    if (s < element.size()) ++s;
-    while (s < element.size() && element[s] != '"' && element[s] != '\'') ++s;
-    if (s >= element.size()) break;
-    const char quote = element[s++];
-    const size_t valueStart = s;
-    while (s < element.size() && element[s] != quote) ++s;
-    const std::string value = element.substr(valueStart, s - valueStart);
-    if (s < element.size()) ++s;
-    if (name == "width") {
-      if (!ReadSvgLength(value, attrW)) return false;
-    } else if (name == "height") {
-      if (!ReadSvgLength(value, attrH)) return false;
-    } else if (name == "viewBox") {
-      if (!ReadSvgViewBox(value, viewW, viewH)) return false;
-    }
-  }
-  const float width = attrW != 0.0f ? attrW : viewW;
-  const float height = attrH != 0.0f ? attrH : viewH;
-  if (!(width > 0.0f) || !(height > 0.0f)) return false;  // sized by its shapes, or not drawn at all
-  w = static_cast<long long>(std::min(std::ceil(width), static_cast<float>(kHugeSide)));
-  h = static_cast<long long>(std::min(std::ceil(height), static_cast<float>(kHugeSide)));
-  return true;
-}
+// The layered picture format: its loader reads a colour map into a table it may have failed to
+// make, looks an indexed picture's colours up in a map that may be missing or short, takes each
+// tile as long as the gap to the next one however short, and composes every layer over the
+// whole canvas, so that its cost grows with layers x canvas, not with the file. Checking all of
+// that would mean decoding the file; it is never decoded.
+bool IsXcfSafe(const std::string&) { return false; }
 
 // The image library's formats in the order its loader tries them; the loader takes the first
 // whose type test passes. A format the installed library was built without fails its test.
 // Where it states no size that can be read (the image library may be built with formats read
-// here by no reader), the file is not decoded.
+// here by no reader), the file is not decoded; where the library is known not to survive some
+// files of the format, `safe` tells them.
 struct Format {
   int (*isType)(SDL_RWops*);
   bool (*read)(const std::string&, long long&, long long&);
+  bool (*safe)(const std::string&);
 };
+bool AnyIsSafe(const std::string&) { return true; }
+const Format kTga = {nullptr, ReadTga, AnyIsSafe};
+const Format kSvg = {IMG_isSVG, nullptr, AnyIsSafe};
 const Format kFormats[] = {
-    {IMG_isAVIF, nullptr}, {IMG_isCUR, ReadIconDirectory}, {IMG_isICO, ReadIconDirectory},
-    {IMG_isBMP, ReadBmp},  {IMG_isGIF, ReadGif},           {IMG_isJPG, ReadJpeg},
-    {IMG_isJXL, nullptr},  {IMG_isLBM, ReadLbm},           {IMG_isPCX, ReadPcx},
-    {IMG_isPNG, ReadPng},  {IMG_isPNM, ReadPnm},           {IMG_isSVG, ReadSvg},
-    {IMG_isTIF, ReadTiff}, {IMG_isXCF, ReadXcf},           {IMG_isXPM, ReadXpm},
-    {IMG_isXV, ReadXv},    {IMG_isWEBP, ReadWebp},         {IMG_isQOI, ReadQoi},
+    {IMG_isAVIF, nullptr, AnyIsSafe},          {IMG_isCUR, ReadIconDirectory, AnyIsSafe},
+    {IMG_isICO, ReadIconDirectory, AnyIsSafe}, {IMG_isBMP, ReadBmp, AnyIsSafe},
+    {IMG_isGIF, ReadGif, IsGifSafe},           {IMG_isJPG, ReadJpeg, AnyIsSafe},
+    {IMG_isJXL, nullptr, AnyIsSafe},           {IMG_isLBM, ReadLbm, IsLbmSafe},
+    {IMG_isPCX, ReadPcx, IsPcxSafe},           {IMG_isPNG, ReadPng, AnyIsSafe},
+    {IMG_isPNM, ReadPnm, AnyIsSafe},           kSvg,
+    {IMG_isTIF, ReadTiff, AnyIsSafe},          {IMG_isXCF, ReadXcf, IsXcfSafe},
+    {IMG_isXPM, ReadXpm, IsXpmSafe},           {IMG_isXV, ReadXv, AnyIsSafe},
+    {IMG_isWEBP, ReadWebp, AnyIsSafe},         {IMG_isQOI, ReadQoi, AnyIsSafe},
 };
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
@@ -502,39 +715,46 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
   return i == a.size() && !b[i];
 }
 
+// The format the loader decodes the bytes as, or null for none. A format without a signature
+// comes first, and only where the name's extension (all after the last '.') names it: the
+// loader then decodes the bytes as that format or not at all.
+const Format* LoaderFormat(const std::string& bytes, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && EqualsIgnoringCase(name.substr(dot + 1), "tga")) return &kTga;
+  SDL_RWops* rw =
+      SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
+  if (!rw) return nullptr;
+  const Format* found = nullptr;
+  for (const Format& format : kFormats) {
+    if (format.isType(rw)) {
+      found = &format;
+      break;
+    }
+  }
+  SDL_RWclose(rw);
+  return found;
+}
+
 }  // namespace
+
+bool IsImageDrawing(const std::string& bytes, const std::string& name) {
+  const Format* format = LoaderFormat(bytes, name);
+  return format && format->isType == kSvg.isType;
+}
 
 bool ReadImageHeaderSize(const std::string& bytes, long long& width, long long& height,
                          const std::string& name) {
-  // The loader tries a format without a signature first, and only where the name's extension
-  // (all after the last '.') names it.
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && EqualsIgnoringCase(name.substr(dot + 1), "tga"))
-    return ReadTga(bytes, width, height);
-
-  SDL_RWops* rw =
-      SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
-  if (!rw) return false;
-  // Every format whose test passes must state a size the engine can check, and the largest
-  // counts: the file is then safe to decode whichever of them the loader takes it for.
-  bool any = false;
+  const Format* format = LoaderFormat(bytes, name);
   long long w = 0, h = 0;
-  for (const Format& format : kFormats) {
-    if (!format.isType(rw)) continue;
-    long long formatW = 0, formatH = 0;
-    if (!format.read || !format.read(bytes, formatW, formatH)) {
-      any = false;
-      break;
-    }
-    w = any ? std::max(w, formatW) : formatW;
-    h = any ? std::max(h, formatH) : formatH;
-    any = true;
-  }
-  SDL_RWclose(rw);
-  if (!any) return false;
+  if (!format || !format->read || !format->read(bytes, w, h)) return false;
   width = w;
   height = h;
   return true;
+}
+
+bool IsImageSafeToDecode(const std::string& bytes, const std::string& name) {
+  const Format* format = LoaderFormat(bytes, name);
+  return format && format->safe(bytes);
 }
 
 bool IsImageSizeAcceptable(long long width, long long height) {

@@ -11,14 +11,27 @@
 // The largest side the engine loads; no picture of the game comes near it.
 const int kMaxImageSide = 16384;
 
+// True when the image library's loader would take the bytes for a drawing (SVG): the engine
+// never decodes one. What a drawing costs to rasterise is bounded neither by the size it
+// declares nor by its bytes (a line of a few dozen bytes, dashed, keeps the rasteriser busy for
+// minutes), and a drawing never decodes to a paletted picture.
+bool IsImageDrawing(const std::string& bytes, const std::string& name = std::string());
+
 // True with the width and height the image library would decode the bytes at, read from the
-// header of the format the library would take them for. The name matters only to a format the
-// library knows by its extension alone (TGA), as it does for the library's loader. False when
-// the library would take the bytes for no format, when the header is cut short or malformed
-// (the library could not decode it either), or when the format states no size that can be read
-// without decoding; such bytes are never worth decoding.
+// header of the format its loader decodes them as: the first in the loader's order whose type
+// test passes (a format the library knows by its extension alone, TGA, first, by the name, as
+// the loader does). False when the loader would take the bytes for no format or for a drawing,
+// when the header is cut short or is one the loader refuses (it could not decode it either), or
+// when the format states no size that can be read without decoding; such bytes are never worth
+// decoding.
 bool ReadImageHeaderSize(const std::string& bytes, long long& width, long long& height,
                          const std::string& name = std::string());
+
+// For bytes whose size has been read and accepted: false when the installed image library
+// cannot decode them safely, where it would crash, read or write past its tables, or spend time
+// out of proportion to the file. Each such case is named where it is checked; everything else
+// is left to the library, which refuses damage of its own accord.
+bool IsImageSafeToDecode(const std::string& bytes, const std::string& name = std::string());
 
 // True for a size the engine loads: both sides above zero and at most kMaxImageSide.
 bool IsImageSizeAcceptable(long long width, long long height);

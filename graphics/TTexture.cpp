@@ -37,14 +37,22 @@ bool Contains(const std::string& text, char c) { return text.find(c) != std::str
 // Decodes an image file read through the file layer, as the image library's loader does for a
 // file of that name. A file that cannot be read or decoded (missing, corrupt, of a kind the image
 // library does not know) draws nothing and is not logged: to the player it is no different from
-// a missing picture. A picture refused for its size is logged, since it is readable and the
-// refusal is the engine's own. The size is the one its header declares, checked before anything
-// is decoded (a file whose header states no size is not decoded), and again once decoded; with
-// maxCells, it may also hold at most that many pixels. The file's bytes are then kept in `kept`
-// when asked for.
+// a missing picture; so is a file the installed library cannot decode safely, refused before it
+// is decoded. A picture refused for its size is logged, since it is readable and the refusal is
+// the engine's own, and so is a drawing, which the engine never decodes, shown where an ordinary
+// picture was asked for. The size is the one its header declares, checked before anything is
+// decoded (a file whose header states no size is not decoded), and again once decoded; with
+// maxCells (a level picture), it may also hold at most that many pixels. A level picture must be
+// paletted, which a drawing never decodes to: one is refused without a line, as any picture that
+// is not paletted would be to the player. The file's bytes are then kept in `kept` when asked
+// for.
 SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::string* kept = nullptr) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return nullptr;
+  if (IsImageDrawing(bytes, path)) {
+    if (maxCells <= 0) GetLog()->Print("cannot read image %s: drawings are not decoded", path.c_str());
+    return nullptr;
+  }
   long long w = 0, h = 0;
   if (!ReadImageHeaderSize(bytes, w, h, path)) return nullptr;
   auto sizeRefused = [&](long long width, long long height) {
@@ -59,7 +67,7 @@ SDL_Surface* LoadSurface(const std::string& path, long long maxCells = 0, std::s
     }
     return false;
   };
-  if (sizeRefused(w, h)) return nullptr;
+  if (sizeRefused(w, h) || !IsImageSafeToDecode(bytes, path)) return nullptr;
   // The loader picks a format without a signature by the name's extension, as when it opens
   // the file itself.
   const size_t dot = path.rfind('.');

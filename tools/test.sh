@@ -27,27 +27,37 @@ CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEN
 cmake --build build-sanitize -j"$JOBS"
 ctest --test-dir build-sanitize --output-on-failure -j"$JOBS" --timeout 600
 
-echo "== fuzz: the XML, INI, term-table and room-description readers under libFuzzer for a few seconds each =="
+echo "== fuzz: the XML, INI, term-table, room-description and picture readers under libFuzzer for a few seconds each =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVENDIRA_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$JOBS" --target fuzz_xml fuzz_ini fuzz_terms fuzz_roomdescription
-for target in xml ini terms roomdescription; do
+cmake --build build-fuzz -j"$JOBS" --target fuzz_xml fuzz_ini fuzz_terms fuzz_roomdescription fuzz_image
+for target in xml ini terms roomdescription image; do
   # libFuzzer adds inputs to its corpus folder, so it works on a copy of the seeds.
   corpus="$PWD/build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   seeds="$target"
   [[ $target == roomdescription ]] && seeds=room
-  cp tests/fuzz/corpus/"$seeds"/* "$corpus"/
+  if [[ $target == image ]]; then
+    # One small picture in each format the image library reads, written afresh.
+    /usr/bin/python3 tools/make_image_corpus.py "$corpus"
+  else
+    cp tests/fuzz/corpus/"$seeds"/* "$corpus"/
+  fi
   [[ $target == terms ]] && cp assets/termins.xml "$corpus"/
   [[ $target == roomdescription ]] && cp assets/mainmenu.xml "$corpus"/
-  dict=xml.dict
-  [[ $target == ini ]] && dict=ini.dict
-  [[ $target == roomdescription ]] && dict=room.dict
+  dict=(-dict="$PWD/tests/fuzz/xml.dict")
+  [[ $target == ini ]] && dict=(-dict="$PWD/tests/fuzz/ini.dict")
+  [[ $target == roomdescription ]] && dict=(-dict="$PWD/tests/fuzz/room.dict")
+  [[ $target == image ]] && dict=()
   # Each input is bounded in time as in memory: one that runs longer than -timeout seconds is
   # reported (and saved) as a hang, and fails the stage like a crash. The build stops at the
   # first undefined-behaviour finding (-fno-sanitize-recover=all), so those fail it too.
-  if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
+  # The image library asks for what a header says and copes when it is refused (a negative
+  # row length, say): the allocator answers null there, as it does in the game.
+  options="$ASAN_OPTIONS"
+  [[ $target == image ]] && options="$ASAN_OPTIONS:allocator_may_return_null=1"
+  if ! ASAN_OPTIONS="$options" "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
       -timeout="${FUZZ_INPUT_SECONDS:-20}" \
-      -dict="$PWD/tests/fuzz/$dict" -artifact_prefix="$PWD/build-fuzz/" "$corpus" \
+      "${dict[@]}" -artifact_prefix="$PWD/build-fuzz/" "$corpus" \
       >"build-fuzz/fuzz_$target.log" 2>&1; then
     cat "build-fuzz/fuzz_$target.log"
     exit 1

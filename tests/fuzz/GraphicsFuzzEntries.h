@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/IniFile.h"
 #include "common/RefPtr.h"
 #include "graphics/AnimObject2.h"
+#include "graphics/ImageHeader.h"
 #include "graphics/TParticleSystem.h"
 #include "graphics/TTexture.h"
 #include "graphics/TTrajectory.h"
@@ -80,4 +82,27 @@ inline void FuzzSpriteIni(const uint8_t* data, size_t size) {
   main->GetString("Sprite", "", spriteName);
   animation.LoadSprite(*main, ini.FindSection(spriteName), "fuzz");
   animation.Restart();
+}
+
+// A picture file as the texture loaders read it from "assets/" in the working folder: the header
+// check, the refusals of what the image library cannot survive, then the decoder, as a level
+// picture and as an ordinary one, under a name the loader reads as a TGA and under one it does
+// not. An ordinary picture may declare up to 16384 x 16384 pixels, gigabytes to decode and
+// convert whatever the file holds; that bound is the engine's own, so pictures declaring more
+// than a level's cells are decoded as level pictures only, which refuse them unread.
+inline void FuzzImageFile(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  for (const std::string name : {"fuzz.img", "fuzz.tga"}) {
+    {
+      std::ofstream out("assets/" + name, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    TTexture level;
+    level.LoadPaletted(name);
+    long long w = 0, h = 0;
+    if (ReadImageHeaderSize(bytes, w, h, name) && IsImageSizeAcceptable(w, h) && w * h <= kMaxLevelCells) {
+      TTexture picture;
+      picture.LoadImage(name);
+    }
+  }
 }

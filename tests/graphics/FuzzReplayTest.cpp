@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fuzz/GraphicsFuzzEntries.h"
+#include "support/GraphicsTest.h"
+#include "support/IndexedImages.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -59,4 +61,26 @@ TEST_F(FuzzReplayTest, SpriteDescriptions) {
       "StartColor=FFFFFFFFFFFFFFFFFFFF\r\nSprite=Main\r\n";
   FuzzSpriteIni(reinterpret_cast<const uint8_t*>(hostile.data()), hostile.size());
   FuzzSpriteIni(nullptr, 0);
+}
+
+namespace {
+
+class ImageFuzzReplayTest : public GraphicsTest {};
+
+}  // namespace
+
+// Pictures in the indexed formats and an XPM, from the test's own bytes, damaged: each is read as
+// the game reads a level picture and an ordinary one, under a TGA's name and another.
+TEST_F(ImageFuzzReplayTest, PictureFiles) {
+  const std::vector<PngColor> palette = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+  std::vector<uint8_t> indices(10 * 8);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 3);
+  const std::string xpm =
+      "/* XPM */\nstatic char *x[] = {\n\"4 2 2 1\",\n\"a c #ff0000\",\n\"b c "
+      "#0000ff\",\n\"abab\",\n\"baba\"};\n";
+  for (const std::string& sample : std::vector<std::string>{
+           GifBytes(10, 8, palette, indices), TgaBytes(10, 8, palette, indices),
+           PgmBytes(10, 8, std::string(80, '\x02')), PalettedPngBytes(10, 8, palette, {}, indices), xpm})
+    Replay(sample, 24, FuzzImageFile);
+  FuzzImageFile(nullptr, 0);
 }

@@ -127,6 +127,62 @@ std::string Svg(const std::string& attributes) {
          attributes + "><rect x=\"2\" width=\"9\" height=\"4\" fill=\"red\"/></svg>\n";
 }
 
+// An XPM with the given header ("width height colours characters-per-pixel"), colour lines and
+// rows, each quoted on a line of its own.
+std::string Xpm(const std::string& header, const std::vector<std::string>& colours,
+                const std::vector<std::string>& rows) {
+  std::string out = "/* XPM */\nstatic char *x[] = {\n\"" + header + "\"";
+  for (const std::string& line : colours) out += ",\n\"" + line + "\"";
+  for (const std::string& line : rows) out += ",\n\"" + line + "\"";
+  return out + "};\n";
+}
+
+// An interleaved IFF bitmap of w x h with `planes` planes, stored uncompressed, with the chunks
+// given between its header and its body, and the plane bytes given (zeros after them).
+std::string BmhdBytes(int w, int h, int planes) {
+  return Be16(w) + Be16(h) + Be16(0) + Be16(0) + std::string{static_cast<char>(planes), 0, 0, 0} + Be16(0) +
+         std::string{1, 1} + Be16(w) + Be16(h);
+}
+
+std::string IlbmBytes(int w, int h, int planes, const std::string& chunks, const std::string& body = "") {
+  const std::string header = BmhdBytes(w, h, planes);
+  const size_t bodySize = static_cast<size_t>(((w + 15) / 16) * 2 * planes * h);
+  std::string pixels = body + std::string(bodySize > body.size() ? bodySize - body.size() : 0, '\0');
+  const std::string form = "ILBM" + IffChunk("BMHD", header) + chunks + IffChunk("BODY", pixels);
+  return "FORM" + Be32(static_cast<uint32_t>(form.size())) + form;
+}
+
+// A run-length coded PCX header of 1-bit pixels in `planes` planes, `rowBytes` bytes a plane's
+// row, `width` x `height`, then `data`.
+std::string RunLengthPcx(int width, int height, int planes, int rowBytes, const std::string& data) {
+  std::string out = {10, 5, 1, 1};
+  out += Le16(0) + Le16(0) + Le16(width - 1) + Le16(height - 1) + Le16(72) + Le16(72);
+  out += std::string(48, '\0');
+  out += std::string{0, static_cast<char>(planes)} + Le16(rowBytes) + Le16(1) + Le16(0) + Le16(0);
+  out += std::string(54, '\0');
+  return out + data;
+}
+
+// A layered picture of w x h in the given mode (2: indexed) with no colour map: one layer of
+// one tile of 1-byte pixels, each `value`.
+std::string XcfBytes(int mode, int w, int h, char value) {
+  std::string out = std::string("gimp xcf file\0", 14) + Be32(w) + Be32(h) + Be32(mode);
+  out += Be32(0) + Be32(0);  // the end of the properties
+  const uint32_t layer = static_cast<uint32_t>(out.size()) + 12;
+  out += Be32(layer) + Be32(0) + Be32(0);  // one layer, no channel
+  const uint32_t hierarchy = layer + 12 + 4 + 8 + 8;
+  out += Be32(w) + Be32(h) + Be32(1) + Be32(0) + Be32(0) + Be32(0) + Be32(hierarchy) + Be32(0);
+  const uint32_t level = hierarchy + 20;
+  out += Be32(w) + Be32(h) + Be32(1) + Be32(level) + Be32(0);
+  const uint32_t tile = level + 16;
+  out += Be32(w) + Be32(h) + Be32(tile) + Be32(0);
+  return out + std::string(static_cast<size_t>(w * h), value);
+}
+
+const char kDashedLine[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"8\"><line x1=\"0\" y1=\"4\" "
+    "x2=\"100000000\" y2=\"4\" stroke=\"black\" stroke-dasharray=\"1\"/></svg>\n";
+
 std::string ImageFileBytes(SDL_Surface* s, const std::string& path, int (*save)(SDL_Surface*, const char*)) {
   EXPECT_EQ(save(s, path.c_str()), 0) << path;
   return ReadFileBytes(path);
@@ -175,9 +231,6 @@ TEST_F(ImageHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {
       {"lossless.webp", kLosslessWebp, 5, 3},
       {"lossy.webp", kLossyWebp, 5, 3},
       {"extended.webp", ExtendedWebp(), 5, 3},
-      {"a.svg", Svg("width=\"6\" height=\"4.2px\""), 6, 5},
-      {"box.svg", Svg("viewBox=\"0 0 7,5\""), 7, 5},
-      {"inches.svg", Svg("width=\"1in\" height=\"2cm\" viewBox=\"0 0 7 5\""), 96, 76},
       // A format is its signature's, whatever the name says.
       {"gif.png", GifBytes(10, 8, palette, indices), 10, 8},
       {"pgm.png", PgmBytes(7, 3, std::string(21, '\x40')), 7, 3},
@@ -199,8 +252,7 @@ TEST_F(ImageHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {
   }
 }
 
-// Bytes the library cannot decode, and drawings whose size only drawing them would tell (the
-// library would decode those two), are not decoded.
+// Bytes the library cannot decode are not decoded.
 TEST_F(ImageHeaderTest, BytesWithoutASizeToReadAreNeverWorthDecoding) {
   const std::vector<PngColor> palette = {{1, 2, 3}, {4, 5, 6}};
   const std::string jpgCutShort("\xFF\xD8\xFF\xE0\x00", 5);
@@ -222,9 +274,6 @@ TEST_F(ImageHeaderTest, BytesWithoutASizeToReadAreNeverWorthDecoding) {
       {"word.pgm", "P5 seven 3\n255\n"},
       {"quote.xpm", "/* XPM */\nstatic char *x[] = {\n\"3 2 1 1"},
       {"noend.xv", "P7 332\n#XVVERSION:\n4 2 255\n"},
-      {"shapes.svg", Svg("")},                           // sized by its shapes
-      {"font.svg", Svg("width=\"10em\" height=\"4\"")},  // by a font size
-      {"nested.svg", Svg("width=\"6\" height=\"4\"") + "<svg width=\"99999\" height=\"99999\"/>"},
       {"cut.tif", TiffBytes(true, 5, 3).substr(0, 30)},
   };
   for (const Row& row : rows) {
@@ -235,6 +284,206 @@ TEST_F(ImageHeaderTest, BytesWithoutASizeToReadAreNeverWorthDecoding) {
     EXPECT_FALSE(GetTexture(row.name)) << row.name;
   }
   EXPECT_EQ(Log(), "");
+}
+
+// The loader decodes bytes as the first format whose type test passes, a TGA by its name first;
+// only that format's size is read and bounded. A picture that merely holds the text of another
+// format's signature plays as the format it is, and a file named ".tga" that no TGA loader takes
+// is not read and not logged.
+TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
+  const std::string grey(80, '\x10');
+  struct Row {
+    const char* file;
+    std::string bytes;
+    long long w, h;  // 0: not read
+    int cell;        // the index of cell (3, 3)
+  };
+  const std::vector<PngColor> palette = {{200, 0, 0}, {0, 200, 0}};
+  std::string tga = TgaBytes(10, 8, palette, std::vector<uint8_t>(80, 1));
+  auto tgaWith = [&](size_t at, char value) {
+    std::string out = tga;
+    out[at] = value;
+    out.replace(12, 4, Le16(60000) + Le16(60000));
+    return out;
+  };
+  WriteSolidImage("png.png", 3, 2, TestRgba{255, 0, 0, 255});
+  const std::string png = ReadFileBytes((mWork / "assets" / "png.png").string());
+  const std::vector<Row> rows = {
+      {"comment.pgm", "P5\n# <svg\n10 8\n255\n" + grey, 10, 8, 0x10},
+      {"sized.pgm", "P5\n# <svg width=\"30000\" height=\"10\">\n10 8\n255\n" + grey, 10, 8, 0x10},
+      {"svg.gif",
+       GifBytes(10, 8, palette, std::vector<uint8_t>(80, 1)) + "<svg width=\"30000\" height=\"9\">", 10, 8,
+       1},
+      {"a.tga", tga, 10, 8, 1},
+      {"png.tga", png, 0, 0, 0},
+      {"text.tga", "a text file that happens to be named as a picture\n", 0, 0, 0},
+      {"maptype.tga", tgaWith(1, 2), 0, 0, 0},
+      {"type4.tga", tgaWith(2, 4), 0, 0, 0},
+      {"rgb8.tga", tgaWith(2, 2), 0, 0, 0},  // 8 bits a pixel in true colour
+      {"depth12.tga", tgaWith(16, 12), 0, 0, 0},
+      {"interleaved.tga", tgaWith(17, 0x40), 0, 0, 0},
+      {"righttoleft.tga", tgaWith(17, 0x10), 0, 0, 0},
+      {"nomap.tga", tgaWith(1, 0), 0, 0, 0},  // colour-mapped, without its map
+      {"manycolours.tga",
+       [&] {
+         std::string out = tgaWith(0, 0);
+         out.replace(5, 2, Le16(300));
+         return out;
+       }(),
+       0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    long long w = 0, h = 0;
+    EXPECT_EQ(ReadImageHeaderSize(row.bytes, w, h, row.file), row.w > 0) << row.file;
+    WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);
+    {
+      RefPtr<TTexture> picture = GetPalettedTexture(row.file);
+      EXPECT_EQ(static_cast<bool>(picture), row.w > 0) << row.file;
+      if (!picture) continue;
+      EXPECT_EQ(picture->GetWidth(), static_cast<uint32_t>(row.w)) << row.file;
+      EXPECT_EQ(picture->GetHeight(), static_cast<uint32_t>(row.h)) << row.file;
+      EXPECT_EQ(picture->GetMaskAt(3, 3), row.cell) << row.file;
+    }
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// Files of a few hundred bytes on which the installed image library crashes, writes past its
+// tables or runs for minutes are refused before they are decoded, and not logged, as level
+// pictures and as ordinary ones; files of the same formats that it decodes safely play as
+// before. Each loads in a child that may take a few seconds (and the address space the library
+// reserves for a count it reads); the same files, decoded by the library alone, end that child,
+// or do not.
+TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
+  const std::string row10 = "aaaaaaaaaa";
+  auto rowsEndingIn = [&](const std::string& last) {
+    std::vector<std::string> rows(7, row10);
+    rows.push_back(last);
+    return rows;
+  };
+  // Plane 30 of the first pixel set: in hold-and-modify mode its value is read as a colour
+  // map index three gigabytes past the map.
+  std::string holdBody(66, '\0');
+  holdBody[60] = '\x80';
+  std::string runs;
+  for (int y = 0; y < 8; ++y) runs += std::string("\xC2\x40", 2);  // a run of two bytes a row
+  // What the library does with a file when it decodes it alone: crashes or runs on past the
+  // child's time, reads past its tables, refuses the file, or decodes it.
+  enum Library { kEnds, kReadsPast, kRefuses, kDecodes };
+  struct Row {
+    const char* file;
+    std::string bytes;
+    Library library;
+    int cell = 0;  // where it decodes: the index of cell (1, 0) of the picture
+  };
+  const std::vector<Row> rows = {
+      {"unknownkey.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, rowsEndingIn("aaaaaaaaa?")), kEnds},
+      {"firstkey.xpm", Xpm("10 8 2 1", {"a c #ff0000", "b c #0000ff"}, rowsEndingIn("?bbbbbbbbb")), kEnds},
+      {"shortrows.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, std::vector<std::string>(8, "aaaaaaaa")), kEnds},
+      // A colour line shorter than its key: the library reads the key and then the colour from past
+      // the end of its line, which ends a small program, though not always this one.
+      {"shortkey.xpm", Xpm("1 1 1 400000", {"a c #ff0000"}, {std::string(400000, 'a')}), kReadsPast},
+      {"manycolours.xpm", Xpm("10 8 1073741825 1", {"a c #ff0000"}, rowsEndingIn(row10)), kEnds},
+      {"keys.xpm", Xpm("10 8 2 1", {"a c #ff0000", "b c #0000ff"}, std::vector<std::string>(8, "abbbbbbbbb")),
+       kDecodes, 1},
+      // With two characters a pixel the library looks every key up and takes a missing one as 0.
+      {"widekeys.xpm",
+       Xpm("10 8 2 2", {"aa c #ff0000", "bb c #0000ff"}, std::vector<std::string>(8, "aabb??bbbbbbbbbbbbbb")),
+       kDecodes, 1},
+      {"truecolour.lbm", IlbmBytes(16, 2, 24, IffChunk("CMAP", std::string(6, '\x40'))), kEnds},
+      {"planes.lbm", IlbmBytes(16, 2, 30, IffChunk("CMAP", std::string(6, '\x40'))), kEnds},
+      {"hold.lbm",
+       IlbmBytes(16, 1, 33, IffChunk("CMAP", std::string(48, '\x40')) + IffChunk("CAMG", Be32(0x800)),
+                 holdBody),
+       kEnds},
+      {"eightplanes.lbm",
+       IlbmBytes(16, 2, 8, IffChunk("CMAP", std::string(768, '\x40')), std::string(1, '\x40')), kDecodes, 1},
+      {"nomap.lbm", IlbmBytes(16, 2, 12, "", std::string(1, '\x40')), kDecodes, 1},
+      {"zerorun.pcx", RunLengthPcx(1, 16384, 4, 32767, std::string("\xC0\x00", 2)), kEnds},
+      {"runs.pcx", RunLengthPcx(10, 8, 1, 2, runs), kDecodes, 1},
+      {"cutshort.pcx", RunLengthPcx(10, 8, 1, 2, runs.substr(0, 7)), kRefuses},
+      {"indexed.xcf", XcfBytes(2, 4, 4, '\x05'), kEnds},
+      // Found by the picture fuzzer: codes whose prefixes run in a circle.
+      {"circle.gif",
+       std::string(
+           "\x47\x49\x46\x38\x37\x61\x0a\x00\x00\x3c\x73\x76\x67\x30\x40\x20\xc5\x7e\xfc\xf4\xd9\xcb\x87\x0f"
+           "\xf0\x2c\x00\x00\xcb\x3c\x73\x00\x00\x0a\x21\x00\x08\x00\x00\x08\x21\x47\x49\x46\x10\x30\x39",
+           47),
+       kEnds},
+  };
+  for (const Row& row : rows) {
+    WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);
+    const std::string file = row.file;
+    const bool libraryAlone = memorylimit::RunInChild(
+        [&] {
+          SDL_RWops* rw = SDL_RWFromConstMem(row.bytes.data(), static_cast<int>(row.bytes.size()));
+          SDL_FreeSurface(IMG_Load_RW(rw, 1));
+          return true;
+        },
+        size_t{4} << 30, 2);
+    if (row.library != kReadsPast) {
+      EXPECT_EQ(libraryAlone, row.library != kEnds) << row.file << ": decoded by the library alone";
+    }
+    EXPECT_EQ(IsImageSafeToDecode(row.bytes, row.file), row.library == kRefuses || row.library == kDecodes)
+        << row.file;
+    if (row.library == kDecodes) {
+      RefPtr<TTexture> picture = GetPalettedTexture(row.file);
+      ASSERT_TRUE(picture) << row.file << "\n" << Log();
+      EXPECT_EQ(picture->GetMaskAt(1, 0), row.cell) << row.file;
+      continue;
+    }
+    for (const bool level : {true, false}) {
+      const bool refused = memorylimit::RunInChild(
+          [&] {
+            RefPtr<TTexture> texture = level ? GetPalettedTexture(file) : GetTexture(file);
+            return !texture;
+          },
+          size_t{4} << 30, 5);
+      EXPECT_TRUE(refused) << row.file << (level ? " as a level picture" : "");
+    }
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// A drawing is never decoded, whatever size it declares: a few hundred bytes of it can keep the
+// rasteriser busy for minutes. As a level picture it is refused as any picture that is not
+// paletted is, with no line; as an ordinary picture with a line saying so. Bytes that the loader
+// takes for a drawing before another format count as one.
+TEST_F(ImageHeaderTest, DrawingsAreNeverDecoded) {
+  struct Row {
+    const char* file;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"dashed.svg", kDashedLine},
+      {"sized.svg", Svg("width=\"6\" height=\"4.2px\"")},
+      {"box.svg", Svg("viewBox=\"0 0 7,5\"")},
+      {"shapes.svg", Svg("")},
+      {"named.png", kDashedLine},
+      {"drawing.xpm", "/* XPM */\n/* <svg> */\n" +
+                          Xpm("10 8 1 1", {"a c #ff0000"}, std::vector<std::string>(8, "aaaaaaaaaa"))},
+  };
+  // The library alone is still drawing the dashed line when its child is stopped.
+  EXPECT_FALSE(memorylimit::RunInChild(
+      [] {
+        SDL_FreeSurface(IMG_Load_RW(SDL_RWFromConstMem(kDashedLine, sizeof kDashedLine - 1), 1));
+        return true;
+      },
+      size_t{4} << 30, 2));
+  for (const Row& row : rows) {
+    EXPECT_TRUE(IsImageDrawing(row.bytes, row.file)) << row.file;
+    long long w = 0, h = 0;
+    EXPECT_FALSE(ReadImageHeaderSize(row.bytes, w, h, row.file)) << row.file;
+    WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);
+    const std::string file = row.file;
+    EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{256} << 20, 5))
+        << row.file;
+    EXPECT_EQ(Log().find("assets/" + file), std::string::npos) << row.file;
+    EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetTexture(file); }, size_t{256} << 20, 5)) << row.file;
+    EXPECT_NE(Log().find("cannot read image assets/" + file + ": drawings are not decoded"),
+              std::string::npos)
+        << row.file;
+  }
 }
 
 // A file of a few dozen bytes declaring a huge picture is refused before the decoder sees it,
@@ -248,6 +497,12 @@ TEST_F(ImageHeaderTest, HugeDeclaredImagesAreRefusedBeforeDecoding) {
   const std::string gif = GifDeclaringBytes(30000, 30000);
   const std::string pgm = PgmBytes(40000, 40000, "\x01\x02");
   const std::string tooLarge = "picture too large";
+  const std::string skippedFrame = std::string("GIF89a") + Le16(1) + Le16(1) + std::string("\x80\0\0", 3) +
+                                   std::string(6, '\x40') + "," + Le32(0) + Le16(4) + Le16(4) +
+                                   std::string("\0\x0d,", 3) + Le32(0) + Le16(30000) + Le16(30000) +
+                                   std::string("\0\x02\x02\x4c\x01\0;", 7);
+  const std::string hiddenHeader =
+      IlbmBytes(16, 2, 8, IffChunk("CAMG", Be32(0) + IffChunk("BMHD", BmhdBytes(30000, 30000, 8))));
   struct Row {
     const char* file;
     std::string bytes;
@@ -264,6 +519,11 @@ TEST_F(ImageHeaderTest, HugeDeclaredImagesAreRefusedBeforeDecoding) {
       {"levelgif.png", gif, true, tooLarge},
       {"levelpgm.pgm", pgm, true, tooLarge},
       {"levelpgm.png", pgm, true, tooLarge},
+      // The loader gives up on a frame whose code size is past 12 bits and decodes the next one.
+      {"skipped.gif", skippedFrame, false, tooLarge},
+      // It reads the chunk after a view mode chunk's first four bytes, here a second header.
+      {"hidden.lbm", hiddenHeader, false, tooLarge},
+      {"levelhidden.lbm", hiddenHeader, true, tooLarge},
       // Within the sides, but more cells than a level holds: 16 MB as a surface.
       {"cells.gif", GifDeclaringBytes(4000, 4000), true, "4000 x 4000 is more than 1048576 cells"},
       {"cells.png", PgmBytes(4000, 4000), true, "4000 x 4000 is more than 1048576 cells"},

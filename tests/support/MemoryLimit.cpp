@@ -56,11 +56,12 @@ bool Budget::Kept() const {
   return heap < mHeapAtStart || heap - mHeapAtStart <= mBytes;
 }
 
-bool RunInChild(const std::function<bool()>& body, size_t bytes) {
+bool RunInChild(const std::function<bool()>& body, size_t bytes, unsigned seconds) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
+    if (seconds > 0) alarm(seconds);  // its signal ends the child
     const Budget budget(bytes);
     const bool ok = body() && budget.Kept();
     std::fflush(nullptr);

@@ -35,8 +35,9 @@ class Budget {
 };
 
 // Runs `body` in a forked child under a Budget of `bytes`; true when the child ran to its end,
-// `body` returned true and the budget was kept. The child shares nothing with the test afterwards
-// but the files it wrote.
-bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20);
+// `body` returned true and the budget was kept. With `seconds`, the child is also stopped (and
+// the answer is false) once it has run that long. The child shares nothing with the test
+// afterwards but the files it wrote.
+bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20, unsigned seconds = 0);
 
 }  // namespace memorylimit

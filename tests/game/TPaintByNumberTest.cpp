@@ -215,8 +215,8 @@ TEST_F(PictureTest, DragPaintsEveryCellAndCountsAWrongCellOncePerStroke) {
   EXPECT_FALSE(mPicture->mCompleteMarks[1]);
   // A move with no button or outside the view paints nothing.
   mPicture->SelectColour(1);
-  mPicture->OnMouseDown(Event(500, 500, 1));
   mPicture->OnMouseMove(Event(At(2), At(0), 0));
+  mPicture->OnMouseDown(Event(500, 500, 1));
   mPicture->OnMouseMove(Event(At(2), 500, 1));
   EXPECT_EQ(Cell(0, 2)->mShownColour, 0);
   // A release outside the view judges nothing but still saves and reports the stroke.

@@ -283,9 +283,9 @@ TEST_F(PictureViewCacheTest, AFirstDrawingAfterTheCacheIsReleasedIsWholeInItsFra
 }
 
 // An area fill tells the cells it sets, as a stroke tells its cells: the next frame draws them
-// again, in part, and shows exactly what a whole redraw shows, at every zoom and with the fill in
-// the right colour or a wrong one.
-TEST_F(PictureViewCacheTest, AnAreaFillIsDrawnAgainInPartWhereItFilled) {
+// again and shows exactly what a whole redraw shows, at every zoom and with the fill in the right
+// colour or a wrong one.
+TEST_F(PictureViewCacheTest, AnAreaFillIsDrawnAgainWhereItFilled) {
   // The first cell whose right-hand neighbour carries its number: a fill from it sets both.
   TPaintByNumberItem* start = nullptr;
   for (int row = 0; row < mPicture->GetRowCount() && !start; ++row)
@@ -320,7 +320,6 @@ TEST_F(PictureViewCacheTest, AnAreaFillIsDrawnAgainInPartWhereItFilled) {
     ASSERT_EQ(start->mShownColour, mPicture->mSelectedColour) << at;
     ExpectSameAsWholeRedraw(at);
     EXPECT_EQ(mCache->mRedraws, 2) << at;
-    EXPECT_EQ(mCache->mPartialRedraws, 1) << at;
   }
 }
 

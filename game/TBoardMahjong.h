@@ -219,6 +219,9 @@ class TBoardMahjong : public TGameBase,
   void GoToScreen(TMyWindow* screen, const char* what);
   void DeleteProgressFile();
   TMyWindow* GameScreen() const;
+  // Whether a widget on the game screen (a panel button or slider) took the press of the drag now
+  // held: its moves over the picture are its own.
+  bool PanelWidgetHoldsThePointer() const;
   // The pointer inside the colour table's frame.
   bool InColourTable(const TMouseEvent& event) const;
   void ShowTip(const char* name);

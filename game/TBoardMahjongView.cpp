@@ -277,6 +277,9 @@ bool TBoardMahjong::InColourTable(const TMouseEvent& event) const {
 void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
   if (mClickSkip > 0) {
     mClickSkip = std::max(0, mClickSkip - 1);
+    // Let go, but a press on the game screen all the same: a release that follows once the wait
+    // is over ends a stroke.
+    if (mState == kStatePlaying) mPicture.OnPressLetGo();
     return;
   }
   if (mState != kStatePlaying) return;
@@ -289,7 +292,20 @@ void TBoardMahjong::OnMouseDown(const TMouseEvent& event) {
 void TBoardMahjong::OnMouseMove(const TMouseEvent& event) {
   // The moves of a click that is let go belong to it: they paint nothing either.
   if (mClickSkip > 0 || mState != kStatePlaying) return;
+  // So do those of a drag that began on a panel button or slider and crosses the picture: its
+  // release goes to the widget, and the picture paints nothing of it.
+  if (event.buttons != 0 && PanelWidgetHoldsThePointer()) return;
   mPicture.OnMouseMove(event);
+}
+
+bool TBoardMahjong::PanelWidgetHoldsThePointer() const {
+  TMyWindowManager* windows = TMyWindowManager::InstanceIfExists();
+  const TMyWindow* screen = GameScreen();
+  if (!windows || !screen) return false;
+  const TMyWindowContainer* held = windows->GetCapturedWindow();
+  for (; held && held != screen; held = held->mParent)
+    if (held->mParent == screen) return true;
+  return false;
 }
 
 void TBoardMahjong::OnMouseDrag(const TMouseEvent& event) {
@@ -385,7 +401,9 @@ void TBoardMahjong::OnSliderChange(int sliderId, float value, TBaseSlider* slide
   if (slider && slider == mZoomSlider) {
     mPicture.mZoom = value;
   } else if (slider && slider == mShadeSlider) {
-    mBackColour = TFloatColor(value, value, value, 1.0f);
+    // The profile keeps the shade as given; the background takes it within black and white.
+    const float grey = std::min(1.0f, std::max(0.0f, value));
+    mBackColour = TFloatColor(grey, grey, grey, 1.0f);
     GetUserInfo()->mBackShade = value;
   }
 }

@@ -30,7 +30,11 @@ std::wstring TMosaicStarCompleteLevel::GetText(const StarContext&) const {
 bool TMosaicStarHints::IsAchieved(const StarContext& context) const { return context.mHintsUsed <= mAllowed; }
 std::wstring TMosaicStarHints::GetText(const StarContext&) const { return Term(mTerm); }
 
-bool TMosaicStarErrors::IsAchieved(const StarContext& context) const { return context.mMistakes <= mAllowed; }
+bool TMosaicStarErrors::IsAchieved(const StarContext& context) const {
+  // No mistakes means a count of exactly 0: a count below it (kept from a progress file) is not.
+  if (mAllowed == 0) return context.mMistakes == 0;
+  return context.mMistakes <= mAllowed;
+}
 std::wstring TMosaicStarErrors::GetText(const StarContext&) const { return Term(mTerm); }
 
 bool TMosaicStar90Time::IsAchieved(const StarContext& context) const {

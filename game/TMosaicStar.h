@@ -58,7 +58,7 @@ VENDIRA_HINT_STAR(TMosaicStar5Hint, 4, "star_5hint")
 VENDIRA_HINT_STAR(TMosaicStar6Hint, 5, "star_6hint")
 #undef VENDIRA_HINT_STAR
 
-// Met when at most mAllowed mistakes were made.
+// Met when at most mAllowed mistakes were made; with none allowed, when the count is 0.
 class TMosaicStarErrors : public TMosaicStar {
  public:
   TMosaicStarErrors(const std::string& key, int allowed, const char* term)

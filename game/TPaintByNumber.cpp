@@ -24,8 +24,6 @@ namespace {
 // Zoom limits every picture starts from; a picture that fits larger raises the maximum.
 const float kMaxZoom = 3.0f;
 const float kMinZoom = 0.1f;
-// The most mistakes a progress file can bring in; far more than any level can take.
-const int kMaxStoredMistakes = 1000000;
 
 // trunc toward zero of a float that may be far outside the int range.
 int TruncToInt(float value) {
@@ -51,7 +49,8 @@ void TCellBlock::Reserve(size_t count) {
 
 TPaintByNumberItem& TCellBlock::Add(TPaintByNumber* picture, int rightColour, int row, int column,
                                     int cellSize) {
-  TPaintByNumberItem* cell = new (mCells + mSize) TPaintByNumberItem(picture, rightColour, row, column, cellSize);
+  TPaintByNumberItem* cell =
+      new (mCells + mSize) TPaintByNumberItem(picture, rightColour, row, column, cellSize);
   ++mSize;
   return *cell;
 }
@@ -108,7 +107,7 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
   mMaxZoom = kMaxZoom;
   mMinZoom = kMinZoom;
   mPressX = mPressY = mDragX = mDragY = mPanX = mPanY = 0;
-  mPressSeen = false;
+  mPressSeen = mPressOnScreen = false;
   mStrokeState = kStrokeIdle;
   mCellSize = cellSize;
   mFrameImage.Load(StringFormat("textures/scuare%d", cellSize));
@@ -265,8 +264,8 @@ void TPaintByNumber::LoadProgress() {
       return;
     }
   }
-  // A count from the file is bounded, so that counting on from it cannot overflow.
-  mMistakes = std::min(kMaxStoredMistakes, std::max(0, static_cast<int>(buffer.ReadInt32())));
+  // As stored, whatever its sign: CountMistake does not count past the largest.
+  mMistakes = buffer.ReadInt32();
   size_t i = 4;
   for (auto& row : mRows)
     for (TPaintByNumberItem* cell : row) cell->mShownColour = data[i++];
@@ -285,8 +284,9 @@ bool TPaintByNumber::SaveProgress() const {
     for (const TPaintByNumberItem* cell : row) buffer.WriteByte(static_cast<uint8_t>(cell->mShownColour));
   // Progress has no check value: a link in its place is written through only to a file that
   // reads as this picture's progress.
-  return buffer.SaveToFile(mProgressPath, false, 0,
-                           [this](const std::vector<uint8_t>& data) { return IsProgressOfThisPicture(data); });
+  return buffer.SaveToFile(mProgressPath, false, 0, [this](const std::vector<uint8_t>& data) {
+    return IsProgressOfThisPicture(data);
+  });
 }
 
 bool TPaintByNumber::IsProgressOfThisPicture(const std::vector<uint8_t>& data) const {
@@ -329,8 +329,7 @@ bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
   if (mSelectedColour != cell->mRightColour &&
       std::find(mStrokeWrongCells.begin(), mStrokeWrongCells.end(), cell) == mStrokeWrongCells.end()) {
     mStrokeWrongCells.push_back(cell);
-    ++mMistakes;
-    ++mStrokeMistakes;
+    CountMistake();
   }
   if (!cell->IsVisible() || cell->IsCorrect()) return false;
   if (cell->mShownColour != mSelectedColour) {
@@ -340,16 +339,24 @@ bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
   return true;
 }
 
+void TPaintByNumber::CountMistake() {
+  // The file's signed 32 bits hold the count: it stays at their largest rather than wrap.
+  if (mMistakes < std::numeric_limits<int32_t>::max()) ++mMistakes;
+  ++mStrokeMistakes;
+}
+
 bool TPaintByNumber::OnMouseDown(const TMouseEvent& event) {
   mStrokeMistakes = 0;
   mStrokeWrongCells.clear();
   mPressX = event.x;
   mPressY = event.y;
-  mPressSeen = true;
+  mPressSeen = mPressOnScreen = true;
   mStrokeState = kStrokeIdle;
   mDragX = mDragY = 0;
   return false;
 }
+
+void TPaintByNumber::OnPressLetGo() { mPressOnScreen = true; }
 
 bool TPaintByNumber::OnMouseMove(const TMouseEvent& event) {
   const int x = event.x;
@@ -358,7 +365,7 @@ bool TPaintByNumber::OnMouseMove(const TMouseEvent& event) {
   if (!HasCells()) return false;
   // With no button held, any press the picture had is over, though its release went elsewhere
   // (a swatch takes the release of a click on it).
-  if (buttons == kButtonNone) mPressSeen = false;
+  if (buttons == kButtonNone) mPressSeen = mPressOnScreen = false;
   if (buttons == kButtonRight && mStrokeState == kStrokeIdle) mStrokeState = kStrokePanning;
   if (mStrokeState == kStrokePanning && buttons != kButtonNone && mPressSeen && mZoom > 0.0f) {
     mDragX = TruncToInt(static_cast<float>(x - mPressX) / mZoom);
@@ -381,7 +388,11 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   const int x = event.x;
   const int y = event.y;
   if (!HasCells()) return false;
-  if (mStrokeState != kStrokePanning) {
+  // Only a stroke the picture had ends here: one pressed on it, or whose moves painted on it (a
+  // drag beside a tip, which keeps the press). The release of a press that went elsewhere (a tip's
+  // skip button, box or text, a panel button) judges and paints nothing.
+  const bool ownStroke = mPressOnScreen || mStrokeState == kStrokePainting;
+  if (mStrokeState != kStrokePanning && ownStroke) {
     TPaintByNumberItem* cell = CellAt(x, y);
     if (cell && InView(x, y)) JudgeAndPaint(cell);
     SaveProgress();
@@ -392,7 +403,7 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   mPanX += mDragX;
   mPanY += mDragY;
   mPressX = mPressY = mDragX = mDragY = 0;
-  mPressSeen = false;
+  mPressSeen = mPressOnScreen = false;
   mStrokeState = kStrokeIdle;
   mStrokeWrongCells.clear();
   return false;
@@ -437,10 +448,7 @@ int TPaintByNumber::FillArea(TPaintByNumberItem* start) {
       TPaintByNumberItem* next = mRows[static_cast<size_t>(at[0])][static_cast<size_t>(at[1])];
       if (next->mVisited || next->mRightColour != colour) continue;
       next->mVisited = 1;
-      if (wrong) {
-        ++mMistakes;
-        ++mStrokeMistakes;
-      }
+      if (wrong) CountMistake();
       if (next->mShownColour != mSelectedColour) {
         next->mShownColour = mSelectedColour;
         NoteCellChanged(next);
@@ -654,8 +662,8 @@ void TPaintByNumber::DrawFlatCells(float scale) {
   // is filled once with the last of them that shows, and neighbouring bands of one colour
   // together: the same pixels, at a cost set by the target's pixels rather than the cells.
   SDL_RendererInfo info;
-  const bool emptyIsOnePixel = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
-                               std::string(info.name) == "software";
+  const bool emptyIsOnePixel =
+      SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software";
   const TDisplayState& display = GetDisplayState();
   auto edge = [scale](int units, int offset) {
     return static_cast<int>(std::lround(static_cast<double>(units + offset) * static_cast<double>(scale)));
@@ -693,7 +701,8 @@ void TPaintByNumber::DrawFlatCells(float scale) {
       while (first < count && spans[static_cast<size_t>(first)].to <= pixel) ++first;
       while (last + 1 < count && spans[static_cast<size_t>(last + 1)].from <= pixel) ++last;
       if (first > last) continue;
-      if (!bands.empty() && bands.back().to == pixel && bands.back().first == first && bands.back().last == last)
+      if (!bands.empty() && bands.back().to == pixel && bands.back().first == first &&
+          bands.back().last == last)
         bands.back().to = pixel + 1;
       else
         bands.push_back(TBand{pixel, pixel + 1, first, last});
@@ -704,7 +713,8 @@ void TPaintByNumber::DrawFlatCells(float scale) {
   const std::vector<TBand> rowBands = bandsOf(rows, targetHeight);
   auto byte = [](float component) { return static_cast<Uint8>(static_cast<int>(component * 255.0f)); };
   auto same = [&byte](const TRgbaF& a, const TRgbaF& b) {
-    return byte(a.r) == byte(b.r) && byte(a.g) == byte(b.g) && byte(a.b) == byte(b.b) && byte(a.a) == byte(b.a);
+    return byte(a.r) == byte(b.r) && byte(a.g) == byte(b.g) && byte(a.b) == byte(b.b) &&
+           byte(a.a) == byte(b.a);
   };
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   auto fill = [&](const TRgbaF& colour, const TBand& rowBand, int left, int right) {

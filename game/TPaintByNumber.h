@@ -7,7 +7,8 @@
 //   colour (255 = unpainted)
 //
 // A progress file that is too short, or names a colour the picture does not have, is logged
-// and ignored: the picture then starts unpainted. Its mistake count is read within 0..1000000.
+// and ignored: the picture then starts unpainted. Its mistake count is kept as stored (a count
+// below zero too); counting on stops at the largest count the file can hold.
 #pragma once
 
 #include <algorithm>
@@ -84,6 +85,8 @@ class TPaintByNumber {
   virtual bool OnMouseMove(const TMouseEvent& event);
   virtual bool OnMouseDrag(const TMouseEvent& event);
   virtual bool OnMouseUp(const TMouseEvent& event);
+  // A press on the picture that its owner let go without a stroke: its release still ends one.
+  void OnPressLetGo();
   virtual bool OnDoubleClick(const TMouseEvent& event);
 
   // Builds the cells of a level picture and loads the player's progress for it. The owner
@@ -165,6 +168,11 @@ class TPaintByNumber {
   // only as moves and a release: measured from no press, it would throw the picture away, so it
   // pans nothing.
   bool mPressSeen = false;
+  // The press held was on the game screen: the picture had it, or the board let it go (the wait
+  // after the focus returns). A release with neither such a press nor painting moves before it
+  // (its press went to a tip's button, box or text, or to a panel button) judges and paints
+  // nothing.
+  bool mPressOnScreen = false;
   std::string mProgressPath;
   std::vector<bool> mCompleteMarks;
   TPaintRect mViewRect;
@@ -194,6 +202,8 @@ class TPaintByNumber {
   // counted the cell yet, then paints the cell when it is visible and not correct; true when it
   // was painted.
   bool JudgeAndPaint(TPaintByNumberItem* cell);
+  // One mistake more for the picture and the stroke.
+  void CountMistake();
   int FillArea(TPaintByNumberItem* start);
   void LoadProgress();
   // Draws every visible cell flat at the given scale into the current render target.

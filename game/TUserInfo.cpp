@@ -1,6 +1,5 @@
 #include "game/TUserInfo.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -19,16 +18,6 @@ const size_t kResultBytes = 12;
 // difficulty record.
 const size_t kModeRecordBytes = 29;
 const size_t kDifficultyBytes = 16;
-// The largest fill recharge and seconds per cell a profile keeps; the game's own ranges are
-// far inside them.
-const int kMaxFillRecharge = 3600;
-const float kMaxSecondsPerCell = 600.0f;
-
-float Clamped(float value, float low, float high, float otherwise) {
-  if (!(value == value)) return otherwise;
-  return std::min(high, std::max(low, value));
-}
-
 int ClampedSum(int value, int delta) {
   int64_t sum = static_cast<int64_t>(value) + delta;
   if (sum < 0) return 0;
@@ -172,10 +161,12 @@ void TUserInfo::Reset() {
 }
 
 bool TUserInfo::LoadExtra(TBaseBuffer& buffer) {
+  // The difficulty mode is kept as stored, 0 to 255: each use takes a value outside the four
+  // modes for none (no star list, no preset). The play mode picks one of the two mode records:
+  // any other value would index outside them.
   int difficultyMode = buffer.ReadByte();
   int playMode = buffer.ReadByte();
-  // Both pick entries of small tables: a value outside them is not one this program wrote.
-  if (difficultyMode > kNoDifficultyMode || playMode > 1) return false;
+  if (playMode > 1) return false;
   mDifficultyMode = difficultyMode;
   mPlayMode = playMode;
   mStoredNumber = buffer.ReadInt32();
@@ -183,21 +174,10 @@ bool TUserInfo::LoadExtra(TBaseBuffer& buffer) {
   if (!mModes[0].Load(buffer, kModeRecordBytes + kDifficultyBytes) ||
       !mModes[1].Load(buffer, kDifficultyBytes))
     return false;
+  // The volumes, the shade and the difficulty values stay as stored too: the sound manager and the
+  // board bring them into range where they apply them.
   mDifficulty->Read(buffer);
-  KeepInRanges();
   return !buffer.ReadPastEnd();
-}
-
-void TUserInfo::KeepInRanges() {
-  // What the sliders and options can show and set: volumes and the shade 0..1, the difficulty
-  // values not below 0 (off) and within reach of their sliders.
-  mMusicVolume = Clamped(mMusicVolume, 0.0f, 1.0f, 0.4f);
-  mSoundVolume = Clamped(mSoundVolume, 0.0f, 1.0f, 0.5f);
-  mVoiceVolume = Clamped(mVoiceVolume, 0.0f, 1.0f, 0.5f);
-  mBackShade = Clamped(mBackShade, 0.0f, 1.0f, 1.0f);
-  TBasePaintByNumberSettings& values = *mDifficulty;
-  values.fillcolorrecharge = std::min(kMaxFillRecharge, std::max(0, values.fillcolorrecharge));
-  values.secsperonecell = Clamped(values.secsperonecell, 0.0f, kMaxSecondsPerCell, 2.0f);
 }
 
 bool TUserInfo::IsProfileFile(const std::vector<uint8_t>& fileBytes) const {

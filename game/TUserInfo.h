@@ -81,8 +81,6 @@ class TUserInfo : public TBaseUserInfo {
   // next stage becomes current (level -1); 2 after the last stage (back to stage 0, level -1).
   int AdvanceStage();
   TModeProgress& GetCurrentModeRecord();
-  // Brings the values read from a file into the ranges the game can show and set.
-  void KeepInRanges();
 
   TModeProgress mModes[2];
   int mPlayMode = 0;

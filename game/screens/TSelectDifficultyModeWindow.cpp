@@ -1,5 +1,8 @@
 #include "game/screens/TSelectDifficultyModeWindow.h"
 
+#include <cmath>
+#include <limits>
+
 #include "app/platform/TLog.h"
 #include "app/TSettings.h"
 #include "app/TextUtils.h"
@@ -85,25 +88,31 @@ void TSelectDifficultyModeWindow::FindControls() {
   setRange(mTimer.slider, ranges->secsperonecellmin, ranges->secsperonecellmax);
 }
 
-void TSelectDifficultyModeWindow::ShowValue(TSimpleTextImage* label, float value) {
+void TSelectDifficultyModeWindow::ShowValue(TSimpleTextImage* label, double value) {
   if (!label) return;
-  if (value == 0.0f)
+  if (value == 0.0) {
     label->SetTextKey("off_txt");
+    return;
+  }
+  // A profile's value is shown as stored, also where its whole part is beyond an int's range.
+  const double whole = std::trunc(value);
+  if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
+    label->SetText(StringFormat("%d", static_cast<int>(whole)));
   else
-    label->SetText(StringFormat("%d", static_cast<int>(value)));
+    label->SetText(StringFormat("%.0f", whole));
 }
 
 void TSelectDifficultyModeWindow::ShowControl(const TCustomControl& control, int value, int minimum,
                                               int maximum) {
   SetTicked(control.toggle, value != 0);
   if (control.slider) {
-    // A range without width puts the thumb at the start instead of dividing by zero.
-    const float position = maximum != minimum
-                               ? static_cast<float>(value - minimum) / static_cast<float>(maximum - minimum)
-                               : 0.0f;
-    control.slider->SetPosition(position);
+    // A range without width puts the thumb at the start instead of dividing by zero. In doubles:
+    // a stored value far from the range would overflow the int difference.
+    const double span = static_cast<double>(maximum) - minimum;
+    const double position = maximum != minimum ? (static_cast<double>(value) - minimum) / span : 0.0;
+    control.slider->SetPosition(static_cast<float>(position));
   }
-  ShowValue(control.label, static_cast<float>(value));
+  ShowValue(control.label, value);
 }
 
 void TSelectDifficultyModeWindow::ShowValues(const TBasePaintByNumberSettings& values) {

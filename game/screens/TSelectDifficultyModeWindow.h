@@ -57,7 +57,7 @@ class TSelectDifficultyModeWindow : public TFlyWindow, public TFlyWindowListener
  private:
   void FindControls();
   // The value label: "off_txt" for 0, else the whole number.
-  static void ShowValue(TSimpleTextImage* label, float value);
+  static void ShowValue(TSimpleTextImage* label, double value);
   static void ShowControl(const TCustomControl& control, int value, int minimum, int maximum);
   // The toggle's value: the slider's value truncated when the toggle is checked, else 0.
   static int ReadControl(const TCustomControl& control);

@@ -7,6 +7,7 @@
 #include "game/TVendiraHintText.h"
 
 #include "tests/game/BoardTestKit.h"
+#include "tests/game/GameTestData.h"
 #include "widgets/TFlyWindow.h"
 
 namespace {
@@ -169,6 +170,46 @@ TEST_F(BoardTest, FlawlessPictureEarnsBothStars) {
   PaintAll(board);
   FinishLevel(board);
   EXPECT_EQ(mScreens.mResult.mStarsEarned, 2);
+}
+
+// A progress file's mistake count is kept as stored, below zero too, and counted on: a stored -5
+// and three mistakes finish the picture at -2, which the file keeps. -2 is not a count of none:
+// the no-mistake star is not earned, while a rule that allows mistakes is.
+TEST_F(BoardTest, AStoredMistakeCountIsCountedOnAndTheNoMistakeStarWantsNone) {
+  const struct {
+    const char* stars;
+    int32_t stored;
+    int mistakes;
+    int32_t finished;
+    int earned;
+  } cases[] = {
+      {"complete,0error", -5, 3, -2, 1},
+      {"complete,1error", -5, 3, -2, 2},
+      {"complete,0error", -3, 3, 0, 2},
+      {"complete,0error", 0, 0, 0, 2},
+      {"complete,4error", INT32_MAX, 2, INT32_MAX, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stars) + ", " + std::to_string(c.stored) + " stored");
+    ClearLevelTables();
+    WriteCatalogue(std::string(c.stars) + ";" + c.stars + ";" + c.stars + ";" + c.stars);
+    LoadStages();
+    Mode().mStage = 0;
+    Mode().mLevel = 0;
+    WriteFileBytes(UserFolder() + "/1/a0.dat",
+                   Bytes().I32(c.stored).U8(255).U8(255).U8(255).U8(255).U8(255).U8(255).Plain());
+    mScreens.mAsked.clear();
+    TBoardMahjong* board = Open();
+    ASSERT_EQ(board->mPicture.mMistakes, c.stored);
+    // Each a stroke of its own on the first cell, in a colour not its number.
+    for (int i = 0; i < c.mistakes; ++i) Paint(board, 0, 0, 1);
+    PaintAll(board);
+    FinishLevel(board);
+    EXPECT_EQ(mScreens.mContext.mMistakes, c.finished);
+    EXPECT_EQ(mScreens.mResult.mStarsEarned, c.earned);
+    EXPECT_EQ(ProgressFile("a0").substr(0, 4), Bytes().I32(c.finished).Plain());
+    DeleteBoard();
+  }
 }
 
 TEST_F(BoardTest, ScoreIsAtLeastOneHundredExceptOnTheNoScoreLayout) {

@@ -38,6 +38,11 @@ TEST(TMosaicStarTest, RulesJudgeTheirResults) {
       {"6hint", Context(6, 0, 0, 0), false},
       {"0error", Context(0, 0, 0, 0), true},
       {"0error", Context(0, 1, 0, 0), false},
+      // A count below zero (a progress file's, counted on) is no count of none; it is within the
+      // others' allowance.
+      {"0error", Context(0, -2, 0, 0), false},
+      {"1error", Context(0, -2, 0, 0), true},
+      {"4error", Context(0, INT32_MIN, 0, 0), true},
       {"3error", Context(0, 3, 0, 0), true},
       {"4error", Context(0, 4, 0, 0), true},
       {"4error", Context(0, 5, 0, 0), false},

@@ -215,8 +215,8 @@ TEST_F(PictureTest, DragPaintsEveryCellAndCountsAWrongCellOncePerStroke) {
   EXPECT_FALSE(mPicture->mCompleteMarks[1]);
   // A move with no button or outside the view paints nothing.
   mPicture->SelectColour(1);
-  mPicture->OnMouseDown(Event(500, 500, 1));
   mPicture->OnMouseMove(Event(At(2), At(0), 0));
+  mPicture->OnMouseDown(Event(500, 500, 1));
   mPicture->OnMouseMove(Event(At(2), 500, 1));
   EXPECT_EQ(Cell(0, 2)->mShownColour, 0);
   // A release outside the view judges nothing but still saves and reports the stroke.
@@ -529,27 +529,105 @@ TEST_F(PictureTest, PalettedPngWithATransparencyChunkIsReadThroughItsPalette) {
   EXPECT_FLOAT_EQ(mPicture->mPalette[1].a, 128.0f / 255.0f);
 }
 
-TEST_F(PictureTest, MistakeCountOfAProgressFileIsBounded) {
-  Build("many", 2, 1, {kRed, kGreen}, {0, 1});
-  for (int32_t stored : {2147483647, -5}) {
-    WriteFileBytes(UserFolder() + "/1/many.dat", Bytes().I32(stored).U8(255).U8(255).Plain());
-    Build("many", 2, 1, {kRed, kGreen}, {0, 1});
-    EXPECT_EQ(mPicture->mMistakes, stored < 0 ? 0 : 1000000) << stored;
-    // The next mistake counts on without overflowing.
+// The mistake count of a progress file is kept as stored, a negative one too, and counts on from
+// there; the count stops at the largest the file's signed 32 bits hold rather than wrap. What is
+// saved after the strokes is the count the player made of the stored one.
+TEST_F(PictureTest, MistakeCountOfAProgressFileIsKeptAsStoredAndCountsOnUpToTheLargest) {
+  const struct {
+    int32_t stored;
+    int wrongCells;  // clicked with the wrong colour, one stroke each
+    int32_t saved;
+  } cases[] = {
+      {-5, 3, -2},
+      {-5, 0, -5},
+      {INT32_MIN, 1, INT32_MIN + 1},
+      {0, 2, 2},
+      {1000001, 1, 1000002},
+      {INT32_MAX - 1, 3, INT32_MAX},
+      {INT32_MAX, 1, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.wrongCells) + " wrong cells");
+    Build("many", 3, 1, {kRed, kGreen}, {0, 0, 0});
+    WriteFileBytes(UserFolder() + "/1/many.dat", Bytes().I32(c.stored).U8(255).U8(255).U8(255).Plain());
+    Build("many", 3, 1, {kRed, kGreen}, {0, 0, 0});
+    EXPECT_EQ(mPicture->mMistakes, c.stored);
     mPicture->SelectColour(1);
-    Click(0, 0);
-    EXPECT_EQ(mPicture->mMistakes, stored < 0 ? 1 : 1000001) << stored;
+    mRecorder.mLog.clear();
+    for (int column = 0; column < c.wrongCells; ++column) Click(0, column);
+    EXPECT_EQ(mPicture->mMistakes, c.saved);
+    // Each stroke still tells its one mistake.
+    std::string told;
+    for (int column = 0; column < c.wrongCells; ++column) told += "M1@0," + std::to_string(column) + " done ";
+    EXPECT_EQ(mRecorder.mLog, told);
+    if (c.wrongCells > 0) {
+      Bytes saved;
+      saved.I32(c.saved);
+      for (int column = 0; column < 3; ++column) saved.U8(column < c.wrongCells ? 1 : 255);
+      EXPECT_EQ(ProgressFile("many"), saved.Plain());
+    }
+    // The area fill counts on the same way.
+    mPicture->OnDoubleClick(Event(At(1), At(0), 1));
+    const int64_t filled = static_cast<int64_t>(c.saved) + 3;
+    EXPECT_EQ(mPicture->mMistakes, static_cast<int32_t>(std::min<int64_t>(filled, INT32_MAX)));
   }
   // The same file damaged in every way: each loads or is refused, and play goes on.
+  Build("many", 2, 1, {kRed, kGreen}, {0, 1});
   const std::string sample = Bytes().I32(2147483647).U8(0).U8(255).Plain();
   for (const std::string& bytes : FuzzVariants(sample, 12)) {
     WriteFileBytes(UserFolder() + "/1/many.dat", bytes);
     Build("many", 2, 1, {kRed, kGreen}, {0, 1});
-    EXPECT_GE(mPicture->mMistakes, 0);
-    EXPECT_LE(mPicture->mMistakes, 1000000);
     mPicture->SelectColour(1);
     Click(0, 0);
     mPicture->OnDoubleClick(Event(At(1), At(0), 1));
+  }
+}
+
+// A release judges and paints its cell only at the end of a stroke the picture had: pressed on
+// it, or painting on it with its moves. A release whose press went elsewhere (a tip's button, a
+// panel button) changes no cell, counts no mistake, saves nothing and tells nothing.
+TEST_F(PictureTest, AReleaseJudgesItsCellOnlyInAStrokeThePictureHad) {
+  const struct {
+    const char* before;
+    void (*stroke)(TPaintByNumber&);
+    bool judged;
+  } cases[] = {
+      {"no press yet", [](TPaintByNumber&) {}, false},
+      {"a whole click before",
+       [](TPaintByNumber& p) { p.OnMouseDown(Event(At(0), At(0), 1)), p.OnMouseUp(Event(At(0), At(0), 1)); },
+       false},
+      {"a press whose release went elsewhere, then a move with no button",
+       [](TPaintByNumber& p) {
+         p.OnMouseDown(Event(At(1), At(0), 1));
+         p.OnMouseMove(Event(At(1), At(0), 0));
+       },
+       false},
+      {"a press on the picture", [](TPaintByNumber& p) { p.OnMouseDown(Event(At(1), At(0), 1)); }, true},
+      {"moves that painted, their press kept from the picture",
+       [](TPaintByNumber& p) { p.OnMouseMove(Event(At(0), At(1), 1)); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    std::filesystem::remove(UserFolder() + "/1/release.dat");
+    Build("release", 2, 2, {kRed, kGreen}, {0, 0, 0, 0});
+    mPicture->SelectColour(1);
+    c.stroke(*mPicture);
+    const std::vector<int> shown = Shown();
+    const int mistakes = mPicture->mMistakes;
+    const std::string file = ProgressFile("release");
+    mRecorder.mLog.clear();
+    mPicture->OnMouseUp(Event(At(1), At(1), 1));
+    if (!c.judged) {
+      EXPECT_EQ(Shown(), shown);
+      EXPECT_EQ(mPicture->mMistakes, mistakes);
+      EXPECT_EQ(ProgressFile("release"), file);
+      EXPECT_EQ(mRecorder.mLog, "");
+      continue;
+    }
+    EXPECT_EQ(Cell(1, 1)->mShownColour, 1);
+    EXPECT_EQ(mPicture->mMistakes, mistakes + 1);
+    EXPECT_EQ(ProgressFile("release").substr(0, 4), Bytes().I32(mPicture->mMistakes).Plain());
+    EXPECT_NE(mRecorder.mLog.find("done"), std::string::npos);
   }
 }
 
@@ -784,7 +862,8 @@ std::vector<uint32_t> ThumbnailCellByCell(TPaintByNumber& picture, int width, in
   SDL_RenderClear(renderer);
   const float pictureWidth = static_cast<float>(picture.mCellSize * picture.GetColumnCount());
   const float pictureHeight = static_cast<float>(picture.mCellSize * picture.GetRowCount());
-  const float s = std::min(static_cast<float>(width) / pictureWidth, static_cast<float>(height) / pictureHeight);
+  const float s =
+      std::min(static_cast<float>(width) / pictureWidth, static_cast<float>(height) / pictureHeight);
   TDisplayState& display = GetDisplayState();
   const TDisplayState kept = display;
   display.mDrawOffsetX =
@@ -818,15 +897,14 @@ TEST_F(PictureDrawTest, ABigPicturesThumbnailShowsWhatItsCellsDrawnOneByOneShow)
       if ((x + 2 * y) % 3 == 0) cell->mShownColour = cell->mRightColour;
       if ((x * y) % 11 == 1) cell->mShownColour = (cell->mRightColour + 1) % mPicture->mColourCount;
     }
-  const struct {
-    int w, h;
-  } sizes[] = {{200, 200}, {57, 31}, {123, 301}, {1000, 520}, {1400, 900}};
+  const struct { int w, h; } sizes[] = {{200, 200}, {57, 31}, {123, 301}, {1000, 520}, {1400, 900}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
     StaticImage thumbnail;
     mPicture->RenderToTexture(thumbnail, size.w, size.h);
     ASSERT_TRUE(thumbnail.GetTexture());
-    const std::vector<uint32_t> drawn = TexturePixels(thumbnail.GetTexture()->GetSdlTexture(), size.w, size.h);
+    const std::vector<uint32_t> drawn =
+        TexturePixels(thumbnail.GetTexture()->GetSdlTexture(), size.w, size.h);
     const std::vector<uint32_t> expected = ThumbnailCellByCell(*mPicture, size.w, size.h);
     size_t differing = 0;
     for (size_t i = 0; i < drawn.size(); ++i)

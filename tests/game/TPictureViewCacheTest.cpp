@@ -282,6 +282,47 @@ TEST_F(PictureViewCacheTest, AFirstDrawingAfterTheCacheIsReleasedIsWholeInItsFra
   EXPECT_GT(mCache->mBands, bandsBefore);
 }
 
+// An area fill tells the cells it sets, as a stroke tells its cells: the next frame draws them
+// again and shows exactly what a whole redraw shows, at every zoom and with the fill in the right
+// colour or a wrong one.
+TEST_F(PictureViewCacheTest, AnAreaFillIsDrawnAgainWhereItFilled) {
+  // The first cell whose right-hand neighbour carries its number: a fill from it sets both.
+  TPaintByNumberItem* start = nullptr;
+  for (int row = 0; row < mPicture->GetRowCount() && !start; ++row)
+    for (int column = 0; column + 1 < mPicture->GetColumnCount() && !start; ++column)
+      if (mPicture->GetCell(row, column)->mRightColour == mPicture->GetCell(row, column + 1)->mRightColour)
+        start = mPicture->GetCell(row, column);
+  ASSERT_NE(start, nullptr);
+  const struct {
+    float zoom;
+    bool right;
+  } views[] = {{0.7f, true}, {1.3f, false}, {0.45f, false}};
+  for (const auto& view : views) {
+    const std::string at =
+        "zoom " + std::to_string(view.zoom) + (view.right ? ", right colour" : ", wrong colour");
+    for (auto& row : mPicture->mRows)
+      for (TPaintByNumberItem* cell : row) cell->mShownColour = TPaintByNumberItem::kUnpainted;
+    mPicture->mCellChanges.NoteAll();
+    mCache = std::make_unique<TPictureViewCache>();
+    mPicture->mZoom = view.zoom;
+    mPicture->SelectColour(view.right ? start->mRightColour : (start->mRightColour + 1) % 3);
+    mScreen->Clear(9, 9, 9, 255);
+    mCache->Draw(*mPicture, kBack, 1.0f);
+    TMouseEvent click;
+    click.x = click.screenX = static_cast<int>(
+        (mPicture->ColumnEdgeOnScreen(start->mColumn) + mPicture->ColumnEdgeOnScreen(start->mColumn + 1)) *
+        0.5f);
+    click.y = click.screenY = static_cast<int>(
+        (mPicture->RowEdgeOnScreen(start->mRow) + mPicture->RowEdgeOnScreen(start->mRow + 1)) * 0.5f);
+    click.buttons = 1;
+    ASSERT_EQ(mPicture->CellAt(click.x, click.y), start) << at;
+    mPicture->OnDoubleClick(click);
+    ASSERT_EQ(start->mShownColour, mPicture->mSelectedColour) << at;
+    ExpectSameAsWholeRedraw(at);
+    EXPECT_EQ(mCache->mRedraws, 2) << at;
+  }
+}
+
 TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {
   SDL_Texture* other =
       SDL_CreateTexture(mScreen->Get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 50, 50);

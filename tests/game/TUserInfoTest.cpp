@@ -201,7 +201,6 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
   hugeResults.U8(4).U8(0).I32(0).I32(1000);
   hugeResults.I32(0).I32(-1).I32(0).I32(0).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(0x7FFFFFFF);
   cases.push_back({"result count past the end", hugeResults.WithCheck()});
-  cases.push_back({"difficulty mode 5", Layout(2, 0, 5, 0).WithCheck()});
   cases.push_back({"play mode 2", Layout(2, 0, 4, 2).WithCheck()});
   Bytes shortTail = good;
   shortTail.data.resize(shortTail.data.size() - 4);
@@ -320,37 +319,91 @@ TEST_F(UserInfoTest, ANegativeResultCountBeforeStoredResultsReadsOnAndAnswersFal
   }
 }
 
-TEST_F(UserInfoTest, ValuesFromTheFileStayInTheRangesTheGameShows) {
+// The values the profile reads in its own way are kept as read: the difficulty mode is a byte (0
+// to 255; a mode outside the four picks no star list and no preset where it is used), and the
+// volumes, the shade, the fill recharge and the seconds per cell are as stored, whatever their
+// range: the sound manager and the board bring them into range where they apply them. The
+// profile loads whole, nothing is set aside, and a save writes every byte back as it was.
+TEST_F(UserInfoTest, ValuesFromTheFileAreKeptAsStoredAndSavedBackByteForByte) {
   Stages({2}, 0);
   struct Case {
-    int32_t volume, shade, fill, seconds;  // as stored: thousandths for the floats
-    float wantVolume, wantShade;
-    int wantFill;
-    float wantSeconds;
+    uint8_t mode;
+    int32_t music, voice, sound, shade, fill, seconds;  // the floats as stored: thousandths
   };
   const Case cases[] = {
-      {250, 300, 45, 3000, 0.25f, 0.3f, 45, 3.0f},
-      {1000000, -5000, -7, -2000, 1.0f, 0.0f, 0, 0.0f},
-      {-1, 2147483647, 2147483647, 2147483647, 0.0f, 1.0f, 3600, 600.0f},
+      {0, 250, 500, 750, 300, 45, 3000},
+      {7, 1000000, -1, 5000, -5000, 5000, 900000},
+      {5, INT32_MIN, INT32_MAX, 0, INT32_MAX, -7, -2000},
+      {255, 1001, -1000, 2000, 1500, INT32_MIN, INT32_MIN},
+      {4, 0, 0, 0, 0, INT32_MAX, INT32_MAX},
   };
+  auto asStored = [](int32_t thousandths) { return static_cast<float>(thousandths / 1000.0); };
   for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", fill " + std::to_string(c.fill) + ", seconds " +
+                 std::to_string(c.seconds));
     Bytes b;
-    b.I32(1000).I32(c.volume).I32(c.volume).I32(c.volume).I32(0).U8(0).U8(0).U16(0);
-    b.U8(4).U8(0).I32(0).I32(c.shade);
+    b.I32(1000).I32(c.music).I32(c.voice).I32(c.sound).I32(0).U8(0).U8(0).U16(0);
+    b.U8(c.mode).U8(0).I32(0).I32(c.shade);
     for (int results : {2, 0}) {
       b.I32(0).I32(-1).I32(0).I32(0).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(results);
       for (int i = 0; i < results; ++i) b.I32(0).I32(0).I32(0);
     }
     b.I32(c.fill).I32(0).I32(0).I32(c.seconds);
     WriteProfile(b);
+    std::filesystem::remove(ProfilePath() + ".damaged");
     TUserInfo info;
-    EXPECT_TRUE(info.LoadFromFile("user:user1")) << c.volume;
-    EXPECT_FLOAT_EQ(info.mMusicVolume, c.wantVolume) << c.volume;
-    EXPECT_FLOAT_EQ(info.mSoundVolume, c.wantVolume) << c.volume;
-    EXPECT_FLOAT_EQ(info.mVoiceVolume, c.wantVolume) << c.volume;
-    EXPECT_FLOAT_EQ(info.mBackShade, c.wantShade) << c.volume;
-    EXPECT_EQ(info.mDifficulty->fillcolorrecharge, c.wantFill) << c.volume;
-    EXPECT_FLOAT_EQ(info.mDifficulty->secsperonecell, c.wantSeconds) << c.volume;
+    EXPECT_TRUE(info.LoadFromFile("user:user1"));
+    EXPECT_EQ(info.mDifficultyMode, c.mode);
+    EXPECT_FLOAT_EQ(info.mMusicVolume, asStored(c.music));
+    EXPECT_FLOAT_EQ(info.mVoiceVolume, asStored(c.voice));
+    EXPECT_FLOAT_EQ(info.mSoundVolume, asStored(c.sound));
+    EXPECT_FLOAT_EQ(info.mBackShade, asStored(c.shade));
+    EXPECT_EQ(info.mDifficulty->fillcolorrecharge, c.fill);
+    EXPECT_FLOAT_EQ(info.mDifficulty->secsperonecell, asStored(c.seconds));
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath() + ".damaged"));
+    ASSERT_TRUE(info.SaveToFile("user:user1"));
+    EXPECT_EQ(ReadFileBytes(ProfilePath()), b.WithCheck());
+  }
+}
+
+// A save through a link replaces the file it leads to only when that file is a whole profile: one
+// with bytes after the profile, under a check value that holds, is the player's, not a profile.
+// Its link goes aside, the file stays byte for byte, and the save lands in the game's folder.
+TEST_F(UserInfoTest, ASaveWritesThroughALinkOnlyToAWholeProfile) {
+  Stages({2}, 0);
+  auto Twice = [](Bytes once) {
+    Bytes twice = once;
+    twice.data.insert(twice.data.end(), once.data.begin(), once.data.end());
+    return twice;
+  };
+  const std::string elsewhere = (mWork / "synced").string();
+  std::filesystem::create_directories(elsewhere);
+  const struct {
+    const char* what;
+    Bytes target;
+    bool written;
+  } cases[] = {
+      {"a whole profile", Layout(2, 0), true},
+      {"a profile and one byte more", Bytes(Layout(2, 0)).U8(0), false},
+      {"a profile and a second one", Twice(Layout(2, 0)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = elsewhere + "/profile";
+    const std::string stored = c.target.WithCheck();
+    WriteFileBytes(target, stored);
+    std::filesystem::remove(ProfilePath());
+    std::filesystem::remove(ProfilePath() + ".damaged");
+    std::filesystem::create_symlink(target, ProfilePath());
+    TUserInfo info;
+    info.mDifficultyMode = 2;
+    ASSERT_TRUE(info.SaveToFile("user:user1"));
+    TUserInfo saved;
+    ASSERT_TRUE(saved.LoadFromFile("user:user1"));
+    EXPECT_EQ(saved.mDifficultyMode, 2);
+    EXPECT_EQ(std::filesystem::is_symlink(ProfilePath()), c.written);
+    EXPECT_EQ(ReadFileBytes(target) == stored, !c.written);
+    EXPECT_EQ(std::filesystem::is_symlink(ProfilePath() + ".damaged"), !c.written);
   }
 }
 

@@ -790,6 +790,170 @@ TEST_F(BoardFlowTest, ARightDragPansThePictureOnlyFromAPressOnIt) {
   }
 }
 
+// A release over the picture paints and judges its cell only in a stroke the picture had. A tip
+// takes every press, and its skip button, its box and its texts end the step with a release that
+// goes on to the game screen; a panel button takes a press on itself and keeps its release. None
+// of them paints the cell under the pointer, counts a mistake or touches the progress file. A
+// press on the picture and its release, and a drag begun on the picture, paint as ever.
+TEST_F(BoardFlowTest, AReleaseOverThePicturePaintsOnlyInAStrokeThePictureHad) {
+  Start();
+  // A tip no level shows by itself, shown for each row and left unrecorded.
+  MakePlayer(0, 1, 0, {"TipChangeBackColor"});
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  TPaintByNumber& picture = Picture();
+  const std::string progress =
+      UserFolder() + "/" + GetSettings()->GetCurrentUserKey() + "/" + board->mLevel->mTitle + ".dat";
+  // Where a widget's middle stands on the screen.
+  auto middle = [](TMyWindow* widget) {
+    int x = 0, y = 0;
+    widget->GetAbsolutePosition(&x, &y);
+    return Point{x + widget->GetWidth() / 2, y + widget->GetHeight() / 2};
+  };
+  // A colour other than the cell's number, picked on the colour table before the row's tip.
+  auto pickWrongColour = [&](const TPaintByNumberItem* cell) {
+    const int wrong = cell->mRightColour == 0 ? 1 : 0;
+    ClickPoint(SwatchCentre(wrong));
+    Frames(2);
+    ASSERT_EQ(picture.mSelectedColour, wrong);
+  };
+  enum Kind { kTipClick, kPanelDrag, kPictureClick, kPictureDrag };
+  struct Row {
+    const char* what;
+    Kind kind;
+    // The point released on, for a tip row found on the pop-up at rest.
+    Point (*at)(TMyTutorialWindow*);
+    bool paints;
+  };
+  const Row rows[] = {
+      {"the tip's skip button", kTipClick,
+       [](TMyTutorialWindow* tip) {
+         int x = 0, y = 0;
+         tip->mSkipButton->GetAbsolutePosition(&x, &y);
+         return Point{x + tip->mSkipButton->GetWidth() / 2, y + tip->mSkipButton->GetHeight() / 2};
+       },
+       false},
+      // The pop-up's box beside its texts and button: a release there closes the step.
+      {"the tip's box", kTipClick,
+       [](TMyTutorialWindow* tip) {
+         return Point{tip->GetX() + tip->GetWidth() - 8, tip->GetY() + 8};
+       },
+       false},
+      {"the tip's text", kTipClick,
+       [](TMyTutorialWindow* tip) {
+         int x = 0, y = 0;
+         tip->mFirstText->GetAbsolutePosition(&x, &y);
+         return Point{x + tip->mFirstText->GetWidth() / 2, y + tip->mFirstText->GetHeight() / 2};
+       },
+       false},
+      {"the tip's second text", kTipClick,
+       [](TMyTutorialWindow* tip) {
+         int x = 0, y = 0;
+         tip->mSecondText->GetAbsolutePosition(&x, &y);
+         return Point{x + tip->mSecondText->GetWidth() / 4, y + tip->mSecondText->GetHeight() / 2};
+       },
+       false},
+      {"a panel button pressed and released over the picture", kPanelDrag, nullptr, false},
+      {"a press on the picture and its release", kPictureClick, nullptr, true},
+      {"a drag begun on the picture", kPictureDrag, nullptr, true},
+  };
+  // The panel rows and the picture's own land on a cell in the middle of the picture.
+  const Point centre{picture.mViewRect.x + picture.mViewRect.w / 2,
+                     picture.mViewRect.y + picture.mViewRect.h / 2};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Seconds(1.5f);
+    ASSERT_FALSE(TipIsUp());
+    Point at = centre;
+    TMyTutorialWindow* tip = nullptr;
+    if (row.kind == kTipClick) {
+      ShowTutorial("TipChangeBackColor", false, -1, "");
+      Settle();
+      ASSERT_TRUE(TipIsUp());
+      tip = TMyTutorialWindow::InstanceIfExists();
+      at = row.at(tip);
+      ASSERT_TRUE(at.x >= tip->GetX() && at.x < tip->GetX() + tip->GetWidth() && at.y >= tip->GetY() &&
+                  at.y < tip->GetY() + tip->GetHeight());
+    }
+    TPaintByNumberItem* cell = picture.CellAt(at.x, at.y);
+    ASSERT_NE(cell, nullptr) << "the release must fall on a cell of the picture";
+    ASSERT_TRUE(cell->IsVisible());
+    // Off the tip, the release lands on the middle of the cell, clear of its neighbours.
+    if (!tip) at = CellCentre(cell);
+    // The tip's row picks its colour before the tip: a click on a swatch would end the step.
+    if (tip) {
+      tip->Close(0);
+      Settle();
+    }
+    pickWrongColour(cell);
+    if (tip) {
+      ShowTutorial("TipChangeBackColor", false, -1, "");
+      Settle();
+      ASSERT_TRUE(TipIsUp());
+    }
+    Frames(2);
+    const int shownBefore = cell->mShownColour;
+    const int mistakesBefore = picture.mMistakes;
+    const std::string fileBefore = ReadFileBytes(progress);
+
+    switch (row.kind) {
+      case kTipClick:
+      case kPictureClick:
+        ClickPoint(at);
+        break;
+      case kPanelDrag: {
+        const Point button = middle(board->mFitButton);
+        PushMotion(button.x, button.y);
+        Frames(1);
+        PushButton(SDL_MOUSEBUTTONDOWN, button.x, button.y);
+        Frames(1);
+        PushMotion((button.x + at.x) / 2, (button.y + at.y) / 2, SDL_BUTTON_LMASK);
+        Frames(1);
+        PushMotion(at.x, at.y, SDL_BUTTON_LMASK);
+        Frames(1);
+        PushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+        Frames(2);
+        break;
+      }
+      case kPictureDrag: {
+        const Point from{at.x - static_cast<int>(picture.mZoom * static_cast<float>(picture.mCellSize)),
+                         at.y};
+        PushMotion(from.x, from.y);
+        Frames(1);
+        PushButton(SDL_MOUSEBUTTONDOWN, from.x, from.y);
+        Frames(1);
+        PushMotion(at.x, at.y, SDL_BUTTON_LMASK);
+        Frames(1);
+        PushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+        Frames(2);
+        break;
+      }
+    }
+    Frames(2);
+    if (tip) {
+      EXPECT_FALSE(TipIsUp()) << "the release ends the step";
+    }
+    const std::string fileAfter = ReadFileBytes(progress);
+    if (!row.paints) {
+      EXPECT_EQ(cell->mShownColour, shownBefore);
+      EXPECT_EQ(picture.mMistakes, mistakesBefore);
+      EXPECT_EQ(fileAfter, fileBefore);
+      continue;
+    }
+    // What the player gets: the cell in the selected colour, a mistake, both in the file.
+    EXPECT_EQ(cell->mShownColour, picture.mSelectedColour);
+    EXPECT_GT(picture.mMistakes, mistakesBefore);
+    ASSERT_EQ(fileAfter.size(), 4u + static_cast<size_t>(picture.GetRowCount() * picture.GetColumnCount()));
+    int32_t stored = 0;
+    for (int i = 3; i >= 0; --i)
+      stored = stored * 256 + static_cast<uint8_t>(fileAfter[static_cast<size_t>(i)]);
+    EXPECT_EQ(stored, picture.mMistakes);
+    EXPECT_EQ(static_cast<uint8_t>(
+                  fileAfter[4 + static_cast<size_t>(cell->mRow * picture.GetColumnCount() + cell->mColumn)]),
+              picture.mSelectedColour);
+  }
+}
+
 // The cursor is the one of whatever lies under the pointer, at every move: "active" over a tip's
 // skip button and the default one once the tip has flown away; a slider's drag cursor over its
 // thumb, with or without a tip up; the default one over a tip's box, and over the empty panel

@@ -352,8 +352,8 @@ TEST_F(PlayLevelTest, ALevelOf320By240CellsShowsWholeAtFitAndKeepsItsStroke) {
   auto numberAt = [](int x, int y) { return static_cast<uint8_t>((x / 40 + y / 40) % 4); };
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) indices[static_cast<size_t>(y) * kWidth + x] = numberAt(x, y);
-  ASSERT_TRUE(
-      WritePalettedPng((mWork / "assets/textures" / level->mPath).string(), kWidth, kHeight, palette, indices));
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures" / level->mPath).string(), kWidth, kHeight, palette,
+                               indices));
 
   OpenFirstLevel();
   if (HasFatalFailure()) return;
@@ -409,7 +409,8 @@ TEST_F(PlayLevelTest, ALevelOf320By240CellsShowsWholeAtFitAndKeepsItsStroke) {
       ReadText(UserFolder() + "/" + GetSettings()->GetCurrentUserKey() + "/" + title + ".dat");
   ASSERT_EQ(progress.size(), 4u + static_cast<size_t>(kWidth) * kHeight);
   size_t paintedCells = 0;
-  for (size_t i = 4; i < progress.size(); ++i) paintedCells += static_cast<uint8_t>(progress[i]) != 255 ? 1 : 0;
+  for (size_t i = 4; i < progress.size(); ++i)
+    paintedCells += static_cast<uint8_t>(progress[i]) != 255 ? 1 : 0;
   EXPECT_EQ(paintedCells, 1u);
   EXPECT_EQ(static_cast<uint8_t>(progress[4 + 130 * kWidth + 250]), colour);
   EXPECT_EQ(Log().find("more than"), std::string::npos) << Log();
@@ -1023,7 +1024,8 @@ TEST_F(IdleFramesTest, ABigPictureDrawnInPartShowsWhatWholeFramesShowAfterZoomPa
   // Design units to the window's pixels.
   auto onWindow = [](Point at) {
     const TDisplayState& d = GetDisplayState();
-    return Point{static_cast<int>(std::lround(at.x * d.mScaleX)), static_cast<int>(std::lround(at.y * d.mScaleY))};
+    return Point{static_cast<int>(std::lround(at.x * d.mScaleX)),
+                 static_cast<int>(std::lround(at.y * d.mScaleY))};
   };
   const TPaintRect& view = picture.mViewRect;
   const Point middle = {view.x + view.w / 2, view.y + view.h / 2};
@@ -1060,7 +1062,8 @@ TEST_F(IdleFramesTest, ABigPictureDrawnInPartShowsWhatWholeFramesShowAfterZoomPa
     // Where the cell shows now, panned as it is.
     auto centre = [&](const TPaintByNumberItem* cell, int nudge) {
       picture.UpdateOrigin();
-      const float x = (picture.ColumnEdgeOnScreen(cell->mColumn) + picture.ColumnEdgeOnScreen(cell->mColumn + 1)) * 0.5f;
+      const float x =
+          (picture.ColumnEdgeOnScreen(cell->mColumn) + picture.ColumnEdgeOnScreen(cell->mColumn + 1)) * 0.5f;
       const float y = (picture.RowEdgeOnScreen(cell->mRow) + picture.RowEdgeOnScreen(cell->mRow + 1)) * 0.5f;
       return onWindow(Point{static_cast<int>(x) + nudge, static_cast<int>(y) + nudge});
     };
@@ -1108,6 +1111,81 @@ TEST_F(IdleFramesTest, ABigPictureDrawnInPartShowsWhatWholeFramesShowAfterZoomPa
     Frames(2);
     EXPECT_EQ(DrawnOver(10), 0) << window;
   }
+}
+
+// A cell's number is wider than its cell and reaches over its edges: a painted cell is drawn again
+// in every tile of the view that its number reached, so a number gone from a finished cell is gone
+// from the screen too. Cells at the picture's right edge, their number reaching a few units into
+// the next tile of the view, at two zooms; each frame drawn in part shows what the same frame
+// drawn whole shows.
+TEST_F(IdleFramesTest, APaintedCellIsDrawnAgainAsFarAsItsNumberReached) {
+  // Numbers inked across their whole glyph box, first and last rows clear as the strip leaves them.
+  SDL_Surface* glyphs = SDL_CreateRGBSurfaceWithFormat(
+      0, TPaintByNumberItem::kGlyphWidth, TPaintByNumberItem::kGlyphHeight * 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(glyphs, nullptr);
+  SDL_FillRect(glyphs, nullptr, SDL_MapRGBA(glyphs->format, 0, 0, 0, 0));
+  for (int glyph = 0; glyph < 4; ++glyph) {
+    SDL_Rect ink = {0, glyph * TPaintByNumberItem::kGlyphHeight + 1, TPaintByNumberItem::kGlyphWidth,
+                    TPaintByNumberItem::kGlyphHeight - 2};
+    SDL_FillRect(glyphs, &ink, SDL_MapRGBA(glyphs->format, 255, 255, 255, 255));
+  }
+  ASSERT_EQ(IMG_SavePNG(glyphs, (mWork / "assets/textures/tilesets/basenumbers20.png").string().c_str()), 0);
+  SDL_FreeSurface(glyphs);
+  TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
+  ASSERT_NE(level, nullptr);
+  const int kColumns = 6, kRows = 4;
+  std::vector<uint8_t> indices;
+  for (int i = 0; i < kColumns * kRows; ++i) indices.push_back(static_cast<uint8_t>((i / 2) % 2));
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures" / level->mPath).string(), kColumns, kRows,
+                               {{200, 30, 30}, {30, 60, 200}}, indices));
+  OpenFirstLevel();
+  if (HasFatalFailure()) return;
+  TPaintByNumber& picture = Picture();
+  ASSERT_EQ(picture.GetColumnCount(), kColumns);
+  const TPaintRect& view = picture.mViewRect;
+  const int kTile = 64;  // the view's tiles, in design units
+  int checked = 0;
+  for (float zoom : {1.5f, 2.5f}) {
+    for (int row = 0; row < kRows; ++row) {
+      const std::string what = "zoom " + std::to_string(zoom) + ", row " + std::to_string(row);
+      TPaintByNumberItem* cell = picture.GetCell(row, kColumns - 1);
+      // The number reaches (glyph width - cell) / 2 units past the cell's right edge: a pan that
+      // leaves that edge 2 to 4 units (more with the row) short of a tile's edge.
+      const float reach =
+          0.5f * static_cast<float>(TPaintByNumberItem::kGlyphWidth - picture.mCellSize) * zoom;
+      const float shortBy = 2.0f + static_cast<float>(row);
+      ASSERT_GT(reach, shortBy + 2.0f) << what;
+      picture.mZoom = zoom;
+      bool placed = false;
+      for (int pan = -400; pan <= 400 && !placed; ++pan) {
+        picture.mPanX = pan;
+        picture.UpdateOrigin();
+        const float edge = picture.ColumnEdgeOnScreen(kColumns) - static_cast<float>(view.x);
+        const float gap = std::ceil(edge / kTile) * kTile - edge;
+        placed = edge > kTile && edge < static_cast<float>(view.w - kTile) && gap >= shortBy &&
+                 gap <= shortBy + 1.0f;
+      }
+      ASSERT_TRUE(placed) << what;
+      Frames(2);
+      const Point swatch = SwatchCentre(cell->mRightColour);
+      Click(swatch);
+      ASSERT_EQ(picture.mSelectedColour, cell->mRightColour) << what;
+      Frames(2);
+      ASSERT_EQ(DifferingFromWholeFrame(), 0u) << what << ", before";
+      // Clicked near its left edge: the pointer stands clear of where the number reaches.
+      const Point onCell = {
+          static_cast<int>(picture.ColumnEdgeOnScreen(kColumns - 1)) + 3,
+          static_cast<int>((picture.RowEdgeOnScreen(row) + picture.RowEdgeOnScreen(row + 1)) * 0.5f)};
+      const uint64_t inPart = GetFramesDrawnInPart();
+      Click(onCell);
+      ASSERT_TRUE(cell->IsCorrect()) << what;
+      Frames(1);
+      EXPECT_EQ(DifferingFromWholeFrame(), 0u) << what;
+      EXPECT_GT(GetFramesDrawnInPart(), inPart) << what;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 8);
 }
 
 // The kept-texture path a graphics card takes, on the software renderer: frames draw into a

@@ -336,7 +336,11 @@ bool FontData::RunCommand(int command, const ListDataElement& args) {
       std::vector<int32_t> widths;
       if (!nameText || !GetIntList(*a[2], ints) || ints.size() != 4 || !GetIntList(*a[3], widths))
         return Error(kWrongType);
-      if (!ChargeCount(static_cast<long>(widths.size()) * 5 + 1)) return false;
+      // One value charged a rectangle, its four numbers with it: a width written in the command
+      // (a digit and a separator at least) is charged once as it is split and once here, within
+      // the file's one a byte; widths named by a define, which cost nothing to name again, still
+      // cannot make values without bound.
+      if (!ChargeCount(static_cast<long>(widths.size()) + 1)) return false;
       ListDataElement* list = new ListDataElement();
       uint32_t x = static_cast<uint32_t>(ints[0]);  // wraps instead of overflowing
       for (int32_t width : widths) {

@@ -133,10 +133,10 @@ TEST_F(FontDataTest, ImageMapChecksTheImageBounds) {
 // Each rectangle and point is an integer list: its values may be defines or quoted numbers, and
 // a quoted define name may stand for the whole of it. Only its length is then checked.
 TEST_F(FontDataTest, RectanglesAndPointsReadDefinesAndQuotedNumbers) {
-  ASSERT_TRUE(
-      Loads("Define N '5'; Define Q (1 2); Define R (5 2 '7' 0x9); CreateLayer L; LayerSetImage L 'atlas.png';"
-            "LayerSetCharOffsets L ('a' 'b' 'c') ('Q' ('-3' N) (N '4'));"
-            "LayerSetImageMap L ('a' 'b' 'c') ((N 3 '4' 0x6) 'R' ('1' 1 N N))"));
+  ASSERT_TRUE(Loads(
+      "Define N '5'; Define Q (1 2); Define R (5 2 '7' 0x9); CreateLayer L; LayerSetImage L 'atlas.png';"
+      "LayerSetCharOffsets L ('a' 'b' 'c') ('Q' ('-3' N) (N '4'));"
+      "LayerSetImageMap L ('a' 'b' 'c') ((N 3 '4' 0x6) 'R' ('1' 1 N N))"));
   struct Expected {
     wchar_t c;
     int x, y, w, h, offsetX, offsetY;
@@ -181,6 +181,19 @@ TEST_F(FontDataTest, SpanRectListsDescribeARowOfGlyphs) {
   ASSERT_TRUE(Loads("CreateHorzSpanRectList R (10 20 0 30) (5 7); CreateHorzSpanRectList E (1 2 3 4) ()"));
   EXPECT_EQ(DescParserW::ToString(*mData->GetDefine(L"r")), L"((10, 20, 5, 30), (15, 20, 7, 30))");
   EXPECT_EQ(DescParserW::ToString(*mData->GetDefine(L"e")), L"()");
+}
+
+// Widths named by a define cost nothing to name again: rows made from them over and over are
+// still bounded by the file's budget of values.
+TEST_F(FontDataTest, RowsMadeAgainAndAgainFromADefineAreBounded) {
+  std::string text = "Define W (";
+  for (int i = 0; i < 100000; ++i) text += "1 ";
+  text += ");";
+  for (int i = 0; i < 30; ++i) text += "CreateHorzSpanRectList R (0 0 0 8) W;";
+  text += "Define Later 1";
+  EXPECT_FALSE(Loads(text));
+  EXPECT_NE(mData->GetDefine(L"r"), nullptr);  // the rows before the bound were made
+  EXPECT_EQ(mData->GetDefine(L"later"), nullptr);
 }
 
 TEST_F(FontDataTest, KerningPairs) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/TTextureCache.h"
+#include "graphics/fonts/DescParserW.h"
 #include "graphics/fonts/FontData.h"
 #include "support/GraphicsTest.h"
 
@@ -219,6 +220,31 @@ TEST_F(ImageFontTest, AFontWithoutItsDescriptorMeasuresAndDrawsNothing) {
   font.DrawStringW(0, 20, &text, &kRed, nullptr, &boxes, &width, true);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(width, 0);
+}
+
+// A row of glyph rectangles as long as the descriptor writes it: the font loads whole and
+// draws, and the row holds every rectangle, whatever its length.
+TEST_F(ImageFontTest, ARowOfRectanglesAsLongAsTheDescriptorWritesItLoads) {
+  for (const int widths : {10, 260000, 400000}) {
+    std::string row = "CreateHorzSpanRectList Row (0 0 0 8) (";
+    for (int i = 0; i < widths; ++i) row += "1 ";
+    row += ");";
+    ImageFont& font = Make(row + kBaseFont);
+    ASSERT_TRUE(font.GetData()->mLoaded) << widths;
+    const auto& defines = font.GetData()->GetDefines();
+    ASSERT_EQ(defines.count(L"ROW"), 1u) << widths;
+    const DataElement* rects = defines.at(L"ROW");
+    ASSERT_TRUE(rects->IsList());
+    const auto& items = static_cast<const ListDataElement*>(rects)->mItems;
+    ASSERT_EQ(items.size(), static_cast<size_t>(widths));
+    EXPECT_EQ(DescParserW::ToString(*items.back()), L"(" + std::to_wstring(widths - 1) + L", 0, 1, 8)");
+    const uint32_t white = 0xFFFFFFFFu;
+    const std::wstring text = L"A";
+    mTarget->Clear(0, 0, 0, 255);
+    font.DrawTextW(10, 18, &text, &white, nullptr, true);
+    EXPECT_EQ(mTarget->CountNot(kBlack), 32) << widths;  // one 4 x 8 glyph
+    EXPECT_EQ(Pixel(10, 10), (TestRgba{255, 255, 255, 255})) << widths;
+  }
 }
 
 TEST_F(ImageFontTest, DrawsAWordAtTheBaseline) {

@@ -17,10 +17,11 @@ const TScreenPath* gPathOverride = nullptr;
 // Colour components wrap above 1.0 as a byte would, but never through an out-of-range
 // float conversion.
 Uint8 ColorByte(float component) {
-  float scaled = component * 255.0f;
-  if (std::isnan(scaled)) return 0;
-  if (scaled > 2147483647.0f) scaled = 2147483647.0f;
-  if (scaled < -2147483648.0f) scaled = -2147483648.0f;
+  const float scaled = component * 255.0f;
+  // A component past the int range (or not a number) has no int to truncate to: it gives the
+  // byte of the processor's own answer there, the lowest int, whose low byte is 0. Within the
+  // range the int's low byte is taken, as the component's truncation gives it (1.5 gives 126).
+  if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return 0;
   return static_cast<Uint8>(static_cast<int>(scaled));
 }
 

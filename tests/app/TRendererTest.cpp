@@ -38,6 +38,24 @@ TEST_F(TRendererTest, FillRectTruncatesComponentsAndRestoresTheDrawColour) {
   EXPECT_EQ((TestRgba{r, g, b, a}), (TestRgba{1, 2, 3, 4}));
 }
 
+// A colour from a description may hold any float: within the int range a component gives the
+// low byte of its truncation; past it (where the conversion has no int) the byte is 0.
+TEST_F(TRendererTest, ComponentsOfAnySizeGiveAByteWithoutLeavingTheIntRange) {
+  const struct {
+    float component;
+    Uint8 byte;
+  } cases[] = {
+      {0.5f, 127},     {1.5f, 126},      {-0.5f, 129}, {8421504.0f, 128},
+      {8421506.0f, 0}, {-8421506.0f, 0}, {1e30f, 0},   {-1e30f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    mTarget->Clear(0, 0, 0, 255);
+    GetRenderer()->FillRect(SDL_Rect{2, 2, 3, 3}, TFloatColor(c.component, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(mTarget->PixelAt(3, 3), (TestRgba{c.byte, 0, 0, 255}));
+  }
+}
+
 TEST_F(TRendererTest, OutlineDrawsFourEdgesAndSkipsThoseLeftOfTheOrigin) {
   DrawRectOutline(2, 3, 5, 4, TFloatColor(1.0f, 1.0f, 1.0f, 1.0f));
   const TestRgba white{255, 255, 255, 255};

@@ -307,7 +307,15 @@ bool CreateRendererOnPath(SDL_Window* window, TScreenPath path) {
     // accelerated texture behind it would bring back the copy this path leaves out. SDL reads the
     // hint when it first makes a window surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL queues a renderer's draws and carries them out together, but not those of a renderer
+    // that SDL_RENDER_DRIVER names: it would carry out every draw on its own, with the drawing
+    // state sent again before each. The game flushes the queue wherever it must, so the software
+    // renderer batches whether forced or not, unless SDL_RENDER_BATCHING says otherwise; only its
+    // own making is told, not the OpenGL renderers made later.
+    const bool batchingSet = SDL_GetHint(SDL_HINT_RENDER_BATCHING) != nullptr;
+    if (!batchingSet) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!batchingSet) SDL_SetHint(SDL_HINT_RENDER_BATCHING, nullptr);
     if (renderer) {
       SDL_RendererInfo info;
       if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||

@@ -79,19 +79,23 @@ uint64_t SignatureOf(const TPaintByNumber& picture, const TFloatColor& backgroun
 // The side of a tile of the frame's records, in design units.
 const int kTileUnits = 64;
 
-// Cells a whole redraw draws before it waits for the renderer to catch up. A renderer that
-// queues its work (OpenGL on a software rasteriser) keeps a copy of the drawing state with
-// every queued draw, and a large picture is thousands of draws: queued in one go they hold tens
-// of megabytes until the frame is shown, and the memory stays with the process. A band of
-// cells at a time keeps the queue to one band.
+// Cells a redraw draws before it waits for the renderer to catch up. A renderer that queues its
+// work (SDL batching the draws of any renderer, the software one's too; OpenGL on a software
+// rasteriser) keeps a command and a copy of the drawing state with every queued draw, and a
+// large picture is millions of draws: queued in one go they hold hundreds of megabytes until the
+// frame is shown, and SDL keeps its commands for later frames. A band of cells at a time keeps
+// the queue to one band.
 const int kCellsPerBand = 16;
 
-// Returns once the renderer has carried out everything asked of it so far. An OpenGL driver is
-// told to carry out SDL's queue (glFlush: a software rasteriser draws the queued work then and
-// lets go of it); reading a pixel back would wait as well, but a software rasteriser spends tens
-// of milliseconds of the frame on each read. Other renderers are waited for by reading a pixel
-// back. The software renderer draws as it is asked: it has nothing to wait for.
+// Returns once the renderer has carried out everything asked of it so far. SDL queues the draws
+// of every renderer, its software one too (unless batching is off), and carries them out only
+// when the queue is flushed: its own queue is flushed first, always. An OpenGL driver is then
+// told to carry out its own (glFlush: a software rasteriser draws the queued work then and lets
+// go of it); reading a pixel back would wait as well, but a software rasteriser spends tens of
+// milliseconds of the frame on each read. The software renderer draws as its queue is carried
+// out: it has nothing more to wait for. Other renderers are waited for by reading a pixel back.
 void WaitForRenderer(SDL_Renderer* renderer) {
+  SDL_RenderFlush(renderer);
   SDL_RendererInfo info = {};
   if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
     return;
@@ -99,7 +103,6 @@ void WaitForRenderer(SDL_Renderer* renderer) {
     using FlushFunction = void (*)();
     static const FlushFunction flush = reinterpret_cast<FlushFunction>(SDL_GL_GetProcAddress("glFlush"));
     if (flush) {
-      SDL_RenderFlush(renderer);
       flush();
       return;
     }
@@ -198,8 +201,8 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
     SignFrameValue(scaleX);
     SignFrameValue(scaleY);
     SignFrameValue(view);
-    const SDL_FRect area = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
-                            static_cast<float>(view.h)};
+    const SDL_FRect area = {static_cast<float>(view.x), static_cast<float>(view.y),
+                            static_cast<float>(view.w), static_cast<float>(view.h)};
     NoteScreenDraw(renderer, &area, 0.0, nullptr, scaleX != 1.0f || scaleY != 1.0f);
     const bool recording = IsRecordingDraws();
     for (int ty = 0; ty < mTileRows; ++ty)
@@ -236,7 +239,7 @@ void TPictureViewCache::Draw(TPaintByNumber& picture, const TFloatColor& backgro
       lastColumn = std::max(lastColumn, column);
     });
     if (!known || (firstRow >= 0 && !DrawCells(picture, background, fade, scaleX, scaleY, firstRow, lastRow,
-                                                firstColumn, lastColumn)))
+                                               firstColumn, lastColumn)))
       DrawWhole(picture, background, fade, scaleX, scaleY);
   }
   if (!mValid) return DrawDirect(picture, background, fade);
@@ -265,8 +268,8 @@ void TPictureViewCache::FollowCellChanges(const TPaintByNumber& picture, float s
   const TPaintRect& view = picture.mViewRect;
   const int tileColumns = (view.w + kTileUnits - 1) / kTileUnits;
   const int tileRows = (view.h + kTileUnits - 1) / kTileUnits;
-  if (tileColumns != mTileColumns || tileRows != mTileRows || view.x != mTiledView.x || view.y != mTiledView.y ||
-      view.w != mTiledView.w || view.h != mTiledView.h) {
+  if (tileColumns != mTileColumns || tileRows != mTileRows || view.x != mTiledView.x ||
+      view.y != mTiledView.y || view.w != mTiledView.w || view.h != mTiledView.h) {
     mTileColumns = tileColumns;
     mTileRows = tileRows;
     mTiledView = view;
@@ -284,7 +287,8 @@ void TPictureViewCache::FollowCellChanges(const TPaintByNumber& picture, float s
   const float reachX = picture.CellReachX() * picture.mZoom + 2.0f / scaleX + 1.0f;
   const float reachY = picture.CellReachY() * picture.mZoom + 2.0f / scaleY + 1.0f;
   const float viewLeft = static_cast<float>(view.x), viewTop = static_cast<float>(view.y);
-  const float viewRight = viewLeft + static_cast<float>(view.w), viewBottom = viewTop + static_cast<float>(view.h);
+  const float viewRight = viewLeft + static_cast<float>(view.w),
+              viewBottom = viewTop + static_cast<float>(view.h);
   auto tileOf = [](float units, int count) {
     return std::max(0, std::min(count - 1, static_cast<int>(std::floor(units / kTileUnits))));
   };
@@ -395,6 +399,34 @@ int ClampPixel(float value, int limit) {
 
 }  // namespace
 
+void TPictureViewCache::DrawCellsInBands(TPaintByNumber& picture, float fade, int firstRow, int lastRow,
+                                         int firstColumn, int lastColumn) {
+  // Row after row, each from the left, as one DrawCells call draws them: a band is a few whole
+  // rows, or a part of a row wider than a band.
+  const int columns = lastColumn - firstColumn + 1;
+  const int bandRows = std::max(1, kCellsPerBand / std::max(1, columns));
+  const int part = std::min(columns, kCellsPerBand);
+  bool first = true;
+  auto band = [&](int fromRow, int toRow, int fromColumn, int toColumn) {
+    if (!first) {
+      WaitForRenderer(mRenderer);
+      ++mBands;
+    }
+    first = false;
+    picture.DrawCells(fade, fromRow, toRow, fromColumn, toColumn);
+  };
+  for (int row = firstRow; row <= lastRow;) {
+    if (columns > kCellsPerBand) {
+      for (int column = firstColumn; column <= lastColumn; column += part)
+        band(row, row, column, std::min(lastColumn, column + part - 1));
+      ++row;
+    } else {
+      band(row, std::min(lastRow, row + bandRows - 1), firstColumn, lastColumn);
+      row += bandRows;
+    }
+  }
+}
+
 bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& background, float fade,
                                   float scaleX, float scaleY, int firstRow, int lastRow, int firstColumn,
                                   int lastColumn) {
@@ -436,7 +468,7 @@ bool TPictureViewCache::DrawCells(TPaintByNumber& picture, const TFloatColor& ba
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     FillView(picture, background);
     SDL_RenderSetClipRect(renderer, nullptr);
-    picture.DrawCells(fade, firstRow, lastRow, firstColumn, lastColumn);
+    DrawCellsInBands(picture, fade, firstRow, lastRow, firstColumn, lastColumn);
     if (SetOffScreenRenderTarget(renderer, mTarget) != 0) {
       SetScreenRenderTarget(renderer);
       SDL_RenderSetScale(renderer, scaleX, scaleY);

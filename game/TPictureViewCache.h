@@ -15,8 +15,9 @@
 // the result is the same to the bit (a part drawn under a clip would sample scaled images
 // differently at its edges). Any other change draws the whole view.
 //
-// A whole redraw of a large picture goes in bands of rows, waiting for the renderer after each,
-// so that a renderer which queues its draws never holds a whole picture's worth of them. Every
+// A redraw of many cells (whole, or a large part) goes in bands of rows, waiting for the renderer
+// after each, so that a renderer which queues its draws never holds a whole picture's worth of
+// them. Every
 // drawing is whole in its frame, the first one of a level too: no frame shows part of the
 // picture.
 //
@@ -55,8 +56,8 @@ class TPictureViewCache {
   int mRedraws = 0;
   // How many of those drew only a band of rows.
   int mPartialRedraws = 0;
-  // How many bands of cells whole redraws drew after their first, each once the renderer had
-  // carried out the band before.
+  // How many bands of cells redraws drew after their first, each once the renderer had carried
+  // out the band before.
   int mBands = 0;
 
  private:
@@ -65,6 +66,10 @@ class TPictureViewCache {
   // Draws the whole view into the target; true once it is drawn.
   bool DrawWhole(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
                  float scaleY);
+  // Draws the cells of rows firstRow..lastRow, columns firstColumn..lastColumn, in the order of
+  // one TPaintByNumber::DrawCells, in bands of a few cells, waiting for the renderer after each.
+  void DrawCellsInBands(TPaintByNumber& picture, float fade, int firstRow, int lastRow, int firstColumn,
+                        int lastColumn);
   // Draws the cells in rows firstRow..lastRow and columns firstColumn..lastColumn again;
   // false when a whole redraw is needed instead.
   bool DrawCells(TPaintByNumber& picture, const TFloatColor& background, float fade, float scaleX,
@@ -77,7 +82,7 @@ class TPictureViewCache {
   int mHeight = 0;
   bool mTargetFailed = false;
   bool mValid = false;
-  uint64_t mSignature = 0;    // of what the target shows, but for the cells
+  uint64_t mSignature = 0;     // of what the target shows, but for the cells
   uint64_t mDrawnVersion = 0;  // the picture's cell changes the target shows (TCellChanges)
 
   // The frame's records see the view as tiles of the screen, each signed with a count of the
@@ -89,6 +94,6 @@ class TPictureViewCache {
   int mTileRows = 0;
   TPaintRect mTiledView;
   std::vector<uint64_t> mTileChanges;
-  uint64_t mTileEpoch = 0;     // counts the times every tile changed
+  uint64_t mTileEpoch = 0;      // counts the times every tile changed
   uint64_t mTilesFollowed = 0;  // the picture's cell changes the tiles have taken in
 };

@@ -400,11 +400,11 @@ void TTexture::Draw(const TRenderParams& params) {
   if ((scaled || degrees != 0.0 || flip != SDL_FLIP_NONE) &&
       !CutCopyToReach(renderer, src, dst, centre, degrees, flip))
     return;
+  const bool software = IsSoftwareRenderer(renderer);
   {
     float rendererScaleX = 1.0f, rendererScaleY = 1.0f;
     SDL_RenderGetScale(renderer, &rendererScaleX, &rendererScaleY);
-    if (params.mAngle == 0.0f && (scaled || rendererScaleX != 1.0f || rendererScaleY != 1.0f) &&
-        IsSoftwareRenderer(renderer))
+    if (params.mAngle == 0.0f && (scaled || rendererScaleX != 1.0f || rendererScaleY != 1.0f) && software)
       SnapToPixels(renderer, dst);
   }
   gLastCopy.src = src;
@@ -424,6 +424,10 @@ void TTexture::Draw(const TRenderParams& params) {
     UseScaleMode(renderer, rendererScaleX == 1.0f && rendererScaleY == 1.0f &&
                                dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h) &&
                                dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y));
+    // SDL's software renderer scales the destination and cuts its size to whole pixels: a copy
+    // less than a pixel across or down draws no pixel there, and is left out. A big picture seen
+    // whole is mostly such copies.
+    if (software && !(dst.w * rendererScaleX >= 1.0f && dst.h * rendererScaleY >= 1.0f)) return;
     for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass)
       SDL_RenderCopyF(renderer, mTexture, &src, &dst);
     return;

@@ -624,7 +624,9 @@ int main(int argc, char** argv) {
       Windows()->ShowWindow(new TRoomWindow(), true, 1);
     }
     Rest();
-    if (!FramesUntil([] { return TopScreen<TRoomWindow>() != nullptr; })) return Fail("no level") ? 0 : 1;
+    // A big picture's level may take many seconds to open on a loaded machine.
+    if (!FramesUntil([] { return TopScreen<TRoomWindow>() != nullptr; }, 120.0))
+      return Fail("no level") ? 0 : 1;
   }
 
   long framesBefore = gFrames;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "game/TPaintByNumber.h"
 #include "game/TPaintByNumberItem.h"
 #include "support/GraphicsTest.h"
+#include "support/MemoryLimit.h"
 #include "support/PalettedPng.h"
 
 namespace {
@@ -321,6 +325,47 @@ TEST_F(PictureViewCacheTest, AnAreaFillIsDrawnAgainWhereItFilled) {
     ExpectSameAsWholeRedraw(at);
     EXPECT_EQ(mCache->mRedraws, 2) << at;
   }
+}
+
+long PeakKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+// The game's own renderer on the window's surface queues its draws (SDL's batching) and carries
+// them out when told. A whole redraw of a big picture, seen with its cells a pixel or more apart,
+// carries out each band before it queues the next: SDL's queue, whose commands SDL keeps for
+// later frames, never holds the picture's 750,000 draws: queued in one go they would take some
+// 100 MB more (here the budget stops them first).
+TEST_F(PictureViewCacheTest, ABigPictureDrawnWholeOnTheGamesRendererHoldsOneBandOfItsDraws) {
+  // The picture of the fixture, and its textures, belong to the fixture's renderer.
+  mPicture.reset();
+  const int side = 512;
+  const std::vector<TRgbaF> palette = {
+      {0.86f, 0.16f, 0.16f, 1.0f}, {0.16f, 0.63f, 0.24f, 1.0f}, {0.98f, 0.94f, 0.47f, 1.0f}};
+  std::vector<uint8_t> indices;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) indices.push_back(static_cast<uint8_t>((x + y) / 3 % 3));
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        SDL_Window* window = SDL_CreateWindow("t", 0, 0, 640, 640, SDL_WINDOW_HIDDEN);
+        if (!window || !CreateRendererOnPath(window, TScreenPath::kWindowSurface)) return false;
+        TPaintByNumber picture;
+        picture.mViewRect = TPaintRect{10, 10, 620, 620};
+        picture.BuildFromPixels(26, "textures/pics/big.png", "1", side, side, palette, indices);
+        // A cell 1.25 pixels wide: every cell that shows draws its frame, shade and number.
+        picture.mZoom = 1.25f / 26.0f;
+        const long before = PeakKiB();
+        TPictureViewCache cache;
+        cache.Draw(picture, kBack, 1.0f);
+        // The peak grows by a band's draws and SDL's scratch pictures, some 2 MB.
+        return cache.mRedraws == 1 && cache.mBands > 10000 && PeakKiB() - before < 16 * 1024;
+      },
+      size_t{96} << 20));
 }
 
 TEST_F(PictureViewCacheTest, WithAnotherTargetSetItDrawsStraightThrough) {

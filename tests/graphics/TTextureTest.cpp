@@ -567,6 +567,56 @@ TEST_F(TTextureTest, PixelForPixelCopiesTakeTheNearestFilterAndShowTheSame) {
   EXPECT_EQ(used, made);
 }
 
+// A copy scaled below a pixel, as the cells of a big picture seen whole are, is left out where
+// SDL's software renderer would draw nothing of it, and shows exactly what SDL shows of the same
+// copy everywhere else: tinted, faded and blended, at every place along a pixel and under the
+// renderer's scale.
+TEST_F(TTextureTest, CopiesBelowAPixelShowWhatSdlShowsOfThem) {
+  SDL_Surface* s = MakeRgbaSurface(26, 26, TestRgba{200, 120, 60, 200});
+  for (int i = 0; i < 26; ++i) PutRgba(s, i, i, TestRgba{255, 255, 255, 255});
+  WriteImage("cell.png", s);
+  SDL_FreeSurface(s);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "2");
+  RefPtr<TTexture> t = GetTexture("cell");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  ASSERT_TRUE(t);
+  SDL_Texture* sdl = t->GetSdlTexture();
+  auto screen = [this] {
+    std::vector<TestRgba> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  int drawnSomething = 0, drawnNothing = 0;
+  for (float rendererScale : {1.0f, 0.7f, 1.7f})
+    for (float scale : {0.01f, 0.03f, 0.05f, 0.08f})
+      for (int step = 0; step < 10; ++step) {
+        const float x = 10.0f + 0.1f * static_cast<float>(step), y = 20.0f + 0.13f * static_cast<float>(step);
+        SCOPED_TRACE("renderer scale " + std::to_string(rendererScale) + ", scale " + std::to_string(scale) +
+                     ", at " + std::to_string(x) + "," + std::to_string(y));
+        TRenderParams params(x, y, 1.0f, scale, 0);
+        params.mColorR = 0.5f;
+        params.mColorG = 0.8f;
+        params.mAlpha = 0.7f;
+        SDL_RenderSetScale(mTarget->Get(), rendererScale, rendererScale);
+        mTarget->Clear(30, 40, 50, 255);
+        const std::vector<TestRgba> before = screen();
+        t->Draw(params);
+        const std::vector<TestRgba> drawn = screen();
+        // The same copy straight through SDL: the rectangles the draw handed on, the same state.
+        mTarget->Clear(30, 40, 50, 255);
+        const SDL_Rect source = GetLastCopy().src;
+        const SDL_FRect destination = GetLastCopy().dst;
+        SDL_RenderCopyF(mTarget->Get(), sdl, &source, &destination);
+        EXPECT_TRUE(drawn == screen());
+        (drawn == before ? drawnNothing : drawnSomething) += 1;
+      }
+  SDL_RenderSetScale(mTarget->Get(), 1.0f, 1.0f);
+  // Both kinds of copies were seen.
+  EXPECT_GT(drawnSomething, 10);
+  EXPECT_GT(drawnNothing, 10);
+}
+
 }  // namespace
 
 namespace {

@@ -361,7 +361,8 @@ int ClearLeftoversIn(const std::string& folder, const std::function<bool(const s
 int ClearLeftoversOf(const std::string& file) {
   const std::filesystem::path path(file);
   const std::string own = path.filename().string();
-  return ClearLeftoversIn(path.parent_path().string(), [&own](const std::string& saved) { return saved == own; });
+  return ClearLeftoversIn(path.parent_path().string(),
+                          [&own](const std::string& saved) { return saved == own; });
 }
 
 // Through a link, the first save of a run clears what an earlier save of that file, cut short,
@@ -482,7 +483,8 @@ int ClearLeftoverTempFiles() {
   // Only a leftover of a file that is saved in that folder goes. A saved file that is a link is
   // saved beside the file it leads to: there only that file's own leftovers go, nothing else of
   // the folder the player keeps it in, and only where a save could have written that file.
-  auto clear = [&](const std::string& folder, const std::string& prefix, bool (*isSaved)(const std::string&)) {
+  auto clear = [&](const std::string& folder, const std::string& prefix,
+                   bool (*isSaved)(const std::string&)) {
     if (!isSaved) return;
     removed += ClearLeftoversIn(folder, isSaved);
     if (!names.couldSaveThrough) return;
@@ -497,7 +499,8 @@ int ClearLeftoverTempFiles() {
         own = names.couldSaveThrough(prefix + name, nullptr);
       } else if (kind == sys::PathKind::kLinkToRegularFile) {
         std::vector<uint8_t> bytes;
-        own = sys::ReadRegularFile(target, kMaxKindBytes, bytes) && names.couldSaveThrough(prefix + name, &bytes);
+        own = sys::ReadRegularFile(target, kMaxKindBytes, bytes) &&
+              names.couldSaveThrough(prefix + name, &bytes);
       }
       if (own) removed += ClearLeftoversOf(target);
     }

@@ -66,7 +66,8 @@ bool TBaseUserInfo::SaveToFile(const std::string& name) {
   buffer.WriteInt32(kProfileVersion);
   SaveBase(buffer);
   SaveExtra(buffer);
-  return buffer.SaveToFile(name, true, 0, [this](const std::vector<uint8_t>& bytes) { return IsProfileFile(bytes); });
+  return buffer.SaveToFile(name, true, 0,
+                           [this](const std::vector<uint8_t>& bytes) { return IsProfileFile(bytes); });
 }
 
 bool TBaseUserInfo::IsProfileFile(const std::vector<uint8_t>& fileBytes) const {

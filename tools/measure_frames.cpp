@@ -2,7 +2,8 @@
 // and measures what its frames cost there. Meant to run under a virtual display
 // (tools/measure_frames.sh starts one and runs it once per screen and renderer):
 //
-//   measure_frames <repository folder> start|menu|map|level|paint|zoom|open <level> <seconds> [screenshot.png]
+//   measure_frames <repository folder> start|menu|map|level|paint|zoom|open <level> <seconds>
+//   [screenshot.png]
 //
 // "start" measures the start-up as a player sees it, the logos left to run their course: from the
 // process's start until the main menu is up and its fader done, and prints one line:
@@ -514,9 +515,10 @@ bool Fail(const char* what) {
 
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
-    std::fprintf(stderr,
-                 "usage: measure_frames <repository folder> start|menu|map|level|paint|zoom|open <level> <seconds> "
-                 "[screenshot.png]\n");
+    std::fprintf(
+        stderr,
+        "usage: measure_frames <repository folder> start|menu|map|level|paint|zoom|open <level> <seconds> "
+        "[screenshot.png]\n");
     return 2;
   }
   const std::string screen = argv[2];
@@ -541,7 +543,8 @@ int main(int argc, char** argv) {
 
   if (screen == "start") {
     // The logos run their course; the main menu settles once its fader is done.
-    if (!FramesUntil([] { return TopScreen<TMainMenu>() != nullptr; }, 60.0)) return Fail("no main menu") ? 0 : 1;
+    if (!FramesUntil([] { return TopScreen<TMainMenu>() != nullptr; }, 60.0))
+      return Fail("no main menu") ? 0 : 1;
     // The process's CPU from its start (the kernel counts it from the exec).
     const TCpu cpu = CpuNow();
     std::printf("start=%.2f cpu=%.2f main=%.2f raster=%.2f peak=%.0f\n", ProcessSeconds(), cpu.all, cpu.main,

@@ -160,8 +160,10 @@ bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsign
   while (read && done < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) read = false;  // an error, or the file shrank under us
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      read = false;  // an error, or the file shrank under us
+    else
+      done += static_cast<size_t>(n);
   }
   close(fd);
   if (!read) bytes.clear();

@@ -118,8 +118,8 @@ class SavedFilesStartTest : public ScreensTest {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      if (setgroups(groups.size(), groups.data()) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0 ||
-          geteuid() != kPlayerUid)
+      if (setgroups(groups.size(), groups.data()) != 0 || setgid(kPlayerGid) != 0 ||
+          setuid(kPlayerUid) != 0 || geteuid() != kPlayerUid)
         _exit(2);
       body();
       std::fflush(nullptr);
@@ -674,7 +674,8 @@ TEST_F(SavedFilesStartTest, FilesOfASaveCutShortBesideALinksTargetAreClearedAtSt
   // A list of players whose first save was cut short: the file it leads to was never made.
   fs::remove(UserFile("settings.dat.bak"));
   fs::create_symlink(synced + "/players-copy", UserFile("settings.dat.bak"));
-  const std::vector<std::string> leftovers = {"players.tmpAb3xYz", "profile.tmp000000", "players-copy.tmpZZ9zz9"};
+  const std::vector<std::string> leftovers = {"players.tmpAb3xYz", "profile.tmp000000",
+                                              "players-copy.tmpZZ9zz9"};
   const std::vector<std::string> kept = {
       "players.tmpAb3xY", "players.tmpAb3xYz1", "players.tmpab_def", "notes.txt", "notes.txt.tmpABCDEF",
       // The pattern of the links' own names, not of the files they lead to.
@@ -697,7 +698,8 @@ TEST_F(SavedFilesStartTest, FilesOfASaveCutShortBesideALinksTargetAreClearedAtSt
   ASSERT_NE(picture, nullptr);
   Stroke(*picture, boardplaces::CellsOf(*picture, 1));
   EXPECT_FALSE(fs::exists(synced + "/heart-progress.tmpQwErTy"));
-  EXPECT_EQ(LogCount("removed " + synced + "/heart-progress.tmpQwErTy, left by a save that did not finish"), 1);
+  EXPECT_EQ(LogCount("removed " + synced + "/heart-progress.tmpQwErTy, left by a save that did not finish"),
+            1);
   EXPECT_TRUE(fs::is_symlink(UserFile("1/heart.dat")));
   for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(synced + "/" + name), "keep") << name;
 }
@@ -804,8 +806,9 @@ TEST_F(SavedFilesStartTest, ALinkToAFileOnlyLikeTheSavesKindGoesAsideAndTheFileS
       std::error_code error;
       EXPECT_EQ(fs::read_symlink(UserFile(names[i] + ".damaged"), error).string(), targets[i]);
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(UserFile(names[i]))));
-      EXPECT_EQ(LogCount("user:" + names[i] + " leads to a file that is not one of its kind; moved aside as user:" +
-                         names[i] + ".damaged, that file untouched"),
+      EXPECT_EQ(LogCount("user:" + names[i] +
+                         " leads to a file that is not one of its kind; moved aside as user:" + names[i] +
+                         ".damaged, that file untouched"),
                 1);
     }
     EXPECT_EQ(LogCount("save failed"), 0);
@@ -922,7 +925,8 @@ TEST_F(SavedFilesStartTest, AFileItsOwnerMadeReadOnlyIsLeftAsItIs) {
     EXPECT_EQ(Inode(files[i].file), inodes[i]);
     EXPECT_TRUE(IsBackdated(files[i].file)) << "the same file, never written";
     EXPECT_EQ(Mode(files[i].file), 0400u);
-    EXPECT_EQ(LogCount(std::string("save failed user:") + files[i].name + ": the file may not be written"), 1);
+    EXPECT_EQ(LogCount(std::string("save failed user:") + files[i].name + ": the file may not be written"),
+              1);
   }
   EXPECT_TRUE(fs::is_symlink(UserFile("1/heart.dat")));
   EXPECT_EQ(LogCount("save failed"), 3);
@@ -949,7 +953,8 @@ TEST_F(SavedFilesStartTest, ASaveKeepsTheGroupOfTheFileItReplaces) {
   if (!AsSuperuser()) {
     // An ordinary user sets up only a group of its own other than its first.
     std::vector<gid_t> groups(static_cast<size_t>(std::max(0, getgroups(0, nullptr))));
-    groups.resize(static_cast<size_t>(std::max(0, getgroups(static_cast<int>(groups.size()), groups.data()))));
+    groups.resize(
+        static_cast<size_t>(std::max(0, getgroups(static_cast<int>(groups.size()), groups.data()))));
     games = static_cast<gid_t>(-1);
     for (gid_t g : groups)
       if (g != getegid()) games = g;

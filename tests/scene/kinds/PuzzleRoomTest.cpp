@@ -416,13 +416,14 @@ TEST_F(LabyrinthRoomTest, LockedLabyrinthRollsNothing) {
 // A grid wider than any screen of whole cells keeps every cell it states: a row of 100 cells of
 // 10 pixels rolls the ball to column 80.
 TEST_F(LabyrinthRoomTest, EveryCellOfAHundredColumnsIsKept) {
-  ASSERT_EQ(Load(Room(R"(<object type="labyrinth_object" id="maze" x="0" y="100" rows="1" cols="100" ballobj="ball"
+  ASSERT_EQ(
+      Load(Room(R"(<object type="labyrinth_object" id="maze" x="0" y="100" rows="1" cols="100" ballobj="ball"
                           vae="door">
         <rect width="10" height="10"/>
         <map_desc start_i="0" start_j="0" end_i="0" end_j="80"><map row="0"/></map_desc>
         <object id="ball" name="ball" drawtype="1" moveable="1" x="0" y="0"/>
       </object>)")),
-            0);
+      0);
   TLabyrinthObject* maze = Find<TLabyrinthObject>("maze");
   ASSERT_NE(maze, nullptr);
   EXPECT_EQ(maze->mCols, 100);
@@ -459,11 +460,10 @@ TEST_F(LabyrinthRoomTest, GridsOfAMillionCellsLoadAndPlayInLittleMemory) {
         const memorylimit::Budget budget(size_t{256} << 20);
         // The goal five cells down, a wall below it: a click past the wall is refused, then the
         // ball rolls to the goal.
-        const bool played = Load(room) == 0 &&
-                            Run("wait 0.05\nclick 105 175\nclick 105 155\nwait 0.6") == 0 &&
-                            Count("sound sound need_tool") == 1 && Count("sound sound move") == 1 &&
-                            Count("notice show hall.door") == 1 && Pixel(105, 155) == kRed &&
-                            Pixel(105, 105) == kBlack;
+        const bool played =
+            Load(room) == 0 && Run("wait 0.05\nclick 105 175\nclick 105 155\nwait 0.6") == 0 &&
+            Count("sound sound need_tool") == 1 && Count("sound sound move") == 1 &&
+            Count("notice show hall.door") == 1 && Pixel(105, 155) == kRed && Pixel(105, 105) == kBlack;
         const std::string saved = (mWork / "a.bin").string();
         const bool saves = Run("save " + saved + "\nload " + saved) == 0 && HasLine("state loaded ok");
         std::_Exit(played && saves && budget.Kept() ? 0 : 1);

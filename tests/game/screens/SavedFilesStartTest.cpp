@@ -151,6 +151,15 @@ class SavedFilesStartTest : public ScreensTest {
     TBoardMahjong* board = PeekBoard();
     return board ? &board->mPicture : nullptr;
   }
+  // Colour 1 chosen on the board, then two strokes: its first cell and its last.
+  void PaintFirstAndLastCellOfColourOne(TPaintByNumber& level) {
+    const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
+    ClickAt(swatch.x, swatch.y);
+    const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(level, 1);
+    ASSERT_GE(cells.size(), 2u);
+    Stroke(level, {cells.front()});
+    Stroke(level, {cells.back()});
+  }
   // One stroke: pressed on the first cell, dragged over the others, released on the last.
   void Stroke(TPaintByNumber& picture, const std::vector<TPaintByNumberItem*>& cells) {
     ASSERT_FALSE(cells.empty());
@@ -909,12 +918,7 @@ TEST_F(SavedFilesStartTest, AFileItsOwnerMadeReadOnlyIsLeftAsItIs) {
     StartAgain();
     TPaintByNumber* level = OpenLevel();
     ASSERT_NE(level, nullptr);
-    const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
-    ClickAt(swatch.x, swatch.y);
-    const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*level, 1);
-    ASSERT_GE(cells.size(), 2u);
-    Stroke(*level, {cells.front()});
-    Stroke(*level, {cells.back()});
+    PaintFirstAndLastCellOfColourOne(*level);
     GetSettings()->SaveSettingsFile();
     GetSettings()->SaveCurrentUserInfo();
     Quit();
@@ -1124,12 +1128,7 @@ TEST_F(SavedFilesStartTest, AFileThePlayerMayNotReadIsPlayedWithoutAndLeftWhereI
         TPaintByNumber* level = OpenLevel();
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(PaintedCells(*level).empty(), !c.painting);
-        const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
-        ClickAt(swatch.x, swatch.y);
-        const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*level, 1);
-        ASSERT_GE(cells.size(), 2u);
-        Stroke(*level, {cells.front()});
-        Stroke(*level, {cells.back()});
+        PaintFirstAndLastCellOfColourOne(*level);
         GetSettings()->SaveSettingsFile();
         GetSettings()->SaveCurrentUserInfo();
       }
@@ -1181,12 +1180,7 @@ TEST_F(SavedFilesStartTest, AWritableFileInAFolderThePlayerMayNotWriteIsSavedInP
     StartAgain();
     TPaintByNumber* level = OpenLevel();
     ASSERT_NE(level, nullptr);
-    const boardplaces::Point swatch = boardplaces::SwatchCentre(PeekBoard(), 1);
-    ClickAt(swatch.x, swatch.y);
-    const std::vector<TPaintByNumberItem*> cells = boardplaces::CellsOf(*level, 1);
-    ASSERT_GE(cells.size(), 2u);
-    Stroke(*level, {cells.front()});
-    Stroke(*level, {cells.back()});
+    PaintFirstAndLastCellOfColourOne(*level);
     const std::vector<std::pair<int, int>> painted = PaintedCells(*level);
     GetUserInfo()->AddFlag("chosen", "in place");
     GetSettings()->SaveCurrentUserInfo();

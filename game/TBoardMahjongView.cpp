@@ -479,11 +479,7 @@ void TBoardMahjong::OnAreaFilled() { PlayBoardSound("fillarea"); }
 
 // ---- tips ----
 
-void TBoardMahjong::ShowTip(const char* name) {
-  // A finished picture belongs to the level's end: no tip covers it.
-  if (mState != kStatePlaying || mCompleted || mPicture.IsComplete()) return;
-  ShowTutorial(name, true, -1, "showtutorial");
-}
+void TBoardMahjong::ShowTip(const char* name) { ShowTutorial(name, true, -1, "showtutorial"); }
 
 void TBoardMahjong::ScheduleTip(int number, float delay) {
   mTipNumber = number;

@@ -68,7 +68,7 @@ TPaintByNumber::~TPaintByNumber() { DeleteCells(); }
 
 void TPaintByNumber::DeleteCells() {
   mRows.clear();
-  mStrokeWrongCells.clear();
+  mStrokeCell = nullptr;
   mCells.Clear();
   mCellChanges.NoteAll();
 }
@@ -219,6 +219,9 @@ void TPaintByNumber::BuildFromPixels(int cellSize, const std::string& levelImage
     float fit = std::min(fitW, fitH);
     mMaxZoom = std::max(kMaxZoom, fit);
     mMinZoom = std::max(kMinZoom, 0.5f * std::min(kMaxZoom, fit));
+    // A picture that fits only below the least zoom would grow on a step out: it goes no
+    // smaller than it fits instead.
+    if (fit > 0.0f && fit < kMinZoom) mMinZoom = fit;
     // An empty view rectangle must not leave a zoom of 0 for the pointer maths to divide by.
     if (!(fit > 0.0f)) fit = mMinZoom;
     mZoom = fit;
@@ -326,10 +329,11 @@ bool TPaintByNumber::InView(int x, int y) const {
 }
 
 bool TPaintByNumber::JudgeAndPaint(TPaintByNumberItem* cell) {
-  if (mSelectedColour != cell->mRightColour &&
-      std::find(mStrokeWrongCells.begin(), mStrokeWrongCells.end(), cell) == mStrokeWrongCells.end()) {
-    mStrokeWrongCells.push_back(cell);
-    CountMistake();
+  // A mistake each time the stroke enters a wrong cell: staying on it is one pass, however many
+  // pointer events it takes; leaving and coming back is another.
+  if (cell != mStrokeCell) {
+    mStrokeCell = cell;
+    if (mSelectedColour != cell->mRightColour) CountMistake();
   }
   if (!cell->IsVisible() || cell->IsCorrect()) return false;
   if (cell->mShownColour != mSelectedColour) {
@@ -347,7 +351,7 @@ void TPaintByNumber::CountMistake() {
 
 bool TPaintByNumber::OnMouseDown(const TMouseEvent& event) {
   mStrokeMistakes = 0;
-  mStrokeWrongCells.clear();
+  mStrokeCell = nullptr;
   mPressX = event.x;
   mPressY = event.y;
   mPressSeen = mPressOnScreen = true;
@@ -371,9 +375,14 @@ bool TPaintByNumber::OnMouseMove(const TMouseEvent& event) {
     mDragX = TruncToInt(static_cast<float>(x - mPressX) / mZoom);
     mDragY = TruncToInt(static_cast<float>(y - mPressY) / mZoom);
   }
-  if (buttons == kButtonLeft && mStrokeState != kStrokePanning && InView(x, y)) {
-    TPaintByNumberItem* cell = CellAt(x, y);
-    if (!cell) return false;
+  // Only a stroke pressed on the game screen paints: the moves of a press that went to a tip's
+  // button, box or text, or to a panel widget, cross the picture without touching it.
+  if (buttons == kButtonLeft && mStrokeState != kStrokePanning && mPressOnScreen) {
+    TPaintByNumberItem* cell = InView(x, y) ? CellAt(x, y) : nullptr;
+    if (!cell) {
+      mStrokeCell = nullptr;
+      return false;
+    }
     bool painted = JudgeAndPaint(cell);
     mStrokeState = kStrokePainting;
     // A wrong cell already showing the selected colour is painted and reported again.
@@ -388,11 +397,9 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   const int x = event.x;
   const int y = event.y;
   if (!HasCells()) return false;
-  // Only a stroke the picture had ends here: one pressed on it, or whose moves painted on it (a
-  // drag beside a tip, which keeps the press). The release of a press that went elsewhere (a tip's
-  // skip button, box or text, a panel button) judges and paints nothing.
-  const bool ownStroke = mPressOnScreen || mStrokeState == kStrokePainting;
-  if (mStrokeState != kStrokePanning && ownStroke) {
+  // Only a stroke pressed on the game screen ends here. The release of a press that went
+  // elsewhere (a tip's skip button, box or text, a panel widget) judges and paints nothing.
+  if (mStrokeState != kStrokePanning && mPressOnScreen) {
     TPaintByNumberItem* cell = CellAt(x, y);
     if (cell && InView(x, y)) JudgeAndPaint(cell);
     SaveProgress();
@@ -405,7 +412,7 @@ bool TPaintByNumber::OnMouseUp(const TMouseEvent& event) {
   mPressX = mPressY = mDragX = mDragY = 0;
   mPressSeen = mPressOnScreen = false;
   mStrokeState = kStrokeIdle;
-  mStrokeWrongCells.clear();
+  mStrokeCell = nullptr;
   return false;
 }
 

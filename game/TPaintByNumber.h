@@ -151,9 +151,10 @@ class TPaintByNumber {
   int mSelectedColour = 1;
   int mMistakes = 0;
   int mStrokeMistakes = 0;
-  // The wrong cells the current stroke has counted: a stroke counts each wrong cell once, however
-  // many pointer events pass over it, so the mistakes measure the player and not the mouse.
-  std::vector<const TPaintByNumberItem*> mStrokeWrongCells;
+  // The cell the current stroke is on (none before its first cell and off the picture): a mistake
+  // is counted as the stroke enters a wrong cell, so the mistakes measure the player and not the
+  // rate of the mouse's events. Compared only, never followed.
+  const TPaintByNumberItem* mStrokeCell = nullptr;
   int mColourCount = 0;
   int mOriginX = 0;
   int mOriginY = 0;
@@ -168,10 +169,9 @@ class TPaintByNumber {
   // only as moves and a release: measured from no press, it would throw the picture away, so it
   // pans nothing.
   bool mPressSeen = false;
-  // The press held was on the game screen: the picture had it, or the board let it go (the wait
-  // after the focus returns). A release with neither such a press nor painting moves before it
-  // (its press went to a tip's button, box or text, or to a panel button) judges and paints
-  // nothing.
+  // The press held was on the game screen: the picture had it (beside a tip too, which hands it
+  // on), or the board let it go (the wait after the focus returns). A stroke without such a press
+  // (it went to a tip's button, box or text, or to a panel widget) paints and judges nothing.
   bool mPressOnScreen = false;
   std::string mProgressPath;
   std::vector<bool> mCompleteMarks;

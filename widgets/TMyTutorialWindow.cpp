@@ -282,11 +282,11 @@ bool TMyTutorialWindow::SkipButtonAccepts(int px, int py) {
 }
 
 TMyWindow* TMyTutorialWindow::FindTargetChild(TMyWindow* target, int px, int py, const TMouseEvent* event,
-                                              TMouseEvent* local) {
+                                              TMouseEvent* local, bool orTarget) {
   int lx = 0;
   int ly = 0;
   TMyWindow* child = target->FindWindowAt(px, py, nullptr, &lx, &ly);
-  if (!child || child == target) return nullptr;
+  if (!child || (child == target && !orTarget)) return nullptr;
   *local = TMouseEvent();
   local->x = lx;
   local->y = ly;
@@ -311,7 +311,8 @@ bool TMyTutorialWindow::AllowWindowHit(TMyWindow* window, int, int) { return win
 
 // While a step is up the pop-up takes the pointer wherever it is: a press goes to the skip button
 // under it and to the target's widget under it, so the player can do what the step explains
-// beside the pop-up.
+// beside the pop-up. Beside the pop-up, where the target has no widget, the press is the target's
+// own (a stroke begun on the picture); on the pop-up's box, texts or button it is the pop-up's.
 void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
   TWindowGuard guard(this);
   int px = 0, py = 0;
@@ -324,7 +325,8 @@ void TMyTutorialWindow::OnMouseDown(TMouseEvent* event) {
   }
   if (TMyWindow* target = GetLiveTarget()) {
     TMouseEvent local;
-    if (TMyWindow* child = FindTargetChild(target, px, py, event, &local)) child->OnMouseDown(&local);
+    if (TMyWindow* under = FindTargetChild(target, px, py, event, &local, !OnPopUp(px, py)))
+      under->OnMouseDown(&local);
   }
 }
 

@@ -158,8 +158,10 @@ class TMyTutorialWindow : public TFlyWindow, public TFlyWindowListener, public T
   // The target while it is alive and held by the window manager, else null.
   TMyWindow* GetLiveTarget();
   bool SkipButtonAccepts(int px, int py);
-  // The target's widget under the point (not the target itself), with the point made local.
-  TMyWindow* FindTargetChild(TMyWindow* target, int px, int py, const TMouseEvent* event, TMouseEvent* local);
+  // The target's widget under the point, with the point made local; the target itself only when
+  // orTarget is set and no widget of it lies there.
+  TMyWindow* FindTargetChild(TMyWindow* target, int px, int py, const TMouseEvent* event, TMouseEvent* local,
+                             bool orTarget = false);
   void NotifyEnd();
   // The profile records the step as seen (when the step asked for it).
   void RecordSeen();

@@ -175,6 +175,39 @@ TEST_F(BoardTest, WheelZoomsInTenthsWithinTheLimitsAndTheSliderFollows) {
   EXPECT_FLOAT_EQ(picture.mZoom, picture.mFitZoom);
 }
 
+// Zooming out ends at the least zoom, 0.1 or half the fit, whichever is larger; a picture that
+// fits only below 0.1 ends where it fits. No step out ever shows the picture larger.
+TEST_F(BoardTest, ZoomingOutNeverEnlargesThePicture) {
+  // The view is 520 points square and a cell 26 points: a side of n cells fits at 20 / n.
+  const struct {
+    int side;
+    float fit;
+    float least;
+  } cases[] = {
+      {400, 0.05f, 0.05f}, {250, 0.08f, 0.08f}, {200, 0.1f, 0.1f}, {100, 0.2f, 0.1f}, {20, 1.0f, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    std::vector<uint8_t> indices(static_cast<size_t>(c.side * c.side), 0);
+    indices[1] = 1;
+    ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures/pics/a0.png").string(), c.side, c.side,
+                                 {{255, 0, 0}, {0, 0, 255}}, indices));
+    TBoardMahjong* board = Open();
+    TPaintByNumber& picture = board->mPicture;
+    ASSERT_EQ(picture.GetColumnCount(), c.side);
+    EXPECT_NEAR(picture.mFitZoom, c.fit, 1e-5);
+    EXPECT_NEAR(picture.mZoom, c.fit, 1e-5);
+    for (int step = 0; step < 40; ++step) {
+      const float before = picture.mZoom;
+      board->OnMouseWheel(MouseAt(100, 100, -1));
+      ASSERT_LE(picture.mZoom, before) << "a step out enlarged the picture";
+    }
+    EXPECT_NEAR(picture.mZoom, c.least, 1e-5);
+    EXPECT_FLOAT_EQ(board->mZoomSlider->mPosition, 0.0f);
+    board->OnHide();
+    DeleteBoard();
+  }
+}
+
 TEST_F(BoardTest, ShadeSliderGreysTheBackgroundAndIsRestoredNextTime) {
   TBoardMahjong* board = Open();
   board->OnSliderChange(board->mShadeSlider->mId, 0.25f, board->mShadeSlider);

@@ -187,27 +187,27 @@ TEST_F(PictureTest, ClicksJudgePaintAndSaveProgress) {
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 255, 255}));
 }
 
-TEST_F(PictureTest, DragPaintsEveryCellAndCountsAWrongCellOncePerStroke) {
+TEST_F(PictureTest, DragPaintsEveryCellAndCountsAMistakeEachTimeItEntersAWrongCell) {
   Build("drag", 3, 1, {kRed, kGreen}, {0, 0, 1});
   mPicture->SelectColour(0);
   mPicture->OnMouseDown(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(0), At(0), 1));
   mPicture->OnMouseMove(Event(At(1), At(0), 1));
-  mPicture->OnMouseMove(Event(At(2), At(0), 1));      // wrong cell: painted and counted
-  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // again: repainted, not counted again
-  mPicture->OnMouseMove(Event(At(1), At(0), 1));      // away and back: still the same stroke
+  mPicture->OnMouseMove(Event(At(2), At(0), 1));      // wrong cell entered: painted and counted
+  mPicture->OnMouseMove(Event(At(2) + 1, At(0), 1));  // still on it: repainted, not counted again
+  mPicture->OnMouseMove(Event(At(1), At(0), 1));      // left and entered again: counted again
   mPicture->OnMouseMove(Event(At(2), At(0), 1));
   EXPECT_EQ(mPicture->mStrokeState, TPaintByNumber::kStrokePainting);
   EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 ");
   mPicture->OnMouseUp(Event(At(2) + 2, At(0), 1));  // the release on it counts nothing more
-  EXPECT_EQ(mPicture->mMistakes, 1);
-  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 M1@0,2 done ");
+  EXPECT_EQ(mPicture->mMistakes, 2);
+  EXPECT_EQ(mRecorder.mLog, "P@0,0 P@0,1 P@0,2 P@0,2 P@0,2 M2@0,2 done ");
   // The next stroke over the same wrong cell counts it once again.
   mRecorder.mLog.clear();
   mPicture->OnMouseDown(Event(At(2), At(0), 1));
   mPicture->OnMouseMove(Event(At(2), At(0), 1));
   mPicture->OnMouseUp(Event(At(2), At(0), 1));
-  EXPECT_EQ(mPicture->mMistakes, 2);
+  EXPECT_EQ(mPicture->mMistakes, 3);
   EXPECT_EQ(mRecorder.mLog, "P@0,2 M1@0,2 done ");
   mRecorder.mLog.clear();
   EXPECT_EQ(Shown(), (std::vector<int>{0, 0, 0}));
@@ -583,10 +583,11 @@ TEST_F(PictureTest, MistakeCountOfAProgressFileIsKeptAsStoredAndCountsOnUpToTheL
   }
 }
 
-// A release judges and paints its cell only at the end of a stroke the picture had: pressed on
-// it, or painting on it with its moves. A release whose press went elsewhere (a tip's button, a
-// panel button) changes no cell, counts no mistake, saves nothing and tells nothing.
-TEST_F(PictureTest, AReleaseJudgesItsCellOnlyInAStrokeThePictureHad) {
+// A release judges and paints its cell only at the end of a stroke pressed on the game screen:
+// on the picture, or let go by the board. A release whose press went elsewhere (a tip's button, a
+// panel button) changes no cell, counts no mistake, saves nothing and tells nothing, even after
+// moves with the button held over the picture.
+TEST_F(PictureTest, AReleaseJudgesItsCellOnlyInAStrokePressedOnTheScreen) {
   const struct {
     const char* before;
     void (*stroke)(TPaintByNumber&);
@@ -603,8 +604,9 @@ TEST_F(PictureTest, AReleaseJudgesItsCellOnlyInAStrokeThePictureHad) {
        },
        false},
       {"a press on the picture", [](TPaintByNumber& p) { p.OnMouseDown(Event(At(1), At(0), 1)); }, true},
-      {"moves that painted, their press kept from the picture",
-       [](TPaintByNumber& p) { p.OnMouseMove(Event(At(0), At(1), 1)); }, true},
+      {"moves with the button held, their press not the picture's",
+       [](TPaintByNumber& p) { p.OnMouseMove(Event(At(0), At(1), 1)); }, false},
+      {"a press the board let go", [](TPaintByNumber& p) { p.OnPressLetGo(); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);

@@ -269,7 +269,10 @@ TEST_F(BoardFlowTest, ClickOnASwatchWhileATipIsUpPicksTheColourAndTheTipStaysClo
   EXPECT_EQ(LogCount("show tutorial TipChangeColor"), 1);
 }
 
-TEST_F(BoardFlowTest, NoTipOpensOverTheLevelsEnd) {
+// The stroke that finishes the third colour, and with it the heart, brings that colour's tip: it
+// stays up while the level's end plays its message, and the level's end closes it as the level
+// complete window opens.
+TEST_F(BoardFlowTest, ATipOfTheCompletingStrokeStaysUntilTheLevelsEndClosesIt) {
   Start();
   // The tip of the third finished colour is still to come; the heart has three colours.
   MakePlayer(0, 0, 0, {"TipChangeBackColor"});
@@ -282,11 +285,13 @@ TEST_F(BoardFlowTest, NoTipOpensOverTheLevelsEnd) {
   }
   ASSERT_TRUE(Picture().IsComplete());
   Frames(5);
-  EXPECT_FALSE(TipIsUp());
+  EXPECT_TRUE(TipIsUp());
+  EXPECT_EQ(TMyTutorialWindow::InstanceIfExists()->mStepName, "TipChangeBackColor");
+  EXPECT_EQ(Windows()->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
   Seconds(6.0f);
   EXPECT_NE(Windows()->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
   EXPECT_FALSE(TipIsUp());
-  EXPECT_EQ(LogCount("show tutorial TipChangeBackColor"), 0);
+  EXPECT_EQ(LogCount("show tutorial TipChangeBackColor"), 1);
 }
 
 TEST_F(BoardFlowTest, CountedMistakesLeaveTheErrorSlotsUnchecked) {
@@ -713,10 +718,10 @@ TEST_F(BoardFlowTest, SlidersBesideATipTakeThePressAndTheRelease) {
   }
 }
 
-// The picture pans with a right drag that begins on it, from where the press was. A tip keeps
-// the press over the picture from everyone, and a panel button takes a press on itself; the
-// picture then hears the drag's moves, and under a tip its release, of a press it never had:
-// it stays where it is rather than leap away against the drag.
+// The picture pans with a right drag that begins on it, from where the press was: beside the tip
+// that explains this very drag too, which hands the press on. A panel button takes a press on
+// itself; the picture then hears the drag's moves of a press it never had: it stays where it is
+// rather than leap away against the drag.
 TEST_F(BoardFlowTest, ARightDragPansThePictureOnlyFromAPressOnIt) {
   Start();
   MakePlayer(0, 1, 0, {"TipUseRightMouse"});
@@ -757,13 +762,23 @@ TEST_F(BoardFlowTest, ARightDragPansThePictureOnlyFromAPressOnIt) {
     return places;
   };
 
+  // Along the drag, less what the pointer's pixels and the whole picture units take off.
+  auto expectDragged = [&](const std::vector<std::vector<float>>& places) {
+    for (const std::vector<float>& now : places) {
+      EXPECT_NEAR(now[0], fitted[0] - 50.0f, 2.0f * Picture().mZoom);
+      EXPECT_NEAR(now[1], fitted[1] - 50.0f, 2.0f * Picture().mZoom);
+    }
+  };
   {
-    SCOPED_TRACE("under the tip");
-    for (const std::vector<float>& now : rightDrag(from, to)) EXPECT_EQ(now, fitted);
+    SCOPED_TRACE("beside the tip");
+    expectDragged(rightDrag(from, to));
     Settle();
     EXPECT_FALSE(TipIsUp()) << "the release over the tip ends its step";
   }
   Seconds(1.5f);
+  Click(board->mFitButton);
+  Settle();
+  ASSERT_EQ(place(), fitted);
   const std::pair<const char*, TMyButton*> buttons[] = {{"fit", board->mFitButton},
                                                         {"colours up", board->mColourUpButton},
                                                         {"colours down", board->mColourDownButton}};
@@ -781,12 +796,7 @@ TEST_F(BoardFlowTest, ARightDragPansThePictureOnlyFromAPressOnIt) {
   EXPECT_GE(pressed, 1);
   {
     SCOPED_TRACE("from a press on the picture");
-    // Along the drag, less what the pointer's pixels and the whole picture units take off.
-    const std::vector<std::vector<float>> places = rightDrag(from, to);
-    for (const std::vector<float>& now : places) {
-      EXPECT_NEAR(now[0], fitted[0] - 50.0f, 2.0f * Picture().mZoom);
-      EXPECT_NEAR(now[1], fitted[1] - 50.0f, 2.0f * Picture().mZoom);
-    }
+    expectDragged(rightDrag(from, to));
   }
 }
 
@@ -1225,6 +1235,237 @@ TEST_F(BoardFlowTest, FlyInHintAndLevelCompleteMessageStandWhereTheBoardPutsThem
   EXPECT_EQ(message->mTag, 1);
   EXPECT_FLOAT_EQ(message->mCentreX, 683.0f);
   EXPECT_FLOAT_EQ(message->mCentreY, 384.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A stroke belongs to where its press went. A press on the picture, or beside a tip's box (the
+// tip hands it on to the game screen), begins a stroke that paints by its moves and its release;
+// a press on the tip's skip button, box or texts, or on a panel button, begins none, though its
+// drag crosses the picture and its release ends the step there. Each row is a new player on the
+// shipped levels, colour 1 selected, the "2" cells wrong for it; what the player keeps is the
+// cells painted, the mistakes counted and the progress file on disk.
+TEST_F(BoardFlowTest, AStrokePaintsOnlyWhereItsPressWent) {
+  enum Setup { kNoTip, kHeartsFirstTip, kHousesFirstTip, kScaleFitTip, kFocusReturned };
+  enum Press { kOnTopLeftCell, kOnTwo, kOnSkip, kOnBox, kOnText, kOnFitButton };
+  const struct Row {
+    const char* what;
+    Setup setup;
+    Press press;
+    // "2" cells the drag crosses after the press, released over the last; 0: released where pressed.
+    int crossed;
+    int painted;
+    int mistakes;
+  } rows[] = {
+      {"the house's first tip up: a click on cell (0,0), far from its box", kHousesFirstTip, kOnTopLeftCell,
+       0, 1, 0},
+      {"a press on skip, slid over three 2s and released there", kHeartsFirstTip, kOnSkip, 3, 0, 0},
+      {"the fit button's tip up: a press on the fit button dragged over three 2s", kScaleFitTip, kOnFitButton,
+       3, 0, 0},
+      {"no tip: a press on the fit button dragged over three 2s", kNoTip, kOnFitButton, 3, 0, 0},
+      {"a click on skip", kHeartsFirstTip, kOnSkip, 0, 0, 0},
+      {"a click on the tip's box", kHeartsFirstTip, kOnBox, 0, 0, 0},
+      {"a click on the tip's text", kHeartsFirstTip, kOnText, 0, 0, 0},
+      {"a drag begun on the picture beside the tip", kHeartsFirstTip, kOnTwo, 3, 3, 3},
+      {"no tip: a click on a 2", kNoTip, kOnTwo, 0, 1, 1},
+      {"the first click after the focus returns", kFocusReturned, kOnTwo, 0, 0, 0},
+  };
+  Start();
+  auto middle = [](TMyWindow* widget) {
+    int x = 0, y = 0;
+    widget->GetAbsolutePosition(&x, &y);
+    return Point{x + widget->GetWidth() / 2, y + widget->GetHeight() / 2};
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // The last row's screen and tip go; a new player opens the level.
+    if (TMyTutorialWindow* tip = TMyTutorialWindow::InstanceIfExists())
+      if (IsOpen(tip)) tip->Close(0);
+    Settle();
+    while (!Windows()->GetMainStack().empty()) {
+      TMyWindow* screen = Windows()->GetMainStack().back();
+      screen->Hide();
+      delete Windows()->CloseWindow(screen);
+    }
+    const char* tipName = row.setup == kHeartsFirstTip   ? "TipMoveToPaint"
+                          : row.setup == kHousesFirstTip ? "TipUseRightMouse"
+                          : row.setup == kScaleFitTip    ? "TipScaleFit"
+                                                         : nullptr;
+    MakePlayer(0, row.setup == kHousesFirstTip ? 1 : 0, 0,
+               tipName ? std::vector<std::string>{tipName} : std::vector<std::string>{});
+    TBoardMahjong* board = OpenGameScreen();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(Picture().mSelectedColour, 0);
+    if (row.setup == kScaleFitTip) {
+      // The player lets go of the zoom slider's thumb; the fit button's tip follows.
+      const Point thumb = SliderPoint(board->mZoomSlider, board->mZoomSlider->mPosition);
+      ClickAt(thumb.x, thumb.y);
+    }
+    if (row.setup == kFocusReturned) {
+      PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      Settle();
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      PushWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS);
+      PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+      Settle();
+    }
+    Seconds(1.5f);
+    Settle();
+    ASSERT_EQ(TipIsUp(), tipName != nullptr);
+    TMyTutorialWindow* tip = tipName ? TMyTutorialWindow::InstanceIfExists() : nullptr;
+    if (tip) {
+      ASSERT_EQ(tip->mStepName, tipName);
+    }
+    auto onTip = [tip](Point at) {
+      return tip && at.x >= tip->GetX() && at.x < tip->GetX() + tip->GetWidth() && at.y >= tip->GetY() &&
+             at.y < tip->GetY() + tip->GetHeight();
+    };
+    // The "2" cells the stroke touches, clear of the tip's box.
+    std::vector<TPaintByNumberItem*> twos;
+    for (TPaintByNumberItem* cell : CellsOf(1))
+      if (twos.size() < 3 && !onTip(CellCentre(cell))) twos.push_back(cell);
+    ASSERT_EQ(twos.size(), 3u);
+
+    Point press;
+    std::vector<TPaintByNumberItem*> touched;
+    switch (row.press) {
+      case kOnTopLeftCell:
+        touched = {Picture().GetCell(0, 0)};
+        press = CellCentre(touched[0]);
+        break;
+      case kOnTwo:
+        touched = {twos[0]};
+        press = CellCentre(twos[0]);
+        break;
+      case kOnSkip:
+        press = middle(tip->mSkipButton);
+        break;
+      case kOnBox:
+        press = Point{tip->GetX() + tip->GetWidth() - 8, tip->GetY() + 8};
+        break;
+      case kOnText:
+        press = middle(tip->mFirstText);
+        break;
+      case kOnFitButton:
+        press = middle(board->mFitButton);
+        break;
+    }
+    const bool onPicture = row.press == kOnTopLeftCell || row.press == kOnTwo;
+    if (row.press != kOnFitButton) {
+      ASSERT_EQ(onTip(press), !onPicture);
+    }
+    for (int i = 0; i < row.crossed; ++i)
+      if (std::find(touched.begin(), touched.end(), twos[static_cast<size_t>(i)]) == touched.end())
+        touched.push_back(twos[static_cast<size_t>(i)]);
+    std::vector<int> shownBefore;
+    for (auto& cells : Picture().mRows)
+      for (const TPaintByNumberItem* cell : cells) shownBefore.push_back(cell->mShownColour);
+
+    PushMotion(press.x, press.y);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONDOWN, press.x, press.y);
+    Frames(1);
+    Point release = press;
+    for (int i = 0; i < row.crossed; ++i) {
+      // Off the press point, so that the move over the pressed cell is a move.
+      release = CellCentre(twos[static_cast<size_t>(i)]);
+      release.x += 2;
+      release.y += 1;
+      PushMotion(release.x, release.y, SDL_BUTTON_LMASK);
+      Frames(1);
+    }
+    PushButton(SDL_MOUSEBUTTONUP, release.x, release.y);
+    Frames(2);
+    Settle();
+
+    if (tip) {
+      EXPECT_FALSE(TipIsUp()) << "the release ends the step";
+    }
+    std::vector<const TPaintByNumberItem*> painted;
+    size_t i = 0;
+    for (auto& cells : Picture().mRows)
+      for (const TPaintByNumberItem* cell : cells)
+        if (cell->mShownColour != shownBefore[i++]) painted.push_back(cell);
+    EXPECT_EQ(static_cast<int>(painted.size()), row.painted);
+    if (row.painted > 0) {
+      for (const TPaintByNumberItem* cell : touched) EXPECT_EQ(cell->mShownColour, 0);
+    }
+    EXPECT_EQ(Picture().mMistakes, row.mistakes);
+    const std::string progress =
+        UserFolder() + "/" + GetSettings()->GetCurrentUserKey() + "/" + board->mLevel->mTitle + ".dat";
+    const std::string file = ReadFileBytes(progress);
+    if (row.painted == 0 && row.mistakes == 0) {
+      EXPECT_TRUE(file.empty()) << "a progress file was written";
+      continue;
+    }
+    ASSERT_EQ(file.size(), 4u + static_cast<size_t>(Picture().GetRowCount() * Picture().GetColumnCount()));
+    int32_t stored = 0;
+    for (int b = 3; b >= 0; --b) stored = stored * 256 + static_cast<uint8_t>(file[static_cast<size_t>(b)]);
+    EXPECT_EQ(stored, row.mistakes);
+    for (const TPaintByNumberItem* cell : touched)
+      EXPECT_EQ(file[4 + static_cast<size_t>(cell->mRow * Picture().GetColumnCount() + cell->mColumn)], 0);
+  }
+}
+
+// A drag counts a mistake each time it enters a wrong cell: resting on one for many pointer
+// events is one, leaving it (for a right cell, or off the picture) and coming back is another.
+// Each row a new player on the heart with colour 1 selected: A is a "2", B a "1".
+TEST_F(BoardFlowTest, ADragCountsAMistakeEachTimeItEntersAWrongCell) {
+  enum Stop { kA, kB, kOff };
+  const struct {
+    const char* what;
+    std::vector<Stop> moves;  // pressed on A, moved over these, released over the last
+    int mistakes;
+  } rows[] = {
+      {"resting on A for several moves", {kA, kA, kA, kA}, 1},
+      {"A, B and A again", {kA, kB, kA}, 2},
+      {"A, off the picture and A again", {kA, kOff, kA}, 2},
+  };
+  Start();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    while (!Windows()->GetMainStack().empty()) {
+      TMyWindow* screen = Windows()->GetMainStack().back();
+      screen->Hide();
+      delete Windows()->CloseWindow(screen);
+    }
+    MakePlayer(0, 0, 0);
+    TBoardMahjong* board = OpenGameScreen();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(Picture().mSelectedColour, 0);
+    TPaintByNumberItem* a = CellsOf(1).front();
+    TPaintByNumberItem* b = CellsOf(0).front();
+    const TPaintRect& view = Picture().mViewRect;
+    // A point of each stop, a little further along at each move so that every one is a move.
+    auto point = [&](Stop stop, int n) {
+      if (stop == kOff) return Point{view.x + view.w + 10 + n, view.y + 10};
+      Point at = CellCentre(stop == kA ? a : b);
+      return Point{at.x + n % 3 - 1, at.y + (n + 1) % 3 - 1};
+    };
+    Point at = point(kA, 0);
+    PushMotion(at.x, at.y);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+    Frames(1);
+    for (size_t n = 0; n < row.moves.size(); ++n) {
+      at = point(row.moves[n], static_cast<int>(n) + 1);
+      PushMotion(at.x, at.y, SDL_BUTTON_LMASK);
+      Frames(1);
+    }
+    PushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+    Frames(2);
+    EXPECT_EQ(a->mShownColour, 0);
+    EXPECT_EQ(Picture().mMistakes, row.mistakes);
+    const std::string file = ReadFileBytes(UserFolder() + "/" + GetSettings()->GetCurrentUserKey() + "/" +
+                                           board->mLevel->mTitle + ".dat");
+    ASSERT_GE(file.size(), 4u);
+    int32_t stored = 0;
+    for (int i = 3; i >= 0; --i) stored = stored * 256 + static_cast<uint8_t>(file[static_cast<size_t>(i)]);
+    EXPECT_EQ(stored, row.mistakes);
+  }
 }
 
 }  // namespace

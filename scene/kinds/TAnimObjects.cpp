@@ -10,9 +10,15 @@
 #include "scene/SceneServices.h"
 
 namespace {
-// The saved state holds the phase index in 16 signed bits (-1 before the first phase): a phase
-// past index 32,767 could be played but not saved, and the room's state would not read back.
-const size_t kMaxPhases = 32768;
+// The saved state holds the phase index in 16 bits, read back signed so that -1 (before the
+// first phase) survives. An object of more than 32,768 phases has indices past 32,767: a
+// reading below 0 whose 16 bits taken unsigned name a phase is that phase, so every index
+// comes back exactly up to 65,536 phases (there, -1 reads as the last phase, which goes on to
+// the first just as -1 does).
+int32_t SavedPhaseIndex(uint16_t bits, size_t phases) {
+  const int32_t index = static_cast<int16_t>(bits);
+  return index < 0 && bits < phases ? static_cast<int32_t>(bits) : index;
+}
 }  // namespace
 
 void TAnimObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
@@ -50,11 +56,6 @@ void TAnimObject::LoadPhases(const TiXmlElement* element) {
   if (!element) return;
   for (const TiXmlElement* e = element->FirstChildElement("movedat"); e;
        e = e->NextSiblingElement("movedat")) {
-    if (mPhases.size() >= kMaxPhases) {
-      SceneDebugLog("object %s: more than %u phases (what a saved state can hold), the rest dropped",
-                    mName.c_str(), static_cast<unsigned>(kMaxPhases));
-      break;
-    }
     std::unique_ptr<TAnimPhase> phase(new TAnimPhase());
     phase->mPause = XmlGetFloat(e, "pause", 0.0f);
     phase->mDiff = XmlGetFloat(e, "diff", 0.0f);
@@ -112,7 +113,9 @@ void TAnimObject::StartPhases() {
 void TAnimObject::NextPhase() {
   if (mPhases.empty()) return;
   mPausing = true;
-  mIndex = mIndex + 1 < static_cast<int32_t>(mPhases.size()) ? mIndex + 1 : 0;
+  // A restored index below -1 would step to no phase: it starts from the first as well.
+  const int64_t next = static_cast<int64_t>(mIndex) + 1;
+  mIndex = next >= 0 && next < static_cast<int64_t>(mPhases.size()) ? static_cast<int32_t>(next) : 0;
   const TAnimPhase& phase = *mPhases[static_cast<size_t>(mIndex)];
   float r = static_cast<float>(Rand() % 32767) / 32767.0f;
   float pause = std::fabs(r * 2.0f * phase.mDiff + (phase.mPause - phase.mDiff));
@@ -179,7 +182,7 @@ void TAnimObject::SaveState(TBaseBuffer& buffer) {
 
 bool TAnimObject::RestoreState(TBaseBuffer& buffer) {
   if (!TObject::RestoreState(buffer)) return false;
-  int32_t index = static_cast<int16_t>(buffer.ReadUInt16());
+  int32_t index = SavedPhaseIndex(buffer.ReadUInt16(), mPhases.size());
   bool play = buffer.ReadBool();
   bool moving = buffer.ReadBool();
   bool pausing = buffer.ReadBool();
@@ -188,8 +191,9 @@ bool TAnimObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("object %s: phase state cut short", mName.c_str());
     return false;
   }
-  // A running phase must be one the description has.
-  if ((moving || pausing) && (index < 0 || static_cast<size_t>(index) >= mPhases.size())) {
+  // A pause reads its phase when it ends, so it must be one the description has; a move reads
+  // none (the next phase is counted from any index).
+  if (pausing && (index < 0 || static_cast<size_t>(index) >= mPhases.size())) {
     SceneDebugLog("object %s: saved phase %d of %u", mName.c_str(), index,
                   static_cast<unsigned>(mPhases.size()));
     return false;

@@ -176,8 +176,11 @@ void TShutterObject::Activate(int32_t number, int32_t x, int32_t y) {
 
 bool TShutterObject::Update(float seconds) {
   TObject::Update(seconds);
-  if (mState != kSliding && mState != kDropping) return false;
+  // Closed and open rest; any other state advances the slide or drop, which only states 1 and 2
+  // act on.
+  if (mState == kClosed || mState == kOpen) return false;
   bool ended = mMover.Update(seconds);
+  if (mState != kSliding && mState != kDropping) return false;
   float px = static_cast<float>(puzzle::Trunc(mMover.mCurrentX));
   float py = static_cast<float>(puzzle::Trunc(mMover.mCurrentY));
   if (mState == kSliding) {
@@ -216,8 +219,9 @@ bool TShutterObject::RestoreState(TBaseBuffer& buffer) {
   int32_t state = buffer.ReadByte();
   TLineMover mover = mMover;
   mover.LoadState(buffer);
-  if (buffer.ReadPastEnd() || state > kOpen) {
-    SceneDebugLog("shutter %s: state damaged", mName.c_str());
+  // Any state byte is kept.
+  if (buffer.ReadPastEnd()) {
+    SceneDebugLog("shutter %s: state cut short", mName.c_str());
     return false;
   }
   mState = state;

@@ -172,8 +172,9 @@ bool TBallShooterObject::RestoreState(TBaseBuffer& buffer) {
   float slowdown = buffer.ReadFloat();
   TLineMover mover = mMover;
   mover.LoadState(buffer);
-  if (buffer.ReadPastEnd() || state < kWaiting || state > kDelivering) {
-    SceneDebugLog("ball_shooter %s: state damaged", mName.c_str());
+  // Any state is kept: the states are tested by name, and any other does nothing.
+  if (buffer.ReadPastEnd()) {
+    SceneDebugLog("ball_shooter %s: state cut short", mName.c_str());
     return false;
   }
   mState = state;

@@ -34,7 +34,9 @@ void TSlideImageRotator::ApplyWindow() {
 }
 
 bool TSlideImageRotator::SetImageIndex(int32_t index) {
-  if (index < 0 || index >= mImageCount) return false;
+  // Only an index past the pictures is refused: one below 0 shows the window above the strip,
+  // and the next roll counts on from it.
+  if (index >= mImageCount) return false;
   mCurImage = index;
   mVisRect[1] = static_cast<int32_t>(static_cast<int64_t>(mVisRect[3]) * index);
   ApplyWindow();
@@ -117,10 +119,10 @@ bool TSlideImageRotator::RestoreState(TBaseBuffer& buffer) {
   for (int32_t& v : rect) v = static_cast<int16_t>(buffer.ReadUInt16());
   int32_t current = static_cast<int16_t>(buffer.ReadUInt16());
   bool rotating = buffer.ReadBool();
-  // The index a save can hold: one of the pictures, or the first of a wheel without any.
-  bool indexOk = (current >= 0 && current < mImageCount) || current == 0;
-  if (buffer.ReadPastEnd() || !indexOk) {
-    SceneDebugLog("slide_rotator %s: wheel state damaged", mName.c_str());
+  // Any index is kept: it is only compared with the combination and counted on by the next
+  // roll, which wraps past the pictures.
+  if (buffer.ReadPastEnd()) {
+    SceneDebugLog("slide_rotator %s: wheel state cut short", mName.c_str());
     return false;
   }
   mRoll = roll;

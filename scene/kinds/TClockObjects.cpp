@@ -143,11 +143,7 @@ bool TMovingClockArrowObject::RestoreState(TBaseBuffer& buffer) {
   uint8_t phase = buffer.ReadByte();
   int32_t division = buffer.ReadInt32();
   // Any division may be saved: a start outside the dial is kept until the first tick, and a
-  // negative one counts up to 0 tick by tick.
-  if (phase > 2) {
-    SceneDebugLog("moving_clock_arrow %s: saved phase damaged", mName.c_str());
-    return false;
-  }
+  // negative one counts up to 0 tick by tick. Any phase too: only 1 and 2 move the hand.
   TValueAnimator tick = mTickAnimator;
   tick.LoadState(buffer);
   TTimer rest = mRestTimer;

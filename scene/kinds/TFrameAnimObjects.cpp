@@ -138,9 +138,11 @@ void TDoubleHOCadrObject::SaveState(TBaseBuffer& buffer) {
 
 bool TDoubleHOCadrObject::RestoreState(TBaseBuffer& buffer) {
   if (!TCadrObject::RestoreState(buffer)) return false;
+  // Any time left is kept: a negative one (a countdown of negative "time") no longer counts
+  // down, and the clock keeps ticking until it is stopped.
   float remaining = buffer.ReadFloat();
-  if (buffer.ReadPastEnd() || !(remaining >= 0.0f)) {
-    SceneDebugLog("object %s: countdown state damaged", mName.c_str());
+  if (buffer.ReadPastEnd()) {
+    SceneDebugLog("object %s: countdown state cut short", mName.c_str());
     return false;
   }
   mRemaining = remaining;
@@ -183,10 +185,12 @@ bool TCadrItemsObject::Update(float seconds) {
   TObject::Update(seconds);
   mTimer.Update(seconds);
   if (!mTimer.IsFinished()) return false;
-  ++mIndex;
-  if (mIndex >= static_cast<int32_t>(mChildren.size())) {
+  // Stepped in 64 bits: a restored index may stand anywhere, the largest included, and any
+  // step past the children starts the next pass.
+  const int64_t next = static_cast<int64_t>(mIndex) + 1;
+  mIndex = next < static_cast<int64_t>(mChildren.size()) ? static_cast<int32_t>(next) : 0;
+  if (next >= static_cast<int64_t>(mChildren.size())) {
     ++mLoopsDone;
-    mIndex = 0;
     if (mLoopsDone == mCount && mCount != -1) {
       mTimer.SetValue(0.0f);
       mActive = false;
@@ -213,10 +217,10 @@ void TCadrItemsObject::SaveState(TBaseBuffer& buffer) {
 
 bool TCadrItemsObject::RestoreState(TBaseBuffer& buffer) {
   if (!TObject::RestoreState(buffer)) return false;
+  // Any index is kept: one outside the children shows none, and the steps count on from it.
   int32_t index = buffer.ReadInt32();
-  // The index wraps to 0 at the end of a pass, so a saved one always names a child (or is 0).
-  if (buffer.ReadPastEnd() || index < 0 || (index > 0 && static_cast<size_t>(index) >= mChildren.size())) {
-    SceneDebugLog("object %s: saved child index %d damaged", mName.c_str(), index);
+  if (buffer.ReadPastEnd()) {
+    SceneDebugLog("object %s: saved child index cut short", mName.c_str());
     return false;
   }
   mIndex = index;

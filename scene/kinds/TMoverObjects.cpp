@@ -53,7 +53,8 @@ void TMoverObject::SetPoints(std::vector<std::pair<int32_t, int32_t>> points, st
 
 void TMoverObject::AdvanceTarget() {
   if (mAnimType == 0) {
-    if (mTarget < mCount - 1) ++mTarget;
+    // Widened: a restored count may be the smallest int32.
+    if (mTarget < static_cast<int64_t>(mCount) - 1) ++mTarget;
   } else if (mAnimType == 1) {
     ++mTarget;
     if (mTarget >= mCount) mTarget = 0;
@@ -162,10 +163,11 @@ bool TMoverObject::RestoreState(TBaseBuffer& buffer) {
   int32_t target = buffer.ReadInt32();
   int32_t count = buffer.ReadInt32();
   uint8_t moving = buffer.ReadByte();
-  int32_t n = buffer.ReadInt32();
-  // The points must fit in the bytes left, and the indices must name points.
-  if (n < 0 || static_cast<uint64_t>(n) * 8u + kLineMoverBytes > buffer.Remaining() ||
-      (n > 0 && (current < 0 || current >= n || target < 0 || target >= n)) || moving > 1) {
+  // A count of 0 or below reads no points. The points must fit in the bytes left, and the
+  // indices must name points. Any moving byte is kept: only 1 is a step under way.
+  int32_t n = std::max(buffer.ReadInt32(), 0);
+  if (static_cast<uint64_t>(n) * 8u + kLineMoverBytes > buffer.Remaining() ||
+      (n > 0 && (current < 0 || current >= n || target < 0 || target >= n))) {
     SceneDebugLog("mover %s: saved points or indices damaged", mName.c_str());
     return false;
   }

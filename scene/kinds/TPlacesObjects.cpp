@@ -198,9 +198,10 @@ bool TPlacesObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("place %s: saved state cut short", mName.c_str());
     return false;
   }
+  // A name a data file may not have is taken as no picture; the rest of the state loads.
   if (!name.empty() && !IsSafeDataName(name)) {
     SceneDebugLog("place %s: saved picture name \"%s\" refused", mName.c_str(), name.c_str());
-    return false;
+    name.clear();
   }
   bool activated = buffer.ReadBool();
   bool correct = buffer.ReadBool();

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "app/Random.h"
@@ -25,6 +26,11 @@ int DrawBelow(int n) {
     r = Rand() & 0x7FFF;
   } while (r >= limit);
   return r % n;
+}
+
+// A restored stage may be the largest int32: it stays there rather than overflow.
+void NextStage(int32_t& stage) {
+  if (stage < INT32_MAX) ++stage;
 }
 
 }  // namespace
@@ -223,11 +229,11 @@ void TTagObject::OnShow() {
 void TTagObject::Activate(int32_t number, int32_t x, int32_t y) {
   (void)number, (void)x, (void)y;
   if (mCells[12].mImage) mCells[12].mImage->SetVisible(false);
-  ++mStage;
+  NextStage(mStage);
 }
 
 void TTagObject::Unlock() {
-  ++mStage;
+  NextStage(mStage);
   mLocked = false;
   mWithheldShown = true;
   if (mCells[kWithheldCell].mImage) mCells[kWithheldCell].mImage->SetVisible(true);
@@ -271,9 +277,9 @@ bool TTagObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("tag_object %s: state cut short", mName.c_str());
     return false;
   }
+  // Values are only compared with the cells' targets, so any value, repeated or not, and any
+  // number of tiles is kept. A picture name a data file may not have is taken as missing.
   TSavedCell saved[kCells];
-  bool seen[kCells] = {};
-  int tiles = 0;
   for (TSavedCell& s : saved) {
     TBufferBin block;
     if (!SceneReadNested(buffer, block)) {
@@ -286,24 +292,16 @@ bool TTagObject::RestoreState(TBaseBuffer& buffer) {
       s.mX = block.ReadInt32();
       s.mY = block.ReadInt32();
     }
-    // Each tile once, from 1..15, named as a data file may be named.
-    bool bad = block.ReadPastEnd() || s.mValue < 0 || s.mValue >= kCells ||
-               (s.mValue != 0 && seen[s.mValue]) ||
-               (s.mValue != 0 && !s.mName.empty() && !IsSafeDataName(s.mName));
-    // A tile hidden by an activation stays hidden; a state written without the byte shows it.
-    if (!bad && s.mValue != 0 && block.Remaining() > 0) s.mVisible = block.ReadBool();
-    if (bad) {
+    if (block.ReadPastEnd()) {
       SceneDebugLog("tag_object %s: cell state damaged", mName.c_str());
       return false;
     }
-    if (s.mValue != 0) {
-      seen[s.mValue] = true;
-      ++tiles;
+    // A tile hidden by an activation stays hidden; a state written without the byte shows it.
+    if (s.mValue != 0 && block.Remaining() > 0) s.mVisible = block.ReadBool();
+    if (!s.mName.empty() && !IsSafeDataName(s.mName)) {
+      SceneDebugLog("tag_object %s: saved tile picture %s refused", mName.c_str(), s.mName.c_str());
+      s.mName.clear();
     }
-  }
-  if (tiles != 0 && tiles != kCells - 1) {
-    SceneDebugLog("tag_object %s: %d tiles saved", mName.c_str(), tiles);
-    return false;
   }
   mStage = stage;
   mWithheldShown = withheld;

@@ -36,11 +36,6 @@ void ParseTimedNameList(std::vector<TimedName>& list, const std::string& text) {
     start = end + 1;
   }
   if (text.empty()) pieces.clear();
-  if (pieces.size() > kMaxTimedNames) {
-    SceneDebugLog("cue list of %u entries cut to %u", static_cast<unsigned>(pieces.size()),
-                  static_cast<unsigned>(kMaxTimedNames));
-    pieces.resize(kMaxTimedNames);
-  }
   list.resize(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string& piece = pieces[i];
@@ -282,16 +277,16 @@ bool TVideoObject::RestoreState(TBaseBuffer& buffer) {
   bool closed = buffer.ReadBool();
   bool played = buffer.ReadBool();
   int32_t starts = static_cast<int16_t>(buffer.ReadUInt16());
-  int32_t monolog = static_cast<int16_t>(buffer.ReadUInt16());
-  int32_t sound = static_cast<int16_t>(buffer.ReadUInt16());
+  // A cue index counts up from 0 and is saved as its low 16 bits: read back unsigned, it is
+  // exact for lists of up to 65,535 cues, and never names an entry before the list.
+  int32_t monolog = buffer.ReadUInt16();
+  int32_t sound = buffer.ReadUInt16();
   float elapsed = buffer.ReadFloat();
   float clock = buffer.ReadFloat();
   float frameTime = buffer.ReadFloat();
   TValueAnimator timer = mRepeatTimer;
   timer.LoadState(buffer);
   if (buffer.ReadPastEnd()) return false;
-  // A cue index below 0 would index before the list: no save writes one.
-  if (monolog < 0 || sound < 0) return false;
   mSpare = spare;
   mMovieClosed = closed;
   mPlayed = played;

@@ -43,11 +43,8 @@ struct TimedName {
 };
 
 // "name,seconds;name,seconds": one entry per ';' piece; a piece that is not exactly two parts
-// leaves an empty name at 0 seconds. At most kMaxTimedNames entries (the rest is logged and
-// dropped): the saved state holds each list's next index (0 to the list's size) in 16 signed
-// bits, so a longer list could not be saved past its 32,767th cue and read back.
+// leaves an empty name at 0 seconds. Every piece is kept.
 void ParseTimedNameList(std::vector<TimedName>& list, const std::string& text);
-const size_t kMaxTimedNames = 32767;
 
 class TVideoObject : public TObject, public TVideoWindowDataListener {
  public:

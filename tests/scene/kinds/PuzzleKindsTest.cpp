@@ -163,7 +163,10 @@ TEST_F(PuzzleKinds, MalformedTileListsDealNothingInsteadOfLoopingOrOverflowing) 
   EXPECT_TRUE(Logged("refused"));
 }
 
-TEST_F(PuzzleKinds, TileStateRoundTripsAndDamagedCellsAreRefusedWhole) {
+// Cell values are only compared with the cells' targets: any value, repeated or not, and any
+// number of tiles is read as saved; a picture name a data file may not have is taken as
+// missing and the rest loads. Only a cell cut short or failing its check value is refused.
+TEST_F(PuzzleKinds, TileStateRoundTripsWithAnyValuesAndOnlyDamagedCellsAreRefusedWhole) {
   auto tag = Load<TTagObject>("<object><pos x=\"10\" y=\"20\"/>" + TileList(AllTiles()) + "</object>");
   tag->mStage = 3;
   tag->Unlock();
@@ -205,17 +208,30 @@ TEST_F(PuzzleKinds, TileStateRoundTripsAndDamagedCellsAreRefusedWhole) {
   std::vector<std::pair<int32_t, std::string>> good;
   for (int v : AllTiles()) good.push_back({v, v ? "t" + std::to_string(v) : ""});
   ASSERT_TRUE(Restore(*other, build(good)));
-  std::vector<std::pair<int32_t, std::string>> escape = good, twice = good, big = good, negative = good;
+  std::vector<std::pair<int32_t, std::string>> escape = good, twice = good, big = good, negative = good,
+                                               few = good;
   escape[4].second = "../../etc/passwd";
   twice[5].first = 1;
   big[6] = {16, "t16"};
   negative[7] = {-1, "x"};
+  for (size_t i = 3; i < few.size(); ++i) few[i] = {0, ""};
+  for (const auto& kept : {twice, big, negative, few, escape}) {
+    ASSERT_TRUE(Restore(*other, build(kept)));
+    std::vector<int32_t> values;
+    for (const auto& cell : kept) values.push_back(cell.first);
+    EXPECT_EQ(Values(*other), values);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      ASSERT_EQ(static_cast<bool>(other->mCells[i].mImage), kept[i].first != 0) << i;
+      if (other->mCells[i].mImage) {
+        EXPECT_EQ(other->mCells[i].mImage->GetTextureName(), i == 4 && kept == escape ? "" : kept[i].second);
+      }
+    }
+  }
   std::vector<uint8_t> cut = build(good);
   cut.resize(cut.size() - 3);
   std::vector<uint8_t> crc = build(good);
   crc[own + 5 + 4] ^= 0xFF;  // a byte of the first cell's value
-  std::vector<std::vector<uint8_t>> damaged = {build(escape),   build(twice), build(big),
-                                               build(negative), cut,          crc};
+  std::vector<std::vector<uint8_t>> damaged = {cut, crc};
   for (size_t i = 0; i < damaged.size(); ++i) {
     std::vector<int32_t> before = Values(*other);
     EXPECT_FALSE(Restore(*other, damaged[i])) << i;
@@ -371,22 +387,37 @@ TEST_F(PuzzleKinds, WheelOfOnePictureFinishesItsRollAndTellsItsLock) {
   EXPECT_EQ(notes.notes.size(), 2u);
 }
 
-TEST_F(PuzzleKinds, WheelIndicesOutsideThePicturesAreRefused) {
+// Only an index past the pictures is refused by the wheel itself: one below 0 shows the window
+// above the strip. A saved index is kept whatever it is, and the next roll counts on from it,
+// wrapping to the first picture past the last.
+TEST_F(PuzzleKinds, WheelIndicesBelowThePicturesAreShownAndAnySavedIndexRollsOn) {
   auto wheel = Load<TSlideImageRotator>(R"(<object num_of_images="3" cur_image="-1" vis_rect="0.0.40.40"/>)");
-  EXPECT_EQ(wheel->mCurImage, 0);
-  EXPECT_EQ(wheel->mVisRect[1], 0);
-  EXPECT_FALSE(wheel->SetImageIndex(-2));
+  EXPECT_EQ(wheel->mCurImage, -1);
+  EXPECT_EQ(wheel->mVisRect[1], -40);
+  EXPECT_TRUE(wheel->SetImageIndex(-2));
+  EXPECT_EQ(wheel->mVisRect[1], -80);
   EXPECT_FALSE(wheel->SetImageIndex(3));
+  EXPECT_EQ(wheel->mCurImage, -2);
   EXPECT_TRUE(wheel->SetImageIndex(2));
   EXPECT_EQ(wheel->mVisRect[1], 80);
-  std::vector<uint8_t> bytes = Saved(*wheel);
-  // The index is the 16 bits before the rolling byte.
-  for (int16_t bad : {3, -1}) {
-    std::vector<uint8_t> damaged = bytes;
-    damaged[damaged.size() - 3] = static_cast<uint8_t>(bad & 0xFF);
-    damaged[damaged.size() - 2] = static_cast<uint8_t>((bad >> 8) & 0xFF);
-    EXPECT_FALSE(Restore(*wheel, damaged)) << bad;
-    EXPECT_EQ(wheel->mCurImage, 2);
+  const std::vector<uint8_t> bytes = Saved(*wheel);
+  const struct {
+    int16_t saved;
+    int32_t afterRoll;
+  } rows[] = {{3, 0}, {-1, 0}, {-5, -4}, {32767, 0}, {-32768, -32767}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.saved);
+    // The index is the 16 bits before the rolling byte.
+    std::vector<uint8_t> edited = bytes;
+    edited[edited.size() - 3] = static_cast<uint8_t>(row.saved & 0xFF);
+    edited[edited.size() - 2] = static_cast<uint8_t>((row.saved >> 8) & 0xFF);
+    auto kept = Load<TSlideImageRotator>(R"(<object num_of_images="3" vis_rect="0.0.40.40" rtime="0.1"/>)");
+    ASSERT_TRUE(Restore(*kept, edited));
+    EXPECT_EQ(kept->mCurImage, row.saved);
+    EXPECT_EQ(Saved(*kept), edited);
+    EXPECT_TRUE(kept->StartRoll());
+    kindtest::Step(*kept, 1.0f);
+    EXPECT_EQ(kept->mCurImage, row.afterRoll);
   }
   EXPECT_TRUE(Restore(*wheel, bytes));
   EXPECT_EQ(Saved(*wheel), bytes);
@@ -401,7 +432,8 @@ TEST_F(PuzzleKinds, WheelIndicesOutsideThePicturesAreRefused) {
   EXPECT_TRUE(lock->IsOpen());
 }
 
-TEST_F(PuzzleKinds, BallKindsWithoutTheirPartsStillFinish) {
+// A shutter or gun without its parts still finishes; a shutter state of its own does nothing.
+TEST_F(PuzzleKinds, BallKindsWithoutTheirPartsStillFinishAndAShutterStateOfItsOwnIsKept) {
   kindtest::NoteListener notes;
   auto shutter = Load<TShutterObject>(R"(<object shutter_offset="10" vae="a;b"/>)");
   shutter->SetListener(&notes);
@@ -419,14 +451,17 @@ TEST_F(PuzzleKinds, BallKindsWithoutTheirPartsStillFinish) {
   EXPECT_EQ(static_cast<int>(gun->GetX()), 5);
   EXPECT_EQ(static_cast<int>(gun->GetY()), 6);
 
-  // Damaged shutter state: cut short, or a state no save holds.
+  // A shutter state cut short is refused; a state of its own (9) is kept, and does nothing.
   std::vector<uint8_t> bytes = Saved(*shutter);
   std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
   EXPECT_FALSE(Restore(*shutter, cut));
-  std::vector<uint8_t> bad = bytes;
-  bad[bytes.size() - 55] = 9;
-  EXPECT_FALSE(Restore(*shutter, bad));
   EXPECT_EQ(shutter->mState, TShutterObject::kOpen);
+  std::vector<uint8_t> other = bytes;
+  other[bytes.size() - 55] = 9;
+  EXPECT_TRUE(Restore(*shutter, other));
+  EXPECT_EQ(shutter->mState, 9);
+  kindtest::Step(*shutter, 1.0f);
+  EXPECT_EQ(Saved(*shutter), other);
   EXPECT_TRUE(Restore(*shutter, bytes));
   EXPECT_EQ(Saved(*shutter), bytes);
 }

@@ -71,27 +71,33 @@ TEST(Anim, PhaseBlockRoundTripsKeepsMinusOneAndRefusesAPhaseItDoesNotHave) {
   EXPECT_FALSE(damaged->mPausing);
 }
 
-// Every phase the saved 16-bit index can name is kept: up to 32,768 (indices -1 to 32,767). The
-// last phase, paused in, saves and reads back; a phase past it is left out, as a save could
-// not bring it back.
-TEST(Anim, PhasesAsManyAsTheSavedIndexNamesAreKeptAndTheLastReadsBack) {
-  struct Case {
-    int written;
-    size_t kept;
-  } cases[] = {{300, 300}, {32768, 32768}, {32770, 32768}};
-  for (const Case& c : cases) {
+// Every phase is kept. The saved 16-bit index reads back signed, so that -1 (before the first
+// phase) survives, and taken unsigned where that names a phase: the last phase, paused in,
+// reads back exactly up to 65,536 phases.
+TEST(Anim, EveryPhaseIsKeptAndTheLastReadsBackUpTo65536Phases) {
+  for (int written : {300, 32768, 32770, 40000, 65536}) {
+    SCOPED_TRACE(written);
     std::string xml = R"(<object id="a" frames="2" cadr_width="8" cadr_height="8">)";
-    for (int i = 0; i < c.written; ++i) xml += "<movedat/>";
+    for (int i = 0; i < written; ++i) xml += "<movedat/>";
     xml += "</object>";
     auto anim = Load<TLineMovingAnimObject>(xml);
-    ASSERT_EQ(anim->mPhases.size(), c.kept) << c.written;
-    anim->mIndex = static_cast<int32_t>(c.kept) - 2;
+    ASSERT_EQ(anim->mPhases.size(), static_cast<size_t>(written));
+    anim->mIndex = written - 2;
     anim->NextPhase();  // the last phase, pausing
-    EXPECT_EQ(anim->mIndex, static_cast<int32_t>(c.kept) - 1);
+    EXPECT_EQ(anim->mIndex, written - 1);
     auto copy = Load<TLineMovingAnimObject>(xml);
-    ASSERT_TRUE(kindtest::Restore(*copy, kindtest::Saved(*anim))) << c.written;
-    EXPECT_EQ(copy->mIndex, static_cast<int32_t>(c.kept) - 1) << c.written;
+    ASSERT_TRUE(kindtest::Restore(*copy, kindtest::Saved(*anim)));
+    EXPECT_EQ(copy->mIndex, written - 1);
     EXPECT_TRUE(copy->mPausing);
+    // Before the first phase, moving: -1, or the last phase where they are 65,536; either
+    // goes on to the first.
+    anim->mIndex = -1;
+    anim->mPausing = false;
+    anim->mMoving = true;
+    ASSERT_TRUE(kindtest::Restore(*copy, kindtest::Saved(*anim)));
+    EXPECT_EQ(copy->mIndex, written == 65536 ? 65535 : -1);
+    copy->NextPhase();
+    EXPECT_EQ(copy->mIndex, 0);
   }
 }
 

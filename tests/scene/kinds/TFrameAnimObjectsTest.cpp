@@ -2,6 +2,8 @@
 // saved blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/TCadrImage.h"
 #include "scene/kinds/KindsTestSupport.h"
 #include "scene/kinds/TFrameAnimObjects.h"
@@ -55,23 +57,41 @@ TEST(CadrItems, CountZeroAndMinusOneNeverStop) {
   }
 }
 
-TEST(CadrItems, SavedIndexRoundTripsAndAnIndexOutsideTheChildrenIsDamage) {
+// An index outside the children is kept: none shows, the steps count on from it, and a step
+// past the children starts the next pass at the first, the largest index included.
+TEST(CadrItems, SavedIndexRoundTripsAndAnIndexOutsideTheChildrenShowsNoneUntilItWraps) {
   auto items = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="-1"/>)");
   AddChildren(*items, 3);
   items->Activate(0, 0, 0);
   Step(*items, 0.6f);
-  std::vector<uint8_t> bytes = kindtest::Saved(*items);
+  const std::vector<uint8_t> bytes = kindtest::Saved(*items);
   auto copy = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="-1"/>)");
   AddChildren(*copy, 3);
   ASSERT_TRUE(kindtest::Restore(*copy, bytes));
   EXPECT_EQ(copy->mIndex, 1);
   EXPECT_EQ(kindtest::Saved(*copy), bytes);
-  // The last four bytes are the index: 7 names no child.
-  bytes[bytes.size() - 4] = 7;
-  auto damaged = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="-1"/>)");
-  AddChildren(*damaged, 3);
-  EXPECT_FALSE(kindtest::Restore(*damaged, bytes));
-  EXPECT_EQ(damaged->mIndex, 0);
+  const struct {
+    int32_t index;
+    int afterOneStep;  // the child shown after the first step (-1: none)
+  } rows[] = {{7, 0}, {3, 0}, {-3, -1}, {-1, 0}, {2147483647, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.index);
+    std::vector<uint8_t> edited = bytes;
+    // The last four bytes are the index.
+    for (int i = 0; i < 4; ++i)
+      edited[edited.size() - 4 + static_cast<size_t>(i)] =
+          static_cast<uint8_t>(static_cast<uint32_t>(row.index) >> (8 * i));
+    auto kept = Load<TCadrItemsObject>(R"(<object id="items" speed="0.5" count="-1"/>)");
+    AddChildren(*kept, 3);
+    kept->Activate(0, 0, 0);
+    ASSERT_TRUE(kindtest::Restore(*kept, edited));
+    EXPECT_EQ(kept->mIndex, row.index);
+    const std::vector<uint8_t> back = kindtest::Saved(*kept);
+    EXPECT_TRUE(std::equal(back.end() - 4, back.end(), edited.end() - 4));
+    EXPECT_EQ(Shown(*kept), -1);
+    Step(*kept, 0.55f);
+    EXPECT_EQ(Shown(*kept), row.afterOneStep);
+  }
 }
 
 TEST(ShowSequence, CountZeroPlaysOnePassThenHidesEverything) {

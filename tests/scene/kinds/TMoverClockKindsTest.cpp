@@ -374,9 +374,10 @@ TEST(RotatorKinds, TurnCaughtBySaveCompletesOnceAfterRestoreWithoutTurning) {
 
 // ---------------------------------------------------------------------------------------------
 // Damaged saved blocks: every kind answers false on its block cut short, and the mover on
-// points and indices that no save could hold.
+// points past the bytes and indices that name no point. A point count below 0 reads no points,
+// and a moving byte or a hand's phase that no step acts on is kept and does nothing.
 
-TEST(MoverClockKindsState, CutShortOrDamagedBlocksAreRefused) {
+TEST(MoverClockKindsState, CutShortBlocksAndIndicesNamingNoPointAreRefusedOtherValuesAreRead) {
   struct Kind {
     const char* name;
     std::function<std::unique_ptr<TObject>()> make;
@@ -419,18 +420,41 @@ TEST(MoverClockKindsState, CutShortOrDamagedBlocksAreRefused) {
     const char* what;
     size_t at;
     int32_t value;
-  } damages[] = {{"current past the points", base, 2},    {"negative current", base, -1},
-                 {"target past the points", base + 4, 9}, {"point count past the bytes", base + 13, 100000},
-                 {"negative point count", base + 13, -2}, {"huge point count", base + 13, 0x7fffffff}};
+  } damages[] = {{"current past the points", base, 2},
+                 {"negative current", base, -1},
+                 {"target past the points", base + 4, 9},
+                 {"point count past the bytes", base + 13, 100000},
+                 {"huge point count", base + 13, 0x7fffffff}};
   for (const auto& d : damages) {
     auto fresh = Load<TMoverObject>(R"(<object poss="0,0;5,5" time="1"/>)");
     EXPECT_FALSE(Restore(*fresh, patched(d.at, d.value))) << d.what;
   }
-  // A phase no moving hand has.
+  // A count of -2 reads no points (the two points' bytes taken out): the line mover follows, and
+  // the mover saves back no points; a moving byte of 2 is kept, and the mover does not move.
+  std::vector<uint8_t> noPoints = saved;
+  for (size_t i = 0; i < 4; ++i) noPoints.at(base + 13 + i) = i == 0 ? 0xFE : 0xFF;
+  noPoints.erase(noPoints.begin() + static_cast<long>(base + 17),
+                 noPoints.begin() + static_cast<long>(base + 33));
+  auto emptied = Load<TMoverObject>(R"(<object poss="0,0;5,5" time="1"/>)");
+  ASSERT_TRUE(Restore(*emptied, noPoints));
+  EXPECT_TRUE(emptied->mPositions.empty());
+  std::vector<uint8_t> savedBack = noPoints;
+  for (size_t i = 0; i < 4; ++i) savedBack.at(base + 13 + i) = 0;
+  EXPECT_EQ(Saved(*emptied), savedBack);
+  std::vector<uint8_t> movingTwo = saved;
+  movingTwo.at(base + 12) = 2;
+  auto still = Load<TMoverObject>(R"(<object poss="0,0;5,5" time="1"/>)");
+  ASSERT_TRUE(Restore(*still, movingTwo));
+  Step(*still, 1.0f);
+  EXPECT_EQ(Saved(*still), movingTwo);
+  // A phase no moving hand has is kept, and the hand stands still.
   auto hand = Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)");
   std::vector<uint8_t> badPhase = Saved(*hand);
   badPhase[29] = 7;
-  EXPECT_FALSE(Restore(*Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)"), badPhase));
+  auto stopped = Load<TMovingClockArrowObject>(R"(<object div_num="12"/>)");
+  ASSERT_TRUE(Restore(*stopped, badPhase));
+  Step(*stopped, 2.0f);
+  EXPECT_EQ(Saved(*stopped), badPhase);
 }
 
 // A moving hand keeps its start as written and ticks to the next division round its dial, the

@@ -91,7 +91,7 @@ TEST(SoundKind, PlaysItsIdWhileShownAndUnlocked) {
                                                     "stopsound rain @0"}));
 }
 
-TEST(VideoKind, KeysCueListsAsLongAsTheSavedIndexHoldsAndTheAlphaTest) {
+TEST(VideoKind, KeysEveryCueWithItsIndexSavedAndTheAlphaTest) {
   std::vector<TimedName> cues;
   ParseTimedNameList(cues, "a,1.5;b,4;broken;c,1,2;");
   ASSERT_EQ(cues.size(), 5u);
@@ -99,11 +99,12 @@ TEST(VideoKind, KeysCueListsAsLongAsTheSavedIndexHoldsAndTheAlphaTest) {
   EXPECT_FLOAT_EQ(cues[0].mSeconds, 1.5f);
   EXPECT_FLOAT_EQ(cues[1].mSeconds, 4.0f);
   for (size_t i = 2; i < 5; ++i) EXPECT_TRUE(cues[i].mName.empty() && cues[i].mSeconds == 0.0f);
-  // Every cue is kept up to the 32,767 that the saved 16-bit index (0 to the list's size) holds.
+  // Every cue is kept; the saved 16-bit index (0 to the list's size) reads back exactly up to
+  // 65,535 cues.
   struct Case {
     int written;  // "x,1;" pieces, and the empty piece after the last ';'
     size_t kept;
-  } lists[] = {{1000, 1001}, {32766, 32767}, {40000, 32767}};
+  } lists[] = {{1000, 1001}, {32766, 32767}, {40000, 40001}, {65534, 65535}};
   for (const Case& c : lists) {
     std::string many;
     for (int i = 0; i < c.written; ++i) many += "x,1;";
@@ -117,7 +118,6 @@ TEST(VideoKind, KeysCueListsAsLongAsTheSavedIndexHoldsAndTheAlphaTest) {
     ASSERT_TRUE(Restore(*copy, Saved(*video))) << c.written;
     EXPECT_EQ(copy->mSoundIndex, static_cast<int32_t>(c.kept)) << c.written;
   }
-  EXPECT_EQ(kMaxTimedNames, 32767u);
 
   auto plain = Load<TVideoObject>(R"(<object hideinterf="1"/>)");
   EXPECT_EQ(plain->mMaxCountActive, -1);
@@ -134,7 +134,7 @@ TEST(VideoKind, KeysCueListsAsLongAsTheSavedIndexHoldsAndTheAlphaTest) {
   EXPECT_FALSE(bounds->ContainsPoint(30, 15));
 }
 
-TEST(VideoKind, StateRoundTripsAndDamagedBlocksAreRefused) {
+TEST(VideoKind, StateRoundTripsAndBlocksCutShortAreRefused) {
   auto video = Load<TVideoObject>(R"(<object sounds="a,1;b,2"/>)");
   video->mStartCount = 3;
   video->mSoundIndex = 1;
@@ -153,14 +153,15 @@ TEST(VideoKind, StateRoundTripsAndDamagedBlocksAreRefused) {
     EXPECT_FALSE(Restore(*cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n))))
         << n;
   }
-  // A negative cue index (no save writes one) would index before the cue list.
+  // A cue index reads back unsigned: 0xFFF0 is past the cues, never before them.
   const size_t soundIndexAt = bytes.size() - 24 - 12 - 2;
-  std::vector<uint8_t> hostile = bytes;
-  hostile[soundIndexAt] = 0xF0;
-  hostile[soundIndexAt + 1] = 0xFF;
-  auto victim = Load<TVideoObject>(R"(<object sounds="a,1;b,2"/>)");
-  EXPECT_FALSE(Restore(*victim, hostile));
-  EXPECT_EQ(victim->mSoundIndex, 0);
+  std::vector<uint8_t> past = bytes;
+  past[soundIndexAt] = 0xF0;
+  past[soundIndexAt + 1] = 0xFF;
+  auto kept = Load<TVideoObject>(R"(<object sounds="a,1;b,2"/>)");
+  ASSERT_TRUE(Restore(*kept, past));
+  EXPECT_EQ(kept->mSoundIndex, 0xFFF0);
+  EXPECT_EQ(Saved(*kept), past);
 }
 
 TEST(SignalKinds, StatesRoundTripByteForByte) {

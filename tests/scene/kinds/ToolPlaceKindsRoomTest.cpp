@@ -619,7 +619,7 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
   }
 }
 
-TEST_F(ToolPlaceKindsRoomTest, DamagedStatesAreRefused) {
+TEST_F(ToolPlaceKindsRoomTest, DamagedStatesAreRefusedAndAnUnsafePictureNameIsTakenAsMissing) {
   ASSERT_EQ(
       Load(Room(std::string(kPlaces) + kChangeOn + kItemPlaces, R"(<tool id="pic"/><tool id="item"/>)")), 0);
   TChangeOnClickObject* c1 = Find<TChangeOnClickObject>("c1");
@@ -630,20 +630,25 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedStatesAreRefused) {
   EXPECT_FALSE(kindtest::Restore(*c1, bytes));
   bytes.resize(bytes.size() - 2);
   EXPECT_FALSE(kindtest::Restore(*c1, bytes));
-  // A place's picture name that leaves the data folder, and a cut block.
+  // A cut block is refused; a place's picture name that leaves the data folder is taken as no
+  // picture, and the rest of its state loads.
   TPlacesObject* pl1 = Find<TPlacesObject>("pl1");
   ASSERT_NE(pl1, nullptr);
-  TBufferBin evil;
-  pl1->TObject::SaveState(evil);
-  evil.WriteString("../../etc/passwd");
-  for (int i = 0; i < 4; ++i) evil.WriteBool(false);
-  std::vector<uint8_t> evilBytes = evil.Data();
-  evilBytes.resize(static_cast<size_t>(evil.SizeInBits() / 8));
-  EXPECT_FALSE(kindtest::Restore(*pl1, evilBytes));
-  EXPECT_EQ(pl1->PictureName(), "textures/a");
   std::vector<uint8_t> good = kindtest::Saved(*pl1);
   good.pop_back();
   EXPECT_FALSE(kindtest::Restore(*pl1, good));
+  EXPECT_EQ(pl1->PictureName(), "textures/a");
+  ASSERT_FALSE(pl1->mActivated);
+  TBufferBin evil;
+  pl1->TObject::SaveState(evil);
+  evil.WriteString("../../etc/passwd");
+  evil.WriteBool(true);                                // activated
+  for (int i = 0; i < 3; ++i) evil.WriteBool(i == 1);  // correct, visible, taken
+  std::vector<uint8_t> evilBytes = evil.Data();
+  evilBytes.resize(static_cast<size_t>(evil.SizeInBits() / 8));
+  EXPECT_TRUE(kindtest::Restore(*pl1, evilBytes));
+  EXPECT_EQ(pl1->PictureName(), "");
+  EXPECT_TRUE(pl1->mActivated);
 }
 
 TEST(WeightScaleRules, NoDifferenceRangeTiltsFullyInsteadOfNotANumber) {

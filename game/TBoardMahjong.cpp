@@ -502,21 +502,21 @@ void TBoardMahjong::OnLevelCompleteClosed(int result) {
       StartLevel(mStageIndex, mLevelIndex);
       break;
     case 2:
-      if (mAdvanceResult == 2) SaveProfile();
+      if (mStageIndex == 2) SaveProfile();
       HideShadow();
       GoToScreen(GetGameScreens()->CreateMainMenu(), "main menu");
       break;
     case 3:
-      // By what finishing the level did to the profile: a new stage, more levels of this
-      // stage, or every stage done.
-      if (mAdvanceResult == 0) {
+      // By the stage the finished level belongs to. Stages past the third go back to the map as
+      // the third does: the player would otherwise stay on a finished board with no window.
+      if (mStageIndex == 0) {
         ApplyFirstStageRule();
         SaveProfile();
         GoToScreen(GetGameScreens()->CreateLevelMap(), "level map");
-      } else if (mAdvanceResult == 1) {
+      } else if (mStageIndex == 1) {
         HideShadow();
         NextLevel();
-      } else if (mAdvanceResult == 2) {
+      } else {
         SaveProfile();
         HideShadow();
         GoToScreen(GetGameScreens()->CreateLevelMap(), "level map");

@@ -4,7 +4,6 @@
 #include "app/TextUtils.h"
 #include "game/screens/THelpPage.h"
 #include "graphics/TCadrImage.h"
-#include "graphics/fonts/ImageFont.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TSimpleTextImage.h"
 
@@ -73,12 +72,6 @@ void THelpWindow::DrawContent() {
     mTextRenderer->mTextAlignment = item.align;
     mTextRenderer->mText = item.text;
     mTextRenderer->mAlpha = 1.0f;
-    // A text that fits its rectangle starts at its top, so that turning the page does not move
-    // it up or down with the length of the text.
-    if (mTextRenderer->mFont) {
-      const int height = GetWrappedTextHeight(*mTextRenderer->mFont, mTextRenderer->WrappedLines().size());
-      if (height < item.h) mTextRenderer->SetRect(mOriginX + item.x, mOriginY + item.y, item.w, height);
-    }
     mTextRenderer->DrawContent();
   }
   for (THelpImage* item : page->mImages) {

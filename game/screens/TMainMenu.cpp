@@ -107,8 +107,6 @@ bool TMainMenu::Update(float seconds) {
       mNameLabel->mText = Utf8ToUtf16(settings->GetUserName(settings->GetCurrentUserIndex()));
     else
       mNameLabel->ClearTextKey();
-    // The greeting stands over the name: with no player yet it would greet an empty line.
-    if (TMyWindow* welcome = FindChildByName("welcomelbl")) welcome->mShown = !mNameLabel->mText.empty();
   }
   mLeftMosaic.Update(seconds);
   mRightMosaic.Update(seconds);

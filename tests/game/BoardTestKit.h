@@ -63,8 +63,9 @@ class RecordingScreens : public TGameScreens {
   TLevelResult mResult;
   StarContext mContext;
   bool mNextLevelEnabled = false;
-  // Whether the level complete window is a real (empty) fly window or missing.
-  bool mMakeWindows = false;
+  // Whether the level complete window is a real (empty) fly window, which waits for the player
+  // as the game's does, or missing.
+  bool mMakeWindows = true;
 };
 
 inline TModeProgress& Mode() { return GetUserInfo()->GetCurrentModeRecord(); }

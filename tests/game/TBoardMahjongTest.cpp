@@ -288,51 +288,6 @@ TEST_F(BoardTest, ReplayFromTheGameMenuReplaysTheBoardsLevelAfterTheProfileMoved
   EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsUnpainted());
 }
 
-TEST_F(BoardTest, LevelCompleteResultsGoOnByWhatTheProfileAnswered) {
-  struct Case {
-    int stage, level, result;
-    const char* asked;
-    int nextStage, nextLevel;
-  } cases[] = {
-      {0, 0, 3, "", 0, 1},          // more levels: the next level of the stage
-      {0, 2, 3, "map", 0, 0},       // a new stage, stage 0 unfinished: back to its first starless level
-      {1, 0, 3, "map", 0, 0},       // every stage done
-      {0, 0, 2, "mainmenu", 0, 0},  // the main menu
-      {0, 1, 1, "", 0, 1},          // play again
-  };
-  for (const Case& c : cases) {
-    GetUserInfo()->Reset();
-    GetUserInfo()->mDifficultyMode = 0;
-    Mode().mStage = c.stage;
-    Mode().mLevel = c.level;
-    RecordingScreens screens;
-    screens.mMakeWindows = true;
-    SetGameScreens(&screens);
-    TBoardMahjong* board = Open();
-    struct NextLevel : TGameBaseListener {
-      void OnNextLevel(TGameBase*) override {
-        TModeProgress& mode = GetUserInfo()->GetCurrentModeRecord();
-        mode.mLevel += 1;
-        GetBoard()->StartLevel(-1, -1);
-      }
-    } host;
-    board->mListener = &host;
-    PaintAll(board);
-    FinishLevel(board);
-    ASSERT_NE(board->mLevelCompleteWindow, nullptr);
-    TFlyWindow* window = dynamic_cast<TFlyWindow*>(board->mLevelCompleteWindow);
-    board->OnFlyWindowHide(window, TBoardMahjong::kLevelCompleteId);
-    board->OnFlyWindowClosed(window, TBoardMahjong::kLevelCompleteId, c.result);
-    std::string asked = screens.mAsked.size() > 1 ? screens.mAsked[1] : "";
-    EXPECT_EQ(asked, c.asked) << c.stage << "," << c.level << " result " << c.result;
-    EXPECT_EQ(board->mState, TBoardMahjong::kStatePlaying);
-    EXPECT_EQ(board->mStageIndex, c.nextStage) << c.stage << "," << c.level << " result " << c.result;
-    EXPECT_EQ(board->mLevelIndex, c.nextLevel) << c.stage << "," << c.level << " result " << c.result;
-    DeleteBoard();
-  }
-  SetGameScreens(&mScreens);
-}
-
 TEST_F(BoardTest, MissingScreenIsLoggedAndTheGameScreenStays) {
   TBoardMahjong* board = Open();
   board->OnFlyWindowClosed(nullptr, TBoardMahjong::kGameMenuId, 3);

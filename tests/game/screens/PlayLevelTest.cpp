@@ -2,7 +2,8 @@
 // on the game's own sample data, the game screen opened on level 1, and the level painted with
 // SDL pointer events through the frame loop and the window manager: colours picked in the
 // colour table, cells painted by dragging, one area filled by a double click, one mistake,
-// until the picture is complete and the level complete window has shown the stars.
+// until the picture is complete and the level complete window has shown the stars; its "next"
+// then leads back to the level map.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ class PlayLevelTest : public TestFolders {
   }
 };
 
-TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreShown) {
+TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerToItsStarsThenNextShowsTheMap) {
   // A new player who has seen the tips, in the casual difficulty, at the first level.
   TSettings* settings = GetSettings();
   ASSERT_NE(settings, nullptr);
@@ -296,7 +297,8 @@ TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreSho
   EXPECT_NE(log.find("hint regeneration time 30.000000"), std::string::npos);
   EXPECT_NE(log.find("level 0 of stage 0 complete: 3 stars, 1 mistakes"), std::string::npos);
 
-  // "Next level" goes on to the stage's second picture on the same board.
+  // "Next level" on a level of the first stage goes back to the level map, which offers the
+  // stage's levels; the profile still names the level played.
   ASSERT_NE(window->mNextLevelButton, nullptr);
   EXPECT_FALSE(window->mNextLevelButton->mDisabled);
   int ax = 0, ay = 0;
@@ -304,10 +306,12 @@ TEST_F(PlayLevelTest, FirstLevelPlayedThroughTheWindowManagerUntilItsStarsAreSho
   Click(Point{ax + window->mNextLevelButton->GetWidth() / 2, ay + window->mNextLevelButton->GetHeight() / 2});
   Seconds(2.0f);
   EXPECT_EQ(windows->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
-  EXPECT_EQ(Board()->mState, TBoardMahjong::kStatePlaying);
-  EXPECT_EQ(Board()->mLevelIndex, 1);
-  EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().mLevel, 1);
-  EXPECT_FALSE(Board()->IsPaused());
+  ASSERT_FALSE(windows->GetMainStack().empty());
+  EXPECT_NE(dynamic_cast<TMapWindow*>(windows->GetMainStack().back()), nullptr);
+  TUserInfo afterNext;
+  ASSERT_TRUE(afterNext.LoadFromFile("user:user1"));
+  EXPECT_EQ(afterNext.GetCurrentModeRecord().mStage, 0);
+  EXPECT_EQ(afterNext.GetCurrentModeRecord().mLevel, 0);
 }
 
 TEST_F(PlayLevelTest, ALevelWhosePictureBuildsNoCellsIsNeverWon) {

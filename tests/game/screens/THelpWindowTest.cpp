@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ScreensTestKit.h"
 #include "app/TFile.h"
+#include "app/TRenderer.h"
 #include "game/screens/THelpPage.h"
 #include "graphics/TCadrImage.h"
 #include "widgets/TMyButton.h"
@@ -175,24 +177,64 @@ TEST_F(HelpWindowTest, ABookOfOnePageHidesBothPageButtons) {
 
 namespace {
 
-TEST_F(HelpWindowTest, PageTextsStartAtTheSamePlaceOnEveryPage) {
-  THelpWindow* help = OpenHelp();
-  const int count = static_cast<int>(help->mPages.size());
-  ASSERT_GE(count, 3);
-  ASSERT_NE(help->mTextRenderer, nullptr);
-  std::vector<int> tops;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) Click(help->mNextButton);
-    ASSERT_EQ(help->mCurrent, i);
-    Frames(2);
-    // The page's last text, its body, as it was drawn: where its first line starts.
-    TSimpleTextImage* drawn = help->mTextRenderer;
-    ASSERT_NE(drawn->mFont, nullptr);
-    ASSERT_FALSE(drawn->mText.empty());
-    const int top = drawn->GetY() + drawn->WrappedTextOffsetY(drawn->WrappedLines().size());
-    tops.push_back(top - help->GetY());
+// Each text of a page is wrapped in its own rectangle and centred in it from top to bottom: the
+// ink the player sees lies inside the rectangle, its middle at the rectangle's middle, however
+// tall the rectangle is and however many lines the text takes.
+TEST_F(HelpWindowTest, PageTextsAreWrappedAndCentredInTheirOwnRectangles) {
+  const struct {
+    const char* rect;  // x.y.w.h from the book's top-left corner, on its left leaf
+    const char* term;
+    const char* font;
+    int minLines;
+  } cases[] = {
+      {"60.60.390.480", "help_text2", "default", 5},   // a body in a rectangle far taller than it
+      {"60.100.200.300", "help_text5", "default", 5},  // a narrow one: more lines
+      {"60.300.390.50", "help_title1", "big", 1},      // a title in a rectangle about its height
+      {"100.60.300.120", "help_text1", "default", 4},  // a body that nearly fills its rectangle
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " in " + c.rect);
+    WriteText("assets/help.xml", std::string("<book><page><text rect='") + c.rect + "' id='" + c.term +
+                                     "' color='255.0.0.255' align='-1' font='" + c.font +
+                                     "'/></page></book>");
+    THelpWindow* help = OpenHelp();
+    Settle();
+    ASSERT_EQ(help->mPages.size(), 1u);
+    const THelpText& text = help->mPages[0]->mTexts[0];
+    Windows()->Draw();
+    SDL_Renderer* renderer = GetRenderer()->mRenderer;
+    int width = 0, height = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4), 0);
+    // The red ink on the cream leaf, searched a margin beyond the rectangle.
+    const int left = PixelX(help->GetX() + text.x - 20), right = PixelX(help->GetX() + text.x + text.w + 20);
+    const int top = PixelY(help->GetY() + text.y - 20), bottom = PixelY(help->GetY() + text.y + text.h + 20);
+    int inkTop = height, inkBottom = -1, inkLeft = width, inkRight = -1, inkRows = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+      bool row = false;
+      for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+        const uint8_t* p =
+            &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        if (p[0] < 160 || p[1] > 110 || p[2] > 110) continue;
+        row = true;
+        inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+        inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+      }
+      inkRows += row ? 1 : 0;
+    }
+    ASSERT_GT(inkRows, 0) << "no text drawn";
+    EXPECT_GE(inkLeft, PixelX(help->GetX() + text.x) - 1);
+    EXPECT_LE(inkRight, PixelX(help->GetX() + text.x + text.w));
+    EXPECT_GE(inkTop, PixelY(help->GetY() + text.y) - 1);
+    EXPECT_LE(inkBottom, PixelY(help->GetY() + text.y + text.h));
+    // Lines of the default font are 24 high: the ink spans at least the lines it must wrap to.
+    EXPECT_GE(inkBottom - inkTop, (c.minLines - 1) * PixelY(24) - PixelY(0));
+    const float rectMiddle = (PixelY(help->GetY() + text.y) + PixelY(help->GetY() + text.y + text.h)) * 0.5f;
+    EXPECT_NEAR((inkTop + inkBottom) * 0.5f, rectMiddle, PixelY(6) - PixelY(0));
+    help->Close(0);
+    Settle();
   }
-  for (int i = 1; i < count; ++i) EXPECT_EQ(tops[static_cast<size_t>(i)], tops[0]) << "page " << i + 1;
 }
 
 }  // namespace

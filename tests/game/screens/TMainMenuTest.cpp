@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "app/EngineServices.h"
 #include "game/TDifficultySettings.h"
 #include "game/TUserInfo.h"
@@ -241,17 +244,34 @@ TEST_F(TMainMenuTest, ExitAsksFirstAndOnlyOkQuits) {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
-TEST_F(TMainMenuTest, NameLabelFollowsTheCurrentPlayerWithinAFrame) {
+// The name label shows the current player's name from the next frame on, and is empty while
+// there is none; the greeting above it stays up whether or not there is a player.
+TEST_F(TMainMenuTest, NameLabelFollowsTheCurrentPlayerUnderAGreetingAlwaysShown) {
   TMainMenu* menu = OpenMenu();
-  // No player yet: no greeting over an empty name.
-  Windows()->Update(0.016f);
   TMyWindow* welcome = menu->FindChildByName("welcomelbl");
   ASSERT_NE(welcome, nullptr);
-  EXPECT_FALSE(welcome->mShown);
-  Settings()->AddUser("\xd0\x90\xd0\xbd\xd1\x8f");
-  Windows()->Update(0.016f);
-  EXPECT_EQ(menu->mNameLabel->mText, L"\u0410\u043d\u044f");
-  EXPECT_TRUE(welcome->mShown);
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    std::wstring name;
+  } steps[] = {
+      {"no player yet", [] {}, L""},
+      {"a player named in Cyrillic", [this] { Settings()->AddUser("\xd0\x90\xd0\xbd\xd1\x8f"); },
+       L"\u0410\u043d\u044f"},
+      {"a second player made current", [this] { Settings()->AddUser("Bo"); }, L"Bo"},
+      {"every player deleted",
+       [this] {
+         while (Settings()->GetUserCount() > 0) Settings()->DeleteUser(0);
+       },
+       L""},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.act();
+    Windows()->Update(0.016f);
+    EXPECT_EQ(menu->mNameLabel->mText, s.name);
+    EXPECT_TRUE(welcome->mShown);
+  }
 }
 
 TEST_F(TMainMenuTest, MenuWithoutItsLabelsAndButtonsStillRuns) {

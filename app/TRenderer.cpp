@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,19 @@
 namespace {
 TRenderer* gRenderer = nullptr;
 const TScreenPath* gPathOverride = nullptr;
+
+// How the renderer was chosen (the path taken and why, a forced name SDL does not know) is a
+// diagnostic: it goes to SDL's log in its render category at debug priority, which SDL does not
+// show unless asked for, and never to the game's log, which names only the renderer made.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void RendererDiagnostic(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  SDL_LogMessageV(SDL_LOG_CATEGORY_RENDER, SDL_LOG_PRIORITY_DEBUG, format, args);
+  va_end(args);
+}
 
 // Colour components wrap above 1.0 as a byte would, but never through an out-of-range
 // float conversion.
@@ -259,7 +273,7 @@ bool CreateRenderer(SDL_Window* window) {
   if (forced && *forced && !IsKnownRenderDriver(forced)) {
     // SDL passes over a name it does not know and picks a renderer by itself: nothing is forced,
     // and the machine chooses as it would without the name.
-    GetLog()->Print("SDL_RENDER_DRIVER names the renderer %s, which SDL does not know", forced);
+    RendererDiagnostic("SDL_RENDER_DRIVER names the renderer %s, which SDL does not know", forced);
     forced = nullptr;
   }
   const bool isForced = forced && *forced;
@@ -278,7 +292,7 @@ bool CreateRenderer(SDL_Window* window) {
       accelerated = SDL_CreateRenderer(
           window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
       if (!accelerated)
-        GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
+        RendererDiagnostic("no accelerated renderer: %s", SDL_GetError());
       else if (!glKnown)
         glKnown = ReadGlRenderer(accelerated, &glRenderer);
     }
@@ -288,7 +302,7 @@ bool CreateRenderer(SDL_Window* window) {
       accelerated && SDL_GetRendererInfo(accelerated, &made) == 0 && made.name ? made.name : nullptr;
   const TScreenPathChoice choice = ChooseScreenPath(forced, graphicsDevice, accelerated != nullptr,
                                                     glKnown ? glRenderer.c_str() : nullptr, madeName);
-  GetLog()->Print("screen path %s: %s", PathName(choice.path), choice.reason.c_str());
+  RendererDiagnostic("screen path %s: %s", PathName(choice.path), choice.reason.c_str());
   if (accelerated && choice.path == TScreenPath::kKeptTexture && HasRenderTargets(accelerated))
     return AdoptRenderer(accelerated, choice.path);
   if (accelerated) SDL_DestroyRenderer(accelerated);
@@ -332,7 +346,7 @@ bool CreateRendererOnPath(SDL_Window* window, TScreenPath path) {
   if (!renderer) {
     // Virtual and headless displays have no accelerated renderer; the software one draws
     // the same pictures.
-    GetLog()->Print("no accelerated renderer: %s", SDL_GetError());
+    RendererDiagnostic("no accelerated renderer: %s", SDL_GetError());
     renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   }

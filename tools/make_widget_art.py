@@ -8,7 +8,7 @@ smooth edges). Run it from anywhere; it writes under assets/ of this checkout:
 
 Pictures:
   textures/gui/button       200 x 240: four 60-pixel rows (normal, over, down, disabled)
-  textures/gui/sliderbar    300 x 20: the slider's track
+  textures/gui/sliderbar    320 x 30: the slider's track (300 x 20) in clear margins
   textures/gui/sliderthumb  20 x 30: the slider's thumb
   textures/gui/pagedots     32 x 16: two 16 x 16 frames, the ordinary dot and the current one
   textures/gui/arrow        64 x 64: the tutorial's pointing arrow (points right)
@@ -105,7 +105,12 @@ def make_button():
 
 
 def make_slider():
+    # A slider is hit inside its own rectangle, the size of its bar picture; the thumb (20 x 30)
+    # stands half its width past either end of the track and 5 pixels over the bar's top and
+    # bottom. The bar is therefore drawn inside clear margins that reach as far as the thumb
+    # does, and the descriptions give the slider an inset ("xoffset") of the side margin.
     w, h = 300, 20
+    mx, my = 10, 5
     bar = canvas(w, h)
     d = ImageDraw.Draw(bar)
     d.rounded_rectangle([2 * SS, 5 * SS, (w - 2) * SS, 15 * SS], radius=5 * SS, fill=(40, 46, 60, 255))
@@ -113,7 +118,9 @@ def make_slider():
     for i in range(11):  # tick marks every tenth of the track
         x = (10 + i * (w - 20) / 10) * SS
         d.line([(x, 16 * SS), (x, 19 * SS)], fill=(40, 46, 60, 200), width=SS)
-    save(finish(bar, w, h), "textures/gui/sliderbar")
+    framed = Image.new("RGBA", (w + 2 * mx, h + 2 * my), (0, 0, 0, 0))
+    framed.paste(finish(bar, w, h), (mx, my))
+    save(framed, "textures/gui/sliderbar")
 
     tw, th = 20, 30
     thumb = canvas(tw, th)

@@ -57,13 +57,6 @@ bool TBaseSlider::IsOnThumb(int32_t x) {
   return left <= x && x < left + thumbW;
 }
 
-bool TBaseSlider::IsInsideRect(int x, int y) {
-  if (TMyWindow::IsInsideRect(x, y)) return true;
-  // The thumb stands half over either end of the track: all of it can be taken.
-  const int32_t localY = y - GetY();
-  return IsOnThumb(x - GetX()) && mThumbYOffset <= localY && localY < mThumbYOffset + mThumb.GetHeight();
-}
-
 bool TBaseSlider::PositionFromX(int32_t x, float* position) {
   // Without a track (a missing bar, or insets that meet) there is nothing to follow.
   const int32_t track = GetTrackLength();

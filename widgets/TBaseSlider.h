@@ -40,8 +40,6 @@ class TBaseSlider : public TMyWindow {
   int32_t GetTrackLength();
   // Whether the local x lies on the thumb as it is drawn.
   bool IsOnThumb(int32_t x);
-  // The bar's rectangle, and the thumb where it stands out past the bar's ends.
-  bool IsInsideRect(int x, int y) override;
 
   TBaseSliderListener* mListener = nullptr;  // not owned
   float mPosition = 0.0f;

@@ -86,8 +86,6 @@ TMyTutorialWindow::TMyTutorialWindow() : TFlyWindow(nullptr, true, "ui/tutorial.
   if (!mFirstText) GetLog()->Print("tutorial window without tutorialtext1");
   // The pop-up hands the pointer to its skip button itself (see AllowWindowHit).
   if (mSkipButton) mSkipButton->SetWindowListener(this);
-  // A tip reads best in lines of about the same length, without a lone word left at the end.
-  if (mFirstText) mFirstText->mBalanced = true;
 }
 
 TMyTutorialWindow::~TMyTutorialWindow() {
@@ -224,8 +222,7 @@ bool TMyTutorialWindow::OnKeyUp(TKeyEvent*) { return false; }
 bool TMyTutorialWindow::IsInsideRect(int, int) { return true; }
 
 void TMyTutorialWindow::RecordSeen() {
-  if (mRecordShown && gTutorialProfile && !mStepName.empty())
-    gTutorialProfile->AddFlag(kShownCategory, mStepName);
+  if (mRecordShown && gTutorialProfile) gTutorialProfile->AddFlag(kShownCategory, mStepName);
 }
 
 void TMyTutorialWindow::Close(int result) {

@@ -9,7 +9,6 @@
 #include "app/TRenderer.h"
 #include "widgets/TFader.h"
 #include "widgets/TMyWindow.h"
-#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -259,8 +258,6 @@ void TMyWindowManager::Update(float seconds) {
   // The delayed-message queue advances here as well as in the frame update.
   if (TMyMessageManager* messages = FindMessageManager()) messages->Update(seconds);
   if (mRunningFader) mRunningFader->Update(seconds);
-  // Screens come and go and dialogs fly in under a pointer that stands still.
-  RefreshHover();
 }
 
 void TMyWindowManager::Draw() {
@@ -313,16 +310,6 @@ void TMyWindowManager::CheckHover() {
   if (mHovered && !ContainsWindow(mHovered)) mHovered = nullptr;
 }
 
-void TMyWindowManager::RefreshHover() {
-  if (mPressedMask != 0 || mLastPointerX < 0 || mLastPointerY < 0) return;
-  if (WindowAt(mLastPointerX, mLastPointerY, nullptr, nullptr) == mHovered) return;
-  TMouseEvent event;
-  event.x = event.screenX = mLastPointerX;
-  event.y = event.screenY = mLastPointerY;
-  event.buttons = 0;
-  UpdateHover(&event);
-}
-
 void TMyWindowManager::DropHover() {
   TMyWindow* old = mHovered;
   mHovered = nullptr;
@@ -357,9 +344,6 @@ void TMyWindowManager::UpdateHover(TMouseEvent* event) {
   record.modifiers = event->modifiers;
   TWindowGuard guard(window);
   if (window != mHovered) {
-    // The cursor is that of what lies under the pointer: when neither the window left nor the
-    // one now under the pointer chooses one, the default one.
-    const unsigned long selections = WidgetCursorSelections();
     DropHover();
     // The old window's leave handler may have deleted the new one.
     if (!guard.IsAlive()) return;
@@ -368,8 +352,6 @@ void TMyWindowManager::UpdateHover(TMouseEvent* event) {
       SetHovered(window);
       if (guard.IsAlive()) window->OnMouseMove(&record);
     }
-    // While a button is held the captured window keeps the cursor it chose.
-    if (mPressedMask == 0 && WidgetCursorSelections() == selections) SelectWidgetCursor(std::string());
   } else if (window && (previousX != event->x || previousY != event->y)) {
     window->OnMouseMove(&record);
   }
@@ -505,9 +487,6 @@ void TMyWindowManager::HandleEvent(TInputEvent* input) {
       break;
     case kInputMouseLeftWindow:
       // No window hears of it, and what is lit stays lit until the pointer comes back and moves.
-      // The pointer's last place is forgotten, so a window that changes under it meanwhile does
-      // not take the hover of a pointer that is no longer there.
-      mLastPointerX = mLastPointerY = -1;
       break;
     case kInputKeyDown:
       OnKeyDown(&key);

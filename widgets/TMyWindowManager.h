@@ -93,8 +93,6 @@ class TMyWindowManager : public TFaderListener {
   void DropHover();
   // Forgets the hovered window once it is no longer managed, without calling it.
   void CheckHover();
-  // Hovers what now lies under the pointer's last place, when that changed without a move.
-  void RefreshHover();
   // Update of a list: a finished window is closed, hidden and, if marked, deleted.
   void UpdateList(std::vector<TMyWindow*>& list, bool topDown, float seconds);
   void FinishWindow(TMyWindow* window);
@@ -111,7 +109,7 @@ class TMyWindowManager : public TFaderListener {
   TFader* mRunningFader = nullptr;  // one of mFaders
   std::vector<TFader*> mFaders;     // owned
   std::vector<TMyWindow*> mDelayedList;
-  // The pointer's last place; unknown (-1) before its first move and after it left the window.
+  // The pointer's last place; unknown (-1) before its first move.
   int mLastPointerX = -1;
   int mLastPointerY = -1;
 };

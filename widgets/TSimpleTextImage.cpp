@@ -106,36 +106,6 @@ std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, in
   return lines;
 }
 
-std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text, int width) {
-  std::vector<TTextLine> lines;
-  // Each paragraph (up to a line feed) on its own: the narrowest width that needs no more lines
-  // than at the full width spreads its words evenly instead of leaving a lone word at the end.
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(kLineFeed, start);
-    const bool last = end == std::wstring::npos;
-    if (last) end = text.size();
-    const std::wstring paragraph = text.substr(start, end - start);
-    const size_t count = WrapTextLines(font, paragraph, width).size();
-    int low = 1;
-    int high = std::max(1, width);
-    while (count > 1 && low < high) {
-      const int middle = low + (high - low) / 2;
-      if (WrapTextLines(font, paragraph, middle).size() <= count)
-        high = middle;
-      else
-        low = middle + 1;
-    }
-    for (TTextLine line : WrapTextLines(font, paragraph, count > 1 ? high : width)) {
-      line.start += start;
-      lines.push_back(line);
-    }
-    if (last) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 int GetWrappedLineBaseline(TMyFont& font, size_t index) { return Saturated(LineBaseline(font, index)); }
 
 int GetWrappedTextHeight(TMyFont& font, size_t lineCount) { return Saturated(TextHeight(font, lineCount)); }
@@ -202,7 +172,7 @@ int TSimpleTextImage::WrappedTextOffsetY(size_t lineCount) const {
 
 std::vector<TTextLine> TSimpleTextImage::WrappedLines() {
   if (!mFont) return std::vector<TTextLine>();
-  return mBalanced ? BalanceTextLines(*mFont, mText, mWidth) : WrapTextLines(*mFont, mText, mWidth);
+  return WrapTextLines(*mFont, mText, mWidth);
 }
 
 void TSimpleTextImage::OnMouseEnter() {

@@ -56,8 +56,6 @@ class TSimpleTextImage : public TMyWindow {
   // -1 left, 0 centred, 1 right.
   int mTextAlignment = 0;
   bool mWrapped = false;
-  // Wrapped text spreads its words evenly over the lines it needs.
-  bool mBalanced = false;
 
   // The lines the wrapped text is drawn in.
   std::vector<TTextLine> WrappedLines();
@@ -83,9 +81,6 @@ struct TTextLine {
 // (the blanks there are dropped), inside a word that has no blank before it (at least one
 // character per line), and at every line feed.
 std::vector<TTextLine> WrapTextLines(TMyFont& font, const std::wstring& text, int width);
-// As many lines as WrapTextLines gives at that width, each as short as they can be: the
-// narrowest width that needs no more lines.
-std::vector<TTextLine> BalanceTextLines(TMyFont& font, const std::wstring& text, int width);
 // The baseline of line index within wrapped text, from the top of the text.
 // Both are 64-bit sums of the font's metrics, held here at the ends of the int32 range.
 int GetWrappedLineBaseline(TMyFont& font, size_t index);

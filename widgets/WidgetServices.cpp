@@ -12,7 +12,6 @@ std::function<void(const std::string&)>& CursorHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
 }
-unsigned long gCursorSelections = 0;
 }  // namespace
 
 void PlayWidgetSound(const std::string& name) {
@@ -25,7 +24,6 @@ void PlayWidgetSound(const std::string& name) {
 }
 
 void SelectWidgetCursor(const std::string& name) {
-  ++gCursorSelections;
   if (CursorHook()) {
     CursorHook()(name);
     return;
@@ -37,8 +35,6 @@ void SelectWidgetCursor(const std::string& name) {
   else
     cursors->SelectCursor(name);
 }
-
-unsigned long WidgetCursorSelections() { return gCursorSelections; }
 
 void SetWidgetSoundHook(std::function<void(const std::string&)> hook) { SoundHook() = std::move(hook); }
 

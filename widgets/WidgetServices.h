@@ -11,9 +11,6 @@
 void PlayWidgetSound(const std::string& name);
 // Makes the named cursor current; the empty name selects the cursor set's default cursor.
 void SelectWidgetCursor(const std::string& name);
-// How many cursor selections were made so far (hooked or not): a caller can tell whether a
-// handler chose a cursor.
-unsigned long WidgetCursorSelections();
 
 // While set, the calls above go to the hook instead of the services (tests).
 void SetWidgetSoundHook(std::function<void(const std::string&)> hook);

@@ -35,8 +35,7 @@ std::vector<std::string> ExpectedStartLog(const std::string& firstWindow) {
       "scalex=1.000000 scaley=1.000000",
       "mRealResolutionWidth =  1024  mRealResolutionHeight = 600",
       "create window mRealResolutionWidth =  800  mRealResolutionHeight = 600",
-      "no accelerated renderer: Couldn't find matching render driver",
-      "screen path window surface: no accelerated renderer",
+      // Only the renderer made: how it was chosen is not the game's log's.
       "renderer driver software",
       "int start",
       "load ui/interface.xml complete",
@@ -82,7 +81,7 @@ const std::vector<std::string> kStartCalls = {
 
 }  // namespace
 
-TEST_F(StartupTest, LogsEveryStepInOrderAndOpensTheMainMenuWithoutSplash) {
+TEST_F(StartupTest, LogsOnlyTheStartUpLinesInOrderAndOpensTheMainMenuWithoutSplash) {
   WriteText("assets/termins.xml",
             "<Workbook><Worksheet><Table><Row><Cell><Data>GameName</Data></Cell>"
             "<Cell><Data>Vendira Test</Data></Cell></Row></Table></Worksheet></Workbook>");

@@ -186,6 +186,11 @@ class ScreenPathWindowTest : public TestFolders {
  protected:
   void SetUp() override {
     TestFolders::SetUp();
+    // SDL's log, shown down to debug priority, is read here as a developer who asks for it would.
+    SDL_LogGetOutputFunction(&mOldOutput, &mOldOutputData);
+    mOldRenderPriority = SDL_LogGetPriority(SDL_LOG_CATEGORY_RENDER);
+    SDL_LogSetOutputFunction(&ScreenPathWindowTest::Capture, this);
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_RENDER, SDL_LOG_PRIORITY_DEBUG);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     mWindow = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     ASSERT_NE(mWindow, nullptr) << SDL_GetError();
@@ -195,13 +200,26 @@ class ScreenPathWindowTest : public TestFolders {
     if (mWindow) SDL_DestroyWindow(mWindow);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_RENDER, mOldRenderPriority);
+    SDL_LogSetOutputFunction(mOldOutput, mOldOutputData);
     TestFolders::TearDown();
+  }
+  static void Capture(void* self, int category, SDL_LogPriority priority, const char* message) {
+    if (category == SDL_LOG_CATEGORY_RENDER && priority == SDL_LOG_PRIORITY_DEBUG)
+      static_cast<ScreenPathWindowTest*>(self)->mDiagnostics += std::string(message) + "\n";
   }
   std::string Log() { return ReadText(UserFolder() + "/log.txt"); }
   SDL_Window* mWindow = nullptr;
+  // The lines SDL's log got in its render category at debug priority.
+  std::string mDiagnostics;
+  SDL_LogOutputFunction mOldOutput = nullptr;
+  void* mOldOutputData = nullptr;
+  SDL_LogPriority mOldRenderPriority = SDL_LOG_PRIORITY_CRITICAL;
 };
 
-TEST_F(ScreenPathWindowTest, WithoutAnAcceleratedRendererTheSoftwareOneDrawsIntoTheWindowSurface) {
+TEST_F(ScreenPathWindowTest,
+       WithoutAnAcceleratedRendererTheSoftwareOneDrawsIntoTheWindowSurfaceAndTheLogNamesOnlyIt) {
+  const size_t from = Log().size();
   ASSERT_TRUE(CreateRenderer(mWindow));
   TRenderer* renderer = GetRenderer();
   ASSERT_NE(renderer, nullptr);
@@ -210,8 +228,10 @@ TEST_F(ScreenPathWindowTest, WithoutAnAcceleratedRendererTheSoftwareOneDrawsInto
   ASSERT_EQ(SDL_GetRendererInfo(renderer->mRenderer, &info), 0);
   EXPECT_STREQ(info.name, "software");
   EXPECT_NE(info.flags & SDL_RENDERER_TARGETTEXTURE, 0u);
-  EXPECT_NE(Log().find("screen path window surface: no accelerated renderer\n"), std::string::npos) << Log();
-  EXPECT_NE(Log().find("renderer driver software\n"), std::string::npos);
+  // The game's log names the renderer made; why this path was taken is SDL's debug log's.
+  EXPECT_EQ(Log().substr(from), "renderer driver software\n");
+  EXPECT_NE(mDiagnostics.find("screen path window surface: no accelerated renderer\n"), std::string::npos)
+      << mDiagnostics;
 
   // Its draws land in the window's own surface.
   SDL_SetRenderDrawColor(renderer->mRenderer, 10, 200, 30, 255);
@@ -224,44 +244,45 @@ TEST_F(ScreenPathWindowTest, WithoutAnAcceleratedRendererTheSoftwareOneDrawsInto
   EXPECT_EQ((TestRgba{r, g, b, 255}), (TestRgba{10, 200, 30, 255}));
 }
 
-// A forced renderer is taken at its word: the log names the renderer SDL really made, and the path
-// is that renderer's. A name SDL does not know forces nothing (SDL picks a renderer by itself):
-// the log says so and the machine chooses.
-TEST_F(ScreenPathWindowTest, AForcedRendererIsTakenAtItsWordAndThePathIsTheRendererMade) {
+// A forced renderer is taken at its word: the game's log names the renderer SDL really made, and
+// the path is that renderer's. A name SDL does not know forces nothing (SDL picks a renderer by
+// itself). How the path was chosen, and a name SDL does not know, are told on SDL's debug log,
+// never in the game's log.
+TEST_F(ScreenPathWindowTest, AForcedRendererIsTakenAtItsWordAndHowThePathWasChosenGoesToSDLsDebugLog) {
   struct Case {
     const char* forced;
     TScreenPath path;
-    std::vector<std::string> lines;  // in this order
+    std::vector<std::string> diagnostics;  // in this order
   } cases[] = {
       {"software",
        TScreenPath::kWindowSurface,
-       {"screen path window surface: SDL_RENDER_DRIVER forces the software renderer",
-        "renderer driver software"}},
+       {"screen path window surface: SDL_RENDER_DRIVER forces the software renderer"}},
       // Known to SDL, but not on this display: SDL makes no accelerated renderer.
       {"opengl",
        TScreenPath::kWindowSurface,
-       {"screen path window surface: SDL_RENDER_DRIVER forces the renderer opengl, SDL made no accelerated "
-        "one: no accelerated renderer",
-        "renderer driver software"}},
+       {"no accelerated renderer: ",
+        "screen path window surface: SDL_RENDER_DRIVER forces the renderer opengl, SDL made no accelerated "
+        "one: no accelerated renderer"}},
       {"nonsense",
        TScreenPath::kWindowSurface,
        {"SDL_RENDER_DRIVER names the renderer nonsense, which SDL does not know",
-        "screen path window surface: no accelerated renderer", "renderer driver software"}},
+        "screen path window surface: no accelerated renderer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.forced);
     const size_t from = Log().size();
+    mDiagnostics.clear();
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.forced);
     ASSERT_TRUE(CreateRenderer(mWindow));
     EXPECT_EQ(GetRenderer()->mScreenPath, c.path);
     SDL_RendererInfo info;
     ASSERT_EQ(SDL_GetRendererInfo(GetRenderer()->mRenderer, &info), 0);
     EXPECT_STREQ(info.name, "software");
-    const std::string log = Log().substr(from);
+    EXPECT_EQ(Log().substr(from), "renderer driver software\n");
     size_t at = 0;
-    for (const std::string& line : c.lines) {
-      const size_t found = log.find(line + "\n", at);
-      EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+    for (const std::string& line : c.diagnostics) {
+      const size_t found = mDiagnostics.find(line, at);
+      EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << mDiagnostics;
       if (found != std::string::npos) at = found + line.size();
     }
     DestroyRenderer();

@@ -136,6 +136,41 @@ TEST_F(TBaseSliderTest, LeavingKeepsTheDragCursorOnlyWhileDragging) {
   EXPECT_EQ(Cursors(), "default");
 }
 
+// The slider is hit inside its own rectangle, the bar's: the part of the thumb that stands out
+// past it (above and below the bar, past an end of a track without inset) takes no press, and a
+// drag from there moves nothing.
+TEST_F(TBaseSliderTest, ThumbIsTakenOnlyInsideTheSlidersRectangle) {
+  TBaseSlider* slider = Make();
+  struct Case {
+    int inset;
+    float position;
+    int x, y;  // a point on the drawn thumb
+    bool taken;
+  };
+  const Case cases[] = {
+      {10, 0.0f, 55, 97, false},   // the thumb's top, above the bar
+      {10, 0.0f, 55, 122, false},  // its bottom, below the bar
+      {10, 0.0f, 55, 105, true},
+      {0, 0.0f, 45, 105, false},   // left of the bar: the thumb's centre is the bar's left edge
+      {0, 1.0f, 255, 105, false},  // right of the bar
+      {0, 1.0f, 245, 105, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inset) + " " + std::to_string(c.position) + " " + std::to_string(c.x) +
+                 "," + std::to_string(c.y));
+    slider->mInset = c.inset;
+    slider->SetPosition(c.position);
+    DrawAll();
+    ASSERT_EQ(Pixel(c.x, c.y), (TestRgba{255, 0, 0, 255}));  // on the thumb as drawn
+    Move(c.x, c.y);
+    Down(c.x, c.y);
+    EXPECT_EQ(slider->mDragging, c.taken);
+    Drag(150, 105);  // the track's middle, whatever the inset
+    Up(150, 105);
+    EXPECT_FLOAT_EQ(slider->mPosition, c.taken ? 0.5f : c.position);
+  }
+}
+
 TEST_F(TBaseSliderTest, TrackWithoutLengthKeepsThePosition) {
   // Insets that meet leave no track to divide by: the position stays; releases still report.
   mBox.mXOffset = 100;

@@ -1,6 +1,5 @@
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -93,6 +92,7 @@ const char* kSteps =
     "<object name='TipFast' type='tutorial' statestr='TipFast' hide_fast='1' clicktocontinue='0'"
     " x='300' y='250'/>"
     "<object name='TipFinalSkip' type='tutorial' statestr='TipFinalSkip' finalize='1' x='300' y='250'/>"
+    "<object name='TipNoName' type='tutorial' text1='n1' x='300' y='250'/>"
     "<object name='NotATip' type='button'/>"
     "</interface>";
 
@@ -189,10 +189,26 @@ TEST_F(TMyTutorialWindowTest, RecordedStepShowsOncePerPlayer) {
   EXPECT_FALSE(IsModal(popUp));
   EXPECT_EQ(LogCount("show tutorial"), 1);
 
-  // A step shown without recording is not remembered.
-  Show("TipFast", false);
-  Click(250, 225);
-  EXPECT_EQ(mProfile.flags.count({"IHelpShown", "TipFast"}), 0u);
+  // A step shown without recording is not remembered; one recorded is remembered under the name
+  // its data gives, the empty one included.
+  struct Case {
+    const char* step;
+    bool record;
+    const char* recordedName;  // null: nothing recorded
+  };
+  const Case cases[] = {{"TipFast", false, nullptr}, {"TipNoName", true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    mProfile.flags.clear();
+    Show(c.step, c.record);
+    ASSERT_EQ(mManager->GetTopModalWindow(), popUp);
+    Click(250, 225);
+    const std::set<std::pair<std::string, std::string>> expected =
+        c.recordedName ? std::set<std::pair<std::string, std::string>>{{"IHelpShown", c.recordedName}}
+                       : std::set<std::pair<std::string, std::string>>{};
+    EXPECT_EQ(mProfile.flags, expected);
+    mManager->Update(0.016f);
+  }
 }
 
 TEST_F(TMyTutorialWindowTest, ArrowsPulseTheirAlphaAndKeepAFixedScale) {
@@ -574,23 +590,15 @@ TEST_F(TMyTutorialWindowTest, EveryShippedTipRestsInsideTheDesignSpace) {
     const std::vector<TTextLine> drawn = text->WrappedLines();
     const size_t lines = drawn.size();
     EXPECT_LE(GetWrappedTextHeight(*text->mFont, lines), text->mHeight) << tip << ": " << lines << " lines";
-    EXPECT_EQ(lines, WrapTextLines(*text->mFont, text->mText, text->mWidth).size()) << tip;
-    // The lines of each paragraph balance: no lone word at its end, and its last line not much
-    // shorter than its longest.
-    size_t first = 0;
+    // Each line takes as many words as fit, as in every other label: the same lines, word for
+    // word, as the plain wrap at the box's width.
+    const std::vector<TTextLine> greedy = WrapTextLines(*text->mFont, text->mText, text->mWidth);
+    ASSERT_EQ(lines, greedy.size()) << tip;
     for (size_t i = 0; i < lines; ++i) {
       EXPECT_LE(drawn[i].width, text->mWidth) << tip;
-      const bool paragraphEnds =
-          i + 1 == lines || (drawn[i + 1].start > 0 && text->mText[drawn[i + 1].start - 1] == L'\n');
-      if (!paragraphEnds) continue;
-      if (i > first) {
-        int64_t longest = 0;
-        for (size_t k = first; k <= i; ++k) longest = std::max(longest, drawn[k].width);
-        const std::wstring lastText = text->mText.substr(drawn[i].start, drawn[i].length);
-        EXPECT_NE(lastText.find(L' '), std::wstring::npos) << tip << ": \"" << WideToUtf8(lastText) << "\"";
-        EXPECT_GE(drawn[i].width * 2, longest) << tip << ": \"" << WideToUtf8(lastText) << "\"";
-      }
-      first = i + 1;
+      EXPECT_EQ(WideToUtf8(text->mText.substr(drawn[i].start, drawn[i].length)),
+                WideToUtf8(text->mText.substr(greedy[i].start, greedy[i].length)))
+          << tip << ", line " << i;
     }
     popUp->Reset(0.0f);
     mManager->Update(0.016f);

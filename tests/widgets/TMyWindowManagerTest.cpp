@@ -583,9 +583,9 @@ TEST_F(ScreenTest, InputEventsReachTheHandlersTheirTypeNames) {
   }
 }
 
-// The pointer leaving the window reaches no window: the lit button stays lit. Its place is
-// forgotten, so a dialog that opens where it was takes nothing from the button; the next move
-// inside the window is an ordinary move and takes the hover away.
+// The pointer leaving the window reaches no window: the lit button stays lit, and so it does when
+// a dialog opens where the pointer was; the next move inside the window is an ordinary move and
+// takes the hover away.
 TEST_F(ScreenTest, APointerLeavingTheWindowChangesNoHover) {
   Move(110, 105);
   mJournal.Clear();

@@ -339,7 +339,9 @@ TEST_F(BoardFlowTest, CountedMistakesLeaveTheErrorSlotsUnchecked) {
 
 namespace {
 
-TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
+// The slider is hit inside its own rectangle, and the thumb, at either end of the track, lies
+// wholly inside it: the player takes it anywhere on it, its centre and its corners included.
+TEST_F(BoardFlowTest, ShadeSliderThumbAtEitherEndIsTakenAnywhereOnItInsideTheSlidersRectangle) {
   Start();
   // A full-screen display at the design size: a window pixel is a design unit.
   GetDisplayState().mScaleX = 1.0f;
@@ -356,24 +358,44 @@ TEST_F(BoardFlowTest, ShadeSliderThumbAtTheRightEndIsTakenAtItsCentre) {
   ASSERT_FLOAT_EQ(shade->mPosition, 1.0f);  // a new player's white background
   int sx = 0, sy = 0;
   shade->GetAbsolutePosition(&sx, &sy);
-  // The thumb's centre stands on the bar's right end, outside the bar's rectangle.
-  const int centreX = sx + shade->mInset + shade->GetTrackLength();
-  const int centreY = sy + shade->mThumbYOffset + shade->mThumb.GetHeight() / 2;
-  ASSERT_EQ(centreX, 1300);
-  ASSERT_GE(centreX, sx + shade->GetWidth());
-  PushMotion(centreX, centreY);
-  Frames(1);
-  PushButton(SDL_MOUSEBUTTONDOWN, centreX, centreY);
-  Frames(1);
-  EXPECT_TRUE(shade->mDragging);
+  const int thumbW = shade->mThumb.GetWidth();
+  const int thumbH = shade->mThumb.GetHeight();
+  ASSERT_EQ(thumbW, 20);
+  ASSERT_EQ(thumbH, 30);
+  struct Case {
+    float end;   // where the thumb stands
+    int dx, dy;  // from the thumb's top-left pixel
+  };
+  const Case cases[] = {
+      {1.0f, thumbW / 2, thumbH / 2},  // the centre, on the track's right end
+      {1.0f, thumbW - 1, 0},           // the top-right corner
+      {1.0f, thumbW - 1, thumbH - 1},  // the bottom-right corner
+      {0.0f, 0, 0},                    // the top-left corner at the left end
+      {0.0f, thumbW / 2, thumbH / 2},
+  };
   const int halfway = sx + shade->mInset + shade->GetTrackLength() / 2;
-  PushMotion(halfway, centreY, SDL_BUTTON_LMASK);
-  Frames(1);
-  PushButton(SDL_MOUSEBUTTONUP, halfway, centreY);
-  Frames(2);
-  EXPECT_NEAR(shade->mPosition, 0.5f, 0.01f);
-  EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.01f);
-  EXPECT_NEAR(GetUserInfo()->mBackShade, 0.5f, 0.01f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.end) + " " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+    shade->SetPosition(c.end);
+    Frames(1);
+    const int x = sx + shade->mInset + static_cast<int>(c.end * static_cast<float>(shade->GetTrackLength())) -
+                  thumbW / 2 + c.dx;
+    const int y = sy + shade->mThumbYOffset + c.dy;
+    EXPECT_TRUE(sx <= x && x < sx + shade->GetWidth() && sy <= y && y < sy + shade->GetHeight())
+        << x << "," << y << " lies outside the slider's rectangle";
+    PushMotion(x, y);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+    Frames(1);
+    EXPECT_TRUE(shade->mDragging);
+    PushMotion(halfway, y, SDL_BUTTON_LMASK);
+    Frames(1);
+    PushButton(SDL_MOUSEBUTTONUP, halfway, y);
+    Frames(2);
+    EXPECT_NEAR(shade->mPosition, 0.5f, 0.01f);
+    EXPECT_NEAR(board->mBackColour.r, 0.5f, 0.01f);
+    EXPECT_NEAR(GetUserInfo()->mBackShade, 0.5f, 0.01f);
+  }
 }
 
 }  // namespace
@@ -964,11 +986,11 @@ TEST_F(BoardFlowTest, AReleaseOverThePicturePaintsOnlyInAStrokeThePictureHad) {
   }
 }
 
-// The cursor is the one of whatever lies under the pointer, at every move: "active" over a tip's
-// skip button and the default one once the tip has flown away; a slider's drag cursor over its
-// thumb, with or without a tip up; the default one over a tip's box, and over the empty panel
-// once the pointer has left the slider without a tip.
-TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
+// The cursor changes only where a widget chooses one: "active" over a tip's skip button, and it
+// stays after the tip has flown away, since neither the gone tip nor the picture chooses another;
+// a slider's drag cursor over its thumb, with or without a tip up; the default one over a tip's
+// box, and over the empty panel once the pointer has left the slider without a tip.
+TEST_F(BoardFlowTest, TheCursorChangesOnlyWhereAWidgetChoosesOne) {
   Start();
   MakePlayer(0, 1, 0, {"TipUseRightMouse", "TipChangeBackColor"});
   TBoardMahjong* board = OpenGameScreen();
@@ -980,7 +1002,7 @@ TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
   ASSERT_TRUE(tip->mSkipButton->mShown);
   const TPaintRect& view = Picture().mViewRect;
 
-  // Skip: "active" over the button, the arrow over the picture and the empty view after it.
+  // Skip: "active" over the button, and still over the picture and the empty view after it.
   int bx = 0, by = 0;
   tip->mSkipButton->GetAbsolutePosition(&bx, &by);
   PushMotion(bx + tip->mSkipButton->GetWidth() / 2, by + tip->mSkipButton->GetHeight() / 2);
@@ -993,14 +1015,14 @@ TEST_F(BoardFlowTest, TheCursorIsThatOfWhatLiesUnderThePointer) {
   Settle();
   EXPECT_FALSE(TipIsUp());
   EXPECT_TRUE(GetUserInfo()->HasFlagValue("IHelpShown", "TipUseRightMouse"));
-  EXPECT_EQ(CursorName(), "default") << "the skip button's cursor stayed after the tip had gone";
+  EXPECT_EQ(CursorName(), "active") << "a cursor nothing chose after the tip had gone";
   const Point cell = CellCentre(CellsOf(0).front());
   PushMotion(cell.x, cell.y);
   Frames(2);
-  EXPECT_EQ(CursorName(), "default");
+  EXPECT_EQ(CursorName(), "active");
   PushMotion(view.x + 3, view.y + 3);
   Frames(2);
-  EXPECT_EQ(CursorName(), "default");
+  EXPECT_EQ(CursorName(), "active");
 
   // Onto the shade slider's thumb, then away: to the tip's box with a tip up, to the empty panel
   // below the colour table without one.

@@ -1,7 +1,7 @@
 // The game's window, pointer and focus as a player meets them, through the real start-up and
 // frame loop: full screen where nothing acts on the request (an X server without a window
-// manager), the cursor and the lit button under a pointer that has not moved since start, the
-// click that brings the focus back, a window of another aspect than the design's, and the
+// manager), the cursor under a pointer that has not moved since start and the button it lights
+// once it moves, the click that brings the focus back, a window of another aspect than the design's, and the
 // pointer across a return to full screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -138,7 +138,8 @@ TEST_F(DisplayAndPointerFlowTest, FullScreenCoversTheDisplayWhereNothingActsOnTh
   EXPECT_TRUE(IsQuitRequested());
 }
 
-TEST_F(DisplayAndPointerFlowTest, FromTheFirstFrameTheCursorStandsAtThePointerAndTheButtonUnderItStaysLitWhenThePointerLeaves) {
+TEST_F(DisplayAndPointerFlowTest,
+       FromTheFirstFrameTheCursorStandsAtThePointerOnlyAMoveLightsAButtonAndItStaysLitWhenThePointerLeaves) {
   // Where the main menu's Play button stands on the display (a first run of the game).
   Start();
   TMainMenu* menu = ShowMainMenu();
@@ -171,8 +172,10 @@ TEST_F(DisplayAndPointerFlowTest, FromTheFirstFrameTheCursorStandsAtThePointerAn
   }
   ASSERT_NE(menu, nullptr);
   Settle();
-  EXPECT_TRUE(menu->mPlay->mHovered) << "the button under the pointer is not lit";
+  // A screen that comes under a pointer standing still lights nothing: only a pointer event does.
+  EXPECT_FALSE(menu->mPlay->mHovered) << "the button under a still pointer lit up";
   EXPECT_FALSE(menu->mExit->mHovered);
+  EXPECT_EQ(Windows()->GetHoveredWindow(), nullptr);
 
   // A click before any move, as SDL sends it (at its record of the pointer), presses Play: the
   // new player is asked for a name.
@@ -193,8 +196,11 @@ TEST_F(DisplayAndPointerFlowTest, FromTheFirstFrameTheCursorStandsAtThePointerAn
   delete Windows()->CloseWindow(Windows()->GetTopModalWindow());
   Frames(1);
 
-  // The pointer leaves the window: the cursor goes, and Play, still lit, stays lit (no window
-  // hears of the pointer leaving).
+  // The pointer moves on Play, which lights up; then it leaves the window: the cursor goes, and
+  // Play stays lit (no window hears of the pointer leaving).
+  EXPECT_FALSE(menu->mPlay->mHovered);
+  PushMotion(play.x + 1, play.y);
+  Frames(1);
   ASSERT_TRUE(menu->mPlay->mHovered);
   SDL_Event leave;
   SDL_zero(leave);

@@ -4,8 +4,8 @@
 # left to run), the main menu idle, level 1 idle (no input, the pointer resting), painting level 1
 # by dragging, and opening level 1 (from the click on the map); then opening every shipped level
 # (the longest turn of the loop, the peak memory). Each row is one line of measure_frames
-# (tools/measure_frames.cpp says what each figure is) and the path the game took to draw, as its
-# log names it (its "screen path" line, else its "renderer driver" line). Opening rows add every
+# (tools/measure_frames.cpp says what each figure is) and the renderer the game drew with, as its
+# log names it (its "renderer driver" line). Opening rows add every
 # turn of the loop over 30 ms ("long=" wall ms/main thread's CPU ms, in order). Run by hand,
 # never by CI; needs xvfb and Mesa's software OpenGL (xvfb, libgl1-mesa-dri). Every run starts the
 # game afresh with a new player.
@@ -94,11 +94,11 @@ if [ -n "$other" ]; then
   other_screens=$(screens_of "$other_program")
 fi
 
-# The path the game took to draw, from the log of the run just made.
+# The renderer the game drew with, from the log of the run just made.
 path_of_run() {
   local log=$data/Norwend/Vendira2/log.txt line
   [ -f "$log" ] || return 0
-  line=$(grep -m 1 -i 'screen path' "$log" || grep -m 1 -i 'renderer driver' "$log" || true)
+  line=$(grep -m 1 -i 'renderer driver' "$log" || true)
   [ -n "$line" ] && printf ' path="%s"' "$line"
   return 0
 }

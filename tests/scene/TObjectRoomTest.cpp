@@ -142,18 +142,19 @@ TEST_F(TObjectRoomTest, HiddenFlashLoadedWhileActiveStartsAgainWithItsStepSounds
 
 // A state the room refuses starts nothing again: the flashing object is put back as it was and
 // no step sound of the refused state is heard.
-TEST_F(TObjectRoomTest, HiddenFlashIsLeftAsItWasByARefusedState) {
+TEST_F(TObjectRoomTest, HiddenFlashIsLeftAsItWasByAStateCutShortAfterIt) {
   WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
       <object type="hidden" id="ghost" name="box" x="100" y="50" alpha="0.2" maxalpha="1" speed="0.5"
               animtype="flash" soundasteps="s1,s2" active="1"/></Objects></room>)"),
             0);
   ASSERT_EQ(Run("wait 0.3"), 0) << mError;
-  // The room's own state with a byte after its end, in a file whose check value holds: it is read
+  // The room's own state without its last byte, in a file whose check value holds: it is read
   // to its end (the object restored on the way) and refused there.
+  TBufferBin whole;
+  mRunner->GetRoom()->SaveState(whole);
   TBufferBin state;
-  mRunner->GetRoom()->SaveState(state);
-  state.WriteByte(0);
+  for (size_t i = 0; i + 1 < whole.Data().size(); ++i) state.WriteByte(whole.Data()[i]);
   const std::vector<uint8_t> file = state.FileBytes(true, 0);
   WriteText("longer.bin", std::string(file.begin(), file.end()));
   mRunner->ClearLines();

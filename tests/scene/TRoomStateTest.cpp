@@ -32,7 +32,8 @@ const char* kStateRoom = R"(<room>
     <object id="back" name="red" x="0" y="0"/>
     <object type="hidden" id="star" name="red" x="300" y="40" animtype="flipflop" minalpha="0.2" speed="0"
             active="1"/>
-    <object id="mover" name="red" x="100" y="200" effector="drift" onclick="1" maxclicks="3" hint="a,b,c">
+    <object id="mover" name="red" x="100" y="200" effector="drift" onclick="1" maxclicks="3" maxclickstool="2"
+            hint="a,b,c">
       <object id="passenger" name="red" x="110" y="210"/>
     </object>
     <object id="glow" name="red" x="700" y="100" effector="once"/>
@@ -298,8 +299,9 @@ TEST_F(TRoomStateTest, ObjectAlphaDrawTypeCountersHintIndicesAndFlagsLoadAsStore
   const std::vector<uint8_t> saved = Save();
   std::vector<TNestedBlock> blocks;
   ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
-  // "mover" (maxclicks 3, hints a, b, c, moved by an effector: its block starts with x and y)
-  // is the third object; its block follows the four effectors' and two objects' blocks.
+  // "mover" (maxclicks 3, maxclickstool 2, hints a, b, c, moved by an effector: its block
+  // starts with x and y) is the third object; its block follows the four effectors' and two
+  // objects' blocks.
   TObject* mover = Room()->FindObject("mover");
   ASSERT_TRUE(mover->IsDynamic());
   const size_t block = blocks[4 + 2].at + 4;
@@ -327,7 +329,7 @@ TEST_F(TRoomStateTest, ObjectAlphaDrawTypeCountersHintIndicesAndFlagsLoadAsStore
       {"click counter 9999 (no limit) with a limit", 12, {0x0F, 0x27}, {0xFF, 0xE0}},
       {"click counter -1 (nothing counted)", 12, {0xFF, 0xFF}, {}},
       {"click counter 3 (spent)", 12, {3, 0}, {}},
-      {"tool-use counter 700", 14, {0xBC, 0x02}, {}},
+      {"tool-use counter 700 of 2", 14, {0xBC, 0x02}, {}},
       {"hint index -32768", 17, {0x00, 0x80}, {}},
       {"hint index 3 of 3 hints", 17, {3, 0}, {}},
       {"hint index 2", 17, {2, 0}, {}},
@@ -547,7 +549,7 @@ TEST_F(TRoomStateTest, HandEditedStatesLoadPlayDrawAndSaveBackAsTheyRead) {
       {"click counter 4 of 3", bytesAt(mover + 12, {4, 0}), bytesAt(mover + 12, {3, 0}), true, true, "hall"},
       {"click counter 32767 of 3", bytesAt(mover + 12, {0xFF, 0x7F}), bytesAt(mover + 12, {3, 0}), true, true,
        "hall"},
-      {"tool-use counter 32767", bytesAt(mover + 14, {0xFF, 0x7F}), same, true, true, "hall"},
+      {"tool-use counter 32767 of 2", bytesAt(mover + 14, {0xFF, 0x7F}), same, true, true, "hall"},
       // The hint executer brings the index into the hints: -1 gives the last hint, as 2 does.
       {"hint index -1 of 3 hints", bytesAt(mover + 17, {0xFF, 0xFF}), bytesAt(mover + 17, {2, 0}), true,
        false, "hall"},
@@ -611,7 +613,8 @@ TEST_F(TRoomStateTest, HandEditedStatesLoadPlayDrawAndSaveBackAsTheyRead) {
     SCOPED_TRACE(row.what);
     const std::vector<uint8_t> playsAs = row.playsAs(saved);
     const Played reference = play(playsAs);
-    ASSERT_TRUE(reference.loaded);
+    EXPECT_TRUE(reference.loaded);
+    if (!reference.loaded) continue;
     const Played read = play(row.written(saved));
     EXPECT_TRUE(read.loaded);
     EXPECT_EQ(read.tag, row.tag);

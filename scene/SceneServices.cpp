@@ -192,10 +192,13 @@ bool SceneReadFlag(TBaseBuffer& in, bool& value) {
 
 bool SceneReadText(TBaseBuffer& in, std::string& text) {
   text.clear();
-  const uint16_t length = in.ReadUInt16();
-  if (in.ReadPastEnd() || length > 0x7FFF || length > in.Remaining()) return false;
-  text.reserve(length);
-  for (uint16_t i = 0; i < length; ++i) text.push_back(static_cast<char>(in.ReadByte()));
+  // The length is a signed 16-bit number: 0 or below is an empty text, and nothing more is read.
+  const int16_t length = static_cast<int16_t>(in.ReadUInt16());
+  if (in.ReadPastEnd()) return false;
+  if (length <= 0) return true;
+  if (static_cast<size_t>(length) > in.Remaining()) return false;
+  text.reserve(static_cast<size_t>(length));
+  for (int16_t i = 0; i < length; ++i) text.push_back(static_cast<char>(in.ReadByte()));
   return true;
 }
 

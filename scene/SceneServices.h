@@ -101,6 +101,6 @@ TGameSpace* SceneFindRoom(const std::string& name);
 bool SceneReadNested(TBaseBuffer& in, TBufferBin& out);
 // Reads a saved bool: one byte, true when not 0. False when the bytes have run out.
 bool SceneReadFlag(TBaseBuffer& in, bool& value);
-// Reads a saved text. False for a length no save holds (32768 or more, where the buffer's own
-// reader gives an empty text) or one past the end.
+// Reads a saved text as the buffer's own reader does (a length of 0 or below, read as a signed
+// 16-bit number, gives an empty text). False for a length past the end.
 bool SceneReadText(TBaseBuffer& in, std::string& text);

@@ -178,9 +178,8 @@ bool TEffector::LoadState(TBaseBuffer& buffer) {
   for (TEffectorTrack& t : tracks) {
     sound = SceneReadFlag(buffer, t.mActive) && sound;
     sound = SceneReadFlag(buffer, t.mKeyed) && sound;
+    // A track marked keyed without keys is kept: it starts nothing, and advancing it ends it.
     sound = t.mTrack.Load(buffer) && sound;
-    // Keys and the keyed flag come and go together.
-    if (t.mKeyed && t.mTrack.mValues.empty()) sound = false;
   }
   if (!sound || buffer.ReadPastEnd()) {
     SceneDebugLog("effector %s: saved state damaged", mName.c_str());

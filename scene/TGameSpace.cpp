@@ -829,12 +829,6 @@ bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
     SceneDebugLog("space %s: saved flags impossible", GetName().c_str());
     return false;
   }
-  // A state belongs to the space that saved it: a named space's tag is its name; a nameless
-  // space's is a number drawn at loading, which differs from run to run.
-  if (!SavedTagFits(tag)) {
-    SceneDebugLog("space %s: saved state belongs to another space", GetName().c_str());
-    return false;
-  }
   std::vector<TBufferBin> effectorBlocks(mEffectors.size());
   for (TBufferBin& block : effectorBlocks) {
     if (!SceneReadNested(buffer, block)) return false;
@@ -845,15 +839,16 @@ bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
     SceneDebugLog("space %s: saved position damaged", GetName().c_str());
     return false;
   }
-  // Everything up to the objects is read and checked: apply it.
+  // Everything up to the objects is read and checked: apply it. The saved tag replaces the
+  // space's even when it differs from its name.
   SetName(tag);
   mExtraStateFlag = extraFlag;
   mHintUsed = hintUsed;
   mExtraStateText = extraText;
   mTime = time;
   for (size_t i = 0; i < mEffectors.size(); ++i) {
-    // Each block holds one effector's record and nothing after it.
-    if (!mEffectors[i]->LoadState(effectorBlocks[i]) || effectorBlocks[i].Remaining() != 0) {
+    // Bytes after the effector's record in its block are not read.
+    if (!mEffectors[i]->LoadState(effectorBlocks[i])) {
       SceneDebugLog("space %s: saved state of effector %s damaged", GetName().c_str(),
                     mEffectors[i]->GetName().c_str());
       return false;
@@ -872,8 +867,8 @@ bool TGameSpace::RestoreObjectsState(TBaseBuffer& buffer) {
     if (!SceneReadNested(buffer, block)) return false;
   }
   for (size_t i = 0; i < mObjects.size(); ++i) {
-    // Each block holds one object's record (its children's included) and nothing after it.
-    if (!mObjects[i]->RestoreState(blocks[i]) || blocks[i].Remaining() != 0) {
+    // Bytes after the object's record (its children's included) in its block are not read.
+    if (!mObjects[i]->RestoreState(blocks[i])) {
       SceneDebugLog("space %s: saved state of object %s damaged", GetName().c_str(),
                     mObjects[i]->GetName().c_str());
       return false;
@@ -882,18 +877,10 @@ bool TGameSpace::RestoreObjectsState(TBaseBuffer& buffer) {
   return true;
 }
 
-bool TGameSpace::SavedTagFits(const std::string& tag) {
-  if (tag == GetName()) return true;
-  if (!mName.empty() || tag.empty() || tag.size() > 10) return false;
-  for (char c : tag)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 bool TGameSpace::LoadState(TBaseBuffer& buffer) {
-  // The state ends where the space's block ends.
+  // Bytes after the space's block are not read.
   return LoadStateAtomically(
-      buffer, [this](TBaseBuffer& in) { return ReadSpaceBlock(in) && in.Remaining() == 0; },
+      buffer, [this](TBaseBuffer& in) { return ReadSpaceBlock(in); },
       [this](TBaseBuffer& out) { TGameSpace::SaveState(out); });
 }
 

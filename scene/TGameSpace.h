@@ -19,10 +19,11 @@
 //   one nested buffer per top object (SaveObjectsState)
 // A nested buffer is a u32 count, the bytes and their CRC-32. Counts of effectors and objects
 // are not written: the reader must hold the same ones in the same order. LoadState checks every
-// nested count against the bytes left and every check value, and every value against what the
-// space, its objects and effectors can reach; a state must be whole (no block missing), end
-// where its last block ends, and carry this space's name tag. A damaged state is logged and the
-// space keeps the state it had, byte for byte (nothing is half restored).
+// nested count against the bytes left and every check value; a state must be whole (no block
+// missing). Values are kept as stored where every later step holds them, bytes after a block's
+// record or after the whole state are not read, and the saved tag replaces the space's even
+// when it differs from its name. A damaged state is logged and the space keeps the state it
+// had, byte for byte (nothing is half restored).
 #pragma once
 
 #include <cstdint>
@@ -293,12 +294,12 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   std::string mNeighbourNames[3];
   StaticImage mBackImage;
   RefPtr<TTexture> mBackImageRef;
-  std::vector<TEffector*> mEffectors;       // owned
+  std::vector<TEffector*> mEffectors;  // owned
   // The effector-name fields of this space's objects at every depth, in load order (copies of
   // an effector rename them); not owned.
   std::vector<std::string*> mEffectorRefs;
-  TEffector* mOwnEffector = nullptr;        // owned
-  TGameSpaceHost* mHost = nullptr;          // not owned
+  TEffector* mOwnEffector = nullptr;  // owned
+  TGameSpaceHost* mHost = nullptr;    // not owned
   std::string mSaveKey;
   std::string mExtraStateText;
   bool mResourcesLoaded = false;
@@ -340,9 +341,6 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
  protected:
   // The space block without the roll-back (rooms read their own fields after it).
   bool ReadSpaceBlock(TBaseBuffer& buffer);
-  // Whether a saved name tag is this space's: its name, or for a nameless space a decimal
-  // number (the tag it draws at loading).
-  bool SavedTagFits(const std::string& tag);
   // Reads with read(); when that fails the state saved by save() just before is read back,
   // so a damaged buffer leaves the space as it was.
   bool LoadStateAtomically(TBaseBuffer& buffer, const std::function<bool(TBaseBuffer&)>& read,

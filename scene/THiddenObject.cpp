@@ -70,7 +70,8 @@ void THiddenObject::StartAnimation(bool keepTarget) {
     } else if (mAnimType == kFade) {
       if (!keepTarget) mTarget = mMaxAlpha - mAlpha;
       mAlphaAnimator.Start(mAlpha, mTarget, mSpeed, true);
-    } else {
+    } else if (mAnimType == kFlipFlop) {
+      // A type no description names (only a saved state can hold one) starts nothing.
       if (!keepTarget) mTarget = mAlpha > mMinAlpha ? mMinAlpha : mMaxAlpha;
       mAlphaAnimator.Start(mAlpha, mTarget, mSpeed, true);
       PlayStepSounds();
@@ -153,12 +154,8 @@ bool THiddenObject::RestoreState(TBaseBuffer& buffer) {
     return false;
   }
   mActive = active;
-  uint8_t type = buffer.ReadByte();
-  if (type > kFlashRepeat) {
-    SceneDebugLog("hidden object %s: saved animation type %d unknown", mName.c_str(), type);
-    return false;
-  }
-  mAnimType = type;
+  // Kept as stored: every step tests the type by name, and any other type animates nothing.
+  mAnimType = buffer.ReadByte();
   mTarget = buffer.ReadFloat();
   if (!mPulse.LoadState(buffer)) {
     SceneDebugLog("hidden object %s: saved pulse damaged", mName.c_str());

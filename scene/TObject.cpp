@@ -667,23 +667,6 @@ void WriteInt16(TBaseBuffer& buffer, int32_t value) {
   buffer.WriteUInt16(static_cast<uint16_t>(value & 0xFFFF));
 }
 
-// What a saved counter may hold: from -1 (nothing counted) to the limit (an object whose clicks
-// were spent is set to it, whatever the limit). A limit beyond the 16 bits of the save leaves
-// every 16-bit value possible (a counter past 32767 is saved wrapped).
-bool PossibleCounter(int32_t counter, int32_t limit) {
-  // 9999 is read back as "no limit" (the sentinel of a spent object without a limit).
-  if (counter == TObject::kNoLimit) return limit >= 9999;
-  if (limit > INT16_MAX || limit < INT16_MIN) return counter >= INT16_MIN && counter <= INT16_MAX;
-  return counter >= std::min(limit, -1) && counter <= std::max(limit, -1);
-}
-
-// The hint executer's position in the object's hints: 0 before the first hint, then 1 up to
-// the last hint (1 for a single hint); 0 for an object without hints.
-bool PossibleHintIndex(int32_t index, size_t hints) {
-  if (hints == 0) return index == 0;
-  const int64_t last = std::max<int64_t>(1, static_cast<int64_t>(hints) - 1);
-  return index >= 0 && index <= last;
-}
 }  // namespace
 
 void TObject::SaveState(TBaseBuffer& buffer) {
@@ -715,7 +698,7 @@ bool TObject::RestoreState(TBaseBuffer& buffer) {
     SceneDebugLog("object %s: saved state cut short", mName.c_str());
     return false;
   }
-  // Read whole and checked against what this object can reach before anything is applied.
+  // Read whole before anything is applied: a record cut short changes nothing.
   float x = mX, y = mY;
   if (IsDynamic()) {
     x = buffer.ReadFloat();
@@ -745,17 +728,9 @@ bool TObject::RestoreState(TBaseBuffer& buffer) {
     SceneReadFlag(buffer, entryDone);
     aeEntries.push_back(entryDone);
   }
-  // Alpha and the draw type are kept as stored: drawing holds the alpha to 0..1, and a draw
-  // type other than 1, 2, 4 and 5 places the object as 0 does.
-  const char* impossible = nullptr;
-  if (!PossibleCounter(clicks, mMaxClicks) || !PossibleCounter(toolClicks, mMaxClicksTool))
-    impossible = "a click counter past its limit";
-  else if (!PossibleHintIndex(hintIndex, mHints.size()) || hintIndex2 != mHintIndex2)
-    impossible = "a hint index outside its hints";
-  if (impossible) {
-    SceneDebugLog("object %s: saved state holds %s", mName.c_str(), impossible);
-    return false;
-  }
+  // Every value is kept as stored: drawing holds the alpha to 0..1, a draw type other than 1,
+  // 2, 4 and 5 places the object as 0 does, every use of a counter compares it or checks it
+  // against its table first, and the hint executer brings its index into the hints.
   mX = x;
   mY = y;
   mVisible = visible;

@@ -397,8 +397,8 @@ bool LoadPocketsState(TRoom& space, TBaseBuffer& buffer) {
   for (TPocket* pocket : space.mPockets) {
     TBufferBin nested;
     if (!SceneReadNested(buffer, nested)) return false;
-    // Each block holds one pocket's layout and nothing after it.
-    if (!static_cast<TRoom*>(pocket)->ReadRoomBlock(nested) || nested.Remaining() != 0) {
+    // Bytes after the pocket's layout in its block are not read.
+    if (!static_cast<TRoom*>(pocket)->ReadRoomBlock(nested)) {
       SceneDebugLog("room %s: saved state of pocket %s damaged", space.mName.c_str(), pocket->mName.c_str());
       return false;
     }

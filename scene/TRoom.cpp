@@ -827,10 +827,9 @@ bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
   const bool flags = SceneReadFlag(buffer, firstShowPending) && mapFlagByte;
   int32_t showCount = buffer.ReadInt32();
   int32_t listIndex = buffer.ReadInt32();
-  if (!flags) return false;  // the show count is kept as stored
-  // The index names one of the room's items lists, or none (-1); 0 is the index of a room
-  // without lists.
-  if (listIndex < -1 || (listIndex > 0 && static_cast<size_t>(listIndex) >= mItemsLists.size())) return false;
+  // The show count and the items-list index are kept as stored: an index that names none of
+  // the lists gives no current list.
+  if (!flags) return false;
   mMapFlag = mapFlag;
   mFirstShowPending = firstShowPending;
   mShowCount = showCount;
@@ -840,8 +839,8 @@ bool TRoom::ReadRoomBlock(TBaseBuffer& buffer) {
 
 bool TRoom::LoadState(TBaseBuffer& buffer) {
   return LoadStateAtomically(
-      // The state ends where the room's block ends: bytes after it are damage too.
-      buffer, [this](TBaseBuffer& in) { return ReadRoomBlock(in) && in.Remaining() == 0; },
+      // Bytes after the room's block are not read.
+      buffer, [this](TBaseBuffer& in) { return ReadRoomBlock(in); },
       [this](TBaseBuffer& out) { TRoom::SaveState(out); });
 }
 

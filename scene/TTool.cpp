@@ -170,8 +170,8 @@ bool TTool::LoadState(TBaseBuffer& buffer) {
     SceneDebugLog("tool %s: saved state cut short", mId.c_str());
     return false;
   }
-  const size_t parts = mParts.empty() ? 1 : mParts.size();
-  if (partIndex < 0 || static_cast<size_t>(partIndex) >= parts) {
+  // A tool without parts never reads its part index: any value is kept as stored.
+  if (!mParts.empty() && (partIndex < 0 || static_cast<size_t>(partIndex) >= mParts.size())) {
     SceneDebugLog("tool %s: saved part index %d names no part", mId.c_str(), partIndex);
     return false;
   }

@@ -135,16 +135,31 @@ TEST(THiddenObjectTest, SavedFadeContinuesTowardsItsTarget) {
   EXPECT_EQ(copy->mAlpha, 1.0f);
 }
 
-TEST(THiddenObjectTest, DamagedBlockIsRefused) {
-  auto o = Hidden("alpha='0'");
+// An animation type no description names loads as stored and saves back so; activated, it
+// animates nothing (the alpha stays where it was). A block cut short is refused.
+TEST(THiddenObjectTest, AnyAnimationTypeLoadsAsStoredAndACutBlockIsRefused) {
+  const std::string keys = "alpha='0.25' minalpha='0' speed='1' animtype='flipflop'";
+  auto o = Hidden(keys);
   TBufferBin good;
   o->SaveState(good);
   std::vector<uint8_t> bytes = good.Data();
   // The animation type byte follows the 21-byte object block and the active byte.
+  ASSERT_EQ(bytes[22], THiddenObject::kFlipFlop);
   bytes[22] = 9;
-  TBufferBin bad;
-  for (uint8_t b : bytes) bad.WriteByte(b);
-  EXPECT_FALSE(Hidden("")->RestoreState(bad));
+  TBufferBin other;
+  for (uint8_t b : bytes) other.WriteByte(b);
+  auto copy = Hidden(keys);
+  ASSERT_TRUE(copy->RestoreState(other));
+  EXPECT_EQ(copy->mAnimType, 9);
+  TBufferBin back;
+  copy->SaveState(back);
+  EXPECT_EQ(back.Data(), bytes);
+  copy->ActivateDefault();
+  Advance(*copy, 0.5f);
+  EXPECT_FLOAT_EQ(copy->mAlpha, 0.25f);
+  EXPECT_FALSE(copy->mAlphaAnimator.IsRunning());
+  EXPECT_TRUE(copy->mPulse.mFinished);
+
   TBufferBin cut;
   for (size_t i = 0; i + 10 < good.Data().size(); ++i) cut.WriteByte(good.Data()[i]);
   EXPECT_FALSE(Hidden("")->RestoreState(cut));
@@ -162,7 +177,8 @@ TEST(THiddenObjectTest, RestoreStartsTheAnimationAgainFromTheRestoredAlpha) {
     auto o = Hidden(std::string(keys) + " speed='1'");
     o->ActivateDefault();
     const bool flash = o->mAnimType == THiddenObject::kFlash || o->mAnimType == THiddenObject::kFlashRepeat;
-    const bool swings = o->mAnimType == THiddenObject::kFlipFlop || o->mAnimType == THiddenObject::kFlashRepeat;
+    const bool swings =
+        o->mAnimType == THiddenObject::kFlipFlop || o->mAnimType == THiddenObject::kFlashRepeat;
     for (int step = 0; step < 24; ++step) {
       SCOPED_TRACE(step);
       o->Update(0.125f);

@@ -141,26 +141,39 @@ TEST_F(TObjectRoomTest, HiddenFlashLoadedWhileActiveStartsAgainWithItsStepSounds
 }
 
 // A state the room refuses starts nothing again: the flashing object is put back as it was and
-// no step sound of the refused state is heard.
-TEST_F(TObjectRoomTest, HiddenFlashIsLeftAsItWasByARefusedState) {
+// no step sound of the refused state is heard. The same state with a byte after its end loads,
+// and the flash starts again with its step sounds.
+TEST_F(TObjectRoomTest, HiddenFlashIsLeftAsItWasByACutStateAndStartsAgainFromALongerOne) {
   WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
       <object type="hidden" id="ghost" name="box" x="100" y="50" alpha="0.2" maxalpha="1" speed="0.5"
               animtype="flash" soundasteps="s1,s2" active="1"/></Objects></room>)"),
             0);
   ASSERT_EQ(Run("wait 0.3"), 0) << mError;
-  // The room's own state with a byte after its end, in a file whose check value holds: it is read
+  // The room's own state without its last byte, in a file whose check value holds: it is read
   // to its end (the object restored on the way) and refused there.
-  TBufferBin state;
-  mRunner->GetRoom()->SaveState(state);
-  state.WriteByte(0);
-  const std::vector<uint8_t> file = state.FileBytes(true, 0);
-  WriteText("longer.bin", std::string(file.begin(), file.end()));
+  TBufferBin whole;
+  mRunner->GetRoom()->SaveState(whole);
+  TBufferBin cut, longer;
+  for (size_t i = 0; i < whole.Data().size(); ++i) {
+    if (i + 1 < whole.Data().size()) cut.WriteByte(whole.Data()[i]);
+    longer.WriteByte(whole.Data()[i]);
+  }
+  longer.WriteByte(0);
+  for (auto file : {std::make_pair("cut.bin", &cut), std::make_pair("longer.bin", &longer)}) {
+    const std::vector<uint8_t> bytes = file.second->FileBytes(true, 0);
+    WriteText(file.first, std::string(bytes.begin(), bytes.end()));
+  }
   mRunner->ClearLines();
-  ASSERT_EQ(Run("save before.bin\nload longer.bin\nsave after.bin"), 0) << mError;
+  ASSERT_EQ(Run("save before.bin\nload cut.bin\nsave after.bin"), 0) << mError;
   EXPECT_TRUE(HasLine("state loaded damaged"));
   EXPECT_TRUE(LinesStarting("sound").empty());
   EXPECT_EQ(ReadFileBytes((mWork / "after.bin").string()), ReadFileBytes((mWork / "before.bin").string()));
+
+  mRunner->ClearLines();
+  ASSERT_EQ(Run("load longer.bin\nsave again.bin"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_EQ(LinesStarting("sound"), (std::vector<std::string>{"sound sound s1", "sound sound s2"}));
 }
 
 TEST_F(TObjectRoomTest, GiveToolEntriesReachTheRoom) {

@@ -32,7 +32,8 @@ const char* kStateRoom = R"(<room>
     <object id="back" name="red" x="0" y="0"/>
     <object type="hidden" id="star" name="red" x="300" y="40" animtype="flipflop" minalpha="0.2" speed="0"
             active="1"/>
-    <object id="mover" name="red" x="100" y="200" effector="drift" onclick="1" maxclicks="3" hint="a,b,c">
+    <object id="mover" name="red" x="100" y="200" effector="drift" onclick="1" maxclicks="3" maxclickstool="2"
+            hint="a,b,c">
       <object id="passenger" name="red" x="110" y="210"/>
     </object>
     <object id="glow" name="red" x="700" y="100" effector="once"/>
@@ -170,9 +171,9 @@ TEST_F(TRoomStateTest, EveryRefusedBitFlipLeavesTheRoomByteForByte) {
       ASSERT_TRUE(HasDebugLine("saved state damaged")) << "byte " << at << " bit " << bit;
     }
   }
-  // Flag bytes, alphas and draw types read as stored: the rest (counts, lengths, check values,
-  // indices, times) still refuses a quarter of the flips.
-  EXPECT_GT(refused, flips / 5) << refused << " of " << flips;
+  // Flag bytes, alphas, draw types, counters, hint indices and tags read as stored: the rest
+  // (counts, lengths, check values, times) still refuses more than a seventh of the flips.
+  EXPECT_GT(refused, flips / 7) << refused << " of " << flips;
 }
 
 // The same through room_play: the file's outer check value recomputed, "load" answers
@@ -206,40 +207,53 @@ TEST_F(TRoomStateTest, RoomPlayLoadOfARefusedStateChangesNothing) {
     ASSERT_TRUE(HasLine("state loaded damaged")) << "byte " << at;
     ASSERT_EQ(ReadText((mWork / "after.bin").string()), goodFile) << "byte " << at;
   }
-  EXPECT_GT(refused, tried / 5) << refused << " of " << tried;
+  EXPECT_GT(refused, tried / 7) << refused << " of " << tried;
 }
 
-// A state is whole, ends where it ends and belongs to the room it is read into: a state cut at
-// the start of any nested block (the pockets' included), one with bytes after its end, one of
-// another room and one whose room name changed are all refused, and change nothing.
-TEST_F(TRoomStateTest, CutLongerOrForeignStatesAreRefused) {
+// A state must be whole: a state cut at the start of any nested block (the pockets' included)
+// is refused and changes nothing. Bytes after its end are not read, and a name tag that differs
+// from the room's, the pocket's or one saved by another room of the same layout is read into
+// the space's tag: each such state loads and saves back as the state it holds.
+TEST_F(TRoomStateTest, CutStatesAreRefusedAndLongerOrForeignOnesLoad) {
   Live();
   const std::vector<uint8_t> saved = Save();
   std::vector<TNestedBlock> blocks;
   ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> cut;
+  for (const TNestedBlock& block : blocks) {
+    if (block.depth != 0) continue;
+    cut.push_back({"cut where the block at " + std::to_string(block.at) + " starts",
+                   std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(block.at))});
+  }
+  ASSERT_EQ(blocks.back().depth, 1);  // the pocket's layout is the last top-level block's contents
+  const std::vector<uint8_t> before = Save();
+  for (const auto& c : cut) {
+    mDebugLines.clear();
+    EXPECT_FALSE(LoadBytes(c.second)) << c.first;
+    EXPECT_EQ(Save(), before) << c.first;
+    EXPECT_TRUE(HasDebugLine("saved state damaged")) << c.first;
+  }
+
   struct Case {
     std::string what;
     std::vector<uint8_t> bytes;
+    std::vector<uint8_t> savedAs;
+    std::string tag;  // the room's tag once loaded
   };
   std::vector<Case> cases;
-  for (const TNestedBlock& block : blocks) {
-    if (block.depth != 0) continue;
-    cases.push_back({"cut where the block at " + std::to_string(block.at) + " starts",
-                     std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(block.at))});
-  }
-  ASSERT_EQ(blocks.back().depth, 1);  // the pocket's layout is the last top-level block's contents
   {
     std::vector<uint8_t> longer = saved;
-    longer.insert(longer.end(), 700, 0);
-    cases.push_back({"700 bytes appended", longer});
+    longer.insert(longer.end(), 700, 0xA5);
+    cases.push_back({"700 bytes appended", longer, saved, "hall"});
     std::vector<uint8_t> oneMore = saved;
     oneMore.push_back(0);
-    cases.push_back({"one byte appended", oneMore});
+    cases.push_back({"one byte appended", oneMore, saved, "hall"});
   }
   for (int bit = 0; bit < 8; ++bit) {
     std::vector<uint8_t> renamed = saved;
     renamed[2] = static_cast<uint8_t>(renamed[2] ^ (1 << bit));  // the first letter of "hall"
-    cases.push_back({"name bit " + std::to_string(bit), renamed});
+    cases.push_back({"name bit " + std::to_string(bit), renamed, renamed,
+                     std::string(1, static_cast<char>(renamed[2])) + "all"});
   }
   {
     // The pocket's own name tag inside its block.
@@ -251,18 +265,18 @@ TEST_F(TRoomStateTest, CutLongerOrForeignStatesAreRefused) {
     ASSERT_EQ(pocketRenamed[tag], 'b');
     pocketRenamed[tag] ^= 0x01;
     Reseal(pocketRenamed, blocks, tag);
-    cases.push_back({"pocket renamed", pocketRenamed});
+    cases.push_back({"pocket renamed", pocketRenamed, pocketRenamed, "hall"});
   }
-  const std::vector<uint8_t> before = Save();
   for (const Case& c : cases) {
-    mDebugLines.clear();
-    EXPECT_FALSE(LoadBytes(c.bytes)) << c.what;
-    EXPECT_EQ(Save(), before) << c.what;
-    EXPECT_TRUE(HasDebugLine("saved state damaged")) << c.what;
+    ASSERT_TRUE(LoadBytes(saved));
+    EXPECT_TRUE(LoadBytes(c.bytes)) << c.what;
+    EXPECT_EQ(Save(), c.savedAs) << c.what;
+    EXPECT_EQ(Room()->GetName(), c.tag) << c.what;
   }
-  EXPECT_EQ(Room()->GetName(), "hall");
+  ASSERT_TRUE(LoadBytes(saved));
+  EXPECT_EQ(Room()->FindPocket("box")->GetName(), "box");
 
-  // The state of another room of the same layout is not this room's.
+  // The state of another room of the same layout loads, its tag with it.
   const std::string cellar = [] {
     std::string xml = kStateRoom;
     xml.replace(xml.find("name=\"hall\""), 11, "name=\"cell\"");
@@ -271,24 +285,23 @@ TEST_F(TRoomStateTest, CutLongerOrForeignStatesAreRefused) {
   mRunner.reset();
   mRunner = std::make_unique<TRoomRunner>();
   ASSERT_EQ(Load(cellar), 0);
-  const std::vector<uint8_t> cellarBefore = Save();
-  EXPECT_FALSE(LoadBytes(saved));
-  EXPECT_EQ(Save(), cellarBefore);
-  EXPECT_EQ(Room()->GetName(), "cell");
+  ASSERT_EQ(Room()->GetName(), "cell");
+  EXPECT_TRUE(LoadBytes(saved));
+  EXPECT_EQ(Save(), saved);
+  EXPECT_EQ(Room()->GetName(), "hall");
 }
 
-// An object's alpha and draw type are read as stored and its flag bytes as true when not 0: such
-// values load and save back (a flag as 1). Counters and hint indices hold only what the object
-// can reach: click counters from -1 to their limit, a hint index inside the object's hints.
-// Each impossible value refuses the state and changes nothing; the possible values next to it
-// load.
-TEST_F(TRoomStateTest, ObjectAlphaDrawTypeAndFlagsLoadAsStoredAndCountersOrHintsOutsideAreRefused) {
+// An object's alpha, draw type, click counters and hint indices are read as stored (a counter
+// of 9999 as "no limit", which saves back as its low 16 bits when the object has a limit) and
+// its flag bytes as true when not 0: each loads and saves back so (a flag as 1).
+TEST_F(TRoomStateTest, ObjectAlphaDrawTypeCountersHintIndicesAndFlagsLoadAsStored) {
   Live();
   const std::vector<uint8_t> saved = Save();
   std::vector<TNestedBlock> blocks;
   ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks), saved.size());
-  // "mover" (maxclicks 3, hints a, b, c, moved by an effector: its block starts with x and y)
-  // is the third object; its block follows the four effectors' and two objects' blocks.
+  // "mover" (maxclicks 3, maxclickstool 2, hints a, b, c, moved by an effector: its block
+  // starts with x and y) is the third object; its block follows the four effectors' and two
+  // objects' blocks.
   TObject* mover = Room()->FindObject("mover");
   ASSERT_TRUE(mover->IsDynamic());
   const size_t block = blocks[4 + 2].at + 4;
@@ -298,52 +311,44 @@ TEST_F(TRoomStateTest, ObjectAlphaDrawTypeAndFlagsLoadAsStoredAndCountersOrHints
     const char* what;
     size_t offset;  // from the object's visible byte
     std::vector<uint8_t> value;
-    bool loads;
     std::vector<uint8_t> savedAs;  // when it saves back otherwise than written
   } cases[] = {
       // Floats read back to the nearest float of the thousandths: 2,147,482.648 is 2,147,482.75.
-      {"alpha 2,147,482.648", 1, {0x18, 0xFC, 0xFF, 0x7F}, true, {0x7E, 0xFC, 0xFF, 0x7F}},
-      {"alpha -2,147,482.648", 1, {0xE8, 0x03, 0x00, 0x80}, true, {0x82, 0x03, 0x00, 0x80}},
-      {"alpha 1.001", 1, {0xE9, 0x03, 0, 0}, true, {}},
-      {"alpha -0.001", 1, {0xFF, 0xFF, 0xFF, 0xFF}, true, {}},
-      {"alpha 0.5", 1, {0xF4, 0x01, 0, 0}, true, {}},
-      {"draw type 2^31-1", 8, {0xFF, 0xFF, 0xFF, 0x7F}, true, {}},
-      {"draw type 6", 8, {6, 0, 0, 0}, true, {}},
-      {"draw type -1", 8, {0xFF, 0xFF, 0xFF, 0xFF}, true, {}},
-      {"draw type 5", 8, {5, 0, 0, 0}, true, {}},
-      {"click counter 4 of 3", 12, {4, 0}, false, {}},
-      {"click counter 32767", 12, {0xFF, 0x7F}, false, {}},
-      {"click counter -2", 12, {0xFE, 0xFF}, false, {}},
-      {"click counter 9999 (no limit) with a limit", 12, {0x0F, 0x27}, false, {}},
-      {"click counter -1 (nothing counted)", 12, {0xFF, 0xFF}, true, {}},
-      {"click counter 3 (spent)", 12, {3, 0}, true, {}},
-      {"hint index -32768", 17, {0x00, 0x80}, false, {}},
-      {"hint index 3 of 3 hints", 17, {3, 0}, false, {}},
-      {"hint index 2", 17, {2, 0}, true, {}},
-      {"second hint index", 19, {1, 0}, false, {}},
-      {"visible byte 2", 0, {2}, true, {1}},
-      {"locked byte 255", 5, {0xFF}, true, {1}},
-      {"active byte 2", 16, {2}, true, {1}},
+      {"alpha 2,147,482.648", 1, {0x18, 0xFC, 0xFF, 0x7F}, {0x7E, 0xFC, 0xFF, 0x7F}},
+      {"alpha -2,147,482.648", 1, {0xE8, 0x03, 0x00, 0x80}, {0x82, 0x03, 0x00, 0x80}},
+      {"alpha 1.001", 1, {0xE9, 0x03, 0, 0}, {}},
+      {"alpha -0.001", 1, {0xFF, 0xFF, 0xFF, 0xFF}, {}},
+      {"alpha 0.5", 1, {0xF4, 0x01, 0, 0}, {}},
+      {"draw type 2^31-1", 8, {0xFF, 0xFF, 0xFF, 0x7F}, {}},
+      {"draw type 6", 8, {6, 0, 0, 0}, {}},
+      {"draw type -1", 8, {0xFF, 0xFF, 0xFF, 0xFF}, {}},
+      {"draw type 5", 8, {5, 0, 0, 0}, {}},
+      {"click counter 4 of 3", 12, {4, 0}, {}},
+      {"click counter 32767", 12, {0xFF, 0x7F}, {}},
+      {"click counter -2", 12, {0xFE, 0xFF}, {}},
+      {"click counter 9999 (no limit) with a limit", 12, {0x0F, 0x27}, {0xFF, 0xE0}},
+      {"click counter -1 (nothing counted)", 12, {0xFF, 0xFF}, {}},
+      {"click counter 3 (spent)", 12, {3, 0}, {}},
+      {"tool-use counter 700 of 2", 14, {0xBC, 0x02}, {}},
+      {"hint index -32768", 17, {0x00, 0x80}, {}},
+      {"hint index 3 of 3 hints", 17, {3, 0}, {}},
+      {"hint index 2", 17, {2, 0}, {}},
+      {"second hint index", 19, {1, 0}, {}},
+      {"visible byte 2", 0, {2}, {1}},
+      {"locked byte 255", 5, {0xFF}, {1}},
+      {"active byte 2", 16, {2}, {1}},
   };
-  const std::vector<uint8_t> before = Save();
   for (const Case& c : cases) {
     std::vector<uint8_t> copy = saved;
     std::copy(c.value.begin(), c.value.end(), copy.begin() + static_cast<long>(fields + c.offset));
     Reseal(copy, blocks, fields + c.offset);
-    mDebugLines.clear();
-    if (c.loads) {
-      EXPECT_TRUE(LoadBytes(copy)) << c.what;
-      std::vector<uint8_t> expected = saved;
-      const std::vector<uint8_t>& stored = c.savedAs.empty() ? c.value : c.savedAs;
-      std::copy(stored.begin(), stored.end(), expected.begin() + static_cast<long>(fields + c.offset));
-      Reseal(expected, blocks, fields + c.offset);
-      EXPECT_EQ(Save(), expected) << c.what;
-      ASSERT_TRUE(LoadBytes(saved));
-      continue;
-    }
-    EXPECT_FALSE(LoadBytes(copy)) << c.what;
-    EXPECT_EQ(Save(), before) << c.what;
-    EXPECT_TRUE(HasDebugLine("object mover: saved state holds")) << c.what;
+    EXPECT_TRUE(LoadBytes(copy)) << c.what;
+    std::vector<uint8_t> expected = saved;
+    const std::vector<uint8_t>& stored = c.savedAs.empty() ? c.value : c.savedAs;
+    std::copy(stored.begin(), stored.end(), expected.begin() + static_cast<long>(fields + c.offset));
+    Reseal(expected, blocks, fields + c.offset);
+    EXPECT_EQ(Save(), expected) << c.what;
+    ASSERT_TRUE(LoadBytes(saved));
   }
 }
 
@@ -461,6 +466,163 @@ TEST_F(TRoomStateTest, ValuesReadInTheirOwnWayLoadPlayAndSaveBack) {
     EXPECT_EQ(read.atOnce, row.readAs ? readAs : row.written(saved));
     EXPECT_EQ(read.after, row.readAs ? reference.after : row.written(reference.after));
     EXPECT_TRUE(read.frame == reference.frame);
+  }
+}
+
+// Hand-edited states whose values the room keeps as stored or reads in their own way: click and
+// tool-use counters past their limit, hint indices outside the hints, an animation type no
+// description names, a track marked keyed without keys, a saved text length of 32,768 or more,
+// bytes after an object's, an effector's or a pocket's block or after the whole state, a name
+// tag that is not the room's, items-list indices outside the lists. Each loads into a fresh room,
+// plays a second (a click and a hint tip on "mover" on the way), is drawn and saved back: it
+// plays, draws and saves as the state it reads as, keeps its own value where the room keeps it,
+// and what it saves back loads again.
+TEST_F(TRoomStateTest, HandEditedStatesLoadPlayDrawAndSaveBackAsTheyRead) {
+  Live();
+  const std::vector<uint8_t> saved = Save();
+  std::vector<TNestedBlock> blocks;
+  size_t fields = 0;
+  ASSERT_EQ(ListBlocks(*Room(), saved, 0, 0, blocks, &fields), saved.size());
+  // Effectors "drift", "once", "rock", "jolt", then the objects "back", "star", "mover", ...;
+  // the pocket's layout is the last block.
+  const size_t drift = blocks[0].at + 4, star = blocks[5].at + 4;
+  const size_t mover = blocks[6].at + 4 + 8;  // after its x and y
+  ASSERT_TRUE(Room()->FindObject("mover")->IsDynamic());
+  // "drift" keys only its first track (65 bytes of three keys); the second is neither active
+  // nor keyed and has no keys.
+  const size_t driftTrack1 = drift + 1 + 2 + 65;
+  ASSERT_EQ(U32(saved, drift + 3), 3u);
+  ASSERT_EQ(saved[driftTrack1], 0);
+  ASSERT_EQ(saved[driftTrack1 + 1], 0);
+  ASSERT_EQ(U32(saved, driftTrack1 + 2), 0u);
+  ASSERT_EQ(saved[star + 22], THiddenObject::kFlipFlop);
+  ASSERT_EQ(U16(saved, 0), 4u);  // "hall"
+  const int32_t clicks = static_cast<int16_t>(U16(saved, mover + 12));
+  ASSERT_LT(clicks, 2);  // the click the rows play still counts
+
+  using Patch = std::function<std::vector<uint8_t>(std::vector<uint8_t>)>;
+  auto bytesAt = [&](size_t at, std::vector<uint8_t> value) -> Patch {
+    return [at, value, &blocks](std::vector<uint8_t> b) {
+      std::copy(value.begin(), value.end(), b.begin() + static_cast<long>(at));
+      Reseal(b, blocks, at);
+      return b;
+    };
+  };
+  // n bytes after the record of a top-level block, the block counted and sealed anew.
+  auto bytesAfterBlock = [&](size_t index, size_t n) -> Patch {
+    const TNestedBlock block = blocks[index];
+    return [block, n](std::vector<uint8_t> b) {
+      const size_t end = block.at + 4 + block.length;
+      b.insert(b.begin() + static_cast<long>(end), n, 0x5A);
+      PutU32(b, block.at, static_cast<uint32_t>(block.length + n));
+      PutU32(b, end + n, Crc32Update(0, b.data() + block.at + 4, block.length + n));
+      return b;
+    };
+  };
+  // The room's tag "hall" given as a length and no text.
+  auto tagLength = [](uint16_t length) -> Patch {
+    return [length](std::vector<uint8_t> b) {
+      b.erase(b.begin() + 2, b.begin() + 6);
+      b[0] = static_cast<uint8_t>(length);
+      b[1] = static_cast<uint8_t>(length >> 8);
+      return b;
+    };
+  };
+  const Patch same = [](std::vector<uint8_t> b) { return b; };
+  size_t pocketBlock = 0;
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].depth == 0) pocketBlock = i;
+
+  struct Row {
+    const char* what;
+    Patch written;    // the state as the file holds it
+    Patch playsAs;    // the state it plays as
+    bool keptAtOnce;  // saved back at once as written (else as the state it plays as)
+    bool keptOnPlay;  // the edited bytes stay as written through the second of play
+    std::string tag;  // the room's tag once loaded
+  };
+  auto after = [](std::vector<uint8_t> b) {
+    b.insert(b.end(), 9, 0xC3);
+    return b;
+  };
+  const Row rows[] = {
+      {"click counter 4 of 3", bytesAt(mover + 12, {4, 0}), bytesAt(mover + 12, {3, 0}), true, true, "hall"},
+      {"click counter 32767 of 3", bytesAt(mover + 12, {0xFF, 0x7F}), bytesAt(mover + 12, {3, 0}), true, true,
+       "hall"},
+      {"tool-use counter 32767 of 2", bytesAt(mover + 14, {0xFF, 0x7F}), same, true, true, "hall"},
+      // The hint executer brings the index into the hints: -1 gives the last hint, as 2 does.
+      {"hint index -1 of 3 hints", bytesAt(mover + 17, {0xFF, 0xFF}), bytesAt(mover + 17, {2, 0}), true,
+       false, "hall"},
+      {"hint index 4 of 3 hints", bytesAt(mover + 17, {4, 0}), bytesAt(mover + 17, {1, 0}), true, false,
+       "hall"},
+      {"second hint index 7", bytesAt(mover + 19, {7, 0}), same, true, true, "hall"},
+      {"hidden object's animation type 7", bytesAt(star + 22, {7}), same, true, true, "hall"},
+      {"track keyed without keys", bytesAt(driftTrack1 + 1, {1}), same, true, true, "hall"},
+      {"tag length 32768", tagLength(0x8000), tagLength(0), false, false, ""},
+      {"tag length 65535", tagLength(0xFFFF), tagLength(0), false, false, ""},
+      {"bytes after an object's record", bytesAfterBlock(4, 5), same, false, false, "hall"},
+      {"bytes after an effector's record", bytesAfterBlock(1, 3), same, false, false, "hall"},
+      {"bytes after a pocket's layout", bytesAfterBlock(pocketBlock, 11), same, false, false, "hall"},
+      {"bytes after the state", after, same, false, false, "hall"},
+      {"tag of another room", bytesAt(2, {'c', 'e', 'l', 'l'}), same, true, true, "cell"},
+      {"items-list index -2", bytesAt(fields + 6, {0xFE, 0xFF, 0xFF, 0xFF}), same, true, true, "hall"},
+      {"items-list index past the lists", bytesAt(fields + 6, {5, 0, 0, 0}), same, true, true, "hall"},
+  };
+
+  struct Played {
+    bool loaded = false, loadsAgain = false;
+    std::string tag, note;
+    std::vector<uint8_t> atOnce, after, frame;
+  };
+  auto play = [this](const std::vector<uint8_t>& state) {
+    Played played;
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    SeedRand(7);
+    EXPECT_EQ(Load(kStateRoom), 0);
+    played.loaded = LoadBytes(state);
+    played.tag = Room()->GetName();
+    played.atOnce = Save();
+    EXPECT_EQ(Run("wait 0.5\n"), 0) << mError;
+    // "mover" drifts: the click lands where it is now, clear of its passenger.
+    const TObject* mover = Room()->FindObject("mover");
+    const std::string at = std::to_string(static_cast<int>(mover->mX) + 3) + " " +
+                           std::to_string(static_cast<int>(mover->mY) + 3);
+    EXPECT_EQ(Run("hit " + at + "\nclick " + at + "\nwait 0.5\n"), 0) << mError;
+    played.note = Room()->GetNote();
+    EXPECT_TRUE(HasLine("hit " + at + " mover"));
+    SDL_Surface* shot = mRunner->Capture();
+    EXPECT_NE(shot, nullptr);
+    if (shot) {
+      for (int y = 0; y < shot->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
+        played.frame.insert(played.frame.end(), row, row + shot->w * 4);
+      }
+      SDL_FreeSurface(shot);
+    }
+    played.after = Save();
+    played.loadsAgain = LoadBytes(played.after) && Save() == played.after;
+    return played;
+  };
+
+  const Played unedited = play(saved);
+  ASSERT_TRUE(unedited.loaded);
+  ASSERT_FALSE(unedited.note.empty());                   // the click on "mover" gave a hint tip
+  ASSERT_EQ(Pixel(10, 10), (TestRgba{255, 0, 0, 255}));  // "back" is drawn
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<uint8_t> playsAs = row.playsAs(saved);
+    const Played reference = play(playsAs);
+    EXPECT_TRUE(reference.loaded);
+    if (!reference.loaded) continue;
+    const Played read = play(row.written(saved));
+    EXPECT_TRUE(read.loaded);
+    EXPECT_EQ(read.tag, row.tag);
+    EXPECT_EQ(read.atOnce, row.keptAtOnce ? row.written(saved) : playsAs);
+    EXPECT_EQ(read.after, row.keptOnPlay ? row.written(reference.after) : reference.after);
+    EXPECT_EQ(read.note, reference.note);
+    EXPECT_TRUE(read.frame == reference.frame);
+    EXPECT_TRUE(read.loadsAgain);
   }
 }
 
@@ -683,8 +845,9 @@ TEST_F(TRanRoomStateTest, RoomThatRanSavesTheSameBytesAfterLoadingItsOwnState) {
 // is the one saved before, byte for byte, and the room runs on exactly as a twin that was never
 // asked to load anything (the copy the room put back held its floats as they were, not as
 // thousandths). Each refused copy is refused only after everything before its damage was read:
-// cut by its last byte, the last object's block counted one byte longer, an items-list index
-// the room does not have, and a hint index of -1 inside the last object's block.
+// cut by its last byte, the last object's block counted one byte longer, the last object's
+// record cut short inside its block, and the "hint_on_show" text after the objects counted past
+// the end.
 TEST_F(TRanRoomStateTest, RefusedLoadsLeaveARoomThatRanAsIfNoneWasTried) {
   ASSERT_TRUE(CopySampleAssets());
   for (const TRanRoom& ran : kRanRooms) {
@@ -713,18 +876,20 @@ TEST_F(TRanRoomStateTest, RefusedLoadsLeaveARoomThatRanAsIfNoneWasTried) {
       refused.push_back({"last object's block counted one byte longer", copy});
     }
     {
+      // The block's last byte taken out, its count and check value made to fit.
       std::vector<uint8_t> copy = state;
-      PutU32(copy, fields + 6, static_cast<uint32_t>(-2));
-      refused.push_back({"items-list index -2", copy});
+      copy.erase(copy.begin() + static_cast<long>(last.at + 4 + last.length - 1));
+      PutU32(copy, last.at, static_cast<uint32_t>(last.length - 1));
+      PutU32(copy, last.at + 4 + last.length - 1, Crc32Update(0, copy.data() + last.at + 4, last.length - 1));
+      refused.push_back({"last object's record cut short", copy});
     }
     {
-      // Inside the last object's block, after its flags, alpha, draw type and counters.
       std::vector<uint8_t> copy = state;
-      const size_t hint = last.at + 4 + (Room()->GetObjects().back()->IsDynamic() ? 8 : 0) + 17;
-      copy[hint] = 0xFF;
-      copy[hint + 1] = 0xFF;
-      Reseal(copy, blocks, hint);
-      refused.push_back({"last object's hint index -1", copy});
+      const size_t hintOnShow = last.at + 8 + last.length;
+      ASSERT_EQ(hintOnShow + 2 + U16(copy, hintOnShow), fields);
+      copy[hintOnShow] = 0xFF;
+      copy[hintOnShow + 1] = 0x7F;
+      refused.push_back({"\"hint_on_show\" counted past the end", copy});
     }
     for (const auto& c : refused) {
       WriteState("bad.bin", c.second);

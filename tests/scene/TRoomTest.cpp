@@ -261,9 +261,9 @@ TEST_F(TRoomTest, NestedCountAndCheckValueAreCheckedBeforeAnythingIsRestored) {
 }
 
 // Whether a saved state of kBusyRoom reads whole: the room's and its space's own fields as
-// stored (a flag byte is true when not 0; only an items-list index outside the lists is
-// damage), the nested blocks' framing as in `original` (their contents are the objects' and
-// effectors' own). Returns false for damage.
+// stored (a flag byte is true when not 0, a text length of 0 or below read as signed 16 bits is
+// an empty text, any name tag and any items-list index are kept), the nested blocks' framing as
+// in `original` (their contents are the objects' and effectors' own). Returns false for damage.
 bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint8_t>& original) {
   size_t p = 0;
   auto has = [&](size_t n) { return p + n <= b.size(); };
@@ -278,8 +278,9 @@ bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint
   };
   auto text = [&](std::string* out) {
     if (!has(2)) return false;
-    size_t n = b[p] | (b[p + 1] << 8);
+    const int16_t length = static_cast<int16_t>(b[p] | (b[p + 1] << 8));
     p += 2;
+    const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
     if (!has(n)) return false;
     if (out) out->assign(b.begin() + static_cast<long>(p), b.begin() + static_cast<long>(p + n));
     p += n;
@@ -303,8 +304,7 @@ bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint
   };
   bool extraFlag, hintUsed, mapFlag, firstShowPending;
   std::string name, extraText;
-  // The state of this room: its name.
-  if (!text(&name) || name != "hall" || !has(2) || !flag(extraFlag) || !flag(hintUsed)) return false;
+  if (!text(&name) || !has(2) || !flag(extraFlag) || !flag(hintUsed)) return false;
   if (!text(&extraText) || !has(4)) return false;
   i32();  // the time
   for (int i = 0; i < 3; ++i)
@@ -313,9 +313,9 @@ bool PossibleBusyRoomState(const std::vector<uint8_t>& b, const std::vector<uint
   for (int i = 0; i < 5; ++i)
     if (!framing()) return false;
   if (!text(nullptr) || !has(10) || !flag(mapFlag) || !flag(firstShowPending)) return false;
-  i32();  // the show count
-  const int32_t listIndex = i32();
-  return (listIndex == 0 || listIndex == -1) && p == b.size();
+  i32();        // the show count
+  i32();        // the items-list index
+  return true;  // bytes after the state are not read
 }
 
 // Every single-bit change of a saved room outside its nested blocks' contents either loads (its
@@ -373,7 +373,7 @@ TEST_F(TRoomTest, ARoomsOwnFieldsLoadAsStoredAndOnlyDamageIsRefused) {
       }
     }
   }
-  // Refused: lengths and the name's letters, the items-list index.
+  // Refused: the lengths that reach past the bytes or leave too few of them.
   EXPECT_GT(refused, 0) << refused << " of " << flips;
   EXPECT_LT(refused, flips) << refused << " of " << flips;
 }

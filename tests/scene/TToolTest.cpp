@@ -242,14 +242,30 @@ TEST_F(TToolTest, StateBlockRoundTripsAndRefusesDamage) {
     fresh->SaveState(after);
     ASSERT_EQ(after.Data(), before.Data()) << cut;
   }
-  // A part index that names no part is damage too.
-  for (int32_t index : {2, -1}) {
+  auto withPartIndex = [&](int32_t index) {
     std::vector<uint8_t> bytes = expected;
-    bytes[1] = static_cast<uint8_t>(index);
-    bytes[2] = bytes[3] = bytes[4] = index < 0 ? 0xFF : 0;
+    for (int i = 0; i < 4; ++i)
+      bytes[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(index) >> (8 * i));
+    return bytes;
+  };
+  // A part index that names none of the tool's parts is damage too.
+  for (int32_t index : {2, -1}) {
     TBaseBuffer damaged;
-    for (uint8_t b : bytes) damaged.WriteByte(b);
+    for (uint8_t b : withPartIndex(index)) damaged.WriteByte(b);
     EXPECT_FALSE(fresh->LoadState(damaged)) << index;
+  }
+  // A tool without parts never reads its part index: any index loads, names the tool itself and
+  // saves back as stored.
+  for (int32_t index : {1, -1, INT32_MAX, INT32_MIN}) {
+    std::unique_ptr<TTool> single = LoadTool("<tool id='key' subtools='a,ia,da;b,ib,db;c,ic,dc'/>");
+    single->mWhole = false;
+    TBaseBuffer state;
+    for (uint8_t b : withPartIndex(index)) state.WriteByte(b);
+    ASSERT_TRUE(single->LoadState(state)) << index;
+    EXPECT_EQ(single->CurrentPartName(), "key") << index;
+    TBaseBuffer back;
+    single->SaveState(back);
+    EXPECT_EQ(back.Data(), withPartIndex(index)) << index;
   }
 }
 

@@ -21,8 +21,8 @@ const TestRgba kWhite{255, 255, 255, 255};
 // Each kind is put part way into what its reading of a state used to undo: a button lock whose
 // buttons were all pressed in the wrong order (its reset under way), a case lock opened and
 // counting its delay, a rotator, a ball and a focuser under way, children shown in turn, a
-// star spinning since before the load and a hidden object pausing between two swings. The focuser, which takes every click where it shows, lies
-// under the rest.
+// star spinning since before the load and a hidden object pausing between two swings. The focuser, which
+// takes every click where it shows, lies under the rest.
 const char* kRoom = R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
   <object type="focuser" id="focus" name="red" x="900" y="100" alpha="1" time="3"/>
   <object type="button_seq_control" id="bs" right_seq="a,b,c" unlock_time="1">
@@ -97,7 +97,8 @@ class RefusedLoadKindsRoomTest : public RoomTest {
     return pixels;
   }
   // The 100-pixel squares (column, row) where two screens differ: each kind has its own.
-  static std::vector<std::string> Differences(const std::vector<TestRgba>& a, const std::vector<TestRgba>& b) {
+  static std::vector<std::string> Differences(const std::vector<TestRgba>& a,
+                                              const std::vector<TestRgba>& b) {
     std::vector<std::string> squares;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
       if (a[i] == b[i]) continue;
@@ -111,7 +112,8 @@ class RefusedLoadKindsRoomTest : public RoomTest {
 }  // namespace
 
 // The twin waits 1.3 s; the other room is refused a copy of its own state damaged after every
-// object was read (cut by its last byte, an items-list index of -2), then waits 1.3 s. What the
+// object was read (cut by its last byte, its "hint_on_show" text counted past the end), then
+// waits 1.3 s. What the
 // room hands on meanwhile (the lists its objects run), every object's bytes, the saved file and
 // the screen are the twin's.
 TEST_F(RefusedLoadKindsRoomTest, RefusedLoadsLeaveTheRunningKindsAsIfNoneWasTried) {
@@ -134,14 +136,17 @@ TEST_F(RefusedLoadKindsRoomTest, RefusedLoadsLeaveTheRunningKindsAsIfNoneWasTrie
   ASSERT_EQ(Run("save a.bin\n"), 0) << mError;
   const std::string saved = File("a.bin");
   std::vector<uint8_t> state(saved.begin() + 4, saved.end());
-  // A room without pockets ends with its items-list index.
-  ASSERT_GT(state.size(), 4u);
-  std::vector<uint8_t> badIndex = state;
-  const uint8_t minusTwo[4] = {0xFE, 0xFF, 0xFF, 0xFF};
-  for (size_t i = 0; i < 4; ++i) badIndex[state.size() - 4 + i] = minusTwo[i];
+  // A room without pockets ends with the room's ten bytes, after its empty "hint_on_show" text.
+  ASSERT_GT(state.size(), 12u);
+  std::vector<uint8_t> longHint = state;
+  const size_t hint = state.size() - 12;
+  ASSERT_EQ(longHint[hint], 0);
+  ASSERT_EQ(longHint[hint + 1], 0);
+  longHint[hint] = 0xFF;
+  longHint[hint + 1] = 0x7F;
   const std::vector<std::pair<std::string, std::vector<uint8_t>>> refused = {
       {"cut by its last byte", std::vector<uint8_t>(state.begin(), state.end() - 1)},
-      {"items-list index -2", badIndex},
+      {"\"hint_on_show\" counted past the end", longHint},
   };
   for (const auto& c : refused) {
     TBufferBin buffer;
@@ -156,10 +161,12 @@ TEST_F(RefusedLoadKindsRoomTest, RefusedLoadsLeaveTheRunningKindsAsIfNoneWasTrie
   ASSERT_EQ(Run("wait 1.3\nsave later.bin\n"), 0) << mError;
   std::vector<std::string> lines;
   for (const std::string& line : Lines())
-    if (line.compare(0, 12, "state loaded") != 0 && line.compare(0, 11, "state saved") != 0) lines.push_back(line);
-  twinLines.erase(std::remove_if(twinLines.begin(), twinLines.end(),
-                                 [](const std::string& line) { return line.compare(0, 11, "state saved") == 0; }),
-                  twinLines.end());
+    if (line.compare(0, 12, "state loaded") != 0 && line.compare(0, 11, "state saved") != 0)
+      lines.push_back(line);
+  twinLines.erase(
+      std::remove_if(twinLines.begin(), twinLines.end(),
+                     [](const std::string& line) { return line.compare(0, 11, "state saved") == 0; }),
+      twinLines.end());
   EXPECT_EQ(lines, twinLines);
   const std::map<std::string, std::vector<uint8_t>> objects = Objects();
   std::vector<std::string> differing;

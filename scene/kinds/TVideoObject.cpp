@@ -204,7 +204,8 @@ void TVideoObject::PostEndEvents() {
   if (mLockLocation && mUnlockLocation) Post("unlocklocation");
   if (mHideFrame) Post("hideframe");
   if (mVideoListener) mVideoListener->OnVideoEnd();
-  if (mClickCounter < mMaxClicks - 1) {
+  // In 64 bits: a description may write the least int as its click limit.
+  if (static_cast<int64_t>(mClickCounter) < static_cast<int64_t>(mMaxClicks) - 1) {
     ++mClickCounter;
     mPlayed = true;
     mElapsed = 0.0f;

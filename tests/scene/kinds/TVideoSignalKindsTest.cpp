@@ -164,6 +164,19 @@ TEST(VideoKind, StateRoundTripsAndBlocksCutShortAreRefused) {
   EXPECT_EQ(Saved(*kept), past);
 }
 
+TEST(VideoKind, AMovieEndCountsAClickOnlyBelowItsLimitWhateverTheLimitWritten) {
+  struct Case {
+    const char* limit;
+    int32_t clicks;  // the click counter (-1 before any) after the movie ends twice
+  } cases[] = {{"-2147483648", -1}, {"0", -1}, {"1", 1}, {"3", 3}, {"2147483647", 3}};
+  for (const Case& c : cases) {
+    auto video = Load<TVideoObject>(std::string("<object maxclicks=\"") + c.limit + "\"/>");
+    video->PostEndEvents();
+    video->PostEndEvents();
+    EXPECT_EQ(video->mClickCounter, c.clicks) << c.limit;
+  }
+}
+
 TEST(SignalKinds, StatesRoundTripByteForByte) {
   RegisterSceneKinds();
   auto timer = Load<TTimerObject>(R"(<object time="3"/>)");

@@ -28,7 +28,6 @@ const uint32_t* CrcTable() {
 // How many TExactFloatsScope are alive (the buffers are used on the main thread only).
 int gExactFloats = 0;
 
-const int kMaxStringBytes = 32767;
 // The bit counters are int: a file past this many bytes would overflow them.
 const int kMaxFileBytes = std::numeric_limits<int32_t>::max() / 8;
 
@@ -116,8 +115,9 @@ void TBaseBuffer::WriteFloat(float value) {
 
 void TBaseBuffer::WriteString(const std::string& text) {
   size_t length = text.size();
-  if (length > static_cast<size_t>(kMaxStringBytes)) {
-    GetLog()->Print("string of %d bytes cut to %d in a save", static_cast<int>(length), kMaxStringBytes);
+  if (length > kMaxStringBytes) {
+    GetLog()->Print("string of %d bytes cut to %d in a save", static_cast<int>(length),
+                    static_cast<int>(kMaxStringBytes));
     length = kMaxStringBytes;
   }
   WriteUInt16(static_cast<uint16_t>(length));

@@ -42,6 +42,9 @@ class TExactFloatsScope {
 
 class TBaseBuffer {
  public:
+  // The most bytes a saved text holds: its length field is 16 bits, read back signed.
+  static constexpr size_t kMaxStringBytes = 32767;
+
   TBaseBuffer() = default;
   virtual ~TBaseBuffer() = default;
 
@@ -63,7 +66,7 @@ class TBaseBuffer {
   void WriteInt32(int32_t value);
   // Stored as the int32 FloatToThousandths(value).
   void WriteFloat(float value);
-  // At most 32767 bytes are stored: the length field is 16 bits wide.
+  // At most kMaxStringBytes are stored.
   void WriteString(const std::string& text);
   void WriteBytes(const std::vector<uint8_t>& bytes);
 

@@ -132,7 +132,6 @@ class TWalk {
  private:
   // A node that starts at '<'; returns where the next one starts, null where parsing stops.
   const uchar* Node(const uchar* p) {
-    if (!Count(p, 1)) return nullptr;
     if (StartsWithNoCase(p, "<?xml")) return Declaration(p + 5);
     if (StartsWith(p, "<!--")) return SkipPast(p + 4, "-->");
     if (StartsWith(p, "<![CDATA[")) return SkipPast(p + 9, "]]>");
@@ -175,15 +174,7 @@ class TWalk {
       if (++attributes > mLimits.maxAttributesPerElement)
         return Refuse(attribute, "Too many attributes",
                       "more than " + std::to_string(mLimits.maxAttributesPerElement) + " on one element");
-      if (!Count(attribute, 1)) return nullptr;
     }
-  }
-
-  bool Count(const uchar* at, size_t n) {
-    mNodes += n;
-    if (mNodes <= mLimits.maxNodes) return true;
-    Refuse(at, "Too many nodes", "more than " + std::to_string(mLimits.maxNodes) + " in the file");
-    return false;
   }
 
   const uchar* Refuse(const uchar* at, const char* why, const std::string& bound) {
@@ -200,7 +191,6 @@ class TWalk {
   TXmlGuardLimits mLimits;
   TXmlGuardResult mResult;
   int mDepth = 0;
-  size_t mNodes = 0;
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 // A cheap pass over XML text before TinyXML sees it. TinyXML parses nested elements by
-// recursion and keeps every node and attribute in memory, so a hostile file could overflow the
-// stack (deep nesting), take quadratic time (thousands of attributes on one element: each new
-// one is compared with all before it) or take hundreds of megabytes (millions of tiny
-// elements). The pass walks the text with TinyXML's own tokenising rules in UTF-8 mode, so it
-// sees the same elements, and refuses the text before parsing when a limit is passed.
+// recursion, so a hostile file could overflow the stack (deep nesting) or take quadratic time
+// (thousands of attributes on one element: each new one is compared with all before it). Its
+// nodes in memory grow with the file and are not bounded. The pass walks the text with
+// TinyXML's own tokenising rules in UTF-8 mode, so it sees the same elements, and refuses the
+// text before parsing when a limit is passed.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,6 @@
 struct TXmlGuardLimits {
   int maxDepth = 256;                 // data files nest fewer than 20 levels
   int maxAttributesPerElement = 256;  // the widest element of the data has about 30
-  size_t maxNodes = 250000;           // elements, attributes and other nodes together
 };
 
 struct TXmlGuardResult {

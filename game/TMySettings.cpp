@@ -196,11 +196,8 @@ bool TMySettings::LoadSettingsFile() {
     GetLog()->Print("%s is %s; its last good copy %s is used", kSettingsFile, what, kSettingsBackup);
   }
   if (state != kFileGood) return false;
-  if (read.mCurrentUser != -1 && !read.IsUserIndex(read.mCurrentUser)) {
-    GetLog()->Print("%s names user %d of %d; no current user", kSettingsFile, read.mCurrentUser,
-                    static_cast<int>(read.mUsers.size()));
-    read.mCurrentUser = -1;
-  }
+  // A current-user index outside the list is kept as stored: every use checks it, so no
+  // player is current, and the file is written back as it was read.
   read.MakeUserIdsUnique();
   mStoredFlag1 = read.mStoredFlag1;
   mStoredFlag2 = read.mStoredFlag2;

@@ -73,12 +73,10 @@ void ItemsList::LoadFromXml(const TiXmlElement* element) {
   mOffX = XmlGetInt(element, "offx", -100);
   mOffY = XmlGetInt(element, "offy", -100);
 
-  // Absurd grids show nothing rather than overflow.
-  int64_t capacity = count;
-  if (mRows != 0 || mCols != 0) capacity = static_cast<int64_t>(mRows) * mCols;
-  mCapacity = (capacity < 0 || capacity > INT32_MAX) ? 0 : static_cast<int32_t>(capacity);
-  if (capacity < 0 || capacity > INT32_MAX)
-    SceneDebugLog("items list: %d x %d slots make no grid; nothing is shown", mRows, mCols);
+  // In 64 bits the product of any two ints is exact: a negative grid shows no waiting entry,
+  // a huge one every entry.
+  mCapacity = count;
+  if (mRows != 0 || mCols != 0) mCapacity = static_cast<int64_t>(mRows) * mCols;
 
   std::vector<TItemsListEntry*> waiting;
   bool skipped = false;

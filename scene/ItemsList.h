@@ -90,7 +90,7 @@ class ItemsList {
 
   const std::vector<TItemsListEntry*>& GetShown() const { return mShown; }
   const std::vector<TItemsListEntry*>& GetEntries() const { return mEntries; }
-  int32_t GetCapacity() const { return mCapacity; }
+  int64_t GetCapacity() const { return mCapacity; }
 
   std::vector<TItemsListEntry*> mShown;    // entries on view (a subset of mEntries)
   std::vector<TItemsListEntry*> mEntries;  // owned: every live entry, in document order
@@ -112,7 +112,7 @@ class ItemsList {
   bool mRunEffect = true;
   std::vector<std::string> mConnectedItems;
   std::string mFolder;
-  int32_t mCapacity = 12;
+  int64_t mCapacity = 12;
 
  private:
   void DeleteEntry(TItemsListEntry* entry);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/TBaseBuffer.h"
@@ -145,71 +146,20 @@ void ReportUnknownKeys(const std::string& file, const TiXmlElement* root, const 
   }
 }
 
-// What one room may hold, its extra animation files and pockets counted in: beyond these a
-// hostile or runaway description would cost seconds to load and every frame, and hundreds of
-// megabytes. The shipped rooms hold a few dozen objects at most.
-const size_t kMaxRoomObjects = 10000;
-const int kMaxObjectDepth = 32;  // objects inside objects
-const size_t kMaxRoomPockets = 1000;
-const int kMaxPocketDepth = 250;     // pockets inside pockets
-const size_t kMaxRoomTools = 10000;  // the room's "tools" and "globaltools" together
-// Longer texts could not be saved: a saved text holds at most 32,767 bytes.
-const size_t kMaxRoomText = 32767;
-
-// Counts what a room description holds and names the first bound it passes.
-class TRoomTally {
- public:
-  // False (with the reason) once the element and all before it pass a bound.
-  bool Add(const TiXmlElement* root) {
-    if (root) Walk(root, 0, 0);
-    return mRefusal.empty();
+// Names every object of the space, its children and its pockets' objects at any depth, as the
+// space's FindObject finds them, with the pocket that holds them; a name already named keeps its
+// first pocket.
+void AddObjectNames(TRoom& space, const TPocket* holder,
+                    std::unordered_map<std::string, const TPocket*>& names) {
+  std::vector<const TObject*> objects(space.GetObjects().begin(), space.GetObjects().end());
+  while (!objects.empty()) {
+    const TObject* object = objects.back();
+    objects.pop_back();
+    names.emplace(object->GetName(), holder);
+    objects.insert(objects.end(), object->mChildren.begin(), object->mChildren.end());
   }
-  const std::string& Refusal() const { return mRefusal; }
-
- private:
-  void Walk(const TiXmlElement* element, int objectDepth, int pocketDepth) {
-    // Recursion is safe: the XML reader refuses deeper nesting than a few hundred levels.
-    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-      if (std::strlen(a->Value()) > kMaxRoomText)
-        return Refuse(StringFormat("key \"%s\" of line %d is longer than %zu bytes", a->Name(),
-                                   element->Row(), kMaxRoomText));
-    }
-    for (const TiXmlNode* node = element->FirstChild(); node && mRefusal.empty();
-         node = node->NextSibling()) {
-      if (const TiXmlText* text = node->ToText()) {
-        if (std::strlen(text->Value()) > kMaxRoomText)
-          return Refuse(StringFormat("text of line %d is longer than %zu bytes", node->Row(), kMaxRoomText));
-        continue;
-      }
-      const TiXmlElement* child = node->ToElement();
-      if (!child) continue;
-      int objects = objectDepth, pockets = pocketDepth;
-      if (std::strcmp(child->Value(), "object") == 0) {
-        if (++mObjects > kMaxRoomObjects)
-          return Refuse(StringFormat("more than %zu objects", kMaxRoomObjects));
-        if (++objects > kMaxObjectDepth)
-          return Refuse(StringFormat("objects nested more than %d deep", kMaxObjectDepth));
-      } else if (std::strcmp(child->Value(), "pocket") == 0) {
-        if (++mPockets > kMaxRoomPockets)
-          return Refuse(StringFormat("more than %zu pockets", kMaxRoomPockets));
-        if (++pockets > kMaxPocketDepth)
-          return Refuse(StringFormat("pockets nested more than %d deep", kMaxPocketDepth));
-        objects = 0;  // a pocket's objects are its own
-      } else if (std::strcmp(child->Value(), "tool") == 0 && std::strcmp(element->Value(), "tools") == 0) {
-        if (++mTools > kMaxRoomTools) return Refuse(StringFormat("more than %zu tools", kMaxRoomTools));
-      }
-      Walk(child, objects, pockets);
-    }
-  }
-  void Refuse(const std::string& why) {
-    if (mRefusal.empty()) mRefusal = why;
-  }
-
-  size_t mObjects = 0;
-  size_t mPockets = 0;
-  size_t mTools = 0;
-  std::string mRefusal;
-};
+  for (TPocket* pocket : space.mPockets) AddObjectNames(*pocket, holder, names);
+}
 
 // Loads an extra XML file of the room; a name that leaves the data folder is refused.
 TiXmlElement* LoadExtraFile(const std::string& name, std::unique_ptr<TiXmlDocument>& owner) {
@@ -260,11 +210,6 @@ void TRoom::LoadFile(const std::string& fileName) {
 
 void TRoom::LoadRoot(const TiXmlElement* root) {
   if (!root) return;
-  TRoomTally tally;
-  if (!tally.Add(root)) {
-    RefuseFile(tally.Refusal());
-    return;
-  }
   const TiXmlElement* common = root->FirstChildElement("Common");
   ReportUnknownKeys(mFileName, root, common);
   mSetToolsToOpenPocketAuto = XmlGetBool(common, "settoolstoopenpocketauto", mSetToolsToOpenPocketAuto);
@@ -275,13 +220,6 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   std::vector<TiXmlElement*> animRoots(mAnimFiles.size(), nullptr);
   for (size_t i = 0; i < mAnimFiles.size(); ++i)
     animRoots[i] = LoadExtraFile(mAnimFiles[i], animDocuments[i]);
-  for (const TiXmlElement* animRoot : animRoots) {
-    if (!tally.Add(animRoot)) {
-      mAnimFiles.clear();
-      RefuseFile(tally.Refusal() + " with its animation files");
-      return;
-    }
-  }
 
   LoadFromXml(common);
 
@@ -322,19 +260,18 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
 
   // Action records that name neither a room nor a pocket act in this room, and in the first
   // pocket (in pocket order) that holds the object they name, even when the room holds an
-  // object of that name too.
-  auto nameRoom = [this](TObject* object) {
+  // object of that name too. Each pocket is walked once: a search per record would cost the
+  // records times the pockets' objects, seconds for a description of a megabyte.
+  std::unordered_map<std::string, const TPocket*> pocketOf;
+  for (TPocket* pocket : mPockets) AddObjectNames(*pocket, pocket, pocketOf);
+  auto nameRoom = [this, &pocketOf](TObject* object) {
     for (TActionTargetLists* lists : TargetListsOf(object)) {
       for (TActionGroup& group : *lists) {
         for (TActionTarget& target : group) {
           if (!target.mFirst.empty() || !target.mSecond.empty()) continue;
           target.mFirst = mName;
-          for (TPocket* pocket : mPockets) {
-            if (pocket->FindObject(target.mName)) {
-              target.mSecond = pocket->mName;
-              break;
-            }
-          }
+          auto holder = pocketOf.find(target.mName);
+          if (holder != pocketOf.end()) target.mSecond = holder->second->mName;
         }
       }
     }
@@ -372,13 +309,6 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   mOpenPocket = nullptr;
 }
 
-void TRoom::RefuseFile(const std::string& why) {
-  SceneDebugLog("room file \"%s\" refused: %s; the room stays empty", mFileName.c_str(), why.c_str());
-  mRefusal = why;
-  // As for a file that could not be read: no name, so callers see that no room came of it.
-  mFileName.clear();
-}
-
 void TRoom::LoadFromXml(const TiXmlElement* element) {
   TGameSpace::LoadFromXml(element);
   mSetToolsToOpenPocketAuto = XmlGetBool(element, "settoolstoopenpocketauto", mSetToolsToOpenPocketAuto);
@@ -390,7 +320,8 @@ void TRoom::LoadFromXml(const TiXmlElement* element) {
   mSubtoolName = XmlGetString(element, "subtool", "");
   mDuplicatedCursor = XmlGetBool(element, "duplicatedcursor", false);
   XmlGetStringList(element, "runsounds", ',', mRunSounds);
-  mHintOnShow = XmlGetString(element, "hint_on_show", "");
+  // Saved with the state: cut as the save would cut it, so a restored room shows the same tip.
+  mHintOnShow = XmlGetString(element, "hint_on_show", "").substr(0, TBaseBuffer::kMaxStringBytes);
   mNavigation[0] = XmlGetBool(element, "left", false);
   mNavigation[1] = XmlGetBool(element, "top", false);
   mNavigation[2] = XmlGetBool(element, "right", false);

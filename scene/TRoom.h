@@ -119,8 +119,6 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   virtual void CollectToolsToOpenMinigame() {}
 
   // Reads a room description that is already parsed (LoadFile's steps after opening the file).
-  // A description beyond the room's bounds (objects, their nesting, pockets, text lengths) is
-  // refused whole and logged: the room stays empty and its file name is cleared.
   void LoadRoot(const TiXmlElement* root);
   // Every object's tools entries done, every "objneedlockedtoclose" object locked, and every
   // pocket ready too.
@@ -158,13 +156,8 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   bool mPrepared = false;
   bool mNavigation[3] = {false, false, false};  // "left", "top", "right"
   std::vector<std::string> mAnimFiles;
-  // Why the description was refused (the bound it passed), as the scene log says it; empty
-  // when it was not.
-  std::string mRefusal;
 
  protected:
-  // Logs why the description is refused and clears the file name.
-  void RefuseFile(const std::string& why);
   // Reads the room layout without a snapshot of its own: the outermost LoadState keeps the one
   // copy that a damaged block puts back.
   bool ReadRoomBlock(TBaseBuffer& buffer);

@@ -55,13 +55,15 @@ void TMyButton::InitFromDescription(TUIMyButton* box) {
   mImage.Load(box->mImage);
   mVAlign = box->mVAlign;
   mHAlign = box->mHAlign;
-  // A count below 1 counts as one row, so the height divides and every state has a row.
-  const int32_t states = std::max(box->mStates, 1);
+  const int32_t states = box->mStates;
   const int32_t texW = mImage.mTexture ? static_cast<int32_t>(mImage.mTexture->GetWidth()) : 0;
   const int32_t texH = mImage.mTexture ? static_cast<int32_t>(mImage.mTexture->GetHeight()) : 0;
   // The computed size stays in the shared description.
   if (box->mW == 0) box->mW = texW;
-  if (box->mH == 0) box->mH = texH / states;
+  // A count of 0 would divide by zero: the sheet is then one row, as the rows below take it.
+  // A negative count divides as stored (texture heights are never negative, so no quotient
+  // overflows).
+  if (box->mH == 0) box->mH = texH / (states == 0 ? 1 : states);
   SetupStates(box->mX, box->mY, box->mW, box->mH, states);
   int anchorX = 0, anchorY = 0;
   GetAnchor(&anchorX, &anchorY);
@@ -98,10 +100,13 @@ void TMyButton::SetupStates(int32_t x, int32_t y, int32_t w, int32_t h, int32_t 
   mHomeX = x;
   mHomeY = y;
   SetRect(x, y, w, h);
-  const uint32_t count = static_cast<uint32_t>(std::max(states, 1));
+  // The count is compared unsigned: a negative one takes all four rows. The rows are 32-bit
+  // source positions; a height past a third of the int range wraps them rather than overflow.
+  const uint32_t count = static_cast<uint32_t>(states);
+  const uint32_t row = static_cast<uint32_t>(h);
   const int32_t overY = count > 1 ? h : 0;
-  const int32_t downY = count > 2 ? 2 * h : overY;
-  const int32_t disabledY = count > 3 ? 3 * h : downY;
+  const int32_t downY = count > 2 ? static_cast<int32_t>(2u * row) : overY;
+  const int32_t disabledY = count > 3 ? static_cast<int32_t>(3u * row) : downY;
   const int32_t ys[4] = {0, overY, downY, disabledY};
   for (int i = 0; i < 4; ++i) mStateRects[i] = TButtonRect{0, ys[i], w, h};
 }

@@ -58,8 +58,10 @@ TSelectUserWindow::TSelectUserWindow(TFlyWindowListener* listener)
   TSettings* settings = GetSettings();
   const int count = settings ? settings->GetUserCount() : 0;
   if (count > 0) {
+    // The stored index, even one outside the list (no slot is marked then; deleting and
+    // choosing check it); the first player when none is current.
     const int current = settings->GetCurrentUserIndex();
-    mSelected = current >= 0 && current < count ? current : 0;
+    mSelected = current == -1 ? 0 : current;
   } else {
     mSelected = -1;
   }

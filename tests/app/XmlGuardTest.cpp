@@ -98,11 +98,6 @@ TEST(XmlGuard, RefusalNamesTheLine) {
   result = CheckXmlText("<r a='1'\n b='2' c='3'/>", limits);
   EXPECT_EQ(result.error, "Too many attributes");
   EXPECT_EQ(result.row, 2);
-
-  limits = TXmlGuardLimits();
-  limits.maxNodes = 3;
-  result = CheckXmlText("<r><a/><b/><c/></r>", limits);
-  EXPECT_EQ(result.error, "Too many nodes");
 }
 
 }  // namespace

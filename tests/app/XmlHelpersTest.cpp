@@ -290,14 +290,20 @@ TEST_F(XmlLoading, ManyAttributesOnOneElementAreRefused) {
             std::string::npos);
 }
 
-TEST_F(XmlLoading, TenMegabytesOfTinyElementsAreRefused) {
+// Nodes cost memory in proportion to the file, as its text does: a file of many small elements
+// is read whole.
+TEST_F(XmlLoading, ManyTinyElementsAreRead) {
+  const size_t elements = 300000;
   std::string text = "<r>";
-  text.reserve(10u << 20);
-  while (text.size() < (10u << 20)) text += "<a/>";
+  text.reserve(4 * elements + 8);
+  for (size_t i = 0; i < elements; ++i) text += "<a/>";
   WriteText("assets/big.xml", text + "</r>");
-  EXPECT_EQ(LoadXmlDocument("big.xml"), nullptr);
-  EXPECT_NE(Log().find("File refused big.xml: Too many nodes (more than 250000 in the file) at line 1"),
-            std::string::npos);
+  TiXmlElement* root = LoadXmlDocument("big.xml");
+  ASSERT_NE(root, nullptr);
+  size_t read = 0;
+  for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) ++read;
+  EXPECT_EQ(read, elements);
+  EXPECT_EQ(Log(), "");
 }
 
 // The text is read whole whatever its size: its memory is the file's own.

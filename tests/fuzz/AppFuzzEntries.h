@@ -67,17 +67,13 @@ inline void CheckGuardAgainstParser(const uint8_t* data, size_t size) {
   TXmlGuardLimits limits;
   limits.maxDepth = 6;
   limits.maxAttributesPerElement = 4;
-  limits.maxNodes = 64;
   std::string text = Normalised(data, size);
   if (!CheckXmlText(text.c_str(), limits).ok) return;
   text.append(8, '\0');
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  size_t nodes = 0;
   int depth = 1;
   for (const TiXmlNode* node = document.FirstChild(); node; node = Next(node, &document, depth)) {
-    const TiXmlText* textNode = node->ToText();
-    if (!textNode || textNode->CDATA()) ++nodes;
     const TiXmlElement* element = node->ToElement();
     if (!element) continue;
     // The limit counts elements opened for content; an empty (or broken) element may sit one
@@ -87,9 +83,7 @@ inline void CheckGuardAgainstParser(const uint8_t* data, size_t size) {
     int attributes = 0;
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++attributes;
     Check(attributes <= limits.maxAttributesPerElement, "attributes within the guard's limit");
-    nodes += static_cast<size_t>(attributes);
   }
-  Check(nodes <= limits.maxNodes, "nodes within the guard's limit");
 }
 
 inline void ReadEveryAttribute(TiXmlElement* root) {

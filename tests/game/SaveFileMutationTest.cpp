@@ -90,8 +90,13 @@ TEST_F(SaveFileMutationTest, SettingsLoaderHoldsItsList) {
     TMySettings settings;
     settings.LoadSettingsFile();
     ASSERT_LE(settings.mUsers.size(), file.size() / 4) << round;
+    // An index outside the list is kept as stored, and names no player.
     int current = settings.GetCurrentUserIndex();
-    ASSERT_TRUE(current == -1 || (current >= 0 && current < settings.GetUserCount())) << round;
+    if (current < 0 || current >= settings.GetUserCount()) {
+      ASSERT_EQ(settings.GetCurrentUserKey(), "") << round;
+      ASSERT_EQ(settings.GetCurrentUserName(), "") << round;
+      ASSERT_FALSE(settings.LoadCurrentUserInfo()) << round;
+    }
   }
 }
 

@@ -242,7 +242,8 @@ TEST_F(SettingsTest, UserCountsOfZeroOrLessListNoPlayersAndKeepEverySetting) {
     TMySettings settings;
     EXPECT_TRUE(settings.LoadSettingsFile());
     EXPECT_EQ(settings.GetUserCount(), 0);
-    EXPECT_EQ(settings.GetCurrentUserIndex(), -1);  // player 0 of none
+    EXPECT_EQ(settings.GetCurrentUserIndex(), 0);  // kept: player 0 of none, so none is current
+    EXPECT_EQ(settings.GetCurrentUserKey(), "");
     EXPECT_FALSE(settings.IsFullscreen());
     EXPECT_TRUE(settings.IsWidescreenOff());
     EXPECT_FALSE(settings.IsCustomCursor());
@@ -255,7 +256,7 @@ TEST_F(SettingsTest, UserCountsOfZeroOrLessListNoPlayersAndKeepEverySetting) {
 
     // Saved again, the settings are written as read, with an empty list.
     ASSERT_TRUE(settings.SaveSettingsFile());
-    EXPECT_EQ(ReadFileBytes(SettingsPath()), file(-1, 0).WithCheck());
+    EXPECT_EQ(ReadFileBytes(SettingsPath()), file(0, 0).WithCheck());
   }
 }
 
@@ -440,15 +441,32 @@ TEST_F(SettingsTest, PlayerIdsFromTheFileAreMadeUnique) {
   EXPECT_FALSE(fs::exists(UserPath("user5")));
 }
 
-TEST_F(SettingsTest, CurrentUserOutsideTheListMeansNone) {
-  Bytes bytes = Head(4, 1, 1);
-  bytes.U16(1).Str("a");
-  WriteFileBytes(SettingsPath(), bytes.WithCheck());
-  TMySettings settings;
-  EXPECT_TRUE(settings.LoadSettingsFile());
-  EXPECT_EQ(settings.GetUserCount(), 1);
-  EXPECT_EQ(settings.GetCurrentUserIndex(), -1);
-  EXPECT_EQ(settings.GetCurrentUserKey(), "");
+// The current-user index is kept as stored, inside the list or not: outside it no player is
+// current, and settings.dat is written back with the same index.
+TEST_F(SettingsTest, CurrentUserIndexIsKeptAsStored) {
+  const struct {
+    int stored;
+    const char* key;  // of the current player; empty: none
+  } cases[] = {{1, "7"}, {-1, ""}, {2, ""}, {4, ""}, {-5, ""}, {32767, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Bytes bytes = Head(c.stored, 7, 2);
+    bytes.U16(3).Str("a").U16(7).Str("b");
+    WriteFileBytes(SettingsPath(), bytes.WithCheck());
+    TMySettings settings;
+    ASSERT_TRUE(settings.LoadSettingsFile());
+    ASSERT_EQ(settings.GetUserCount(), 2);
+    EXPECT_EQ(settings.GetCurrentUserIndex(), c.stored);
+    EXPECT_EQ(settings.GetCurrentUserKey(), c.key);
+    settings.SetCurrentUserName("renamed");  // outside the list: nothing happens
+    ASSERT_TRUE(settings.SaveSettingsFile());
+    if (*c.key == '\0') {
+      EXPECT_EQ(ReadFileBytes(SettingsPath()), bytes.WithCheck());
+    }
+    TMySettings reread;
+    ASSERT_TRUE(reread.LoadSettingsFile());
+    EXPECT_EQ(reread.GetCurrentUserIndex(), c.stored);
+  }
 }
 
 TEST(CreateGameSettingsTest, NameChoosesTheKind) {

@@ -89,26 +89,33 @@ class ItemsListTest : public ::testing::Test {
 };
 }  // namespace
 
+// The capacity decides how many waiting entries are shown, beside the entries that never wait.
 TEST_F(ItemsListTest, CapacityComesFromTheGridOrTheCount) {
+  FakeService service;
+  SetItemsService(&service);
   const struct {
     const char* keys;
-    int32_t capacity;
+    int64_t capacity;
+    size_t shown;  // of one entry that never waits and three waiting
   } cases[] = {
-      {"", 12},
-      {"count=\"7\"", 12},
-      {"rows=\"2\" cols=\"5\"", 10},
-      {"rows=\"0\" cols=\"0\" count=\"7\"", 7},
-      {"rows=\"0\" cols=\"4\"", 0},
-      {"rows=\"100000\" cols=\"100000\"", 0},
-      {"rows=\"-3\" cols=\"4\"", 0},
+      {"", 12, 4},
+      {"count=\"7\"", 12, 4},
+      {"rows=\"1\" cols=\"3\"", 3, 3},
+      {"rows=\"0\" cols=\"0\" count=\"2\"", 2, 2},
+      {"rows=\"0\" cols=\"4\"", 0, 1},
+      {"rows=\"100000\" cols=\"100000\"", 10000000000, 4},
+      {"rows=\"65536\" cols=\"65536\"", 4294967296, 4},
+      {"rows=\"-3\" cols=\"4\"", -12, 1},
   };
   for (const auto& c : cases) {
-    std::vector<ItemsList*> lists = Read(std::string("<lists><list ") + c.keys + "/></lists>");
+    std::vector<ItemsList*> lists = Read(std::string("<lists><list ") + c.keys +
+                                         "><item name=\"a\"/><item name=\"w1\" wait=\"1\"/><item name=\"w2\" "
+                                         "wait=\"1\"/><item name=\"w3\" wait=\"1\"/></list></lists>");
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0]->GetCapacity(), c.capacity) << c.keys;
+    EXPECT_EQ(lists[0]->GetShown().size(), c.shown) << c.keys;
     for (ItemsList* list : lists) delete list;
   }
-  EXPECT_TRUE(Logged("100000 x 100000 slots make no grid"));
 }
 
 TEST_F(ItemsListTest, WaitingEntriesFillFromTheBackAndTheRestAreGoneEverywhere) {

@@ -147,9 +147,9 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
   WriteText("script.txt", "wait 0.1\nshot out.png\n");
   WriteText("broken.txt", "wait 0.1\nfly\n");
   {
-    std::string many = "<room><Objects>";
-    for (int i = 0; i < 10001; ++i) many += "<object/>";
-    WriteText("many.xml", many + "</Objects></room>");
+    std::string deep = "<room><Objects>";
+    for (int i = 0; i < 300; ++i) deep += "<object>";
+    WriteText("deep.xml", deep);
   }
   struct Case {
     std::vector<std::string> args;
@@ -160,8 +160,10 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
       {{"--script", "script.txt", "--seconds", "0.5", "room.xml"}, 0, ""},
       {{"bad.xml"}, 1, "could not be read as a room: not XML"},
       {{"missing.xml"}, 1, "could not be read as a room: cannot be opened"},
-      // Refused by a bound: the reason the scene log gives.
-      {{"many.xml"}, 1, "many.xml could not be read as a room: refused: more than 10000 objects; the script"},
+      // Refused before parsing: the reason the XML reader gives.
+      {{"deep.xml"},
+       1,
+       "deep.xml could not be read as a room: Elements nested too deeply (more than 256 levels)"},
       {{}, 2, "usage"},
       {{"--seconds", "x", "room.xml"}, 2, "--seconds"},
       {{"--frobnicate", "room.xml"}, 2, "unknown option"},

@@ -680,9 +680,8 @@ TEST_F(TRoomStateTest, EffectorRecordsLoadAsWrittenAndCutOnesChangeNothing) {
   }
 }
 
-// A room may hold 10,000 tools ("tools" and "globaltools" together): one more refuses the
-// description whole, with the bound named, and room_play says why.
-TEST_F(TRoomStateTest, ToolsCountInTheRoomsBounds) {
+// The room's tools and its global tools load whatever their count.
+TEST_F(TRoomStateTest, ToolsOfBothListsLoadWhateverTheirCount) {
   auto tools = [](size_t n, const char* prefix) {
     std::string xml = "<tools>";
     for (size_t i = 0; i < n; ++i) xml += "<tool id=\"" + std::string(prefix) + std::to_string(i) + "\"/>";
@@ -690,28 +689,19 @@ TEST_F(TRoomStateTest, ToolsCountInTheRoomsBounds) {
   };
   ClearGlobalTools();
   mDebugLines.clear();
-  EXPECT_EQ(Load("<room><Common name=\"hall\"/>" + tools(6000, "a") + "<globaltools>" + tools(4001, "b") +
-                 "</globaltools></room>"),
-            1);
-  EXPECT_TRUE(HasDebugLine("room file \"room.xml\" refused: more than 10000 tools; the room stays empty"));
-  EXPECT_EQ(mRunner->GetLoadError(), "refused: more than 10000 tools");
-  EXPECT_EQ(GlobalTools().Size(), 0u);
-
-  mRunner.reset();
-  mRunner = std::make_unique<TRoomRunner>();
-  EXPECT_EQ(Load("<room><Common name=\"hall\"/>" + tools(6000, "a") + "<globaltools>" + tools(4000, "b") +
+  EXPECT_EQ(Load("<room><Common name=\"hall\"/>" + tools(8000, "a") + "<globaltools>" + tools(6000, "b") +
                  "</globaltools></room>"),
             0);
-  EXPECT_EQ(GlobalTools().Size(), 6000u);
+  EXPECT_EQ(mRunner->GetLoadError(), "");
+  EXPECT_EQ(GlobalTools().Size(), 8000u);
+  EXPECT_FALSE(HasDebugLine("refused"));
   ClearGlobalTools();
 }
 
 // VENDIRA_SCENE_LOG=1 brings the scene layer's lines into "log.txt" (here: why the main menu's
-// room was refused); without it "log.txt" holds none of them.
+// room names an element it does not know); without it "log.txt" holds none of them.
 TEST_F(TRoomStateTest, SceneLogSwitchBringsSceneLinesIntoTheLogFile) {
-  std::string many = "<room><Common name=\"mainmenu\"/><Objects>";
-  for (int i = 0; i < 10001; ++i) many += "<object/>";
-  WriteText("assets/mainmenu.xml", many + "</Objects></room>");
+  WriteText("assets/mainmenu.xml", "<room><Common name=\"mainmenu\"/><frob/></room>");
   for (bool on : {false, true}) {
     SCOPED_TRACE(on ? "switch on" : "switch off");
     DeleteLog(false);
@@ -723,14 +713,10 @@ TEST_F(TRoomStateTest, SceneLogSwitchBringsSceneLinesIntoTheLogFile) {
     {
       TRoom room;
       room.LoadFile("mainmenu.xml");
-      EXPECT_TRUE(room.GetObjects().empty());
     }
     GetLog()->Print("end of run");
     const std::string log = ReadText(UserFolder() + "/log.txt");
-    EXPECT_EQ(
-        log.find("room file \"mainmenu.xml\" refused: more than 10000 objects; the room stays empty\n") !=
-            std::string::npos,
-        on)
+    EXPECT_EQ(log.find("room file mainmenu.xml: unknown element \"frob\" ignored\n") != std::string::npos, on)
         << log;
   }
   unsetenv("VENDIRA_SCENE_LOG");

@@ -14,6 +14,7 @@
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "scene/TTool.h"
 
 namespace {
 
@@ -110,9 +111,10 @@ TEST_F(TRoomTest, WholeRoomRoundTripIsByteForByte) {
             (std::vector<std::string>{"state saved " + std::to_string(saved.size()), "state loaded ok"}));
 }
 
-// A room description beyond what a room may hold is refused whole, with the bound named, and
-// the room stays empty; at the bound it loads.
-TEST_F(TRoomTest, DescriptionsBeyondTheRoomsBoundsAreRefusedWhole) {
+// A room holds what its description holds: counts and nesting beyond any earlier bound load,
+// long keys and texts load whole, and only the texts its state saves (the name tag,
+// "hint_on_show") are cut to what a saved text holds, so a restored room plays as it did.
+TEST_F(TRoomTest, DescriptionsLoadWhateverTheyHold) {
   auto repeat = [](const std::string& text, size_t n) {
     std::string out;
     out.reserve(text.size() * n);
@@ -122,52 +124,58 @@ TEST_F(TRoomTest, DescriptionsBeyondTheRoomsBoundsAreRefusedWhole) {
   auto nested = [&](const std::string& open, const std::string& close, size_t n) {
     return repeat(open, n) + repeat(close, n);
   };
-  const std::string longText(32768, 'a');
-  WriteText("assets/more.xml", "<anim>" + repeat("<object/>", 5000) + "</anim>");
+  std::string tools;
+  for (int i = 0; i < 12000; ++i) tools += "<tool id=\"t" + std::to_string(i) + "\"/>";
+  const std::string longText(40000, 'a');
+  const std::string savedText(32767, 'a');
+  WriteText("assets/more.xml", "<anim>" + repeat("<object/>", 6000) + "</anim>");
   const struct {
     const char* what;
     std::string room;
-    const char* refusal;  // null: loads
-    size_t objects;
+    size_t objects, pockets, tools;
+    std::string tag, hint;
   } cases[] = {
-      {"240,000 empty objects", "<room><Objects>" + repeat("<object/>", 240000) + "</Objects></room>",
-       "refused: more than 10000 objects", 0},
-      {"one object too many, counted with the children",
-       "<room><Objects>" + repeat("<object>" + repeat("<object/>", 99) + "</object>", 100) +
-           "<object/></Objects></room>",
-       "refused: more than 10000 objects", 0},
-      {"objects in the animation files counted in",
-       "<room><Common animfiles=\"more.xml,more.xml\"/><Objects><object/></Objects></room>",
-       "refused: more than 10000 objects with its animation files", 0},
-      {"objects 33 deep", "<room><Objects>" + nested("<object>", "</object>", 33) + "</Objects></room>",
-       "refused: objects nested more than 32 deep", 0},
-      {"objects 32 deep", "<room><Objects>" + nested("<object>", "</object>", 32) + "</Objects></room>",
-       nullptr, 1},
-      {"pockets in all", "<room><pockets>" + repeat("<pocket/>", 1001) + "</pockets></room>",
-       "refused: more than 1000 pockets", 0},
-      {"pockets 251 deep", "<room><pockets>" + nested("<pocket>", "</pocket>", 251) + "</pockets></room>",
-       "refused: pockets nested more than 250 deep", 0},
-      {"a long key", "<room><Objects><object id=\"" + longText + "\"/></Objects></room>",
-       "refused: key \"id\" of line 1 is longer than 32767 bytes", 0},
-      {"a long text", "<room><Objects><object>" + longText + "</object></Objects></room>",
-       "refused: text of line 1 is longer than 32767 bytes", 0},
-      {"the longest key", "<room><Objects><object id=\"" + longText.substr(1) + "\"/></Objects></room>",
-       nullptr, 1},
+      {"12,000 objects", "<room><Objects>" + repeat("<object/>", 12000) + "</Objects></room>", 12000, 0, 0,
+       "", ""},
+      {"objects in the animation files",
+       "<room><Common animfiles=\"more.xml,more.xml\"/><Objects><object/></Objects></room>", 12001, 0, 0, "",
+       ""},
+      {"objects 200 deep", "<room><Objects>" + nested("<object>", "</object>", 200) + "</Objects></room>", 1,
+       0, 0, "", ""},
+      {"1,200 pockets", "<room><pockets>" + repeat("<pocket/>", 1200) + "</pockets></room>", 0, 1200, 0, "",
+       ""},
+      {"pockets 254 deep", "<room><pockets>" + nested("<pocket>", "</pocket>", 254) + "</pockets></room>", 0,
+       1, 0, "", ""},
+      {"12,000 tools", "<room><tools>" + tools + "</tools></room>", 0, 0, 12000, "", ""},
+      {"a long key never saved", "<room><Objects><object id=\"" + longText + "\"/></Objects></room>", 1, 0, 0,
+       "", ""},
+      {"a long text", "<room><Objects><object>" + longText + "</object></Objects></room>", 1, 0, 0, "", ""},
+      {"a long name and tip",
+       "<room><Common name=\"" + longText + "\" hint_on_show=\"" + longText + "\"/></room>", 0, 0, 0,
+       savedText, savedText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Restart("<room/>");
-    mDebugLines.clear();
-    EXPECT_EQ(Load(c.room), c.refusal ? 1 : 0);
+    ClearGlobalTools();
+    ASSERT_EQ(Load(c.room), 0);
     EXPECT_EQ(Room()->GetObjects().size(), c.objects);
-    EXPECT_TRUE(Room()->mPockets.empty());
-    if (c.refusal) {
-      EXPECT_TRUE(
-          HasDebugLine(std::string("room file \"room.xml\" ") + c.refusal + "; the room stays empty"));
-      EXPECT_EQ(Room()->mFileName, "");
-    } else {
-      EXPECT_FALSE(HasDebugLine("refused"));
+    EXPECT_EQ(Room()->mPockets.size(), c.pockets);
+    EXPECT_EQ(GlobalTools().Size(), c.tools);
+    EXPECT_EQ(Room()->mFileName, "room.xml");
+    if (c.what == std::string("a long key never saved")) {
+      EXPECT_EQ(Room()->GetObjects()[0]->GetName(), longText);
     }
+    EXPECT_EQ(Room()->GetName(), c.tag);
+    EXPECT_EQ(Room()->mHintOnShow, c.hint);
+    // Played, saved and read back into the same room, it saves the same bytes.
+    ASSERT_EQ(Run("wait 1\n"), 0);
+    std::vector<uint8_t> saved = Save(Room());
+    TBufferBin buffer = Buffer(saved);
+    ASSERT_TRUE(Room()->LoadState(buffer));
+    EXPECT_EQ(Room()->GetName(), c.tag);
+    EXPECT_EQ(Room()->mHintOnShow, c.hint);
+    EXPECT_EQ(Save(Room()), saved);
   }
 }
 

@@ -86,19 +86,25 @@ class TMyButtonTest : public WidgetTest {
 TEST_F(TMyButtonTest, StateRowsFollowTheStateCount) {
   struct Case {
     int states;
-    int height;  // the row height computed from the 160-pixel sheet
+    int given;   // the description's height; 0: computed from the 160-pixel sheet
+    int height;  // the row height
     int over, down, disabled;
   } cases[] = {
-      {1, 160, 0, 0, 0},    {2, 80, 80, 80, 80}, {3, 53, 53, 106, 106},
-      {4, 40, 40, 80, 120}, {6, 26, 26, 52, 78},  // more rows than states: the first four are used
-      {0, 160, 0, 0, 0},                          // no count: one row, and no division by zero
-      {-3, 160, 0, 0, 0},
+      {1, 0, 160, 0, 0, 0},
+      {2, 0, 80, 80, 80, 80},
+      {3, 0, 53, 53, 106, 106},
+      {4, 0, 40, 40, 80, 120},
+      {6, 0, 26, 26, 52, 78},  // more rows than states: the first four are used
+      {0, 0, 160, 0, 0, 0},    // no count: one row, and no division by zero
+      // A negative count divides as stored and, compared unsigned, takes all four rows.
+      {-1, 40, 40, 40, 80, 120},
+      {-3, 0, -53, -53, -106, -159},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.states);
     mBox.mStates = c.states;
     mBox.mW = 0;
-    mBox.mH = 0;
+    mBox.mH = c.given;
     TMyButton* button = CreateMyButton(&mBox, nullptr);
     EXPECT_EQ(mBox.mW, 60);  // written back into the description
     EXPECT_EQ(mBox.mH, c.height);

@@ -467,9 +467,7 @@ int TRoomRunner::LoadRoomText(const std::string& text, const std::string& name) 
     SceneDebugLog("room file \"%s\" could not be read (%s): the room stays empty", name.c_str(),
                   mLoadError.c_str());
   }
-  // LoadRoot clears the file name when it refuses the description, and says why.
-  if (root && mRoom->mFileName.empty()) mLoadError = "refused: " + mRoom->mRefusal;
-  return FinishLoading(root != nullptr && !mRoom->mFileName.empty());
+  return FinishLoading(root != nullptr);
 }
 
 int TRoomRunner::LoadRoomPath(const std::string& path) {
@@ -487,9 +485,7 @@ int TRoomRunner::LoadRoomAsset(const std::string& name) {
   FreshRoom();
   mRoom->LoadFile(name);
   // LoadFile leaves the file name empty when the file gave no room; the log says why.
-  if (mRoom->mFileName.empty())
-    mLoadError =
-        mRoom->mRefusal.empty() ? "could not be read (the log says why)" : "refused: " + mRoom->mRefusal;
+  if (mRoom->mFileName.empty()) mLoadError = "could not be read (the log says why)";
   return FinishLoading(!mRoom->mFileName.empty());
 }
 

@@ -57,9 +57,10 @@ TEST_F(NegativeCountsStartTest, AListOfNegativeCountKeepsItsSettingsAndListsNoPl
   EXPECT_FALSE(fs::exists(UserFile("settings.dat.damaged")));
   EXPECT_EQ(Log().find("is damaged"), std::string::npos);
 
-  // At exit the settings are written as read, with an empty list and no current player.
+  // At exit the settings are written as read, with an empty list and the stored current index
+  // (no player of none is current).
   Quit();
-  EXPECT_EQ(ReadFileBytes(UserFile("settings.dat")), settings(-1, 0).WithCheck());
+  EXPECT_EQ(ReadFileBytes(UserFile("settings.dat")), settings(0, 0).WithCheck());
 }
 
 // The first mode's count is -1 and the second's -5, with no results after either: the player's

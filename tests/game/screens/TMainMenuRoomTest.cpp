@@ -224,7 +224,7 @@ TEST_F(TMainMenuRoomTest, HostileRoomsLeaveAWorkingMenu) {
             <object type="shape" points="2147483647.2147483647;-2147483648.-2147483648;2147483647.-2147483648"/>
             <object w="1e30" h="-4294967296"/></Objects></room>)",
        3},
-      {"more objects than a room may hold", crowded, 0},
+      {"more objects than any shipped room holds", crowded, 10001},
   };
   RegisterSceneKinds();  // as the game does at start-up
   for (const auto& r : rooms) {

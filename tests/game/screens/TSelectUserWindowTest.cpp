@@ -90,6 +90,23 @@ TEST_F(SelectUserWindowTest, SlotsShowThePlayersAndTheCurrentOneIsPicked) {
   EXPECT_FALSE(select->mDeleteButton->mDisabled);
 }
 
+// The window picks the stored current player; with none current, the first. An index outside the
+// list, kept from settings.dat, marks no slot.
+TEST_F(SelectUserWindowTest, TheStoredCurrentPlayerIsPicked) {
+  const struct {
+    int stored;
+    int picked;  // the slot marked; -1: none
+  } cases[] = {{2, 2}, {0, 0}, {-1, 0}, {3, -1}, {-4, -1}};
+  for (const char* name : {"Ann", "Bo", "Cleo"}) Settings()->AddUser(name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Settings()->mCurrentUser = c.stored;
+    TSelectUserWindow* select = OpenSelect();
+    EXPECT_EQ(select->mSelected, c.stored == -1 ? 0 : c.stored);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(select->mSlots[static_cast<size_t>(i)]->mSelected, i == c.picked);
+  }
+}
+
 TEST_F(SelectUserWindowTest, WithoutPlayersNothingIsPickedAndDeleteIsOff) {
   TSelectUserWindow* select = OpenSelect();
   EXPECT_EQ(select->mSelected, -1);

@@ -11,6 +11,7 @@
 #include "app/TRenderer.h"
 #include "graphics/RenderContext.h"
 #include "graphics/StaticImage.h"
+#include "graphics/TTextureCache.h"
 #include "graphics/TTexture.h"
 #include "scene/SceneServices.h"
 #include "scene/TEffector.h"
@@ -223,12 +224,27 @@ void TObject::LoadResources() {
   gTextureKeepColors = mCacheRgb;
   mImage->Load(mTextureName);
   // The texture cache shares a texture by name: when another object loaded it first without
-  // the mask (bounds-only hit tests), this one takes a copy of its own that has one.
+  // the mask (bounds-only hit tests, as the room's first object), this one takes the copy that
+  // has one. That copy is shared too, under a key no file name can have: a room of many objects
+  // on its background's picture would otherwise hold the picture once per object.
   RefPtr<TTexture> shared = mImage->GetTexture();
   if (!mCheckOnlyBounds && shared && shared->GetPixelBytes().empty()) {
-    RefPtr<TTexture> own(new TTexture(mTextureName, mTextureName, true));
-    if (!own->GetSdlTexture()) own = RefPtr<TTexture>(new TTexture(mTextureName));
-    if (own->GetSdlTexture() && !own->GetPixelBytes().empty()) mImage->SetTexture(own);
+    TTextureCache* cache = GetTextureCache();
+    const std::string maskedKey = mTextureName + '\n' + "masked";
+    RefPtr<TTexture> masked = cache->Find(maskedKey);
+    if (!masked) {
+      TTexture* made = new TTexture(mTextureName, mTextureName, true);
+      if (!made->GetSdlTexture()) {
+        delete made;
+        made = new TTexture(mTextureName);
+      }
+      if (made->GetSdlTexture() && !made->GetPixelBytes().empty()) {
+        masked = cache->Store(maskedKey, made);
+      } else {
+        delete made;
+      }
+    }
+    if (masked) mImage->SetTexture(masked);
   }
   gTextureAlphaMasks = masks;
   gTextureKeepColors = colors;

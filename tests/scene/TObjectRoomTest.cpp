@@ -10,6 +10,8 @@
 #include "scene/THiddenObject.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "graphics/StaticImage.h"
+#include "graphics/TTexture.h"
 #include "support/MemoryLimit.h"
 
 namespace {
@@ -336,4 +338,36 @@ TEST_F(TObjectRoomTest, FrameTablesOfAMillionFramesLoadAndRunInLittleMemory) {
       ::testing::ExitedWithCode(0), "");
 }
 
+}  // namespace
+
+namespace {
+// The room's first object tests by bounds only and loads its picture without a mask; every
+// other object on that picture needs the mask, and they share one masked copy, not one each.
+TEST_F(TObjectRoomTest, ObjectsOnTheBackgroundsPictureShareOneMaskedCopy) {
+  WriteSolidImage("textures/box.png", 40, 20, {200, 100, 0, 255});
+  std::string objects = R"(<object id="back" name="box" x="0" y="0"/>)";
+  const int count = 20;
+  for (int i = 0; i < count; ++i)
+    objects += "<object id=\"o" + std::to_string(i) + "\" name=\"box\" x=\"" + std::to_string(100 + 60 * i) +
+               "\" y=\"300\" uac=\"u" + std::to_string(i) + "\"/>";
+  ASSERT_EQ(
+      Load("<room><Common name=\"hall\" StopPrevMusic=\"0\"/><Objects>" + objects + "</Objects></room>"), 0);
+  TRoom* room = mRunner->GetRoom();
+  TObject* back = room->FindObject("back");
+  ASSERT_TRUE(back && back->GetImage() && back->GetImage()->GetTexture());
+  const TTexture* masked = nullptr;
+  for (int i = 0; i < count; ++i) {
+    TObject* o = room->FindObject("o" + std::to_string(i));
+    ASSERT_TRUE(o && o->GetImage()) << i;
+    const TTexture* texture = o->GetImage()->GetTexture().Get();
+    ASSERT_NE(texture, nullptr) << i;
+    EXPECT_FALSE(texture->GetPixelBytes().empty()) << i;
+    EXPECT_NE(texture, back->GetImage()->GetTexture().Get()) << i;
+    if (!masked) masked = texture;
+    EXPECT_EQ(texture, masked) << i;
+  }
+  // Each still answers a click on its own picture.
+  ASSERT_EQ(Run("click 110 305\nclick 1250 305\n"), 0) << mError;
+  EXPECT_EQ(Notices("unlock"), (std::vector<std::string>{"notice unlock hall.u0", "notice unlock hall.u19"}));
+}
 }  // namespace

@@ -106,7 +106,9 @@ const uchar* SkipAttribute(const uchar* p) {
 class TWalk {
  public:
   TWalk(const char* text, const TXmlGuardLimits& limits)
-      : mStart(reinterpret_cast<const uchar*>(text)), mLimits(limits) {}
+      : mStart(reinterpret_cast<const uchar*>(text)),
+        mLimits(limits),
+        mPairBudget(limits.attributePairsPerByte * static_cast<long long>(std::strlen(text))) {}
 
   TXmlGuardResult Run() {
     const uchar* p = mStart;
@@ -171,9 +173,11 @@ class TWalk {
       const uchar* attribute = p;
       p = SkipAttribute(p);
       if (!p || !*p) return nullptr;
-      if (++attributes > mLimits.maxAttributesPerElement)
+      mPairs += attributes++;
+      if (mPairs > mPairBudget)
         return Refuse(attribute, "Too many attributes",
-                      "more than " + std::to_string(mLimits.maxAttributesPerElement) + " on one element");
+                      "more pairs on their elements than " + std::to_string(mLimits.attributePairsPerByte) +
+                          " a byte of the text");
     }
   }
 
@@ -191,6 +195,8 @@ class TWalk {
   TXmlGuardLimits mLimits;
   TXmlGuardResult mResult;
   int mDepth = 0;
+  long long mPairBudget;
+  long long mPairs = 0;
 };
 
 }  // namespace

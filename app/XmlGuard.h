@@ -10,8 +10,12 @@
 #include <string>
 
 struct TXmlGuardLimits {
-  int maxDepth = 256;                 // data files nest fewer than 20 levels
-  int maxAttributesPerElement = 256;  // the widest element of the data has about 30
+  int maxDepth = 256;  // data files nest fewer than 20 levels
+  // TinyXML compares each attribute with the ones before it on its element: the pairs so
+  // compared over the whole text may number this many for each of its bytes. Parsing time then
+  // grows with the text (an element of 2,000 attributes passes; one of 10,000, whose pairs cost
+  // about 0.3 s for 100 KB, does not), and the widest element of the data (about 30) is far below.
+  long long attributePairsPerByte = 256;
 };
 
 struct TXmlGuardResult {

@@ -94,10 +94,37 @@ TEST(XmlGuard, RefusalNamesTheLine) {
   EXPECT_EQ(result.row, 4);
 
   limits = TXmlGuardLimits();
-  limits.maxAttributesPerElement = 2;
+  limits.attributePairsPerByte = 0;
   result = CheckXmlText("<r a='1'\n b='2' c='3'/>", limits);
   EXPECT_EQ(result.error, "Too many attributes");
   EXPECT_EQ(result.row, 2);
+}
+
+// Attributes cost TinyXML time in the square of their number on one element: the guard lets
+// through as many as keep that work in step with the text's length, whatever one element holds.
+TEST(XmlGuard, AttributesPassWhileTheirPairsKeepInStepWithTheText) {
+  auto element = [](int attributes) {
+    std::string text = "<a";
+    for (int i = 0; i < attributes; ++i) text += " k" + std::to_string(i) + "='1'";
+    return text + "/>";
+  };
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {element(257), true},
+      {element(2000), true},
+      {"<r>" + Repeat(element(30), 5000) + "</r>", true},
+      {element(10000), false},
+      {"<r>" + Repeat(element(400), 3) + element(10000) + "</r>", false},
+  };
+  for (const Case& c : cases) {
+    TXmlGuardResult result = CheckXmlText(c.text.c_str());
+    EXPECT_EQ(result.ok, c.ok) << c.text.size();
+    if (!c.ok) {
+      EXPECT_EQ(result.error, "Too many attributes");
+    }
+  }
 }
 
 }  // namespace

@@ -286,7 +286,8 @@ TEST_F(XmlLoading, ManyAttributesOnOneElementAreRefused) {
   for (int i = 0; i < 100000; ++i) text += " a" + std::to_string(i) + "=''";
   WriteText("assets/wide.xml", text + "/>");
   EXPECT_EQ(LoadXmlDocument("wide.xml"), nullptr);
-  EXPECT_NE(Log().find("File refused wide.xml: Too many attributes (more than 256 on one element) at line 1"),
+  EXPECT_NE(Log().find("File refused wide.xml: Too many attributes (more pairs on their elements than 256 a "
+                       "byte of the text) at line 1"),
             std::string::npos);
 }
 

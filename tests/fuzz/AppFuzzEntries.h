@@ -66,7 +66,7 @@ inline const TiXmlNode* Next(const TiXmlNode* node, const TiXmlNode* top, int& d
 inline void CheckGuardAgainstParser(const uint8_t* data, size_t size) {
   TXmlGuardLimits limits;
   limits.maxDepth = 6;
-  limits.maxAttributesPerElement = 4;
+  limits.attributePairsPerByte = 0;  // no element of two attributes or more passes
   std::string text = Normalised(data, size);
   if (!CheckXmlText(text.c_str(), limits).ok) return;
   text.append(8, '\0');
@@ -82,7 +82,7 @@ inline void CheckGuardAgainstParser(const uint8_t* data, size_t size) {
           "nesting within the guard's limit");
     int attributes = 0;
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++attributes;
-    Check(attributes <= limits.maxAttributesPerElement, "attributes within the guard's limit");
+    Check(attributes <= 1, "attributes within the guard's limit");
   }
 }
 

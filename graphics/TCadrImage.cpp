@@ -56,9 +56,11 @@ bool TCadrImage::Update(float seconds) {
     if (mLoops == -1) {
       mCurrentFrame = 0;
     } else {
-      ++mLoopsDone;
-      if (mLoopsDone >= mLoops) {
-        mLoopsDone = 0;
+      // Counted in 64 bits: a count already at the top of the int32 range has played every
+      // loop there can be, so the play ends as any last loop does.
+      const int64_t done = static_cast<int64_t>(mLoopsDone) + 1;
+      mLoopsDone = static_cast<int32_t>(done < mLoops ? done : 0);
+      if (done >= mLoops) {
         mPlaying = false;
         mFinished = true;
       }
@@ -227,10 +229,15 @@ bool TTimeCadrImage::Update(float seconds) {
     mFrameTimer.Update(seconds);
     if (mFrameTimer.mRunning) return false;
   }
+  // A playing entry lies within the times or one past them (as loaded too): the step stays in
+  // the int32 range.
   ++mTimeEntry;
-  if (mTimeEntry >= mFrameTimes.size()) {
+  if (static_cast<size_t>(mTimeEntry) >= mFrameTimes.size()) {
     if (mLoopsLeft != -1) {
-      int32_t was = mLoopsLeft--;
+      const int32_t was = mLoopsLeft;
+      // A count below 0 never comes back to 1: it plays without end, and rests at the bottom of
+      // the int32 range once it gets there.
+      if (mLoopsLeft != INT32_MIN) --mLoopsLeft;
       if (was == 1) {
         Stop();
         return true;
@@ -263,7 +270,7 @@ void TTimeCadrImage::SaveState(TBaseBuffer& buffer) {
   buffer.WriteInt32(mFrameCounter);
   buffer.WriteInt32(mLoopsLeft);
   buffer.WriteBool(mTPlaying);
-  buffer.WriteInt32(static_cast<int32_t>(mTimeEntry));
+  buffer.WriteInt32(mTimeEntry);
 }
 
 bool TTimeCadrImage::LoadState(TBaseBuffer& buffer) {
@@ -273,16 +280,17 @@ bool TTimeCadrImage::LoadState(TBaseBuffer& buffer) {
   bool playing = buffer.ReadBool();
   int32_t entry = buffer.ReadInt32();
   if (buffer.ReadPastEnd()) return false;
-  // A finished play saves the entry one past the last time.
-  if (entry < 0 || static_cast<size_t>(entry) > mFrameTimes.size() ||
-      (playing && (frameCounter < 0 || static_cast<size_t>(frameCounter) >= mFrames.size()))) {
+  // A finished play saves the entry one past the last time; a stopped one never reads its entry
+  // (a restart takes the first), so only a playing one needs it to name an entry or that end.
+  if (playing && (entry < 0 || static_cast<size_t>(entry) > mFrameTimes.size() || frameCounter < 0 ||
+                  static_cast<size_t>(frameCounter) >= mFrames.size())) {
     GetLog()->Print("timed frame animation state names entry %d, frame %d", entry, frameCounter);
     return false;
   }
   mFrameCounter = frameCounter;
   mLoopsLeft = loopsLeft;
   mTPlaying = playing;
-  mTimeEntry = static_cast<size_t>(entry);
+  mTimeEntry = entry;
   if (mTPlaying) {
     SetFrame(mFrameCounter);
     StartFrameTimer();

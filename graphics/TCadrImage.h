@@ -116,7 +116,7 @@ class TTimeCadrImage : public TCadrImage {
   virtual void LoadFrameTimes(const TiXmlElement* element);
 
   std::vector<float> mFrameTimes;
-  size_t mTimeEntry = 0;
+  int32_t mTimeEntry = 0;  // as saved: a stopped play keeps any value, a restart takes 0
   TTimer mFrameTimer;
   bool mTPlaying = false;
   int32_t mFrameCounter = 0;
@@ -124,6 +124,10 @@ class TTimeCadrImage : public TCadrImage {
 
  private:
   // A frame without a time of its own lasts one update.
-  float TimeAt(size_t entry) const { return entry < mFrameTimes.size() ? mFrameTimes[entry] : 0.0f; }
+  float TimeAt(int32_t entry) const {
+    return entry >= 0 && static_cast<size_t>(entry) < mFrameTimes.size()
+               ? mFrameTimes[static_cast<size_t>(entry)]
+               : 0.0f;
+  }
   void StartFrameTimer();
 };

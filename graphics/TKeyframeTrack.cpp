@@ -91,13 +91,12 @@ bool TKeyframeTrack::Load(TBaseBuffer& buffer) {
   a.mElapsed = buffer.ReadFloat();
   for (bool* flag : {&a.mFinished, &a.mRunning, &a.mPaused, &a.mFinishWhenEqual}) *flag = buffer.ReadBool();
   if (buffer.ReadPastEnd()) return false;
-  // Keys are added a time and a value together.
-  if (read.mValues.size() != read.mTimes.size()) return false;
-  // The index runs from the first segment to one past the last (where a pass ends); a track
-  // whose keys were cleared keeps its index, but is then finished and stopped.
-  const int32_t last = SegmentCount(read);
-  if (read.mIndex < 0) return false;
-  if (read.mIndex > last && (a.mRunning || !read.mFinished)) return false;
+  // Segment i needs time i + 1: a time for every value, spare times unused.
+  if (read.mTimes.size() < read.mValues.size()) return false;
+  // Only a running track steps its index (+1, then a segment when it lies inside the keys, else
+  // the pass ends); a stopped one keeps whatever index it holds. A running index must step to a
+  // segment no lower than the first, and without passing the int32 range.
+  if (a.mRunning && (read.mIndex < -1 || read.mIndex == INT32_MAX)) return false;
   *this = read;
   return true;
 }

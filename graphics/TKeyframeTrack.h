@@ -30,8 +30,10 @@ class TKeyframeTrack {
   void Save(TBaseBuffer& buffer) const;
   // Reads what Save wrote: a count of 0 or below reads no entries and a flag byte is true when
   // not 0. A record that no track could play (a count past the bytes left, values without a
-  // time each, a segment index outside the keys while the track still plays) leaves the track
-  // as it was and answers false. What Save wrote loads back byte for byte.
+  // time each, a running track whose next step would seek below the first segment or take its
+  // index past the int32 range) leaves the track as it was and answers false. Any other index
+  // loads as written: past the keys, the next step ends the pass. What Save wrote loads back
+  // byte for byte.
   bool Load(TBaseBuffer& buffer);
 
   float GetValue() const { return mAnimator.GetValue(); }

@@ -12,24 +12,6 @@
 
 namespace {
 const float kRadiansPerDegree = 0.017453292f;
-// The largest scale a description may give an object: at it one pixel of a picture is as wide as
-// the whole room (the design space is 1366 units wide), so a larger one shows nothing more on any
-// screen, while drawing it costs in proportion to it.
-const float kMaxObjectScale = 1366.0f;
-
-// A scale from the description, within kMaxObjectScale either way (a negative scale keeps its
-// sign); past it the bound is used, and logged.
-float BoundedScale(const TiXmlElement* e, const char* key, float fallback) {
-  const float scale = XmlGetFloat(e, key, fallback);
-  if (std::fabs(scale) <= kMaxObjectScale) return scale;
-  const char* id = e->Attribute("id");
-  const float bounded = scale < 0.0f ? -kMaxObjectScale : kMaxObjectScale;
-  GetLog()->Print("object %s: %s %g is past the largest scale %g; %g is used", id ? id : "-", key,
-                  static_cast<double>(scale), static_cast<double>(kMaxObjectScale),
-                  static_cast<double>(bounded));
-  return bounded;
-}
-
 std::vector<std::string> NameList(const TiXmlElement* element, const char* key) {
   std::vector<std::string> list;
   XmlGetStringList(element, key, ',', list);
@@ -149,12 +131,12 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
   // Kept as written: drawing takes an alpha beyond 0..1 as the nearest end.
   mAlpha = XmlGetFloat(e, "a", mAlpha, "alpha");
   mAngle = XmlGetFloat(e, "angle", 0.0f) * kRadiansPerDegree;
-  float scale = BoundedScale(e, "scale", 1.0f);
+  float scale = XmlGetFloat(e, "scale", 1.0f);
   mScaleX = scale;
   mScaleY = scale;
-  float scaleX = BoundedScale(e, "scalex", 1.0f);
+  float scaleX = XmlGetFloat(e, "scalex", 1.0f);
   if (scaleX != 1.0f) mScaleX = scaleX;
-  float scaleY = BoundedScale(e, "scaley", 1.0f);
+  float scaleY = XmlGetFloat(e, "scaley", 1.0f);
   if (scaleY != 1.0f) mScaleY = scaleY;
   mHpx = XmlGetInt(e, "hpx", 0);
   mHpy = XmlGetInt(e, "hpy", 0);

@@ -1,5 +1,9 @@
 #include "scene/TRandomEffector.h"
 
+#include <tinyxml.h>
+
+#include <cstring>
+
 #include "app/Random.h"
 #include "app/XmlHelpers.h"
 #include "graphics/DrawObject.h"
@@ -7,8 +11,19 @@
 
 namespace {
 
-// Moves in one sequence; each adds two keys to every listed track.
-const int32_t kMaxChanges = 1000;
+// Every move of a sequence adds two keys to each listed track, and a sequence is drawn anew at its
+// end: the keys of one sequence are bounded by a budget that grows with the description's bytes,
+// as a font descriptor's values are, so that a short description cannot ask for more keys than
+// memory holds (changes="2000000000" would be 4 billion keys a track).
+const int64_t kRandomKeyBudget = 1000000;
+
+// The bytes of the element as written: its name and its attributes' names and values.
+int64_t ElementBytes(const TiXmlElement* element) {
+  int64_t bytes = static_cast<int64_t>(std::strlen(element->Value()));
+  for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+    bytes += static_cast<int64_t>(std::strlen(a->Name()) + std::strlen(a->Value()) + 4);
+  return bytes;
+}
 
 // A fraction in [0, 1) from the engine's generator.
 float RandomUnit() { return static_cast<float>((Rand() % 32767) / 32767.0); }
@@ -42,9 +57,15 @@ void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
   XmlGetFloatPairList(element, "minmax", mRanges);
   mChanges = XmlGetInt(element, "changes", mChanges);
   if (mChanges < 0) mChanges = 0;
-  if (mChanges > kMaxChanges) {
-    SceneDebugLog("random effector %s: %d changes cut to %d", mName.c_str(), mChanges, kMaxChanges);
-    mChanges = kMaxChanges;
+  if (!mTracksList.empty()) {
+    // A sequence makes one start key and two keys a change on every listed track.
+    const int64_t tracks = static_cast<int64_t>(mTracksList.size());
+    const int64_t most = ((kRandomKeyBudget + ElementBytes(element)) / tracks - 1) / 2;
+    if (mChanges > most) {
+      SceneDebugLog("random effector %s: %d changes cut to %lld", mName.c_str(), mChanges,
+                    static_cast<long long>(most));
+      mChanges = static_cast<int32_t>(most);
+    }
   }
   mRegen = XmlGetBool(element, "regen", true);
   mRts = XmlGetBool(element, "rts", false);

@@ -794,3 +794,83 @@ TEST_F(TTextureTest, ACutCopyShowsThePixelsOfTheWholeCopy) {
     SDL_RenderSetViewport(renderer, nullptr);
   }
 }
+
+// Past a few times the target's size, SDL's software renderer scales a copy whole into a scratch
+// picture, so its cost grows with the square of the scale (a 2 x 1 picture at 10,000: 28 s and
+// 1.5 GB). Such a copy is drawn per source pixel, each cut to the target: at scales where SDL is
+// still cheap, the target shows exactly what SDL's own whole copy shows, flipped or not, under
+// either filter where one source pixel spans the target along the axis, and under the nearest
+// filter wherever source pixels meet on the target.
+TEST_F(TTextureTest, CopiesFarLargerThanTheTargetShowWhatSdlsWholeCopyShows) {
+  struct Case {
+    const char* name;
+    const char* filter;  // SDL's scale quality hint
+    int w, h;            // the picture: a different colour per pixel
+    float x, y, scale;
+    uint32_t flags;
+    int most;    // the largest part handed to SDL, in pixels
+    bool meets;  // source pixels meet on the target
+  };
+  const std::vector<Case> cases = {
+      {"nearest, four pixels meeting on the target", "0", 2, 2, -270.0f, -260.0f, 300.0f, 0, 70 * 70, true},
+      {"nearest, flipped both ways", "0", 2, 2, -270.0f, -260.0f, 300.0f,
+       kRenderFlipHorizontal | kRenderFlipVertical, 70 * 70, true},
+      {"nearest, three rows, the target inside the middle one", "0", 1, 3, -100.0f, -420.0f, 500.0f, 0,
+       70 * 70, false},
+      {"nearest, three by two, flipped upside down", "0", 3, 2, -700.0f, -300.0f, 350.0f, kRenderFlipVertical,
+       70 * 70, true},
+      {"smooth, a picture one pixel high", "2", 1, 1, -600.0f, -200.0f, 1000.0f, 0, 70 * 70, false},
+      {"smooth, the target in the outer half of a corner pixel", "2", 2, 2, -40.0f, -30.0f, 500.0f, 0,
+       70 * 70, false},
+      {"smooth, flipped, the target in the outer half of a corner pixel", "2", 3, 2, -1400.0f, -30.0f, 500.0f,
+       kRenderFlipHorizontal, 70 * 70, false},
+  };
+  SDL_Renderer* renderer = mTarget->Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, kBlack);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        PutRgba(picture, x, y,
+                {static_cast<uint8_t>(40 + 100 * x), static_cast<uint8_t>(30 + 70 * y), 200, 255});
+    WriteImage("pixels.png", picture);
+    SDL_FreeSurface(picture);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, c.filter);
+    TTexture t("pixels");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+    ASSERT_TRUE(t.GetSdlTexture());
+
+    mTarget->Clear(0, 0, 0, 255);
+    ResetLastCopy();
+    t.Draw(TRenderParams(c.x, c.y, 1.0f, c.scale, c.flags));
+    const TCopyRecord copy = GetLastCopy();
+    EXPECT_GE(copy.copies, 1);
+    EXPECT_LE(copy.largest, c.most);
+    std::vector<TestRgba> drawn;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) drawn.push_back(Pixel(x, y));
+
+    // SDL's own whole copy.
+    mTarget->Clear(0, 0, 0, 255);
+    const SDL_Rect source = {0, 0, c.w, c.h};
+    const SDL_FRect destination = {c.x, c.y, c.w * c.scale, c.h * c.scale};
+    int flip = SDL_FLIP_NONE;
+    if (c.flags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
+    if (c.flags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
+    const SDL_FPoint corner = {0.0f, 0.0f};
+    if (flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(renderer, t.GetSdlTexture(), &source, &destination);
+    else
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, 0.0, &corner,
+                        static_cast<SDL_RendererFlip>(flip));
+    int differing = 0, colours = 0;
+    TestRgba first = Pixel(0, 0);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        differing += Pixel(x, y) == drawn[static_cast<size_t>(y * kWidth + x)] ? 0 : 1;
+        colours += Pixel(x, y) == first ? 0 : 1;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(colours > 0, c.meets);
+  }
+}

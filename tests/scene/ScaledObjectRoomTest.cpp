@@ -1,7 +1,7 @@
-// Objects scaled far past the screen, as a room description may ask: drawing them costs no more
-// than the screen (room_play runs on SDL's software renderer, which would otherwise scale each
-// into a scratch picture of its full scaled size every frame), and a scale past what any screen
-// can show is bounded as the description is read, with a log line.
+// Objects scaled far past the screen, as a room description or an effector's scale track may
+// ask: drawing them costs no more than the screen (room_play runs on SDL's software renderer,
+// which would otherwise scale each into a scratch picture of its full scaled size every frame),
+// and the scale is kept as written.
 #include <sys/resource.h>
 
 #include <cmath>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "RoomTestSupport.h"
+#include "graphics/RenderContext.h"
+#include "graphics/TTextureCache.h"
 #include "graphics/TTexture.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
@@ -75,36 +77,108 @@ TEST_F(ScaledObjectRoomTest, ObjectsScaledByFiveHundredCostAFrameNoMoreThanTheSc
   }
 }
 
-// Past the largest scale (one picture pixel as wide as the room) the bound is used, either way
-// round, and the log says so. Scales within the bound are kept as they are.
-TEST_F(ScaledObjectRoomTest, AScalePastWhatAnyScreenCanShowIsBounded) {
+// A description's scale is kept as written, however large, either way round, and nothing is
+// logged; a frame of each draws at once.
+TEST_F(ScaledObjectRoomTest, DescriptionScalesAreKeptAsWritten) {
   WriteSolidImage("textures/pot.png", 48, 48, TestRgba{200, 120, 40, 255});
   struct Case {
     const char* attributes;
     float scaleX, scaleY;
-    const char* logged;  // null: nothing
   };
   const std::vector<Case> cases = {
-      {"scale=\"500\"", 500.0f, 500.0f, nullptr},
-      {"scale=\"-500\"", -500.0f, -500.0f, nullptr},
-      {"scale=\"1366\"", 1366.0f, 1366.0f, nullptr},
-      {"scale=\"100000\"", 1366.0f, 1366.0f, "object o: scale 100000 is past the largest scale 1366; 1366 is used"},
-      {"scale=\"-1e30\"", -1366.0f, -1366.0f, "object o: scale -1e+30 is past the largest scale 1366; -1366 is used"},
-      {"scalex=\"2000\" scaley=\"3\"", 1366.0f, 3.0f, "object o: scalex 2000 is past the largest scale 1366"},
-      {"scaley=\"-99999\"", 1.0f, -1366.0f, "object o: scaley -99999 is past the largest scale 1366"},
+      {"scale=\"500\"", 500.0f, 500.0f},      {"scale=\"-500\"", -500.0f, -500.0f},
+      {"scale=\"1366\"", 1366.0f, 1366.0f},   {"scale=\"100000\"", 100000.0f, 100000.0f},
+      {"scale=\"-1e30\"", -1e30f, -1e30f},    {"scalex=\"2000\" scaley=\"3\"", 2000.0f, 3.0f},
+      {"scaley=\"-99999\"", 1.0f, -99999.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
-    ASSERT_EQ(Load(std::string("<room><Common name=\"hall\"/><Objects><object id=\"o\" texture=\"textures/pot\" ") +
-                   c.attributes + "/></Objects></room>"),
-              TRoomRunner::kOk);
+    ASSERT_EQ(
+        Load(std::string("<room><Common name=\"hall\"/><Objects><object id=\"o\" texture=\"textures/pot\" ") +
+             c.attributes + "/></Objects></room>"),
+        TRoomRunner::kOk);
     TObject* object = mRunner->GetRoom()->FindObject("o");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetScaleX(), c.scaleX);
     EXPECT_EQ(object->GetScaleY(), c.scaleY);
-    if (c.logged) {
-      EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
-    }
+    EXPECT_EQ(Log().find("scale"), std::string::npos) << Log();
+    const uint32_t start = SDL_GetTicks();
     ASSERT_EQ(Run("wait 0.05"), TRoomRunner::kOk) << mError;
+    EXPECT_LT(SDL_GetTicks() - start, 2000u);
+  }
+}
+
+// A picture of two pixels, red and green, scaled by 1500 in the description (each pixel wider
+// than the room) and by 10,000 through an effector's scale track: the first draws exactly as
+// SDL's own copy of it, the second (28 s and 1.5 GB as one copy on SDL's software renderer)
+// at once, red and green meeting where the picture's pixels meet, every row the same.
+TEST_F(ScaledObjectRoomTest, PixelsWiderThanTheRoomDrawAsSdlShowsThemAtOnce) {
+  const std::string path = (mWork / "assets" / "textures" / "pair.png").string();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  SDL_Surface* pair = MakeRgbaSurface(2, 1, TestRgba{255, 0, 0, 255});
+  PutRgba(pair, 1, 0, TestRgba{0, 255, 0, 255});
+  ASSERT_TRUE(SaveSurfacePng(pair, path));
+  SDL_FreeSurface(pair);
+  auto frame = [this]() {
+    std::vector<uint8_t> pixels;
+    SDL_Surface* shot = mRunner->Capture();
+    EXPECT_NE(shot, nullptr);
+    if (!shot) return pixels;
+    for (int y = 0; y < shot->h; ++y) {
+      const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
+      pixels.insert(pixels.end(), row, row + shot->w * 4);
+    }
+    SDL_FreeSurface(shot);
+    return pixels;
+  };
+
+  // The description's 1500, against SDL's own copy of the whole picture.
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+                      <object id="o" name="pair" x="-817" y="-300" scale="1500"/></Objects></room>)"),
+            TRoomRunner::kOk);
+  ASSERT_EQ(Run("wait 0.05"), TRoomRunner::kOk) << mError;
+  const std::vector<uint8_t> drawn = frame();
+  const TCopyRecord copy = GetLastCopy();
+  EXPECT_EQ(copy.src.w, 2);
+  EXPECT_EQ(copy.dst.w, 3000.0f);
+  EXPECT_EQ(copy.dst.h, 1500.0f);
+  {
+    RefPtr<TTexture> texture = GetTexture("textures/pair");
+    ASSERT_TRUE(texture);
+    SDL_Renderer* renderer = GetSdlRenderer();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect source = {0, 0, 2, 1};
+    SDL_RenderCopyF(renderer, texture->GetSdlTexture(), &source, &copy.dst);
+    SDL_RenderFlush(renderer);
+  }
+  EXPECT_TRUE(frame() == drawn);
+  EXPECT_EQ(Pixel(10, 10), (TestRgba{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(1300, 700), (TestRgba{0, 255, 0, 255}));
+
+  // The effector's 10,000, under the nearest filter. SDL's scaler steps through the picture by
+  // 6/65536 of a pixel (2 pixels over 20,000, in 16.16 fixed point), so the second pixel begins
+  // 10,923 pixels in: at 683 here.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+                      <object id="o" name="pair" x="-10240" y="-5000" effector="grow"/></Objects>
+                      <effector name="grow"><key id="s" time="0" value="10000"/><key id="s" time="100" value="10000"/>
+                      </effector></room>)"),
+            TRoomRunner::kOk);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  const long before = PeakKilobytes();
+  const uint32_t start = SDL_GetTicks();
+  ASSERT_EQ(Run("wait 0.05"), TRoomRunner::kOk) << mError;
+  EXPECT_LT(SDL_GetTicks() - start, 2000u);
+  if (!kUnderAddressSanitizer) {
+    EXPECT_LT(PeakKilobytes() - before, 100L * 1024);
+  }
+  EXPECT_EQ(mRunner->GetRoom()->FindObject("o")->GetScaleX(), 10000.0f);
+  // Red up to where the second pixel begins, green from there, on every row.
+  for (int y : {0, 384, 767}) {
+    EXPECT_EQ(Pixel(0, y), (TestRgba{255, 0, 0, 255})) << y;
+    EXPECT_EQ(Pixel(682, y), (TestRgba{255, 0, 0, 255})) << y;
+    EXPECT_EQ(Pixel(683, y), (TestRgba{0, 255, 0, 255})) << y;
+    EXPECT_EQ(Pixel(1365, y), (TestRgba{0, 255, 0, 255})) << y;
   }
 }

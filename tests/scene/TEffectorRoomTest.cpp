@@ -357,3 +357,51 @@ TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
   }
   EXPECT_TRUE(bucketMoved);
 }
+
+// A random effector makes every change it asks for: one start key and two keys a change on each
+// track. Only a count past what memory holds for a description of its size (a budget of a
+// million keys a sequence, and one more for each byte of the description) is cut, and the room
+// loads and plays at once.
+TEST_F(TEffectorRoomTest, RandomEffectorsMakeEveryChangeUpToAKeyBudgetOfTheirDescription) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  struct Row {
+    const char* tracks;
+    const char* changes;
+    size_t keys;  // on each listed track
+  };
+  const Row rows[] = {
+      {"a", "3", 7},          {"a", "1001", 2003}, {"a", "5000", 10001}, {"x,y", "200000", 400001},
+      {"a", "2000000000", 0},  // cut: within the budget
+      {"x,y,a", "400000", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.tracks) + " " + row.changes);
+    const std::string effector = std::string("<effector type=\"random\" name=\"rock\" tracks=\"") +
+                                 row.tracks + "\" minmax=\"-1,1;-1,1;-1,1\" changes=\"" + row.changes +
+                                 "\" dt=\"0.001\"/>";
+    const uint32_t start = SDL_GetTicks();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+        <object id="box" name="box" x="100" y="100" effector="rock"/></Objects>)" +
+                   effector + "</room>"),
+              0);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+    TEffector* bound = Object("box")->GetEffector();
+    ASSERT_NE(bound, nullptr);
+    std::vector<std::string> ids;
+    for (const char* p = row.tracks; *p; ++p)
+      if (*p != ',') ids.emplace_back(1, *p);
+    const size_t budget = 1000000 + effector.size();
+    size_t total = 0;
+    for (const std::string& id : ids) {
+      const size_t keys = bound->mTracks[EffectorTrackIndex(id)].mTrack.mValues.size();
+      total += keys;
+      if (row.keys) {
+        EXPECT_EQ(keys, row.keys) << id;
+      } else {
+        EXPECT_GT(keys, 600000u / ids.size()) << id;
+      }
+    }
+    EXPECT_LE(total, budget);
+  }
+}

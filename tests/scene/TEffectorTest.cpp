@@ -370,7 +370,11 @@ TEST(TEffectorTest, HostileNumbersNeitherHangNorBreakTheTarget) {
       LoadEffector("<effector type='random' tracks='x,y' minmax='-3e38,3e38;0,1' changes='2000000000' "
                    "dt='3e38' tbc='3e38'/>",
                    &object));
-  EXPECT_EQ(random->mTracks[kEffTrackY].mTrack.mValues.size(), 2001u);
+  // The changes are cut to a sequence of a million keys and one more a byte of the description,
+  // shared by its two tracks.
+  const size_t made = random->mTracks[kEffTrackY].mTrack.mValues.size();
+  EXPECT_GT(made, 499000u);
+  EXPECT_LE(2 * made, 1000000u + 120u);
   for (int i = 0; i < 4; ++i) random->Update(0.25f);
   EXPECT_TRUE(std::isfinite(object.mY));
   SignalObject far;

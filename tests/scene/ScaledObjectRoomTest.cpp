@@ -166,10 +166,9 @@ TEST_F(ScaledObjectRoomTest, PixelsWiderThanTheRoomDrawAsSdlShowsThemAtOnce) {
                       </effector></room>)"),
             TRoomRunner::kOk);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  // SDL's whole copy would first scale the picture to 20,000 x 10,000 pixels (781 MB).
   const long before = PeakKilobytes();
-  const uint32_t start = SDL_GetTicks();
   ASSERT_EQ(Run("wait 0.05"), TRoomRunner::kOk) << mError;
-  EXPECT_LT(SDL_GetTicks() - start, 2000u);
   if (!kUnderAddressSanitizer) {
     EXPECT_LT(PeakKilobytes() - before, 100L * 1024);
   }

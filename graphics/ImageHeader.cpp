@@ -646,18 +646,20 @@ bool ReadQoi(const std::string& b, long long& w, long long& h) {
   return true;
 }
 
-// A TGA the library's loader takes: colour-mapped (type 1, or 9 run-length coded) with a colour
-// map of at most 256 entries and 8 bits a pixel; true colour (2 or 10) of 15, 16, 24 or 32 bits;
-// grey (3 or 11) of 8 bits; stored left to right, not interleaved. Any other header, and any
-// file of another kind named ".tga", the loader refuses without decoding.
+// A TGA the library's loader takes: colour-mapped (type 1, or 9 run-length coded) of 8 bits a
+// pixel with a colour map of at most 256 entries; true colour (2 or 10) of 15, 16, 24 or 32 bits;
+// grey (3 or 11) of 8 bits; stored left to right, not interleaved. The loader reads any colour-map
+// type but 0 as a map that follows the header, whatever the image type; a colour-mapped picture
+// needs one. Any other header, and any file of another kind named ".tga", the loader refuses
+// without decoding.
 bool ReadTga(const std::string& b, long long& w, long long& h) {
   if (!Has(b, 0, 18)) return false;
   const uint8_t mapType = uint8_t(b[1]), type = uint8_t(b[2]), depth = uint8_t(b[16]), flags = uint8_t(b[17]);
-  if (mapType > 1 || (flags & 0xC0) != 0 || (flags & 0x10) != 0) return false;
+  if ((flags & 0xC0) != 0 || (flags & 0x10) != 0) return false;
   switch (type) {
     case 1:
     case 9:
-      if (mapType != 1 || depth != 8 || Le16(b, 5) > 256) return false;
+      if (mapType == 0 || depth != 8 || Le16(b, 5) > 256) return false;
       break;
     case 2:
     case 10:

@@ -179,6 +179,17 @@ std::string XcfBytes(int mode, int w, int h, char value) {
   return out + std::string(static_cast<size_t>(w * h), value);
 }
 
+// A TGA of the given colour-map type, image type and depth: a map of `entries` 24-bit colours
+// after the header wherever the map type is not 0, then more pixel bytes of 1 than any picture of
+// that size and depth takes, packed or not (packed, a byte of 1 starts a packet of two pixels).
+std::string TgaOf(int mapType, int type, int depth, int w, int h, int entries = 2, int flags = 0x20) {
+  std::string out = {0, static_cast<char>(mapType), static_cast<char>(type)};
+  out += Le16(0) + Le16(entries) + std::string(1, 24) + Le16(0) + Le16(0) + Le16(w) + Le16(h);
+  out += {static_cast<char>(depth), static_cast<char>(flags)};
+  if (mapType != 0) out += std::string(static_cast<size_t>(3 * entries), '@');
+  return out + std::string(static_cast<size_t>(w) * h * 8, '\x01');
+}
+
 const char kDashedLine[] =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"8\"><line x1=\"0\" y1=\"4\" "
     "x2=\"100000000\" y2=\"4\" stroke=\"black\" stroke-dasharray=\"1\"/></svg>\n";
@@ -300,9 +311,12 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
   };
   const std::vector<PngColor> palette = {{200, 0, 0}, {0, 200, 0}};
   std::string tga = TgaBytes(10, 8, palette, std::vector<uint8_t>(80, 1));
-  auto tgaWith = [&](size_t at, char value) {
-    std::string out = tga;
+  auto withByte = [](std::string out, size_t at, char value) {
     out[at] = value;
+    return out;
+  };
+  auto tgaWith = [&](size_t at, char value) {
+    std::string out = withByte(tga, at, value);
     out.replace(12, 4, Le16(60000) + Le16(60000));
     return out;
   };
@@ -317,7 +331,7 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
       {"a.tga", tga, 10, 8, 1},
       {"png.tga", png, 0, 0, 0},
       {"text.tga", "a text file that happens to be named as a picture\n", 0, 0, 0},
-      {"maptype.tga", tgaWith(1, 2), 0, 0, 0},
+      {"maptype.tga", withByte(tga, 1, 2), 10, 8, 1},  // a colour map, whatever its type but 0
       {"type4.tga", tgaWith(2, 4), 0, 0, 0},
       {"rgb8.tga", tgaWith(2, 2), 0, 0, 0},  // 8 bits a pixel in true colour
       {"depth12.tga", tgaWith(16, 12), 0, 0, 0},
@@ -343,6 +357,62 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
       EXPECT_EQ(picture->GetWidth(), static_cast<uint32_t>(row.w)) << row.file;
       EXPECT_EQ(picture->GetHeight(), static_cast<uint32_t>(row.h)) << row.file;
       EXPECT_EQ(picture->GetMaskAt(3, 3), row.cell) << row.file;
+    }
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// A TGA has no signature: the loader decides from its header alone whether it decodes a file
+// named ".tga". The header is read as the installed library takes it, a header it decodes at the
+// size it decodes at and one it refuses not at all, and the picture plays exactly when the
+// library decodes it. The library reads a colour map wherever the map type is not 0, whatever
+// the image type.
+TEST_F(ImageHeaderTest, TgaHeadersAreReadAsTheLibraryTakesThem) {
+  struct Row {
+    const char* file;
+    std::string bytes;
+    bool decodes;  // what the installed library does with it
+  };
+  const std::vector<Row> rows = {
+      {"nomap-truecolour.tga", TgaOf(0, 2, 24, 5, 3), true},
+      {"nomap-grey.tga", TgaOf(0, 3, 8, 5, 3), true},
+      {"nomap-mapped.tga", TgaOf(0, 1, 8, 5, 3), false},
+      {"map1-mapped.tga", TgaOf(1, 1, 8, 5, 3), true},
+      {"map1-packed.tga", TgaOf(1, 9, 8, 5, 3), true},
+      {"map1-truecolour.tga", TgaOf(1, 2, 32, 5, 3), true},
+      {"map1-mapped16.tga", TgaOf(1, 1, 16, 5, 3), false},
+      {"map2-mapped.tga", TgaOf(2, 1, 8, 5, 3), true},
+      {"map2-truecolour.tga", TgaOf(2, 2, 24, 6, 2), true},
+      {"map2-grey.tga", TgaOf(2, 3, 8, 5, 3), true},
+      {"map2-packed16.tga", TgaOf(2, 10, 16, 5, 3), true},
+      {"map2-packedgrey.tga", TgaOf(2, 11, 8, 4, 7), true},
+      {"map2-256.tga", TgaOf(2, 1, 8, 5, 3, 256), true},
+      {"map2-257.tga", TgaOf(2, 1, 8, 5, 3, 257), false},
+      {"map2-truecolour8.tga", TgaOf(2, 2, 8, 5, 3), false},
+      {"map2-righttoleft.tga", TgaOf(2, 2, 24, 5, 3, 2, 0x30), false},
+      {"map3-mapped.tga", TgaOf(3, 1, 8, 5, 3), true},
+      {"map3-truecolour15.tga", TgaOf(3, 2, 15, 5, 3), true},
+      {"map255-packed.tga", TgaOf(255, 9, 8, 3, 9), true},
+      {"map255-truecolour.tga", TgaOf(255, 2, 32, 5, 3), true},
+      {"map255-type4.tga", TgaOf(255, 4, 8, 5, 3), false},
+  };
+  for (const Row& row : rows) {
+    const std::string path = (mWork / "assets" / row.file).string();
+    WriteFileBytes(path, row.bytes);
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    ASSERT_EQ(decoded != nullptr, row.decodes) << row.file << ": " << IMG_GetError();
+    long long w = -1, h = -1;
+    EXPECT_EQ(ReadImageHeaderSize(row.bytes, w, h, row.file), row.decodes) << row.file;
+    RefPtr<TTexture> picture = GetTexture(row.file);
+    EXPECT_EQ(static_cast<bool>(picture), row.decodes) << row.file;
+    if (decoded) {
+      EXPECT_EQ(w, decoded->w) << row.file;
+      EXPECT_EQ(h, decoded->h) << row.file;
+      if (picture) {
+        EXPECT_EQ(picture->GetWidth(), static_cast<uint32_t>(decoded->w)) << row.file;
+        EXPECT_EQ(picture->GetHeight(), static_cast<uint32_t>(decoded->h)) << row.file;
+      }
+      SDL_FreeSurface(decoded);
     }
   }
   EXPECT_EQ(Log(), "");
@@ -503,6 +573,10 @@ TEST_F(ImageHeaderTest, HugeDeclaredImagesAreRefusedBeforeDecoding) {
                                    std::string("\0\x02\x02\x4c\x01\0;", 7);
   const std::string hiddenHeader =
       IlbmBytes(16, 2, 8, IffChunk("CAMG", Be32(0) + IffChunk("BMHD", BmhdBytes(30000, 30000, 8))));
+  std::string tgaMap2 = TgaOf(2, 1, 8, 1, 1);
+  tgaMap2.replace(12, 4, Le16(60000) + Le16(60000));
+  std::string tgaMap2Cells = TgaOf(2, 1, 8, 1, 1);
+  tgaMap2Cells.replace(12, 4, Le16(4000) + Le16(4000));
   struct Row {
     const char* file;
     std::string bytes;
@@ -527,6 +601,10 @@ TEST_F(ImageHeaderTest, HugeDeclaredImagesAreRefusedBeforeDecoding) {
       // Within the sides, but more cells than a level holds: 16 MB as a surface.
       {"cells.gif", GifDeclaringBytes(4000, 4000), true, "4000 x 4000 is more than 1048576 cells"},
       {"cells.png", PgmBytes(4000, 4000), true, "4000 x 4000 is more than 1048576 cells"},
+      // A TGA whatever its colour-map type.
+      {"maptype.tga", tgaMap2, false, tooLarge},
+      {"levelmaptype.tga", tgaMap2, true, tooLarge},
+      {"cellsmaptype.tga", tgaMap2Cells, true, "4000 x 4000 is more than 1048576 cells"},
   };
   ASSERT_LE(pgm.size(), 35u);
   for (const Row& row : rows) {

@@ -484,8 +484,15 @@ TEST_F(PlayLevelTest, NoPresentedFrameShowsALevelsPictureInPart) {
 
 // A level picture may be in any indexed format the image loader reads: named for its format,
 // it plays with one cell per pixel in its palette's colours, a stroke paints a cell that shows
-// and is saved, and the map's thumbnail shows the painted cell.
-class LevelPictureFormatTest : public PlayLevelTest, public testing::WithParamInterface<const char*> {};
+// and is saved, and the map's thumbnail shows the painted cell. A TGA's colour map is read
+// whatever its map type but 0, as the loader reads it.
+struct LevelPictureFormat {
+  const char* name;
+  const char* extension;
+  char tgaMapType;
+};
+class LevelPictureFormatTest : public PlayLevelTest,
+                               public testing::WithParamInterface<LevelPictureFormat> {};
 
 TEST_P(LevelPictureFormatTest, ALevelPictureInTheFormatPlaysWithItsCellsAndThumbnail) {
   const int kWidth = 10, kHeight = 8;
@@ -494,13 +501,14 @@ TEST_P(LevelPictureFormatTest, ALevelPictureInTheFormatPlaysWithItsCellsAndThumb
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
       indices[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>((x / 3 + y / 2) % 4);
-  const std::string format = GetParam();
+  const std::string format = GetParam().extension;
   TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
   ASSERT_NE(level, nullptr);
   level->mPath = std::filesystem::path(level->mPath).replace_extension(format).generic_string();
-  WriteFileBytes((mWork / "assets/textures" / level->mPath).string(),
-                 format == "gif" ? GifBytes(kWidth, kHeight, palette, indices)
-                                 : TgaBytes(kWidth, kHeight, palette, indices));
+  std::string bytes = format == "gif" ? GifBytes(kWidth, kHeight, palette, indices)
+                                      : TgaBytes(kWidth, kHeight, palette, indices);
+  if (format == "tga") bytes[1] = GetParam().tgaMapType;
+  WriteFileBytes((mWork / "assets/textures" / level->mPath).string(), bytes);
 
   OpenFirstLevel();
   if (HasFatalFailure()) return;
@@ -560,7 +568,13 @@ TEST_P(LevelPictureFormatTest, ALevelPictureInTheFormatPlaysWithItsCellsAndThumb
   EXPECT_EQ(Log().find("has no cells to paint"), std::string::npos) << Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(IndexedFormats, LevelPictureFormatTest, testing::Values("gif", "tga"));
+INSTANTIATE_TEST_SUITE_P(IndexedFormats, LevelPictureFormatTest,
+                         testing::Values(LevelPictureFormat{"gif", "gif", 0},
+                                         LevelPictureFormat{"tga", "tga", 1},
+                                         LevelPictureFormat{"tgaMapType2", "tga", 2}),
+                         [](const testing::TestParamInfo<LevelPictureFormat>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 

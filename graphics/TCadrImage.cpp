@@ -1,6 +1,7 @@
 #include "graphics/TCadrImage.h"
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -229,8 +230,8 @@ bool TTimeCadrImage::Update(float seconds) {
     mFrameTimer.Update(seconds);
     if (mFrameTimer.mRunning) return false;
   }
-  // A playing entry lies within the times or one past them (as loaded too): the step stays in
-  // the int32 range.
+  // A playing entry is -1 or more and below the int32 limit (as loaded too): the step stays in
+  // range, and an entry past the last takes the first again.
   ++mTimeEntry;
   if (static_cast<size_t>(mTimeEntry) >= mFrameTimes.size()) {
     if (mLoopsLeft != -1) {
@@ -280,9 +281,10 @@ bool TTimeCadrImage::LoadState(TBaseBuffer& buffer) {
   bool playing = buffer.ReadBool();
   int32_t entry = buffer.ReadInt32();
   if (buffer.ReadPastEnd()) return false;
-  // A finished play saves the entry one past the last time; a stopped one never reads its entry
-  // (a restart takes the first), so only a playing one needs it to name an entry or that end.
-  if (playing && (entry < 0 || static_cast<size_t>(entry) > mFrameTimes.size() || frameCounter < 0 ||
+  // A stopped animation never reads its entry (a restart takes the first). A playing one steps
+  // to the next entry before it reads one, and past the last it takes the first again: only an
+  // entry that would step to before the first, or past the int32 range, cannot play.
+  if (playing && (entry < -1 || entry == INT32_MAX || frameCounter < 0 ||
                   static_cast<size_t>(frameCounter) >= mFrames.size())) {
     GetLog()->Print("timed frame animation state names entry %d, frame %d", entry, frameCounter);
     return false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "app/TBaseBuffer.h"
@@ -349,9 +351,38 @@ TEST(TimeCadrImageTest, SavedRecordIs30BytesAndChecksItsIndexes) {
   EXPECT_TRUE(copy.mFrameTimer.mRunning);
   EXPECT_FLOAT_EQ(copy.mImage.mRenderParams.mSourceX, 8.0f);
 
-  std::vector<uint8_t> bad = buffer.Data();
-  bad[26] = 4;  // time entry 4 of 3
-  TBufferBin damaged;
-  for (uint8_t b : bad) damaged.WriteByte(b);
-  EXPECT_FALSE(copy.LoadState(damaged));
+  // A playing entry steps on before it is read, and past the last takes the first again: every
+  // entry from -1 up plays, and only one that would step before the first or out of the int32
+  // range is refused.
+  struct EntryCase {
+    int32_t entry;
+    bool loads;
+  } entries[] = {{-1, true},  {2, true},          {3, true},
+                 {4, true},   {1000000, true},    {INT32_MAX - 1, true},
+                 {-2, false}, {INT32_MIN, false}, {INT32_MAX, false}};
+  for (const EntryCase& c : entries) {
+    std::vector<uint8_t> edited = buffer.Data();
+    for (int i = 0; i < 4; ++i)
+      edited[26 + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.entry) >> (8 * i));
+    TBufferBin bytes;
+    for (uint8_t b : edited) bytes.WriteByte(b);
+    TTimeCadrImage loaded;
+    loaded.mSheetWidth = 24;
+    loaded.SetFrames(3, 8, 8, 0.0f);
+    loaded.LoadFrameTimes(doc.RootElement());
+    ASSERT_EQ(loaded.LoadState(bytes), c.loads) << c.entry;
+    if (!c.loads) continue;
+    // It plays on: the next step shows frame 2 and, from an entry past the last (or -1 stepping
+    // to 0), times it with an entry of the times.
+    EXPECT_FALSE(loaded.Update(0.5f)) << c.entry;
+    EXPECT_TRUE(loaded.mTPlaying) << c.entry;
+    EXPECT_EQ(loaded.mFrameCounter, 2) << c.entry;
+    EXPECT_TRUE(loaded.mFrameTimer.mRunning) << c.entry;
+    TBufferBin saved;
+    loaded.SaveState(saved);
+    const int32_t entry =
+        static_cast<int32_t>(saved.Data()[26] | saved.Data()[27] << 8 | saved.Data()[28] << 16 |
+                             static_cast<uint32_t>(saved.Data()[29]) << 24);
+    EXPECT_EQ(entry, c.entry >= 2 ? 0 : c.entry + 1) << c.entry;
+  }
 }

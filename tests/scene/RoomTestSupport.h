@@ -81,6 +81,20 @@ class RoomTest : public TestFolders {
     return rgba;
   }
 
+  // The runner's whole frame as RGBA bytes, row after row (empty, with a failure, without one).
+  std::vector<uint8_t> FrameBytes() {
+    std::vector<uint8_t> pixels;
+    SDL_Surface* shot = mRunner->Capture();
+    EXPECT_NE(shot, nullptr);
+    if (!shot) return pixels;
+    for (int y = 0; y < shot->h; ++y) {
+      const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
+      pixels.insert(pixels.end(), row, row + shot->w * 4);
+    }
+    SDL_FreeSurface(shot);
+    return pixels;
+  }
+
   std::unique_ptr<TRoomRunner> mRunner;
   std::string mError;
   std::vector<std::string> mDebugLines;

@@ -155,14 +155,7 @@ class SavedTracksAndFramesStateTest : public RoomTest {
     }
     EXPECT_EQ(Run("wait 1\n"), 0) << mError;
     played.record = Record(id, effector);
-    SDL_Surface* shot = mRunner->Capture();
-    EXPECT_NE(shot, nullptr);
-    if (!shot) return played;
-    for (int y = 0; y < shot->h; ++y) {
-      const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
-      played.frame.insert(played.frame.end(), row, row + shot->w * 4);
-    }
-    SDL_FreeSurface(shot);
+    played.frame = FrameBytes();
     return played;
   }
 };

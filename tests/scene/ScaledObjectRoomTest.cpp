@@ -119,18 +119,7 @@ TEST_F(ScaledObjectRoomTest, PixelsWiderThanTheRoomDrawAsSdlShowsThemAtOnce) {
   PutRgba(pair, 1, 0, TestRgba{0, 255, 0, 255});
   ASSERT_TRUE(SaveSurfacePng(pair, path));
   SDL_FreeSurface(pair);
-  auto frame = [this]() {
-    std::vector<uint8_t> pixels;
-    SDL_Surface* shot = mRunner->Capture();
-    EXPECT_NE(shot, nullptr);
-    if (!shot) return pixels;
-    for (int y = 0; y < shot->h; ++y) {
-      const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
-      pixels.insert(pixels.end(), row, row + shot->w * 4);
-    }
-    SDL_FreeSurface(shot);
-    return pixels;
-  };
+  auto frame = [this]() { return FrameBytes(); };
 
   // The description's 1500, against SDL's own copy of the whole picture.
   ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>

@@ -444,14 +444,7 @@ TEST_F(TRoomStateTest, ValuesReadInTheirOwnWayLoadPlayAndSaveBack) {
     played.atOnce = Save();
     EXPECT_EQ(Run("wait 0.5\n"), 0) << mError;
     played.after = Save();
-    SDL_Surface* shot = mRunner->Capture();
-    EXPECT_NE(shot, nullptr);
-    if (!shot) return played;
-    for (int y = 0; y < shot->h; ++y) {
-      const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
-      played.frame.insert(played.frame.end(), row, row + shot->w * 4);
-    }
-    SDL_FreeSurface(shot);
+    played.frame = FrameBytes();
     return played;
   };
 
@@ -591,15 +584,7 @@ TEST_F(TRoomStateTest, HandEditedStatesLoadPlayDrawAndSaveBackAsTheyRead) {
     EXPECT_EQ(Run("hit " + at + "\nclick " + at + "\nwait 0.5\n"), 0) << mError;
     played.note = Room()->GetNote();
     EXPECT_TRUE(HasLine("hit " + at + " mover"));
-    SDL_Surface* shot = mRunner->Capture();
-    EXPECT_NE(shot, nullptr);
-    if (shot) {
-      for (int y = 0; y < shot->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
-        played.frame.insert(played.frame.end(), row, row + shot->w * 4);
-      }
-      SDL_FreeSurface(shot);
-    }
+    played.frame = FrameBytes();
     played.after = Save();
     played.loadsAgain = LoadBytes(played.after) && Save() == played.after;
     return played;

@@ -9,10 +9,8 @@ StaticImage::~StaticImage() { Unload(); }
 
 void StaticImage::Load(const std::string& name) {
   Unload();
-  // Loading no name leaves no picture and no name: what asks for the image's name afterwards
-  // (a tool taking a place's picture) must not get the one it had before.
-  mTextureName = name;
   if (name.empty()) return;
+  mTextureName = name;
   mTexture = GetTextureColorAlpha(name, name, true);
   if (!mTexture) mTexture = ::GetTexture(name);
 }

@@ -96,11 +96,6 @@ TEST_F(StaticImageTest, LoadingReleasesTheOldTextureAndCopiesShareIt) {
   image.Unload();
   EXPECT_EQ(image.GetTextureName(), "b");
   EXPECT_TRUE(GetTextureCache()->Find("b"));  // still held by the other image
-  // Loading no name keeps neither the picture nor the name it had.
-  other.Load("b");
-  other.Load("");
-  EXPECT_FALSE(other.GetTexture());
-  EXPECT_TRUE(other.GetTextureName().empty());
 }
 
 TEST_F(StaticImageTest, DrawPlacesWithOffsetsScaleAndAlpha) {

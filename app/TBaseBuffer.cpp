@@ -31,6 +31,11 @@ int gExactFloats = 0;
 // The bit counters are int: a file past this many bytes would overflow them.
 const int kMaxFileBytes = std::numeric_limits<int32_t>::max() / 8;
 
+// What ReadFloat gives for v thousandths.
+float ThousandthsReadBack(int32_t thousandths) { return static_cast<float>(thousandths / 1000.0); }
+
+bool FitsInt32(double value) { return value >= -2147483648.0 && value <= 2147483647.0; }
+
 }  // namespace
 
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size) {
@@ -44,17 +49,32 @@ bool TBaseBuffer::LoadFromFile(const std::string&, bool, uint32_t) { return fals
 
 int32_t FloatToThousandths(float value) {
   if (std::isnan(value)) return 0;
-  // Exact in double: a float's 24 significant bits times the 10 of 1000.
-  const double scaled = static_cast<double>(value) * 1000.0;
-  const double nearest = std::round(scaled);
-  // The float read back for v thousandths is within half its own spacing of v / 1000.
-  const float magnitude = std::fabs(value);
-  const double spacing =
-      static_cast<double>(std::nextafter(magnitude, std::numeric_limits<float>::infinity())) - magnitude;
-  const double thousandths = std::fabs(scaled - nearest) <= spacing * 500.0 ? nearest : std::trunc(scaled);
-  if (thousandths >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (thousandths <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(thousandths);
+  const float truncated = std::trunc(value * 1000.0f);
+  // Converting a float past the int32 range is undefined: those ends hold.
+  if (truncated >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (truncated <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  const int32_t saved = static_cast<int32_t>(truncated);
+  if (ThousandthsReadBack(saved) == value) return saved;
+  // A value loaded from v thousandths may lie a hair off v / 1000 and truncate to v - 1 (or, where
+  // a float spans several thousandths, to one that loads as another float): every save would move
+  // it again. Such a float saves as a v it loads from. The thousandths that load as one float are
+  // a run of whole numbers around value x 1000 (exact in double), so the nearest of them is the
+  // whole number just below or just above it.
+  const double exact = static_cast<double>(value) * 1000.0;
+  const double below = std::floor(exact);
+  const double above = std::ceil(exact);
+  const bool belowLoads = FitsInt32(below) && ThousandthsReadBack(static_cast<int32_t>(below)) == value;
+  const bool aboveLoads = FitsInt32(above) && ThousandthsReadBack(static_cast<int32_t>(above)) == value;
+  if (belowLoads && aboveLoads) {
+    // Halfway between them, the one toward zero, as truncation would.
+    const double belowGap = exact - below;
+    const double aboveGap = above - exact;
+    const bool takeAbove = aboveGap < belowGap || (aboveGap == belowGap && value < 0.0f);
+    return static_cast<int32_t>(takeAbove ? above : below);
+  }
+  if (belowLoads) return static_cast<int32_t>(below);
+  if (aboveLoads) return static_cast<int32_t>(above);
+  return saved;
 }
 
 TExactFloatsScope::TExactFloatsScope() { ++gExactFloats; }
@@ -161,7 +181,7 @@ float TBaseBuffer::ReadFloat() {
     std::memcpy(&value, &bits, sizeof value);
     return value;
   }
-  return static_cast<float>(stored / 1000.0);
+  return ThousandthsReadBack(stored);
 }
 
 std::string TBaseBuffer::ReadString() {

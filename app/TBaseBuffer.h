@@ -21,11 +21,11 @@
 // CRC-32, polynomial 0x04C11DB7, most significant bit first, no reflection, no final XOR.
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size);
 
-// The thousandths a float is saved as: value x 1000 truncated toward zero, except that a float
-// lying within its own precision of a whole thousandth is that thousandth. A value read back as
-// v / 1000 is the float nearest to it, which may lie a hair below v / 1000 and would truncate
-// to v - 1: saving what was loaded must give the same bytes. NaN gives 0; values beyond the
-// int32 range saturate. Every writer of thousandths goes through this.
+// The thousandths a float is saved as: value x 1000 computed in single precision, truncated
+// toward zero. The one exception is a float that ReadFloat gives for some v thousandths while
+// the truncation does not load back as that float: it saves as v (the v nearest value x 1000),
+// so saving what was loaded never moves it. NaN gives 0; values beyond the int32 range
+// saturate. Every writer of thousandths goes through this.
 int32_t FloatToThousandths(float value);
 
 // While one of these lives, WriteFloat and ReadFloat carry a float's own bits instead of its

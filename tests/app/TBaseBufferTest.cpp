@@ -8,6 +8,8 @@
 #include <csignal>
 #include <filesystem>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,13 +126,14 @@ TEST(TBaseBuffer, FloatsOutsideTheIntRangeSaturate) {
 
 // A value read back from v thousandths is the float nearest to v / 1000, which may lie a hair
 // below it: it saves as v again, for every v a float tells apart (below 16384 a float's spacing
-// is finer than a thousandth). A value between two
+// is finer than a thousandth). Past that several thousandths load as one value, and the value
+// saves as thousandths that load as it again: no save moves it. A value between two
 // thousandths still saves truncated toward zero.
 TEST(TBaseBuffer, ThousandthsReadBackSaveAsThemselves) {
-  // Every thousandth up to 1100 (523.061 among them), then a sample up to 16384.
+  // Every thousandth up to 2000 either way (523.061 among them), then a sample up to 16384.
   std::vector<int32_t> values;
-  for (int32_t v = -100000; v <= 1100000; ++v) values.push_back(v);
-  for (int32_t v = 1100000; v < 16384000; v += 997) values.push_back(v), values.push_back(-v);
+  for (int32_t v = -2000000; v <= 2000000; ++v) values.push_back(v);
+  for (int32_t v = 2000000; v < 16384000; v += 997) values.push_back(v), values.push_back(-v);
   TBaseBuffer saved;
   for (int32_t v : values) saved.WriteInt32(v);
   TBaseBuffer again;
@@ -143,18 +146,109 @@ TEST(TBaseBuffer, ThousandthsReadBackSaveAsThemselves) {
   }
   EXPECT_EQ(wrong, 0);
 
+  // Up to the int32 ends, where a float holds a quarter of a unit or more.
+  std::vector<int32_t> wide = {2147483647, -2147483647 - 1};
+  for (int32_t v = 16384000; v < 2147383647; v += 9973) wide.push_back(v), wide.push_back(-v);
+  for (int32_t v = 2147383647; v < 2147483647; ++v) wide.push_back(v), wide.push_back(-v);
+  for (int32_t v : wide) {
+    TBaseBuffer loaded;
+    loaded.WriteInt32(v);
+    const float value = loaded.ReadFloat();
+    TBaseBuffer resaved;
+    resaved.WriteFloat(value);
+    const int32_t back = resaved.ReadInt32();
+    TBaseBuffer reloaded;
+    reloaded.WriteInt32(back);
+    if (reloaded.ReadFloat() != value && ++wrong <= 5)
+      ADD_FAILURE() << v << " loads as " << value << ", saves as " << back << " which loads as another value";
+    if ((v == 2147483647 || v == -2147483647 - 1) && back != v)
+      ADD_FAILURE() << v << " saved back as " << back;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A float is saved as value x 1000 computed in single precision and truncated toward zero. The
+// only floats that save otherwise are those a load of v thousandths gives where the truncation
+// would load as another value: they save as v.
+TEST(TBaseBuffer, SavedThousandthsAreTheSinglePrecisionTruncation) {
   const struct {
     float value;
     int32_t saved;
-  } between[] = {{0.0015f, 1},       {-0.0015f, -1},      {12.3456f, 12345},       {-12.3456f, -12345},
-                 {0.0009f, 0},       {523.0614f, 523061}, {1.9999f, 1999},         {0.0f, 0},
-                 {std::nanf(""), 0}, {3e9f, 2147483647},  {-3e9f, -2147483647 - 1}};
-  for (const auto& c : between) {
+  } table[] = {
+      {0.0015f, 1},
+      {-0.0015f, -1},
+      {12.3456f, 12345},
+      {-12.3456f, -12345},
+      {0.0009f, 0},
+      {-0.0009f, 0},
+      {523.0614f, 523061},
+      {1.9999f, 1999},
+      {0.0f, 0},
+      // 1000042.96875 exactly, 1000043 in single precision: no load gives this float.
+      {0x1.f4058p+9f, 1000043},
+      {-0x1.f4058p+9f, -1000043},
+      {0x1.f4072ap+9f, 1000056},
+      {std::nanf(""), 0},
+      {3e9f, 2147483647},
+      {-3e9f, -2147483647 - 1},
+      {std::numeric_limits<float>::infinity(), 2147483647},
+      {-std::numeric_limits<float>::infinity(), -2147483647 - 1},
+  };
+  for (const auto& c : table) {
     TBaseBuffer buffer;
     buffer.WriteFloat(c.value);
     EXPECT_EQ(buffer.ReadInt32(), c.saved) << c.value;
-    EXPECT_EQ(FloatToThousandths(c.value), c.saved) << c.value;
   }
+
+  // Values loaded from v whose truncation would save as another: 8388.01074 x 1000 is
+  // 8388010.74, and -2097149.375 truncates (single precision) to thousandths that load as
+  // -2097149.25.
+  const struct {
+    int32_t loadedFrom;
+    int32_t saved;
+  } loads[] = {{8388011, 8388011},
+               {-8388011, -8388011},
+               {-2097149437, -2097149375},
+               {2097149437, 2097149375},
+               {2147483647, 2147483647}};
+  for (const auto& c : loads) {
+    TBaseBuffer buffer;
+    buffer.WriteInt32(c.loadedFrom);
+    TBaseBuffer resaved;
+    resaved.WriteFloat(buffer.ReadFloat());
+    EXPECT_EQ(resaved.ReadInt32(), c.saved) << c.loadedFrom;
+  }
+
+  // Every float in [1000, 1010) and [8380, 8400), either sign.
+  const struct {
+    float from, to;
+  } ranges[] = {{1000.0f, 1010.0f}, {8380.0f, 8400.0f}, {-1010.0f, -1000.0f}, {-8400.0f, -8380.0f}};
+  int departures = 0;
+  int wrong = 0;
+  for (const auto& range : ranges) {
+    // What a load gives for every thousandth in the range.
+    const int32_t first = static_cast<int32_t>(range.from * 1000.0f) - 1;
+    const int32_t last = static_cast<int32_t>(range.to * 1000.0f) + 1;
+    TBaseBuffer stored;
+    for (int32_t v = first; v <= last; ++v) stored.WriteInt32(v);
+    std::map<float, int32_t> loadedFrom;
+    for (int32_t v = first; v <= last; ++v) loadedFrom[stored.ReadFloat()] = v;
+
+    std::vector<float> floats;
+    for (float f = range.from; f < range.to; f = std::nextafter(f, range.to)) floats.push_back(f);
+    TBaseBuffer saved;
+    for (float f : floats) saved.WriteFloat(f);
+    for (float f : floats) {
+      const int32_t truncated = static_cast<int32_t>(std::trunc(f * 1000.0f));
+      auto load = loadedFrom.find(f);
+      const int32_t expected = load != loadedFrom.end() ? load->second : truncated;
+      if (expected != truncated) ++departures;
+      const int32_t got = saved.ReadInt32();
+      if (got != expected && ++wrong <= 5) ADD_FAILURE() << f << " saved as " << got << ", not " << expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(departures, 0);  // the sweep holds floats where a load and the truncation part
 }
 
 // While a TExactFloatsScope lives, a float takes the same four bytes but comes back bit for bit;

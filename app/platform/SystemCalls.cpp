@@ -223,11 +223,34 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+// Takes the room a file growing to `size` bytes needs before a byte of it is written: a full
+// disk met half-way would leave the file neither old nor new, and the next start would set it
+// aside. Where the room cannot be had the file is left as it was, its length too (a reservation
+// that failed part-way may have lengthened it). A file system that cannot reserve room at all
+// is written as before: refusing there would refuse every save that grows a file, where a full
+// disk is the rare case. False with errno set when the file must not be written.
+bool ReserveRoom(int fd, const struct stat& st, size_t size) {
+  if (static_cast<unsigned long long>(size) <= static_cast<unsigned long long>(st.st_size)) return true;
+  int reserved = 0;
+  do {
+    reserved = posix_fallocate(fd, 0, static_cast<off_t>(size));
+  } while (reserved == EINTR);
+  if (reserved == 0 || reserved == EINVAL || reserved == EOPNOTSUPP) return true;
+  struct stat now;
+  if (fstat(fd, &now) == 0 && now.st_size != st.st_size) {
+    const int kept = ftruncate(fd, st.st_size);
+    (void)kept;  // the reservation's own failure is what the caller reports
+  }
+  errno = reserved;
+  return false;
+}
+
 // Writes the regular file at the path in place, as opening it for writing would: its owner,
-// group and permissions stay. The bytes go over the old ones first and the file is cut to their
-// length after, so a file that does not grow needs no new room on the disk. False with errno set
-// when it cannot be opened for writing (or is not a regular file) or a step fails; `opened` says
-// whether it was opened (and so may be part written).
+// group and permissions stay. A file that grows has its room reserved first; the bytes go over
+// the old ones and the file is cut to their length after, so a file that does not grow needs no
+// new room on the disk. False with errno set when it cannot be opened for writing (or is not a
+// regular file) or a step fails; `opened` says whether it was opened (and so may be part
+// written).
 bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* opened) {
   *opened = false;
   const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -239,8 +262,8 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
     errno = EINVAL;
     written = false;
   }
-  written =
-      written && WriteAll(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  written = written && ReserveRoom(fd, st, size) && WriteAll(fd, data, size) &&
+            ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
   const int saved = errno;
   if (close(fd) != 0 && written) return false;
   errno = saved;

@@ -1,8 +1,11 @@
 #include "app/TBaseBuffer.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/TLog.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -580,6 +584,85 @@ TEST_F(TBufferBinFiles, WriteFailingPartWayKeepsTheOldFileWhole) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   EXPECT_NE(ReadFileBytes(UserFolder() + "/log.txt").find("save failed user:big.dat: write failed"),
             std::string::npos);
+}
+
+// Where no temporary file can be made beside a file (a folder the player may not write), a save
+// writes the file where it stands. One that makes it longer and meets a full disk (here the
+// file-size limit, which refuses room as a full disk does) leaves the file as it was, every byte
+// and its length, and fails; one that fits is written.
+TEST_F(TBufferBinFiles, AnInPlaceSaveThatMeetsAFullDiskLeavesTheFileAsItWas) {
+  // Run as the superuser, the save runs as a player whom the read-only folder stops.
+  const bool superuser = geteuid() == 0;
+  const uid_t player = 54321;
+  std::string old;
+  for (int i = 0; i < 16 * 1024; ++i) old += "old" + std::string(1, static_cast<char>('a' + i % 26));
+  const rlim_t limit = old.size() + 100;
+  const struct {
+    const char* what;
+    int values;
+    bool saved;
+  } cases[] = {
+      {"grows past the room there is", 32 * 1024, false},
+      {"grows within the room there is", 16 * 1024 + 8, true},
+  };
+  const std::string folder = UserFolder() + "/saves";
+  const std::string file = folder + "/grow.dat";
+  GetLog();  // opened here: the player may not make it in the read-only folder
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    WriteFileBytes(file, old);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+    if (superuser) {
+      ASSERT_EQ(lchown(mRoot.c_str(), player, player), 0);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(mRoot))
+        ASSERT_EQ(lchown(entry.path().c_str(), player, player), 0) << entry.path();
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    TBufferBin buffer;
+    for (int i = 0; i < c.values; ++i) buffer.WriteInt32(i);
+    const std::vector<uint8_t> saves = buffer.FileBytes(true, 0);
+    ASSERT_LT(old.size(), saves.size());
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (superuser && (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0)) _exit(2);
+      std::signal(SIGXFSZ, SIG_IGN);  // a write or reservation past the limit then fails with EFBIG
+      rlimit room{};
+      getrlimit(RLIMIT_FSIZE, &room);
+      room.rlim_cur = limit;
+      if (setrlimit(RLIMIT_FSIZE, &room) != 0) _exit(2);
+      _exit(buffer.SaveToFile("user:saves/grow.dat", true, 0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "the player's ids or the file-size limit could not be taken";
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(WEXITSTATUS(status) == 0, c.saved);
+    const std::string now = ReadFileBytes(file);
+    const std::string expected = c.saved ? std::string(saves.begin(), saves.end()) : old;
+    EXPECT_EQ(now.size(), expected.size());
+    EXPECT_TRUE(now == expected) << "the file holds other bytes";
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written where it stands";
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "nothing left beside it";
+  }
+  const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
+  EXPECT_NE(
+      log.find("save failed user:saves/grow.dat: cannot create temporary file; writing in place failed: "
+               "File too large"),
+      std::string::npos)
+      << log;
+  EXPECT_NE(log.find("saved user:saves/grow.dat in place"), std::string::npos) << log;
 }
 
 TEST_F(TBufferBinFiles, SaveReplacesTheFileAtomically) {

@@ -133,8 +133,8 @@ TEST(TArcMotionTest, SavedAngleTakesOneStepUnlessAWholeTurnOrTheSavedBitsForbidI
       {"a start past two turns, first frame", 1000.0f, 1100.0f, true, 10.0f, 1, 640166, false},
       {"a start past two turns, second frame", 1000.0f, 1100.0f, true, 10.0f, 2, 280333, false},
       {"a start below a turn backwards", -1000.0f, -1100.0f, false, 10.0f, 1, -640166, false},
-      // Its thousandths fit: the single step stands.
-      {"a start just inside the saved bits", 2147000.0f, 2147100.0f, true, 10.0f, 1, 2146640250, false},
+      // Its thousandths fit: the single step stands (2,146,640.25 x 1000 in single precision).
+      {"a start just inside the saved bits", 2147000.0f, 2147100.0f, true, 10.0f, 1, 2146640256, false},
       // 500 degrees a frame, backwards.
       {"a whole turn and more a frame", 0.0f, 60.0f, false, 0.01f, 12, 0, true},
       // Its thousandths would not fit 32 bits.

@@ -313,9 +313,10 @@ TEST_F(TRoomStateTest, ObjectAlphaDrawTypeCountersHintIndicesAndFlagsLoadAsStore
     std::vector<uint8_t> value;
     std::vector<uint8_t> savedAs;  // when it saves back otherwise than written
   } cases[] = {
-      // Floats read back to the nearest float of the thousandths: 2,147,482.648 is 2,147,482.75.
-      {"alpha 2,147,482.648", 1, {0x18, 0xFC, 0xFF, 0x7F}, {0x7E, 0xFC, 0xFF, 0x7F}},
-      {"alpha -2,147,482.648", 1, {0xE8, 0x03, 0x00, 0x80}, {0x82, 0x03, 0x00, 0x80}},
+      // Floats read back to the nearest float of the thousandths: 2,147,482.648 is 2,147,482.75,
+      // which saves as its thousandths in single precision, 2,147,482,752.
+      {"alpha 2,147,482.648", 1, {0x18, 0xFC, 0xFF, 0x7F}, {0x80, 0xFC, 0xFF, 0x7F}},
+      {"alpha -2,147,482.648", 1, {0xE8, 0x03, 0x00, 0x80}, {0x80, 0x03, 0x00, 0x80}},
       {"alpha 1.001", 1, {0xE9, 0x03, 0, 0}, {}},
       {"alpha -0.001", 1, {0xFF, 0xFF, 0xFF, 0xFF}, {}},
       {"alpha 0.5", 1, {0xF4, 0x01, 0, 0}, {}},

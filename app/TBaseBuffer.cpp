@@ -56,10 +56,10 @@ int32_t FloatToThousandths(float value) {
   const int32_t saved = static_cast<int32_t>(truncated);
   if (ThousandthsReadBack(saved) == value) return saved;
   // A value loaded from v thousandths may lie a hair off v / 1000 and truncate to v - 1 (or, where
-  // a float spans several thousandths, to one that loads as another float): every save would move
-  // it again. Such a float saves as a v it loads from. The thousandths that load as one float are
-  // a run of whole numbers around value x 1000 (exact in double), so the nearest of them is the
-  // whole number just below or just above it.
+  // one float stands for several thousandths, to one that loads as another float): every save
+  // would move it again. Such a float saves as a v it loads from. The thousandths that load as one
+  // float are a run of whole numbers around value x 1000 (exact in double): if any does, the
+  // whole number just below or just above it does, and the nearer of those is the nearest.
   const double exact = static_cast<double>(value) * 1000.0;
   const double below = std::floor(exact);
   const double above = std::ceil(exact);

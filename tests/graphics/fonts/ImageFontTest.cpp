@@ -132,6 +132,31 @@ TEST_F(ImageFontTest, LayerMetricsAreReadAsWrittenAndPlaceTheGlyphs) {
     EXPECT_EQ(Pixel(c.left, c.top), (TestRgba{255, 255, 255, 255})) << c.metrics;
     EXPECT_EQ(Pixel(c.left + 3, c.top + 7), (TestRgba{255, 255, 255, 255})) << c.metrics;
   }
+  // A glyph the metrics place past the int32 range lies off every screen: it is not wrapped
+  // round onto it. Each row's last glyph lands 2^32 pixels and a few from the screen's origin.
+  struct Far {
+    const char* metrics;
+    int32_t x, y;
+    const wchar_t* text;
+    int onScreen;  // glyphs drawn: the first one, at (0, 10), or none
+  } far[] = {
+      {"LayerSetSpacing Main 2147483647", 0, 18, L"AAA", 1},            // third pen 2^32 + 10
+      {"LayerSetOffset Main (-2147483638 0)", INT32_MIN, 18, L"A", 0},  // 10 - 2^32
+      {"LayerSetAscent Main -20; LayerSetOffset Main (0 2147483647)", 0, INT32_MAX, L"A", 0},
+      {"LayerSetAscent Main 2147483647; LayerSetOffset Main (0 20)", 0, INT32_MIN, L"A", 0},
+  };
+  for (const Far& c : far) {
+    ImageFont& font = Make(std::string(kBaseFont) + c.metrics);
+    ASSERT_TRUE(font.GetData()->mLoaded) << c.metrics;
+    const uint32_t white = 0xFFFFFFFFu;
+    const std::wstring text = c.text;
+    mTarget->Clear(0, 0, 0, 255);
+    font.DrawTextW(c.x, c.y, &text, &white, nullptr, true);
+    EXPECT_EQ(mTarget->CountNot(kBlack), 32 * c.onScreen) << c.metrics;
+    if (c.onScreen) {
+      EXPECT_EQ(Pixel(0, 10), (TestRgba{255, 255, 255, 255})) << c.metrics;
+    }
+  }
   const FontLayer& layer =
       *Make(std::string(kBaseFont) +
             "LayerSetAscentPadding Main -2147483648; LayerSetLineSpacingOffset Main 99999;"

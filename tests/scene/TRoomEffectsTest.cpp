@@ -93,10 +93,12 @@ TEST(RoomEffects, SparkleFieldSizeFollowsTheSignedArea) {
               std::max<int64_t>(0, std::min<int64_t>(frames, c.items)));
     for (size_t i = 0; i < field.mItems.GetCount(); ++i) {
       auto* sparkle = static_cast<TEffectRoomXoItemHint*>(field.mItems.GetObject(i));
-      ASSERT_GE(sparkle->mX - c.l, 0);
-      ASSERT_LT(sparkle->mX - c.l, width);
-      ASSERT_GE(sparkle->mY - c.t, 0);
-      ASSERT_LT(sparkle->mY - c.t, height);
+      const int64_t x = static_cast<int64_t>(sparkle->mX) - c.l;
+      const int64_t y = static_cast<int64_t>(sparkle->mY) - c.t;
+      ASSERT_GE(x, 0);
+      ASSERT_LT(x, width);
+      ASSERT_GE(y, 0);
+      ASSERT_LT(y, height);
     }
     field.Draw(1.0f);
   }

@@ -340,8 +340,6 @@ void TRoom::LoadObjectsResources(int arg) {
   for (TPocket* pocket : mPockets) {
     if (pocket->mLoadTexturesWithOwner) pocket->LoadObjectsResources(arg);
   }
-  // The room's own sounds play only once loaded: a prepared room is one that can be heard.
-  LoadSoundPlayList();
   LoadToolsResources(GlobalTools(), true, GetRootTag());
   if (mGlobalTools) {
     for (TTool* tool : *mGlobalTools) tool->LoadResources();
@@ -357,7 +355,6 @@ void TRoom::LoadObjectsResources(int arg) {
 void TRoom::FreeObjectsResources() {
   if (!mPrepared) return;
   TGameSpace::FreeObjectsResources();
-  UnloadSoundPlayList();
   ReleasePockets();
   for (ItemsList* list : mItemsLists) list->FreeResources();
   // The tools were tagged with the root tag when the room read them.

@@ -81,7 +81,7 @@ void EffectBlink::Draw(float parentAlpha) {
 
 // ---- sparkle field ----
 
-TEffectRoomXoItemHint::TEffectRoomXoItemHint(int32_t x, int32_t y) : mX(x), mY(y) {
+TEffectRoomXoItemHint::TEffectRoomXoItemHint(int64_t x, int64_t y) : mX(x), mY(y) {
   mImage.Load("textures/effect/particles");
   mImage.SetSourceRect(32.0f, 64.0f, 32.0f, 32.0f);
   mImage.SetPosition(static_cast<float>(x), static_cast<float>(y), true);
@@ -120,22 +120,24 @@ void TEffectRoomXoItemHint::Draw(float parentAlpha) {
 
 TEffectRoomXoHint::TEffectRoomXoHint(int32_t left, int32_t top, int32_t right, int32_t bottom)
     : mRect{left, top, right, bottom} {
-  // 64-bit: a large rectangle's area times 100 does not fit 32 bits.
+  // The sides in 64 bits; their product (up to 2^64) and its hundredfold in a double, exact up
+  // to 2^53, far past any count a field reaches. The count is then taken in single precision.
+  // Reversed on both axes the area is positive and the field sparkles; reversed on one it is
+  // negative, and the field stays empty.
   const int64_t width = static_cast<int64_t>(right) - left;
   const int64_t height = static_cast<int64_t>(bottom) - top;
-  if (width > 0 && height > 0) {
-    const double items = static_cast<double>(width * height * 100) / 10000.0 * 15.0 / 100.0;
-    mMaxItems = items >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(items);
-  }
+  const float area = static_cast<float>(static_cast<double>(width) * static_cast<double>(height) * 100.0);
+  mMaxItems = static_cast<int64_t>(area / 10000.0f * 15.0f / 100.0f);
 }
 
 bool TEffectRoomXoHint::Update(float dt) {
   if (static_cast<int64_t>(mItems.GetCount()) < mMaxItems) {
-    // mMaxItems > 0 only for a rectangle of positive width and height.
+    // mMaxItems > 0 only where both sides are non-zero. The remainder keeps the sign of Rand(),
+    // never negative: along a reversed side the sparkles fall from its start away from its end.
     const int64_t width = static_cast<int64_t>(mRect[2]) - mRect[0];
     const int64_t height = static_cast<int64_t>(mRect[3]) - mRect[1];
-    const int32_t x = static_cast<int32_t>(mRect[0] + Rand() % width);
-    const int32_t y = static_cast<int32_t>(mRect[1] + Rand() % height);
+    const int64_t x = mRect[0] + Rand() % width;
+    const int64_t y = mRect[1] + Rand() % height;
     mItems.Add(new TEffectRoomXoItemHint(x, y), 0.0f);
   }
   mItems.Update(dt);

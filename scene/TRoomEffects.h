@@ -53,7 +53,8 @@ class EffectBlink : public DrawObject {
 
 class TEffectRoomXoItemHint : public DrawObject {
  public:
-  TEffectRoomXoItemHint(int32_t x, int32_t y);
+  // 64-bit: beside a reversed rectangle at the int32 end a sparkle lies past that end.
+  TEffectRoomXoItemHint(int64_t x, int64_t y);
   void Draw(float parentAlpha) override;
   bool Update(float dt) override;
   bool IsFinished() override { return mFinished; }
@@ -62,8 +63,8 @@ class TEffectRoomXoItemHint : public DrawObject {
   TPulseAnimator mScalePulse;
   TPulseAnimator mAlphaPulse;
   TLineMover mRise;
-  int32_t mX = 0;
-  int32_t mY = 0;
+  int64_t mX = 0;
+  int64_t mY = 0;
   float mDelay = 0.0f;
   float mElapsed = 0.0f;
   bool mRising = false;
@@ -79,7 +80,7 @@ class TEffectRoomXoHint : public DrawObject {
 
   ObjectsManager mItems;  // owns the sparkles
   int32_t mRect[4] = {0, 0, 0, 0};
-  int32_t mMaxItems = 0;  // 0.15 sparkles per 100 square units
+  int64_t mMaxItems = 0;  // 0.15 sparkles per 100 square units (negative for a negative area)
 };
 
 class TSimpleTextImage;
@@ -111,8 +112,8 @@ void SetTipPanel(TTipPanel* panel);
 TTipPanel* GetTipPanel();
 
 // Asks the tip panel to show the text of `key` after `delay` seconds (an empty key hides an
-// active panel, marks an idle one to hide once shown, and leaves a hiding one alone). Nothing without a hidden-object profile whose settings enable tips, or without a
-// panel.
+// active panel, marks an idle one to hide once shown, and leaves a hiding one alone). Nothing without a
+// hidden-object profile whose settings enable tips, or without a panel.
 void ShowTip(const std::string& key, float delay);
 // A shown panel: its delay ends, it enters hiding, loses its key and text, stops fading in,
 // drops its back arrow and fades out from its alpha to 0.

@@ -23,7 +23,8 @@ tools/make_scenekinds_art.py):
   stripes       a scrolling texture window
   sparkles      a particle emitter over the right easel
   burst         a flash each time the menu opens
-  chime         a soft ping every 7 and 11 seconds
+  chime         a soft ping every 7 and 11 seconds (its sound, "menuchime", is in the game's
+                sounds.xml, made by tools/make_sounds.py)
 
 The room sets StopPrevMusic="0" so the menu's own music keeps playing when it is shown.
 
@@ -211,7 +212,6 @@ ROOM = """<?xml version="1.0" encoding="utf-8"?>
     <object type="blending_obj" id="burst" name="kinds/burst" x="1000" y="75" drawtype="1" onshow="1" time="0.4"/>
     <object type="delay_loops_sound" id="chime" sound="menuchime" delays="7,11" loop="-1" active="1"/>
   </Objects>
-  <sound id="menuchime" name="sounds/tip"/>
   <effector name="drift" loop="-1">
     <key id="x" time="0" value="80"/>
     <key id="x" time="10" value="1286"/>

@@ -296,6 +296,8 @@ SOUNDS_XML = """<?xml version="1.0" encoding="utf-8"?>
   <sound id="collection_item_catch" name="sounds/collection_item_catch"/>
   <sound id="tip" name="sounds/tip"/>
   <sound id="onwin" name="sounds/onwin"/>
+  <!-- The main menu room's chime: a room rings its sounds through this list. -->
+  <sound id="menuchime" name="sounds/tip"/>
 
   <voice id="gamename" name="sounds/gamename"/>
 </sounds>

@@ -101,6 +101,35 @@ TEST_F(ObjectHintRoomTest, TheHintEffectSparklesOverTheObjectAndEndsWhenItIsLock
   EXPECT_EQ(SparklePixels(), 0);
 }
 
+// A room author's object of negative width and height has a positive area: its field sparkles,
+// from its stored corner away from the far one. With one side negative the area is negative
+// and nothing sparkles.
+TEST_F(ObjectHintRoomTest, ObjectsOfNegativeSidesSparkleWhereTheirAreaIsPositive) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+      <object id="floor" x="0" y="700" w="10" h="10"/>
+      <object id="both" x="200" y="200" w="-100" h="-100" canrunxoeffect="1"/>
+      <object id="width" x="600" y="200" w="-100" h="100" canrunxoeffect="1"/>
+      <object id="height" x="1000" y="200" w="100" h="-100" canrunxoeffect="1"/>
+    </Objects></room>)"),
+            0);
+  HighlightingProfile profile;
+  ASSERT_EQ(Run("wait 1.5"), 0);
+  TRoom* room = mRunner->GetRoom();
+  for (const char* id : {"both", "width", "height"})
+    ASSERT_NE(room->FindObject(id)->mHintEffect, nullptr) << id;
+  // Each object's stored corner, what lies beyond it and what rises above it.
+  auto sparkles = [this](int left, int top) {
+    int count = 0;
+    for (int y = top - 120; y < top + 120; y += 2)
+      for (int x = left - 120; x < left + 120; x += 2)
+        if (Pixel(x, y).r > 100) ++count;
+    return count;
+  };
+  EXPECT_GT(sparkles(200, 200), 0);
+  EXPECT_EQ(sparkles(600, 200), 0);
+  EXPECT_EQ(sparkles(1000, 200), 0);
+}
+
 TEST_F(ObjectHintRoomTest, TheRoomsHintHighlightsItsTarget) {
   ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
       <object id="floor" x="0" y="700" w="10" h="10"/>

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -53,24 +56,51 @@ TEST(RoomEffects, BlinkWaitsInvisiblyThenTurnsGrowsAndFades) {
   later.Draw(1.0f);
 }
 
-TEST(RoomEffects, SparkleFieldSizeFollowsTheArea) {
+// The count is the area's, signed: a rectangle reversed on both axes has a positive area and
+// sparkles, along each side from its start away from its end (the remainder of a random number
+// is never negative); reversed on one axis, or without width or height, it stays empty.
+TEST(RoomEffects, SparkleFieldSizeFollowsTheSignedArea) {
   const struct {
-    int32_t l, t, r, b, items;
+    int32_t l, t, r, b;
+    int64_t items;
   } cases[] = {
       {0, 0, 100, 100, 15},
       {50, 50, 60, 60, 0},
-      {0, 0, 0, 500, 0},
-      {10, 10, 0, 0, 0},
+      {0, 0, 0, 500, 0},        // no width
+      {0, 0, 500, 0, 0},        // no height
+      {260, 340, 200, 300, 3},  // reversed on both axes
+      {100, 100, 0, 0, 15},
+      {0, 100, 100, 0, -15},  // reversed on one axis: a negative area
+      {100, 0, 0, 100, -15},
       {0, 0, 100000, 100000, 15000000},  // area x 100 does not fit 32 bits
+      {0, 0, 1017, 3549, 5414},          // 5413.9995, counted in single precision
+      // Sides of 2^32 - 1: the area does not fit 64 bits; reversed, the sparkles lie past the
+      // int32 end.
+      {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 27670114203598848},
+      {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 27670114203598848},
+      {INT32_MAX, 0, INT32_MIN, 1, -6442450},
   };
+  SeedRand(5);
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.l << "," << c.t << " - " << c.r << "," << c.b);
     TEffectRoomXoHint field(c.l, c.t, c.r, c.b);
-    EXPECT_EQ(field.mMaxItems, c.items) << c.r << "x" << c.b;
-    // No room: no position is drawn (no division by a zero width).
-    if (c.items == 0) {
-      EXPECT_FALSE(field.Update(kFrame));
-      EXPECT_EQ(field.mItems.GetCount(), 0u);
+    EXPECT_EQ(field.mMaxItems, c.items);
+    const int64_t width = std::abs(static_cast<int64_t>(c.r) - c.l);
+    const int64_t height = std::abs(static_cast<int64_t>(c.b) - c.t);
+    const int frames = 30;  // half a second: no sparkle has finished yet
+    for (int frame = 0; frame < frames; ++frame) EXPECT_FALSE(field.Update(kFrame));
+    EXPECT_EQ(static_cast<int64_t>(field.mItems.GetCount()),
+              std::max<int64_t>(0, std::min<int64_t>(frames, c.items)));
+    for (size_t i = 0; i < field.mItems.GetCount(); ++i) {
+      auto* sparkle = static_cast<TEffectRoomXoItemHint*>(field.mItems.GetObject(i));
+      const int64_t x = static_cast<int64_t>(sparkle->mX) - c.l;
+      const int64_t y = static_cast<int64_t>(sparkle->mY) - c.t;
+      ASSERT_GE(x, 0);
+      ASSERT_LT(x, width);
+      ASSERT_GE(y, 0);
+      ASSERT_LT(y, height);
     }
+    field.Draw(1.0f);
   }
 }
 

@@ -35,7 +35,7 @@ TEST_F(SoundAssetsTest, EverySoundTheGameAsksForIsThereAndOpens) {
                           "colorcomplete", "hint",         "timeup",         "levelcomplete",
                           "gotstar",       "drop_tool",    "need_tool",      "wrong",
                           "move",          "clockticking", "ho_item_found",  "collection_item_catch",
-                          "tip",           "onwin"};
+                          "tip",           "onwin",        "menuchime"};
   for (const char* id : sounds) {
     SharedPtr<TAlSoundInfo> entry = manager->GetSoundPlayList("sound")->FindSound(id);
     ASSERT_TRUE(entry) << id;

@@ -109,10 +109,12 @@ TEST_F(TMainMenuRoomTest, TwoFramesOneSecondApartDifferInTheRoomsArea) {
   EXPECT_EQ(DifferingPixels(first, second, SDL_Rect{600, 300, 160, 40}), 0);
 }
 
-// The room's own sound list is loaded when the menu prepares its room, so the room is heard:
-// its show sound plays on the game's sound manager, and the list is freed with the room.
-TEST_F(TMainMenuRoomTest, RoomSoundsAreLoadedWithTheRoomAndPlay) {
+// A room's own sound list is made when the room is read, but preparing the room does not load
+// it: the room's show sound, which only that list holds, plays nothing. Loading the room's
+// resources loads the list, and unloading them frees it.
+TEST_F(TMainMenuRoomTest, PreparingTheRoomLeavesItsOwnSoundsUnloadedAndSilent) {
   SetSceneSoundHook(nullptr);  // the real sound manager
+  mServices.LoadSounds();      // the game's own lists, as at start-up
   WriteText("assets/mainmenu.xml", R"(<room><Common name="mainmenu" showsound="roomchime" StopPrevMusic="0"/>
       <sound id="roomchime" name="sounds/tip"/></room>)");
   TMainMenu* menu = OpenMenu();
@@ -123,21 +125,28 @@ TEST_F(TMainMenuRoomTest, RoomSoundsAreLoadedWithTheRoomAndPlay) {
   ASSERT_TRUE(list);
   SharedPtr<TAlSoundInfo> chime = list->FindSound("roomchime");
   ASSERT_TRUE(chime);
+  EXPECT_EQ(chime->mHandle, 0u);
+  EXPECT_FALSE(sounds->IsSoundPlaying("roomchime"));
+  Run(1.0f);
+  EXPECT_EQ(chime->mHandle, 0u);
+  EXPECT_FALSE(sounds->IsSoundPlaying("roomchime"));
+  menu->mRoom.LoadResources(0);
   EXPECT_NE(chime->mHandle, 0u);
-  EXPECT_TRUE(sounds->IsSoundPlaying("roomchime"));
-  menu->mRoom.FreeObjectsResources();
+  menu->mRoom.UnloadResources();
   EXPECT_EQ(chime->mHandle, 0u);
 }
 
-// The shipped room's chime is one of the room's own sounds: the menu loads the room's list when
-// it prepares the room, and the chime rings on the game's sound manager at its first delay.
-TEST_F(TMainMenuRoomTest, ShippedRoomRingsItsOwnChime) {
+// The shipped room's chime is in the game's own sound list, loaded at start-up: it rings there at
+// its first delay, and the room makes no list of its own.
+TEST_F(TMainMenuRoomTest, ShippedRoomRingsItsChimeThroughTheGamesSoundList) {
   SetSceneSoundHook(nullptr);  // the real sound manager
   mServices.CreateSceneFactories();
+  mServices.LoadSounds();
   TMainMenu* menu = OpenMenu();
   TSoundManager* sounds = GetSoundManager();
   ASSERT_NE(sounds, nullptr);
-  SharedPtr<TSoundPlayList> list = sounds->GetSoundPlayList("mainmenu");
+  EXPECT_FALSE(sounds->GetSoundPlayList("mainmenu"));
+  SharedPtr<TSoundPlayList> list = sounds->GetSoundPlayList("sound");
   ASSERT_TRUE(list);
   SharedPtr<TAlSoundInfo> chime = list->FindSound("menuchime");
   ASSERT_TRUE(chime);

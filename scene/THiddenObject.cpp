@@ -4,12 +4,6 @@
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
 
-namespace {
-// The object's alpha from its animations: a fraction of full opacity (min and max alpha of the
-// description may send a fade past either end, which draws as that end).
-float UnitAlpha(float value) { return value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f; }
-}  // namespace
-
 THiddenObject::THiddenObject() {
   mVisible = false;
   mActive = false;
@@ -77,7 +71,7 @@ void THiddenObject::StartAnimation(bool keepTarget) {
       PlayStepSounds();
     }
   }
-  mAlpha = UnitAlpha(IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue());
+  mAlpha = IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue();
 }
 
 void THiddenObject::Activate(int32_t number, int32_t x, int32_t y) {
@@ -103,7 +97,7 @@ void THiddenObject::OnClicked(int32_t number, int32_t x, int32_t y) {
 bool THiddenObject::Update(float seconds) {
   TObject::Update(seconds);
   if (mAlphaAnimator.IsRunning() && mAlphaAnimator.Update(seconds)) {
-    mAlpha = UnitAlpha(mAlphaAnimator.GetValue());
+    mAlpha = mAlphaAnimator.GetValue();
     if (mAnimType == kFlipFlop) {
       if (mPause == 0.0f)
         StartAnimation(false);
@@ -115,7 +109,7 @@ bool THiddenObject::Update(float seconds) {
     }
   }
   if (!mPulse.mFinished && mPulse.Update(seconds)) {
-    mAlpha = UnitAlpha(mPulse.GetValue());
+    mAlpha = mPulse.GetValue();
     if (mAnimType == kFlashRepeat) {
       if (mPause == 0.0f)
         StartAnimation(false);
@@ -129,7 +123,7 @@ bool THiddenObject::Update(float seconds) {
   if (mPauseTimer.IsRunning() && mPauseTimer.Update(seconds)) {
     if (mAnimType == kFlipFlop || mAnimType == kFlashRepeat) StartAnimation(false);
   }
-  mAlpha = UnitAlpha(IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue());
+  mAlpha = IsFlash() ? mPulse.GetValue() : mAlphaAnimator.GetValue();
   return false;
 }
 

@@ -4,7 +4,9 @@
 //   flash           to maxalpha - alpha and back, then inactive and event 0 (again on each start)
 //   flipflop        between minalpha and maxalpha for as long as it is updated
 //   flashrepeat     flashes again and again
-// flipflop and flashrepeat wait "pause" seconds between runs. Saved after TObject's block:
+// flipflop and flashrepeat wait "pause" seconds between runs. The alpha is the animation's value
+// as it stands, past 1 or below 0 where the keys lead there (drawing takes the nearer end).
+// Saved after TObject's block:
 // active u8, type u8, target int32 thousandths, the pulse's state, the alpha animator (24 bytes);
 // a restored active object starts its animation again from its alpha toward the saved target.
 #pragma once

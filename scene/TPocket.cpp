@@ -223,10 +223,7 @@ bool TPocket::OnMouseMove(const TObjectMouseEvent& event) {
   return false;
 }
 
-void TPocket::OnSpaceMessage(int32_t dx, int32_t dy) {
-  for (TObject* object : mObjects) object->MoveBy(dx, dy);
-  for (TPocket* pocket : mPockets) pocket->OnSpaceMessage(dx, dy);
-}
+void TPocket::OnSpaceMessage(int32_t dx, int32_t dy) { TBaseRoom::OnSpaceMessage(dx, dy); }
 
 TPocket* TPocket::FindPocket(const std::string& name) { return FindPocketIn(*this, name); }
 
@@ -372,16 +369,12 @@ bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event) {
     return false;
   }
   // The whole pocket answers, not only its rectangle: its objects may lie outside it, and so
-  // may the pockets opened inside it. With a pocket open inside it, that pocket's own level
-  // answers for a press nobody took.
-  const bool innerOpen = open->mOpenPocket != nullptr;
+  // may the pockets opened inside it. A press nobody takes is told to whoever holds the room,
+  // at every level (the queue keeps one); the pocket stays open: closing it is the holder's call.
   const bool taken = open->OnMouseDown(event);
   space.mNote = open->mNote;
   if (taken) return true;
-  if (innerOpen) return false;
   PostGameEvent(MakeGameEvent("undoneclosepocket", 100, ""), false);
-  // The event is only a notice (no host closes pockets): a press outside the pocket closes it here.
-  if (!open->ContainsPointer(event.mX, event.mY)) ClosePocket(space, false);
   return false;
 }
 

@@ -47,7 +47,7 @@ class TPocket : public TRoom {
   TEffector* GetEffector(int index) override;  // the owner's
   int GetEffectorCount() override;
   bool OnMouseMove(const TObjectMouseEvent& event) override;
-  // Every object of the draw list moves by (dx, dy), and the pocket's own pockets with them.
+  // Every object of the draw list moves by (dx, dy); the pocket's own pockets stay where they are.
   void OnSpaceMessage(int32_t dx, int32_t dy) override;
   // Itself when the name is its own, else the first of its own pockets with that name.
   TPocket* FindPocket(const std::string& name) override;
@@ -109,11 +109,11 @@ void OnPocketEffectorDone(TRoom& space, TShowPocketEffector* effector);
 // after a tool) when it exists, belongs to the space, is closed and can be opened. True when
 // the object has the link.
 bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool);
-// A press while a pocket is open: the pocket gets it first, wherever it falls; a press that no
-// level takes posts "undoneclosepocket" (100) once, from the innermost open pocket, and, with no
-// host to act on it, closes that pocket when the press lies outside its rectangle. While the
-// pocket's closing animation runs it is still the open pocket but takes nothing: a press posts
-// "undoneclosepocket", answers false and reaches no object of the pocket or of the room.
+// A press while a pocket is open: the pocket gets it first, wherever it falls; each level that
+// the press passes untaken posts "undoneclosepocket" (100) and answers false. Nothing closes the
+// pocket here, inside its rectangle or outside it. While the pocket's closing animation runs it
+// is still the open pocket but takes nothing: a press posts "undoneclosepocket", answers false
+// and reaches no object of the pocket or of the room.
 bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event);
 // The pockets' part of the room's saved state: one nested buffer per pocket.
 void SavePocketsState(TRoom& space, TBaseBuffer& buffer);

@@ -589,15 +589,17 @@ bool TRoom::OnObjectTool(TObject* object, TTool* tool, int32_t flag) {
 }
 
 bool TRoom::OnToolsEntryDone(const TToolsEntries& entries, TObject* object, float delay) {
-  TBaseRoom::OnToolsEntryDone(entries, object, delay);
+  // The room's own steps (flags, the decision to close and its event) come before the host hears.
   RoomToolsEntriesDone(*this, entries, object);
+  TBaseRoom::OnToolsEntryDone(entries, object, delay);
   return false;
 }
 
 void TRoom::OnSpaceMessage(int32_t a, int32_t b) {
   if (a != 0 || b != 0) TBaseRoom::OnSpaceMessage(a, b);
-  // The pockets stand over the room's objects: they move with them.
-  for (TPocket* pocket : mPockets) pocket->OnSpaceMessage(a, b);
+  // Each pocket's objects move by the pocket's own place (its rectangle's x and y), whatever
+  // the room's offset.
+  for (TPocket* pocket : mPockets) pocket->OnSpaceMessage(pocket->mRect[0], pocket->mRect[1]);
 }
 
 void TRoom::HighlightObjects(bool on) { TBaseRoom::HighlightObjects(on); }

@@ -2,6 +2,8 @@
 // through a room run by the room runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -249,6 +251,107 @@ TEST_F(TObjectRoomTest, AlphaIsKeptAsWrittenAndDrawsAsTheNearestEndOfZeroToOne) 
   }
   EXPECT_NEAR(mRunner->GetRoom()->FindObject("fading")->mAlpha, 0.5f, 1e-5f);
   EXPECT_NEAR(Pixel(30, 210).r, 128, 2);
+}
+
+// A hidden object's alpha is its animation's value as it stands: past 1 or below 0 when its
+// alpha, "minalpha" and "maxalpha" lead there, whether it never animates (speed 0) or fades
+// there. Drawing takes it as the nearest end of 0..1, and the saved state carries it as it is.
+TEST_F(TObjectRoomTest, HiddenObjectAlphaIsItsAnimationsValueDrawnAsTheNearestEnd) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  struct Case {
+    const char* keys;
+    float kept;
+    int red;  // at the box's middle, over black
+  } cases[] = {{R"(alpha="1.5" speed="0")", 1.5f, 255},
+               {R"(alpha="2" speed="0")", 2.0f, 255},
+               {R"(alpha="-0.5" speed="0")", -0.5f, 0},
+               {R"(alpha="0" maxalpha="2" speed="0.5" active="1")", 2.0f, 255},
+               {R"(alpha="0.5" maxalpha="0" speed="0.5" active="1")", -0.5f, 0},
+               {R"(alpha="1.5" maxalpha="2" speed="0.25" animtype="flash" active="1")", 1.5f, 255}};
+  std::string objects;
+  int x = 20;
+  for (const Case& c : cases) {
+    objects += "<object type=\"hidden\" id=\"o" + std::to_string(x) + "\" name=\"box\" x=\"" +
+               std::to_string(x) + "\" y=\"100\" " + c.keys + "/>";
+    x += 40;
+  }
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>)" + objects +
+                 "</Objects></room>"),
+            0);
+  ASSERT_EQ(Run("wait 1\nsave a.bin"), 0) << mError;
+  auto hidden = [this](int at) {
+    return dynamic_cast<THiddenObject*>(mRunner->GetRoom()->FindObject("o" + std::to_string(at)));
+  };
+  x = 20;
+  for (const Case& c : cases) {
+    THiddenObject* o = hidden(x);
+    ASSERT_NE(o, nullptr) << c.keys;
+    EXPECT_FLOAT_EQ(o->mAlpha, c.kept) << c.keys;
+    EXPECT_EQ(Pixel(x + 10, 110).r, c.red) << c.keys;
+    EXPECT_EQ(Pixel(x + 10, 110).g, 0) << c.keys;
+    // Set to something else, then loaded back from the saved file.
+    o->mAlpha = 0.25f;
+    o->mAlphaAnimator.SetValue(0.25f);
+    o->mPulse.Start(0.25f, 0.25f, 0.25f, 0.0f);
+    o->mPulse.mFinished = true;
+    x += 40;
+  }
+  ASSERT_EQ(Run("load a.bin\nwait 0.1\nsave b.bin"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  x = 20;
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(hidden(x)->mAlpha, c.kept) << c.keys;
+    EXPECT_EQ(Pixel(x + 10, 110).r, c.red) << c.keys;
+    x += 40;
+  }
+  EXPECT_EQ(ReadFileBytes((mWork / "b.bin").string()), ReadFileBytes((mWork / "a.bin").string()));
+}
+
+// A swing between "minalpha" 0 and "maxalpha" 2 reaches 2 and swings down from there: a quarter
+// of the way down (about 2.25 s after it starts) it is near 1.5 and still shows at full strength.
+TEST_F(TObjectRoomTest, HiddenFlipFlopSwingsFromItsMaxAlphaPastOne) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+      <object type="hidden" id="star" name="box" x="100" y="100" alpha="2" minalpha="0" maxalpha="2"
+              animtype="flipflop" speed="1" active="1"/></Objects></room>)"),
+            0);
+  auto* star = dynamic_cast<THiddenObject*>(mRunner->GetRoom()->FindObject("star"));
+  ASSERT_NE(star, nullptr);
+  float highest = 0.0f;
+  for (int i = 0; i < 21; ++i) {
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    highest = std::max(highest, star->mAlpha);
+  }
+  EXPECT_NEAR(highest, 2.0f, 0.04f);
+  ASSERT_EQ(Run("wait 0.15"), 0) << mError;
+  EXPECT_NEAR(star->mAlpha, 1.5f, 0.1f);  // each swing starts again a frame after the last ends
+  EXPECT_EQ(Pixel(110, 110).r, 255);
+}
+
+// Keys at the ends of the float range send the alpha to infinity (a fade) or to not-a-number
+// (a flash on its way back): drawn, hit, saved and loaded, neither is undefined anywhere (the
+// sanitizer build checks); infinity draws and is hit as full strength, not-a-number as nothing,
+// and the saved state holds infinity at the int32 end of its thousandths.
+TEST_F(TObjectRoomTest, HiddenObjectAlphaAtInfinityOrNotANumberDrawsAndSaves) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+      <object type="hidden" id="fade" name="box" x="100" y="100" alpha="-3.4e38" maxalpha="3.4e38"
+              speed="0.5" active="1"/>
+      <object type="hidden" id="flash" name="box" x="200" y="100" alpha="-3.4e38" maxalpha="3.4e38"
+              speed="0.5" animtype="flash" active="1"/></Objects></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.75\nhit 110 110\nhit 210 110"), 0) << mError;
+  TRoom* room = mRunner->GetRoom();
+  EXPECT_TRUE(std::isinf(room->FindObject("fade")->mAlpha));
+  EXPECT_TRUE(std::isnan(room->FindObject("flash")->mAlpha));
+  EXPECT_TRUE(HasLine("hit 110 110 fade"));
+  EXPECT_TRUE(HasLine("hit 210 110 -"));
+  EXPECT_EQ(Pixel(110, 110).r, 255);
+  EXPECT_EQ(Pixel(210, 110).r, 0);
+  ASSERT_EQ(Run("save a.bin\nload a.bin\nwait 0.1\nsave b.bin\nload b.bin"), 0) << mError;
+  EXPECT_EQ(LinesStarting("state loaded ok").size(), 2u);
+  EXPECT_NEAR(room->FindObject("fade")->mAlpha, 2147483.647f, 1.0f);
+  EXPECT_EQ(Pixel(110, 110).r, 255);
 }
 
 // A frame table as long as the description states: 5,000 frames of 16 x 16 on a 2048-wide

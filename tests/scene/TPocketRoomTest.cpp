@@ -44,7 +44,7 @@ const char* const kHall = R"(<room><Common name="hall"/>
 </room>)";
 }  // namespace
 
-TEST_F(PocketRoomTest, APocketOpensByAClickAndClosesByAPressOutside) {
+TEST_F(PocketRoomTest, APocketOpensByAClickAndAPressOutsideIsToldAndLeavesItOpen) {
   ASSERT_EQ(Load(kHall), 0);
   TRoom* room = mRunner->GetRoom();
   ASSERT_NE(room, nullptr);
@@ -58,10 +58,11 @@ TEST_F(PocketRoomTest, APocketOpensByAClickAndClosesByAPressOutside) {
   EXPECT_EQ(Pixel(400, 250).b, 255);
   ASSERT_EQ(Run("click 350 240\nwait 0.1"), 0) << mError;  // inside: stays open
   EXPECT_EQ(room->mOpenPocket, box);
-  ASSERT_EQ(Run("click 50 600\nwait 0.5"), 0) << mError;  // outside
-  EXPECT_EQ(room->mOpenPocket, nullptr);
-  EXPECT_FALSE(box->mOpen);
-  EXPECT_FALSE(LinesStarting("event undoneclosepocket").empty());
+  ASSERT_EQ(Run("click 50 600\nwait 0.5"), 0) << mError;  // outside: told, and still open
+  EXPECT_TRUE(HasLine("event undoneclosepocket delay=100 param= queued"));
+  EXPECT_EQ(room->mOpenPocket, box);
+  EXPECT_TRUE(box->mOpen);
+  EXPECT_EQ(Pixel(400, 250).b, 255);
   // Without an items service the list loads empty and the room goes on.
   ASSERT_EQ(room->mItemsLists.size(), 1u);
   EXPECT_TRUE(room->mItemsLists[0]->GetEntries().empty());

@@ -116,7 +116,7 @@ TEST_F(PocketTest, PocketsLoadWithOwnersRectanglesAndNames) {
   EXPECT_EQ(drawer->mRect[2], 30);  // from "key", its only object
 }
 
-TEST_F(PocketTest, ClicksOpenAPocketFromTheObjectAndAPressOutsideClosesIt) {
+TEST_F(PocketTest, ClicksOpenAPocketFromTheObjectAndAPressOutsideLeavesItOpen) {
   TPocket* box = FindPocketIn(mRoom, "box");
   EXPECT_FALSE(Press(700, 700));  // nothing there
   EXPECT_EQ(mRoom.mOpenPocket, nullptr);
@@ -132,9 +132,14 @@ TEST_F(PocketTest, ClicksOpenAPocketFromTheObjectAndAPressOutsideClosesIt) {
   // A second click on the chest reaches the pocket, not the chest: nothing opens again.
   Press(325, 225);  // the coin, inside the pocket
   EXPECT_EQ(mRoom.mOpenPocket, box);
-  Press(50, 50);  // outside the pocket
-  // Presses the pocket does not take are reported; only the one outside closes it.
+  EXPECT_FALSE(Press(50, 50));  // outside the pocket
+  // Presses the pocket does not take are reported, and close nothing.
   EXPECT_EQ(mPosts.mNames, std::vector<std::string>(2, "undoneclosepocket"));
+  EXPECT_TRUE(box->mOpen);
+  ASSERT_NE(mRoom.mShadow, nullptr);
+  EXPECT_EQ(mRoom.mOpenPocket, box);
+  // Closed by whoever holds the room.
+  ClosePocket(mRoom, false);
   EXPECT_FALSE(box->mOpen);
   EXPECT_EQ(mRoom.mShadow, nullptr);
   // The box has an effector: it stays the open pocket until its closing animation ends.

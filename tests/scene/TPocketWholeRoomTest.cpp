@@ -55,9 +55,12 @@ class PocketWholeRoomTest : public RoomTest {
     b.x = left, b.y = top, b.w = right - left + 1, b.h = bottom - top + 1;
     return b;
   }
+  // The room only tells its holder of a press nobody takes; closing a pocket is the holder's
+  // step: the innermost open pocket closes.
+  void HolderClosesPocket() { ClosePocket(*Room(), false); }
   // A chest that opens the pocket "box" (its lid at 300, 200) over a vase of the room at
-  // (vaseX, vaseY); the pocket is opened, told to close, and left shrinking for `shrunk` seconds
-  // of its half-second hide animation, the lines cleared.
+  // (vaseX, vaseY); the pocket is opened, pressed outside (it stays open), closed by the holder,
+  // and left shrinking for `shrunk` seconds of its half-second hide animation, the lines cleared.
   void CloseBoxOverVase(int vaseX, int vaseY, const char* shrunk) {
     const std::string room = std::string(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
@@ -66,8 +69,10 @@ class PocketWholeRoomTest : public RoomTest {
     <pockets><pocket name="box" activateshadow="0" appeartime="0.5" disappeartime="0.5">
       <object id="lid" name="lid" x="300" y="200"/></pocket></pockets></room>)";
     ASSERT_EQ(Load(room), 0);
-    ASSERT_EQ(Run(std::string("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700\nwait ") + shrunk), 0)
-        << mError;
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 900 700"), 0) << mError;
+    ASSERT_TRUE(Pocket("box")->mOpen);
+    HolderClosesPocket();
+    ASSERT_EQ(Run(std::string("wait ") + shrunk), 0) << mError;
     ASSERT_FALSE(Pocket("box")->mOpen);
     ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
     mRunner->ClearLines();
@@ -139,7 +144,13 @@ TEST_F(PocketWholeRoomTest, APocketGrowsFromTheClickedObjectAndShrinksBack) {
   EXPECT_EQ(grown.y, 200);
   EXPECT_EQ(grown.w, 200);
   EXPECT_EQ(grown.h, 100);
-  ASSERT_EQ(Run("click 50 700\nwait 0.25"), 0) << mError;
+  // A press outside it leaves it grown; it shrinks back when the holder closes it.
+  ASSERT_EQ(Run("click 50 700\nwait 0.1"), 0) << mError;
+  const Bounds pressed = Blue();
+  EXPECT_EQ(pressed.x, 300);
+  EXPECT_EQ(pressed.w, 200);
+  HolderClosesPocket();
+  ASSERT_EQ(Run("wait 0.25"), 0) << mError;
   const Bounds closing = Blue();
   ASSERT_GT(closing.w, 0);
   const float closingScale = closing.w / 200.0f;
@@ -257,6 +268,42 @@ TEST_F(PocketWholeRoomTest, APocketWhoseWorkIsDoneCompletesAndCloses) {
   EXPECT_FALSE(IsGameEventPending("closepocket"));
 }
 
+// Tool entries done: the space raises "T", decides and posts its close event first (a room
+// "goback" 800, a pocket "closepocket" 150); only then is the host told.
+TEST_F(PocketWholeRoomTest, ToolEntriesDoneAreToldToTheHostAfterTheSpacesOwnSteps) {
+  struct Row {
+    const char* space;
+    const char* room;
+    const char* script;
+    const char* event;
+  };
+  const Row rows[] = {{"room", R"(<room><Common name="hall" StopPrevMusic="0" closeafteralltoolstaken="1"/>
+        <Objects><object id="gem" name="coin" x="320" y="220" tool="key" tools="key"/></Objects>
+        <tools><tool id="key"/></tools></room>)",
+                       "wait 0.1\ntool key\nclick 325 225\ntool -", "event goback delay=800 param= queued"},
+                      {"pocket", R"(<room><Common name="hall" StopPrevMusic="0"/>
+        <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+        <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" toolstoclosepocket="key">
+          <object id="gem" name="coin" x="320" y="220" tool="key" tools="key"/></pocket></pockets>
+        <tools><tool id="key"/></tools></room>)",
+                       "wait 0.1\nclick 140 130\nwait 0.1\ntool key\nclick 325 225\ntool -",
+                       "event closepocket delay=150 param= queued"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.space);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(row.room), 0);
+    ASSERT_EQ(Run(row.script), 0) << mError;
+    std::vector<std::string> order;
+    for (const std::string& line : Lines()) {
+      if (line.rfind("flag T ", 0) == 0 || line.rfind("event goback", 0) == 0 ||
+          line.rfind("event closepocket", 0) == 0 || line.rfind("host toolsentries", 0) == 0)
+        order.push_back(line);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"flag T key", row.event, "host toolsentries key gem"}));
+  }
+}
+
 TEST_F(PocketWholeRoomTest, TheHostSeesAPocketObjectsListsAndPresses) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
@@ -275,12 +322,12 @@ TEST_F(PocketWholeRoomTest, TheHostSeesAPocketObjectsListsAndPresses) {
 
 // Every press nobody takes is told ("undoneclosepocket"), also while the pocket closes; the
 // pocket is hidden once.
-TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationHideThePocketOnce) {
+TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationAreToldAndThePocketHidesOnce) {
   ASSERT_EQ(Load(kGrowing), 0);
-  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 50 700\nwait 0.1\nclick 50 700\nwait 0.1\n"
-                "click 60 710\nwait 0.1"),
-            0)
-      << mError;
+  ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.6\nclick 50 700"), 0) << mError;
+  ASSERT_TRUE(Pocket("box")->mOpen);
+  HolderClosesPocket();
+  ASSERT_EQ(Run("wait 0.1\nclick 50 700\nwait 0.1\nclick 60 710\nwait 0.1"), 0) << mError;
   EXPECT_EQ(Count("sound sound hidepocket"), 1);
   EXPECT_EQ(Count("flag PH hall.box"), 1);
   EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 3u);
@@ -288,7 +335,9 @@ TEST_F(PocketWholeRoomTest, PressesDuringTheClosingAnimationHideThePocketOnce) {
   ASSERT_EQ(Run("wait 0.25"), 0) << mError;
   EXPECT_EQ(Room()->mOpenPocket, nullptr);
   // Hiding the room while its pocket closes does not hide the pocket again.
-  ASSERT_EQ(Run("click 140 130\nwait 0.6\nclick 50 700\nwait 0.1\nhide\nwait 0.5"), 0) << mError;
+  ASSERT_EQ(Run("click 140 130\nwait 0.6"), 0) << mError;
+  HolderClosesPocket();
+  ASSERT_EQ(Run("wait 0.1\nhide\nwait 0.5"), 0) << mError;
   EXPECT_EQ(Count("sound sound hidepocket"), 2);
 }
 
@@ -318,11 +367,62 @@ TEST_F(PocketWholeRoomTest, APressReachesPocketObjectsOutsideThePocketsRectangle
   EXPECT_TRUE(HasLine("host down knob 1005 605"));
   EXPECT_TRUE(Pocket("inner")->mOpen);
   EXPECT_TRUE(LinesStarting("event undoneclosepocket").empty());
-  // A press nobody takes is told once, by the innermost pocket, which alone closes.
+  // A press nobody takes is told by every level it passes, the innermost first (the queue keeps
+  // one), and closes neither pocket.
   ASSERT_EQ(Run("click 50 700\nwait 0.1"), 0) << mError;
-  EXPECT_EQ(LinesStarting("event undoneclosepocket").size(), 1u);
-  EXPECT_FALSE(Pocket("inner")->mOpen);
+  EXPECT_EQ(LinesStarting("event undoneclosepocket"),
+            (std::vector<std::string>{"event undoneclosepocket delay=100 param= queued",
+                                      "event undoneclosepocket delay=100 param= ignored"}));
+  EXPECT_TRUE(Pocket("inner")->mOpen);
   EXPECT_TRUE(Pocket("box")->mOpen);
+}
+
+// A press the open pocket does not take, wherever it falls (on the room's own vase outside the
+// pocket, on nothing, on the pocket's empty part): the room answers no and tells its holder
+// ("undoneclosepocket", 100); the room's vase gets nothing, and the pocket stays open and drawn.
+// A press on the pocket's gem is taken and told to nobody.
+TEST_F(PocketWholeRoomTest, APressThePocketDoesNotTakeIsToldAndLeavesItOpen) {
+  struct Row {
+    const char* where;
+    int x, y;
+    bool taken;
+  };
+  const Row rows[] = {{"the room's vase", 910, 610, false},
+                      {"nothing", 50, 700, false},
+                      {"the pocket's empty part", 550, 320, false},
+                      {"the pocket's gem", 325, 225, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    // A fresh run: no event left pending by the row before.
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+        <object id="vase" name="red" x="900" y="600"/></Objects>
+      <pockets><pocket name="box" x="300" y="200" w="300" h="150" appeartime="0" disappeartime="0"
+          activateshadow="0"><object id="lid" name="lid" x="300" y="200"/>
+        <object id="gem" name="coin" x="320" y="220"/></pocket></pockets></room>)"),
+              0);
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    mRunner->ClearLines();
+    // The press as room_play sends it, for the room's answer; then its release.
+    TObjectMouseEvent press;
+    press.mX = row.x, press.mY = row.y, press.mButton = 1;
+    EXPECT_EQ(Room()->OnMouseDown(press), row.taken);
+    const std::string at = std::to_string(row.x) + " " + std::to_string(row.y);
+    ASSERT_EQ(Run("release " + at + "\nwait 0.1"), 0) << mError;
+    EXPECT_EQ(LinesStarting("event undoneclosepocket"),
+              row.taken ? std::vector<std::string>{}
+                        : std::vector<std::string>{"event undoneclosepocket delay=100 param= queued"});
+    EXPECT_EQ(HasLine("host down gem " + at), row.taken);
+    EXPECT_TRUE(LinesStarting("host down vase").empty());
+    EXPECT_TRUE(LinesStarting("notice pressed vase").empty());
+    EXPECT_EQ(Room()->mOpenPocket, Pocket("box"));
+    EXPECT_TRUE(Pocket("box")->mOpen);
+    EXPECT_TRUE(LinesStarting("flag PH").empty());
+    EXPECT_EQ(Pixel(310, 210).b, 255);  // the pocket's lid, still drawn
+  }
 }
 
 // While it shrinks the pocket is still the open one: a press over the room's objects under it
@@ -452,6 +552,9 @@ TEST_F(PocketWholeRoomTest, ClearingARoomKeepsItsOpenPocketWhichClosesAndOpensAg
   ASSERT_EQ(Run("wait 0.1"), 0) << mError;
   EXPECT_EQ(Pixel(400, 250).b, 255);  // still drawn
   ASSERT_EQ(Run("click 50 700\nwait 0.1"), 0) << mError;
+  EXPECT_EQ(Room()->mOpenPocket, box);  // a press outside: still open
+  HolderClosesPocket();
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
   EXPECT_EQ(Room()->mOpenPocket, nullptr);
   EXPECT_FALSE(box->mOpen);
   ASSERT_EQ(Run("click 140 130\nwait 0.1"), 0) << mError;
@@ -609,11 +712,6 @@ TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
   EXPECT_FALSE(box->mCompleted);
   EXPECT_EQ(inner->mTime, 0.0f);
   EXPECT_EQ(Pocket("box"), box);
-  // The room's move passes on to the pockets' objects.
-  Room()->OnSpaceMessage(10, 5);
-  EXPECT_EQ(Object("gem")->GetX(), 330.0f);
-  EXPECT_EQ(Object("ring")->GetY(), 205.0f);
-  Room()->OnSpaceMessage(-10, -5);
   // The hint of the room points at the chest: its pocket has work left.
   EXPECT_TRUE(Object("chest")->NeedsHint());
   EXPECT_TRUE(Room()->HasHintTargets());
@@ -631,6 +729,51 @@ TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
   ASSERT_EQ(box->mOpenPocket, inner);
   ASSERT_NE(inner->mFrameImage.GetTexture(), nullptr);
   EXPECT_EQ(inner->mFrameImage.GetTexture()->GetMaskAt(5, 5), 0);
+  // The room's move: its own objects by the offset; each of its pockets moves its own objects by
+  // the pocket's own place (the cupboard's is its first object's, 800, 200); a pocket inside a
+  // pocket is not moved.
+  Room()->OnSpaceMessage(10, 5);
+  EXPECT_EQ(Object("chest")->GetX(), 110.0f);
+  EXPECT_EQ(Object("gem")->GetX(), 620.0f);
+  EXPECT_EQ(Object("gem")->GetY(), 420.0f);
+  EXPECT_EQ(Object("ring")->GetX(), 400.0f);
+  EXPECT_EQ(Object("ring")->GetY(), 200.0f);
+  EXPECT_EQ(Object("cup")->GetX(), 1600.0f);
+  EXPECT_EQ(Object("cup")->GetY(), 400.0f);
+}
+
+// The room's move, row by row: the room's own objects move by the offset unless it is (0, 0);
+// each of its pockets moves its own objects by the pocket's own x and y, whatever the offset,
+// and the open pocket shows them there; a pocket inside a pocket stays where it is.
+TEST_F(PocketWholeRoomTest, TheRoomsMoveTakesEachPocketsObjectsByThePocketsOwnPlace) {
+  struct Row {
+    int dx, dy;
+  };
+  for (const Row& row : {Row{0, 0}, Row{10, 5}, Row{-30, 40}}) {
+    SCOPED_TRACE(std::to_string(row.dx) + "," + std::to_string(row.dy));
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+      <pockets><pocket name="box" x="200" y="150" w="600" h="500" appeartime="0" activateshadow="0">
+        <object id="gem" name="coin" x="220" y="170"/>
+        <pocket name="inner" x="40" y="30" w="100" h="100"><object id="ring" name="coin" x="700" y="500"/>
+        </pocket></pocket></pockets></room>)"),
+              0);
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    Room()->OnSpaceMessage(row.dx, row.dy);
+    ASSERT_EQ(Run("wait 0.05"), 0) << mError;
+    EXPECT_EQ(Object("chest")->GetX(), 100.0f + row.dx);
+    EXPECT_EQ(Object("chest")->GetY(), 100.0f + row.dy);
+    EXPECT_EQ(Object("gem")->GetX(), 420.0f);
+    EXPECT_EQ(Object("gem")->GetY(), 320.0f);
+    EXPECT_EQ(Object("ring")->GetX(), 700.0f);
+    EXPECT_EQ(Object("ring")->GetY(), 500.0f);
+    const TestRgba moved = Pixel(425, 325), left = Pixel(225, 175);
+    EXPECT_EQ(moved.r, 255);
+    EXPECT_EQ(moved.g, 255);
+    EXPECT_EQ(moved.b, 0);
+    EXPECT_NE(left.g, 255);
+  }
 }
 
 namespace {

@@ -369,8 +369,8 @@ bool PressWithOpenPocket(TRoom& space, const TObjectMouseEvent& event) {
     return false;
   }
   // The whole pocket answers, not only its rectangle: its objects may lie outside it, and so
-  // may the pockets opened inside it. A press nobody takes is told to whoever holds the room,
-  // at every level (the queue keeps one); the pocket stays open: closing it is the holder's call.
+  // may the pockets opened inside it. A press nobody takes is posted as "undoneclosepocket" at
+  // every level it passes (the queue keeps one of a name); the pocket stays open.
   const bool taken = open->OnMouseDown(event);
   space.mNote = open->mNote;
   if (taken) return true;

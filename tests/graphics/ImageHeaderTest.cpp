@@ -152,15 +152,21 @@ std::string IlbmBytes(int w, int h, int planes, const std::string& chunks, const
   return "FORM" + Be32(static_cast<uint32_t>(form.size())) + form;
 }
 
-// A run-length coded PCX header of 1-bit pixels in `planes` planes, `rowBytes` bytes a plane's
+// A run-length coded PCX header of `bits` a pixel in `planes` planes, `rowBytes` bytes a plane's
 // row, `width` x `height`, then `data`.
-std::string RunLengthPcx(int width, int height, int planes, int rowBytes, const std::string& data) {
-  std::string out = {10, 5, 1, 1};
+std::string RunLengthPcxOf(int bits, int planes, int width, int height, int rowBytes,
+                           const std::string& data) {
+  std::string out = {10, 5, 1, static_cast<char>(bits)};
   out += Le16(0) + Le16(0) + Le16(width - 1) + Le16(height - 1) + Le16(72) + Le16(72);
   out += std::string(48, '\0');
   out += std::string{0, static_cast<char>(planes)} + Le16(rowBytes) + Le16(1) + Le16(0) + Le16(0);
   out += std::string(54, '\0');
   return out + data;
+}
+
+// The same of 1-bit pixels.
+std::string RunLengthPcx(int width, int height, int planes, int rowBytes, const std::string& data) {
+  return RunLengthPcxOf(1, planes, width, height, rowBytes, data);
 }
 
 // A layered picture of w x h in the given mode (2: indexed) with no colour map: one layer of
@@ -511,6 +517,75 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
           size_t{4} << 30, 5);
       EXPECT_TRUE(refused) << row.file << (level ? " as a level picture" : "");
     }
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// A run of length 0 in a PCX sends the image library's run counter below zero: the decoder
+// then fills every byte left in every row from that one run, reading nothing more, and the
+// picture costs what its header says (its rows' bytes, however few pixels they hold, and their
+// expansion into pixels). Such a file plays, decoded as the library decodes it, unless that
+// cost passes 4 steps a pixel and plane (16 pixels of padding a row) plus 284 a byte of the
+// file; the 130 bytes that would keep the library busy for tens of billions of steps are
+// refused at once, and no refusal is logged. On the edges, one pixel less of width leaves the
+// same bytes to fill and takes the picture past its bound.
+TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyWhereThePictureCostsPastItsPixels) {
+  std::vector<PngColor> palette;
+  for (int i = 0; i < 256; ++i)
+    palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)});
+  std::vector<uint8_t> indices(80);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 7);
+  const std::string pcx = PcxBytes(10, 8, palette, indices);
+  auto withRunsOfLengthZero = [&](size_t first, size_t count) {
+    std::string out = pcx;
+    for (size_t pixel = first; pixel < first + count; ++pixel) out[128 + 2 * pixel] = '\xC0';
+    return out;
+  };
+  const std::string paletteBytes = pcx.substr(pcx.size() - 769);
+  struct Row {
+    const char* file;
+    std::string bytes;
+    bool plays;
+  };
+  const std::vector<Row> rows = {
+      {"one.pcx", withRunsOfLengthZero(34, 1), true},  // at (4, 3)
+      {"every.pcx", withRunsOfLengthZero(0, 80), true},
+      {"far.pcx", RunLengthPcx(1, 16384, 4, 32767, std::string("\xC0\x00", 2)), false},
+      // 8 rows of 1000 bytes, 9 steps each, against 4 x (1027 + 16) x 8 + 284 x 136.
+      {"bits1.pcx", RunLengthPcx(1027, 8, 1, 1000, std::string("\xC0\x5A", 2) + std::string(6, '\0')), true},
+      {"bits1past.pcx", RunLengthPcx(1026, 8, 1, 1000, std::string("\xC0\x5A", 2) + std::string(6, '\0')),
+       false},
+      // 8 rows of 32314 bytes and 100 copied, against 4 x (100 + 16) x 8 + 284 x 900.
+      {"bits8.pcx", RunLengthPcxOf(8, 1, 100, 8, 32314, std::string("\xC0\x21\x00", 3) + paletteBytes), true},
+      {"bits8past.pcx", RunLengthPcxOf(8, 1, 99, 8, 32314, std::string("\xC0\x21\x00", 3) + paletteBytes),
+       false},
+  };
+  for (const Row& row : rows) {
+    const std::string path = (mWork / "assets" / row.file).string();
+    WriteFileBytes(path, row.bytes);
+    const std::string file = row.file;
+    if (!row.plays) {
+      EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{1} << 30, 2))
+          << row.file;
+      continue;
+    }
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    ASSERT_NE(decoded, nullptr) << row.file << ": " << IMG_GetError();
+    ASSERT_EQ(decoded->format->BytesPerPixel, 1) << row.file;
+    RefPtr<TTexture> picture = GetPalettedTexture(row.file);
+    EXPECT_TRUE(picture) << row.file;
+    if (picture && picture->GetWidth() == static_cast<uint32_t>(decoded->w) &&
+        picture->GetHeight() == static_cast<uint32_t>(decoded->h)) {
+      int differing = 0;
+      for (int y = 0; y < decoded->h; ++y)
+        for (int x = 0; x < decoded->w; ++x)
+          differing += picture->GetMaskAt(x, y) !=
+                       static_cast<const uint8_t*>(decoded->pixels)[y * decoded->pitch + x];
+      EXPECT_EQ(differing, 0) << row.file;
+    } else if (picture) {
+      ADD_FAILURE() << row.file << ": " << picture->GetWidth() << " x " << picture->GetHeight();
+    }
+    SDL_FreeSurface(decoded);
   }
   EXPECT_EQ(Log(), "");
 }

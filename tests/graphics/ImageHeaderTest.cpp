@@ -312,11 +312,19 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
   struct Row {
     const char* file;
     std::string bytes;
-    long long w, h;  // 0: not read
-    int cell;        // the index of cell (3, 3)
+    long long w, h;   // 0: not read
+    int cell;         // the index of cell (3, 3)
+    PngColor colour;  // that index's colour
   };
   const std::vector<PngColor> palette = {{200, 0, 0}, {0, 200, 0}};
   std::string tga = TgaBytes(10, 8, palette, std::vector<uint8_t>(80, 1));
+  // A colour map of as many entries as a paletted picture has, the last one drawn.
+  std::vector<PngColor> fullMap;
+  for (int i = 0; i < 256; ++i)
+    fullMap.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 3)});
+  std::vector<uint8_t> lastEntry(80, 0);
+  lastEntry[3 * 10 + 3] = 255;
+  const std::string fullMapTga = TgaBytes(10, 8, fullMap, lastEntry);
   auto withByte = [](std::string out, size_t at, char value) {
     out[at] = value;
     return out;
@@ -329,28 +337,48 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
   WriteSolidImage("png.png", 3, 2, TestRgba{255, 0, 0, 255});
   const std::string png = ReadFileBytes((mWork / "assets" / "png.png").string());
   const std::vector<Row> rows = {
-      {"comment.pgm", "P5\n# <svg\n10 8\n255\n" + grey, 10, 8, 0x10},
-      {"sized.pgm", "P5\n# <svg width=\"30000\" height=\"10\">\n10 8\n255\n" + grey, 10, 8, 0x10},
+      {"comment.pgm", "P5\n# <svg\n10 8\n255\n" + grey, 10, 8, 0x10, {16, 16, 16}},
+      {"sized.pgm",
+       "P5\n# <svg width=\"30000\" height=\"10\">\n10 8\n255\n" + grey,
+       10,
+       8,
+       0x10,
+       {16, 16, 16}},
       {"svg.gif",
-       GifBytes(10, 8, palette, std::vector<uint8_t>(80, 1)) + "<svg width=\"30000\" height=\"9\">", 10, 8,
-       1},
-      {"a.tga", tga, 10, 8, 1},
-      {"png.tga", png, 0, 0, 0},
-      {"text.tga", "a text file that happens to be named as a picture\n", 0, 0, 0},
-      {"maptype.tga", withByte(tga, 1, 2), 10, 8, 1},  // a colour map, whatever its type but 0
-      {"type4.tga", tgaWith(2, 4), 0, 0, 0},
-      {"rgb8.tga", tgaWith(2, 2), 0, 0, 0},  // 8 bits a pixel in true colour
-      {"depth12.tga", tgaWith(16, 12), 0, 0, 0},
-      {"interleaved.tga", tgaWith(17, 0x40), 0, 0, 0},
-      {"righttoleft.tga", tgaWith(17, 0x10), 0, 0, 0},
-      {"nomap.tga", tgaWith(1, 0), 0, 0, 0},  // colour-mapped, without its map
+       GifBytes(10, 8, palette, std::vector<uint8_t>(80, 1)) + "<svg width=\"30000\" height=\"9\">", 10, 8, 1,
+       palette[1]},
+      {"a.tga", tga, 10, 8, 1, palette[1]},
+      {"png.tga", png, 0, 0, 0, {}},
+      {"text.tga", "a text file that happens to be named as a picture\n", 0, 0, 0, {}},
+      {"maptype.tga", withByte(tga, 1, 2), 10, 8, 1, palette[1]},  // a colour map, whatever its type but 0
+      {"type4.tga", tgaWith(2, 4), 0, 0, 0, {}},
+      {"rgb8.tga", tgaWith(2, 2), 0, 0, 0, {}},  // 8 bits a pixel in true colour
+      {"depth12.tga", tgaWith(16, 12), 0, 0, 0, {}},
+      {"interleaved.tga", tgaWith(17, 0x40), 0, 0, 0, {}},
+      {"righttoleft.tga", tgaWith(17, 0x10), 0, 0, 0, {}},
+      {"nomap.tga", tgaWith(1, 0), 0, 0, 0, {}},  // colour-mapped, without its map
+      {"map256.tga", fullMapTga, 10, 8, 255, fullMap[255]},
+      // One entry more than the loader takes: not read, whatever size it declares.
+      {"map257.tga",
+       [&] {
+         std::string out = tgaWith(0, 0);
+         out.replace(5, 2, Le16(257));
+         return out;
+       }(),
+       0,
+       0,
+       0,
+       {}},
       {"manycolours.tga",
        [&] {
          std::string out = tgaWith(0, 0);
          out.replace(5, 2, Le16(300));
          return out;
        }(),
-       0, 0, 0},
+       0,
+       0,
+       0,
+       {}},
   };
   for (const Row& row : rows) {
     long long w = 0, h = 0;
@@ -363,6 +391,11 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
       EXPECT_EQ(picture->GetWidth(), static_cast<uint32_t>(row.w)) << row.file;
       EXPECT_EQ(picture->GetHeight(), static_cast<uint32_t>(row.h)) << row.file;
       EXPECT_EQ(picture->GetMaskAt(3, 3), row.cell) << row.file;
+      ASSERT_GT(picture->GetPalette().size(), static_cast<size_t>(row.cell)) << row.file;
+      const TRgbaF& colour = picture->GetPalette()[static_cast<size_t>(row.cell)];
+      EXPECT_NEAR(colour.r * 255.0f, row.colour.r, 0.5f) << row.file;
+      EXPECT_NEAR(colour.g * 255.0f, row.colour.g, 0.5f) << row.file;
+      EXPECT_NEAR(colour.b * 255.0f, row.colour.b, 0.5f) << row.file;
     }
   }
   EXPECT_EQ(Log(), "");
@@ -444,8 +477,9 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
   std::string runs;
   for (int y = 0; y < 8; ++y) runs += std::string("\xC2\x40", 2);  // a run of two bytes a row
   // What the library does with a file when it decodes it alone: crashes or runs on past the
-  // child's time, reads past its tables, refuses the file, or decodes it.
-  enum Library { kEnds, kReadsPast, kRefuses, kDecodes };
+  // child's time, reads past its tables, refuses the file, decodes it, or decodes it in true
+  // colour (no level picture then, an ordinary one).
+  enum Library { kEnds, kReadsPast, kRefuses, kDecodes, kDecodesInColour };
   struct Row {
     const char* file;
     std::string bytes;
@@ -455,6 +489,13 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
   const std::vector<Row> rows = {
       {"unknownkey.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, rowsEndingIn("aaaaaaaaa?")), kEnds},
       {"firstkey.xpm", Xpm("10 8 2 1", {"a c #ff0000", "b c #0000ff"}, rowsEndingIn("?bbbbbbbbb")), kEnds},
+      // Up to 256 colours the library makes a paletted picture and takes each character's
+      // colour unchecked; from 257 on, a picture in true colour, each key looked up.
+      {"colours256.xpm",
+       Xpm("10 8 256 1", std::vector<std::string>(256, "a c #ff0000"), rowsEndingIn("aaaaaaaaa?")), kEnds},
+      {"colours257.xpm",
+       Xpm("10 8 257 1", std::vector<std::string>(257, "a c #ff0000"), rowsEndingIn("aaaaaaaaa?")),
+       kDecodesInColour},
       {"shortrows.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, std::vector<std::string>(8, "aaaaaaaa")), kEnds},
       // A colour line shorter than its key: the library reads the key and then the colour from past
       // the end of its line, which ends a small program, though not always this one.
@@ -500,8 +541,15 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
     if (row.library != kReadsPast) {
       EXPECT_EQ(libraryAlone, row.library != kEnds) << row.file << ": decoded by the library alone";
     }
-    EXPECT_EQ(IsImageSafeToDecode(row.bytes, row.file), row.library == kRefuses || row.library == kDecodes)
+    EXPECT_EQ(IsImageSafeToDecode(row.bytes, row.file),
+              row.library == kRefuses || row.library == kDecodes || row.library == kDecodesInColour)
         << row.file;
+    if (row.library == kDecodesInColour) {
+      RefPtr<TTexture> picture = GetTexture(row.file);
+      ASSERT_TRUE(picture) << row.file << "\n" << Log();
+      EXPECT_EQ(picture->GetWidth(), 10u) << row.file;
+      continue;
+    }
     if (row.library == kDecodes) {
       RefPtr<TTexture> picture = GetPalettedTexture(row.file);
       ASSERT_TRUE(picture) << row.file << "\n" << Log();

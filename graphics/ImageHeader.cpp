@@ -396,16 +396,52 @@ bool ReadPcx(const std::string& b, long long& w, long long& h) {
   return true;
 }
 
-// A run-length coded PCX: a run of length 0 (the byte 0xC0) sends the library's run counter
-// below zero, after which it fills every remaining byte of every row from that one run without
-// reading another byte: rows x bytes a row, up to billions, from a file of a few hundred bytes.
-// The runs are walked as the library reads them, until the rows are full or the bytes end.
+// A run-length coded PCX. The library's decoder keeps one run counter for the whole picture,
+// across its rows. A run of length 0 (the byte 0xC0) sends that counter below zero, and it reads
+// no other byte until the counter has come round to zero again, 2^32 steps on, more than any
+// picture of an accepted size holds: that one run fills every byte left in every row. From
+// there the picture costs what its header says, whatever the file holds: every row's bytes
+// (planes x bytes a plane's row, however few pixels the width needs), then their expansion into
+// pixels (8 steps a byte of 1-bit planes, a copy of the row of 8 bits, three bytes a pixel of
+// 24). A file of a few hundred bytes can so make tens of billions of steps: a width of 1 with
+// rows of 32767 bytes a plane.
+//
+// Measured on the installed library, a step costs 0.3 to 1 ns. A picture whose rows are padded
+// to an even number of bytes, as the format asks, takes at most 2 steps a pixel and plane,
+// counting 16 pixels of a row's padding; runs the file spells out cost at most 284 steps a byte
+// (two bytes make 63 row bytes, each expanded in 8 steps). A file is refused only where the
+// decoder reaches a run of length 0 before its rows are full and the picture then costs more
+// than twice what a padded picture of its size may (4 steps a pixel and plane, 16 pixels of
+// padding a row) plus what the file's bytes pay for: for a level picture that is at most some
+// 20 ms of decoding. Nothing else is refused: a file without such a run pays for its steps.
+const long long kPcxStepsPerPixel = 4;
+const long long kPcxRowPadding = 16;
+const long long kPcxStepsPerByte = 284;
+
 bool IsPcxSafe(const std::string& b) {
   if (!Has(b, 0, 128) || b[2] != 1) return true;  // cut short, or not run-length coded
-  const long long rows =
-      static_cast<long long>(static_cast<int16_t>(Le16(b, 10))) - static_cast<int16_t>(Le16(b, 6)) + 1;
-  const long long rowBytes = static_cast<long long>(uint8_t(b[65])) * static_cast<int16_t>(Le16(b, 66));
-  if (rows <= 0 || rowBytes <= 0) return true;
+  auto s16 = [&](size_t at) { return static_cast<long long>(static_cast<int16_t>(Le16(b, at))); };
+  const long long width = s16(8) - s16(4) + 1, rows = s16(10) - s16(6) + 1;
+  const int bits = uint8_t(b[3]), planes = uint8_t(b[65]);
+  const long long planeBytes = s16(66), rowBytes = planes * planeBytes;
+  // A side of 0 or below, or a negative row length (which the decoder takes for one too large
+  // to allocate), leaves nothing to fill.
+  if (width <= 0 || rows <= 0 || planeBytes <= 0) return true;
+  long long expansion = 0;  // the steps that make a row's pixels from its bytes
+  if (bits == 1 && planes >= 1 && planes <= 4) {
+    expansion = rowBytes * 8;
+  } else if (bits == 8 && planes == 1) {
+    expansion = std::min(width, rowBytes);
+  } else if (bits == 8 && planes == 3 && planeBytes >= width) {
+    expansion = 3 * width;
+  } else {
+    return true;  // a kind the decoder refuses before its first run, or at its first row's end
+  }
+  const long long whole = rows * (rowBytes + expansion);
+  const long long bound = kPcxStepsPerPixel * (width + kPcxRowPadding) * rows * planes +
+                          kPcxStepsPerByte * static_cast<long long>(b.size());
+  if (whole <= bound) return true;
+  // The runs as the decoder reads them, until the rows are full or the bytes end.
   const long long wanted = rows * rowBytes;
   long long filled = 0;
   for (size_t at = 128; filled < wanted && at < b.size();) {
@@ -414,7 +450,7 @@ bool IsPcxSafe(const std::string& b) {
       ++filled;
       continue;
     }
-    if (at >= b.size()) break;  // the library stops there: the file is cut short
+    if (at >= b.size()) break;  // the decoder stops there: the file is cut short
     ++at;
     if (c == 0xC0) return false;
     filled += c - 0xC0;

@@ -152,15 +152,21 @@ std::string IlbmBytes(int w, int h, int planes, const std::string& chunks, const
   return "FORM" + Be32(static_cast<uint32_t>(form.size())) + form;
 }
 
-// A run-length coded PCX header of 1-bit pixels in `planes` planes, `rowBytes` bytes a plane's
+// A run-length coded PCX header of `bits` a pixel in `planes` planes, `rowBytes` bytes a plane's
 // row, `width` x `height`, then `data`.
-std::string RunLengthPcx(int width, int height, int planes, int rowBytes, const std::string& data) {
-  std::string out = {10, 5, 1, 1};
+std::string RunLengthPcxOf(int bits, int planes, int width, int height, int rowBytes,
+                           const std::string& data) {
+  std::string out = {10, 5, 1, static_cast<char>(bits)};
   out += Le16(0) + Le16(0) + Le16(width - 1) + Le16(height - 1) + Le16(72) + Le16(72);
   out += std::string(48, '\0');
   out += std::string{0, static_cast<char>(planes)} + Le16(rowBytes) + Le16(1) + Le16(0) + Le16(0);
   out += std::string(54, '\0');
   return out + data;
+}
+
+// The same of 1-bit pixels.
+std::string RunLengthPcx(int width, int height, int planes, int rowBytes, const std::string& data) {
+  return RunLengthPcxOf(1, planes, width, height, rowBytes, data);
 }
 
 // A layered picture of w x h in the given mode (2: indexed) with no colour map: one layer of
@@ -306,11 +312,19 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
   struct Row {
     const char* file;
     std::string bytes;
-    long long w, h;  // 0: not read
-    int cell;        // the index of cell (3, 3)
+    long long w, h;   // 0: not read
+    int cell;         // the index of cell (3, 3)
+    PngColor colour;  // that index's colour
   };
   const std::vector<PngColor> palette = {{200, 0, 0}, {0, 200, 0}};
   std::string tga = TgaBytes(10, 8, palette, std::vector<uint8_t>(80, 1));
+  // A colour map of as many entries as a paletted picture has, the last one drawn.
+  std::vector<PngColor> fullMap;
+  for (int i = 0; i < 256; ++i)
+    fullMap.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 3)});
+  std::vector<uint8_t> lastEntry(80, 0);
+  lastEntry[3 * 10 + 3] = 255;
+  const std::string fullMapTga = TgaBytes(10, 8, fullMap, lastEntry);
   auto withByte = [](std::string out, size_t at, char value) {
     out[at] = value;
     return out;
@@ -323,28 +337,48 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
   WriteSolidImage("png.png", 3, 2, TestRgba{255, 0, 0, 255});
   const std::string png = ReadFileBytes((mWork / "assets" / "png.png").string());
   const std::vector<Row> rows = {
-      {"comment.pgm", "P5\n# <svg\n10 8\n255\n" + grey, 10, 8, 0x10},
-      {"sized.pgm", "P5\n# <svg width=\"30000\" height=\"10\">\n10 8\n255\n" + grey, 10, 8, 0x10},
+      {"comment.pgm", "P5\n# <svg\n10 8\n255\n" + grey, 10, 8, 0x10, {16, 16, 16}},
+      {"sized.pgm",
+       "P5\n# <svg width=\"30000\" height=\"10\">\n10 8\n255\n" + grey,
+       10,
+       8,
+       0x10,
+       {16, 16, 16}},
       {"svg.gif",
-       GifBytes(10, 8, palette, std::vector<uint8_t>(80, 1)) + "<svg width=\"30000\" height=\"9\">", 10, 8,
-       1},
-      {"a.tga", tga, 10, 8, 1},
-      {"png.tga", png, 0, 0, 0},
-      {"text.tga", "a text file that happens to be named as a picture\n", 0, 0, 0},
-      {"maptype.tga", withByte(tga, 1, 2), 10, 8, 1},  // a colour map, whatever its type but 0
-      {"type4.tga", tgaWith(2, 4), 0, 0, 0},
-      {"rgb8.tga", tgaWith(2, 2), 0, 0, 0},  // 8 bits a pixel in true colour
-      {"depth12.tga", tgaWith(16, 12), 0, 0, 0},
-      {"interleaved.tga", tgaWith(17, 0x40), 0, 0, 0},
-      {"righttoleft.tga", tgaWith(17, 0x10), 0, 0, 0},
-      {"nomap.tga", tgaWith(1, 0), 0, 0, 0},  // colour-mapped, without its map
+       GifBytes(10, 8, palette, std::vector<uint8_t>(80, 1)) + "<svg width=\"30000\" height=\"9\">", 10, 8, 1,
+       palette[1]},
+      {"a.tga", tga, 10, 8, 1, palette[1]},
+      {"png.tga", png, 0, 0, 0, {}},
+      {"text.tga", "a text file that happens to be named as a picture\n", 0, 0, 0, {}},
+      {"maptype.tga", withByte(tga, 1, 2), 10, 8, 1, palette[1]},  // a colour map, whatever its type but 0
+      {"type4.tga", tgaWith(2, 4), 0, 0, 0, {}},
+      {"rgb8.tga", tgaWith(2, 2), 0, 0, 0, {}},  // 8 bits a pixel in true colour
+      {"depth12.tga", tgaWith(16, 12), 0, 0, 0, {}},
+      {"interleaved.tga", tgaWith(17, 0x40), 0, 0, 0, {}},
+      {"righttoleft.tga", tgaWith(17, 0x10), 0, 0, 0, {}},
+      {"nomap.tga", tgaWith(1, 0), 0, 0, 0, {}},  // colour-mapped, without its map
+      {"map256.tga", fullMapTga, 10, 8, 255, fullMap[255]},
+      // One entry more than the loader takes: not read, whatever size it declares.
+      {"map257.tga",
+       [&] {
+         std::string out = tgaWith(0, 0);
+         out.replace(5, 2, Le16(257));
+         return out;
+       }(),
+       0,
+       0,
+       0,
+       {}},
       {"manycolours.tga",
        [&] {
          std::string out = tgaWith(0, 0);
          out.replace(5, 2, Le16(300));
          return out;
        }(),
-       0, 0, 0},
+       0,
+       0,
+       0,
+       {}},
   };
   for (const Row& row : rows) {
     long long w = 0, h = 0;
@@ -357,6 +391,11 @@ TEST_F(ImageHeaderTest, OnlyTheFormatTheLoaderDecodesIsBounded) {
       EXPECT_EQ(picture->GetWidth(), static_cast<uint32_t>(row.w)) << row.file;
       EXPECT_EQ(picture->GetHeight(), static_cast<uint32_t>(row.h)) << row.file;
       EXPECT_EQ(picture->GetMaskAt(3, 3), row.cell) << row.file;
+      ASSERT_GT(picture->GetPalette().size(), static_cast<size_t>(row.cell)) << row.file;
+      const TRgbaF& colour = picture->GetPalette()[static_cast<size_t>(row.cell)];
+      EXPECT_NEAR(colour.r * 255.0f, row.colour.r, 0.5f) << row.file;
+      EXPECT_NEAR(colour.g * 255.0f, row.colour.g, 0.5f) << row.file;
+      EXPECT_NEAR(colour.b * 255.0f, row.colour.b, 0.5f) << row.file;
     }
   }
   EXPECT_EQ(Log(), "");
@@ -438,8 +477,9 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
   std::string runs;
   for (int y = 0; y < 8; ++y) runs += std::string("\xC2\x40", 2);  // a run of two bytes a row
   // What the library does with a file when it decodes it alone: crashes or runs on past the
-  // child's time, reads past its tables, refuses the file, or decodes it.
-  enum Library { kEnds, kReadsPast, kRefuses, kDecodes };
+  // child's time, reads past its tables, refuses the file, decodes it, or decodes it in true
+  // colour (no level picture then, an ordinary one).
+  enum Library { kEnds, kReadsPast, kRefuses, kDecodes, kDecodesInColour };
   struct Row {
     const char* file;
     std::string bytes;
@@ -449,6 +489,13 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
   const std::vector<Row> rows = {
       {"unknownkey.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, rowsEndingIn("aaaaaaaaa?")), kEnds},
       {"firstkey.xpm", Xpm("10 8 2 1", {"a c #ff0000", "b c #0000ff"}, rowsEndingIn("?bbbbbbbbb")), kEnds},
+      // Up to 256 colours the library makes a paletted picture and takes each character's
+      // colour unchecked; from 257 on, a picture in true colour, each key looked up.
+      {"colours256.xpm",
+       Xpm("10 8 256 1", std::vector<std::string>(256, "a c #ff0000"), rowsEndingIn("aaaaaaaaa?")), kEnds},
+      {"colours257.xpm",
+       Xpm("10 8 257 1", std::vector<std::string>(257, "a c #ff0000"), rowsEndingIn("aaaaaaaaa?")),
+       kDecodesInColour},
       {"shortrows.xpm", Xpm("10 8 1 1", {"a c #ff0000"}, std::vector<std::string>(8, "aaaaaaaa")), kEnds},
       // A colour line shorter than its key: the library reads the key and then the colour from past
       // the end of its line, which ends a small program, though not always this one.
@@ -466,6 +513,17 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
        IlbmBytes(16, 1, 33, IffChunk("CMAP", std::string(48, '\x40')) + IffChunk("CAMG", Be32(0x800)),
                  holdBody),
        kEnds},
+      // On the edges: 9 planes fill 512 palette entries; in hold-and-modify mode 11 planes read
+      // a colour map index of 9 bits (here 256), 10 planes one of 8.
+      {"nineplanes.lbm", IlbmBytes(16, 2, 9, IffChunk("CMAP", std::string(768, '\x40'))), kReadsPast},
+      {"hold11.lbm",
+       IlbmBytes(16, 1, 11, IffChunk("CMAP", std::string(48, '\x40')) + IffChunk("CAMG", Be32(0x800)),
+                 std::string(16, '\0') + '\x80'),
+       kReadsPast},
+      {"hold10.lbm",
+       IlbmBytes(16, 1, 10, IffChunk("CMAP", std::string(48, '\x40')) + IffChunk("CAMG", Be32(0x800)),
+                 std::string(14, '\0') + '\x80'),
+       kDecodesInColour},
       {"eightplanes.lbm",
        IlbmBytes(16, 2, 8, IffChunk("CMAP", std::string(768, '\x40')), std::string(1, '\x40')), kDecodes, 1},
       {"nomap.lbm", IlbmBytes(16, 2, 12, "", std::string(1, '\x40')), kDecodes, 1},
@@ -494,8 +552,14 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
     if (row.library != kReadsPast) {
       EXPECT_EQ(libraryAlone, row.library != kEnds) << row.file << ": decoded by the library alone";
     }
-    EXPECT_EQ(IsImageSafeToDecode(row.bytes, row.file), row.library == kRefuses || row.library == kDecodes)
+    EXPECT_EQ(IsImageSafeToDecode(row.bytes, row.file),
+              row.library == kRefuses || row.library == kDecodes || row.library == kDecodesInColour)
         << row.file;
+    if (row.library == kDecodesInColour) {
+      RefPtr<TTexture> picture = GetTexture(row.file);
+      ASSERT_TRUE(picture) << row.file << "\n" << Log();
+      continue;
+    }
     if (row.library == kDecodes) {
       RefPtr<TTexture> picture = GetPalettedTexture(row.file);
       ASSERT_TRUE(picture) << row.file << "\n" << Log();
@@ -511,6 +575,75 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
           size_t{4} << 30, 5);
       EXPECT_TRUE(refused) << row.file << (level ? " as a level picture" : "");
     }
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// A run of length 0 in a PCX sends the image library's run counter below zero: the decoder
+// then fills every byte left in every row from that one run, reading nothing more, and the
+// picture costs what its header says (its rows' bytes, however few pixels they hold, and their
+// expansion into pixels). Such a file plays, decoded as the library decodes it, unless that
+// cost passes 4 steps a pixel and plane (16 pixels of padding a row) plus 284 a byte of the
+// file; the 130 bytes that would keep the library busy for tens of billions of steps are
+// refused at once, and no refusal is logged. On the edges, one pixel less of width leaves the
+// same bytes to fill and takes the picture past its bound.
+TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyWhereThePictureCostsPastItsPixels) {
+  std::vector<PngColor> palette;
+  for (int i = 0; i < 256; ++i)
+    palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)});
+  std::vector<uint8_t> indices(80);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 7);
+  const std::string pcx = PcxBytes(10, 8, palette, indices);
+  auto withRunsOfLengthZero = [&](size_t first, size_t count) {
+    std::string out = pcx;
+    for (size_t pixel = first; pixel < first + count; ++pixel) out[128 + 2 * pixel] = '\xC0';
+    return out;
+  };
+  const std::string paletteBytes = pcx.substr(pcx.size() - 769);
+  struct Row {
+    const char* file;
+    std::string bytes;
+    bool plays;
+  };
+  const std::vector<Row> rows = {
+      {"one.pcx", withRunsOfLengthZero(34, 1), true},  // at (4, 3)
+      {"every.pcx", withRunsOfLengthZero(0, 80), true},
+      {"far.pcx", RunLengthPcx(1, 16384, 4, 32767, std::string("\xC0\x00", 2)), false},
+      // 8 rows of 1000 bytes, 9 steps each, against 4 x (1027 + 16) x 8 + 284 x 136.
+      {"bits1.pcx", RunLengthPcx(1027, 8, 1, 1000, std::string("\xC0\x5A", 2) + std::string(6, '\0')), true},
+      {"bits1past.pcx", RunLengthPcx(1026, 8, 1, 1000, std::string("\xC0\x5A", 2) + std::string(6, '\0')),
+       false},
+      // 8 rows of 32314 bytes and 100 copied, against 4 x (100 + 16) x 8 + 284 x 900.
+      {"bits8.pcx", RunLengthPcxOf(8, 1, 100, 8, 32314, std::string("\xC0\x21\x00", 3) + paletteBytes), true},
+      {"bits8past.pcx", RunLengthPcxOf(8, 1, 99, 8, 32314, std::string("\xC0\x21\x00", 3) + paletteBytes),
+       false},
+  };
+  for (const Row& row : rows) {
+    const std::string path = (mWork / "assets" / row.file).string();
+    WriteFileBytes(path, row.bytes);
+    const std::string file = row.file;
+    if (!row.plays) {
+      EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{1} << 30, 2))
+          << row.file;
+      continue;
+    }
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    ASSERT_NE(decoded, nullptr) << row.file << ": " << IMG_GetError();
+    ASSERT_EQ(decoded->format->BytesPerPixel, 1) << row.file;
+    RefPtr<TTexture> picture = GetPalettedTexture(row.file);
+    EXPECT_TRUE(picture) << row.file;
+    if (picture && picture->GetWidth() == static_cast<uint32_t>(decoded->w) &&
+        picture->GetHeight() == static_cast<uint32_t>(decoded->h)) {
+      int differing = 0;
+      for (int y = 0; y < decoded->h; ++y)
+        for (int x = 0; x < decoded->w; ++x)
+          differing += picture->GetMaskAt(x, y) !=
+                       static_cast<const uint8_t*>(decoded->pixels)[y * decoded->pitch + x];
+      EXPECT_EQ(differing, 0) << row.file;
+    } else if (picture) {
+      ADD_FAILURE() << row.file << ": " << picture->GetWidth() << " x " << picture->GetHeight();
+    }
+    SDL_FreeSurface(decoded);
   }
   EXPECT_EQ(Log(), "");
 }

@@ -104,6 +104,35 @@ std::string TgaBytes(int width, int height, const std::vector<PngColor>& palette
   return out;
 }
 
+std::string PcxBytes(int width, int height, const std::vector<PngColor>& palette,
+                     const std::vector<uint8_t>& indices) {
+  const int rowBytes = (width + 1) / 2 * 2;
+  std::string out = {10, 5, 1, 8};  // a maker's mark, the version, run-length coded, 8 bits
+  PutLe16(out, 0);
+  PutLe16(out, 0);
+  PutLe16(out, static_cast<uint32_t>(width - 1));
+  PutLe16(out, static_cast<uint32_t>(height - 1));
+  PutLe16(out, 72);
+  PutLe16(out, 72);
+  out += std::string(48, '\0');
+  out += std::string{0, 1};  // one plane
+  PutLe16(out, static_cast<uint32_t>(rowBytes));
+  PutLe16(out, 1);
+  out += std::string(58, '\0');
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < rowBytes; ++x) {
+      out += '\xC1';
+      out += static_cast<char>(x < width ? indices[static_cast<size_t>(y) * width + x] : 0);
+    }
+  out += '\x0c';
+  for (int i = 0; i < 256; ++i) {
+    const PngColor c =
+        i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : PngColor{0, 0, 0};
+    out += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+  }
+  return out;
+}
+
 std::string PgmBytes(long long width, long long height, const std::string& pixels) {
   return "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels;
 }

@@ -1,5 +1,5 @@
 // Writes small pictures in the image library's other indexed formats for tests, byte by byte,
-// without the image library: GIF and TGA with a palette of their own and one index per pixel,
+// without the image library: GIF, TGA and PCX with a palette of their own and one index per pixel,
 // and PGM greys. Files that merely declare a size are for tests of what is refused before
 // decoding.
 #pragma once
@@ -21,6 +21,12 @@ std::string GifDeclaringBytes(uint16_t width, uint16_t height);
 
 // An uncompressed colour-mapped TGA (24-bit palette entries), stored top row first.
 std::string TgaBytes(int width, int height, const std::vector<PngColor>& palette,
+                     const std::vector<uint8_t>& indices);
+
+// A run-length coded 8-bit PCX: each pixel a run of one (0xC1, then its index), each row padded
+// to an even number of bytes with a run of one 0, then the marker 12 and 256 palette entries
+// (the palette, then black).
+std::string PcxBytes(int width, int height, const std::vector<PngColor>& palette,
                      const std::vector<uint8_t>& indices);
 
 // A binary PGM header of the given size followed by `pixels` (which may be shorter than the

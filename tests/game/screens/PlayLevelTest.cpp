@@ -485,7 +485,8 @@ TEST_F(PlayLevelTest, NoPresentedFrameShowsALevelsPictureInPart) {
 // A level picture may be in any indexed format the image loader reads: named for its format,
 // it plays with one cell per pixel in its palette's colours, a stroke paints a cell that shows
 // and is saved, and the map's thumbnail shows the painted cell. A TGA's colour map is read
-// whatever its map type but 0, as the loader reads it.
+// whatever its map type but 0, as the loader reads it; a PCX whose last pixel is a run of
+// length 0 (the decoder writes that pixel and reads nothing more) plays as any other.
 struct LevelPictureFormat {
   const char* name;
   const char* extension;
@@ -505,9 +506,11 @@ TEST_P(LevelPictureFormatTest, ALevelPictureInTheFormatPlaysWithItsCellsAndThumb
   TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
   ASSERT_NE(level, nullptr);
   level->mPath = std::filesystem::path(level->mPath).replace_extension(format).generic_string();
-  std::string bytes = format == "gif" ? GifBytes(kWidth, kHeight, palette, indices)
-                                      : TgaBytes(kWidth, kHeight, palette, indices);
+  std::string bytes = format == "gif"   ? GifBytes(kWidth, kHeight, palette, indices)
+                      : format == "pcx" ? PcxBytes(kWidth, kHeight, palette, indices)
+                                        : TgaBytes(kWidth, kHeight, palette, indices);
   if (format == "tga") bytes[1] = GetParam().tgaMapType;
+  if (format == "pcx") bytes[bytes.size() - 769 - 2] = '\xC0';  // the last pixel's run, before the palette
   WriteFileBytes((mWork / "assets/textures" / level->mPath).string(), bytes);
 
   OpenFirstLevel();
@@ -571,7 +574,8 @@ TEST_P(LevelPictureFormatTest, ALevelPictureInTheFormatPlaysWithItsCellsAndThumb
 INSTANTIATE_TEST_SUITE_P(IndexedFormats, LevelPictureFormatTest,
                          testing::Values(LevelPictureFormat{"gif", "gif", 0},
                                          LevelPictureFormat{"tga", "tga", 1},
-                                         LevelPictureFormat{"tgaMapType2", "tga", 2}),
+                                         LevelPictureFormat{"tgaMapType2", "tga", 2},
+                                         LevelPictureFormat{"pcxEndingInARunOfLengthZero", "pcx", 0}),
                          [](const testing::TestParamInfo<LevelPictureFormat>& info) {
                            return info.param.name;
                          });

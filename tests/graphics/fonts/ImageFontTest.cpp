@@ -106,20 +106,27 @@ TEST_F(ImageFontTest, MetricsComeFromTheActiveLayersAndChangeLazily) {
 }
 
 // Layer metrics are kept as the descriptor writes them, however large, and a glyph lands where
-// they place it: baseline y - ascent + offset y, the pen advancing by width + spacing.
+// they place it: baseline y - ascent + offset y, the pen advancing by width + spacing. A glyph
+// they place past the int32 range lies off every screen: it is not wrapped round onto it (the
+// last rows each put a glyph 2^32 pixels and a few from the screen's origin).
 TEST_F(ImageFontTest, LayerMetricsAreReadAsWrittenAndPlaceTheGlyphs) {
   struct Case {
     const char* metrics;
     int32_t x, y;
     const wchar_t* text;
-    int left, top;  // of the one glyph on screen
+    int glyphs;     // on screen: one or none
+    int left, top;  // of the one on screen
   } cases[] = {
-      {"LayerSetOffset Main (0 20000)", 10, 10 + 8 - 20000, L"A", 10, 10},
-      {"LayerSetAscent Main 30000", 10, 30010, L"A", 10, 10},
-      {"LayerSetSpacing Main 20000", -20000, 18, L"AW", 6, 10},
-      {"LayerSetOffset Main (-20000 0)", 20010, 18, L"A", 10, 10},
-      {"LayerSetAscent Main 2147483647", 10, 2147483647, L"A", 10, 0},
-      {"LayerSetAscent Main -2147483648; LayerSetOffset Main (0 -2147483648)", 10, 10, L"A", 10, 10},
+      {"LayerSetOffset Main (0 20000)", 10, 10 + 8 - 20000, L"A", 1, 10, 10},
+      {"LayerSetAscent Main 30000", 10, 30010, L"A", 1, 10, 10},
+      {"LayerSetSpacing Main 20000", -20000, 18, L"AW", 1, 6, 10},
+      {"LayerSetOffset Main (-20000 0)", 20010, 18, L"A", 1, 10, 10},
+      {"LayerSetAscent Main 2147483647", 10, 2147483647, L"A", 1, 10, 0},
+      {"LayerSetAscent Main -2147483648; LayerSetOffset Main (0 -2147483648)", 10, 10, L"A", 1, 10, 10},
+      {"LayerSetSpacing Main 2147483647", 0, 18, L"AAA", 1, 0, 10},           // third pen 2^32 + 10
+      {"LayerSetOffset Main (-2147483638 0)", INT32_MIN, 18, L"A", 0, 0, 0},  // 10 - 2^32
+      {"LayerSetAscent Main -20; LayerSetOffset Main (0 2147483647)", 0, INT32_MAX, L"A", 0, 0, 0},
+      {"LayerSetAscent Main 2147483647; LayerSetOffset Main (0 20)", 0, INT32_MIN, L"A", 0, 0, 0},
   };
   for (const Case& c : cases) {
     ImageFont& font = Make(std::string(kBaseFont) + c.metrics);
@@ -128,34 +135,10 @@ TEST_F(ImageFontTest, LayerMetricsAreReadAsWrittenAndPlaceTheGlyphs) {
     const std::wstring text = c.text;
     mTarget->Clear(0, 0, 0, 255);
     font.DrawTextW(c.x, c.y, &text, &white, nullptr, true);
-    EXPECT_EQ(mTarget->CountNot(kBlack), 32) << c.metrics;  // one 4 x 8 glyph
+    EXPECT_EQ(mTarget->CountNot(kBlack), 32 * c.glyphs) << c.metrics;  // 4 x 8 glyphs
+    if (c.glyphs == 0) continue;
     EXPECT_EQ(Pixel(c.left, c.top), (TestRgba{255, 255, 255, 255})) << c.metrics;
     EXPECT_EQ(Pixel(c.left + 3, c.top + 7), (TestRgba{255, 255, 255, 255})) << c.metrics;
-  }
-  // A glyph the metrics place past the int32 range lies off every screen: it is not wrapped
-  // round onto it. Each row's last glyph lands 2^32 pixels and a few from the screen's origin.
-  struct Far {
-    const char* metrics;
-    int32_t x, y;
-    const wchar_t* text;
-    int onScreen;  // glyphs drawn: the first one, at (0, 10), or none
-  } far[] = {
-      {"LayerSetSpacing Main 2147483647", 0, 18, L"AAA", 1},            // third pen 2^32 + 10
-      {"LayerSetOffset Main (-2147483638 0)", INT32_MIN, 18, L"A", 0},  // 10 - 2^32
-      {"LayerSetAscent Main -20; LayerSetOffset Main (0 2147483647)", 0, INT32_MAX, L"A", 0},
-      {"LayerSetAscent Main 2147483647; LayerSetOffset Main (0 20)", 0, INT32_MIN, L"A", 0},
-  };
-  for (const Far& c : far) {
-    ImageFont& font = Make(std::string(kBaseFont) + c.metrics);
-    ASSERT_TRUE(font.GetData()->mLoaded) << c.metrics;
-    const uint32_t white = 0xFFFFFFFFu;
-    const std::wstring text = c.text;
-    mTarget->Clear(0, 0, 0, 255);
-    font.DrawTextW(c.x, c.y, &text, &white, nullptr, true);
-    EXPECT_EQ(mTarget->CountNot(kBlack), 32 * c.onScreen) << c.metrics;
-    if (c.onScreen) {
-      EXPECT_EQ(Pixel(0, 10), (TestRgba{255, 255, 255, 255})) << c.metrics;
-    }
   }
   const FontLayer& layer =
       *Make(std::string(kBaseFont) +

@@ -132,6 +132,14 @@ class TRoomStateTest : public RoomTest {
     TBufferBin buffer = Buffer(bytes);
     return Room()->LoadState(buffer);
   }
+  // A fresh runner on the state room, random source seeded alike, then the state: whether it loaded.
+  bool LoadIntoFreshRoom(const std::vector<uint8_t>& state) {
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    SeedRand(7);
+    EXPECT_EQ(Load(kStateRoom), 0);
+    return LoadBytes(state);
+  }
   // The room part way through its life: effectors running, clicks counted, a hint given, the
   // pocket opened and closed again.
   void Live() {
@@ -437,11 +445,7 @@ TEST_F(TRoomStateTest, ValuesReadInTheirOwnWayLoadPlayAndSaveBack) {
   };
   auto play = [this](const std::vector<uint8_t>& state) {
     Played played;
-    mRunner.reset();
-    mRunner = std::make_unique<TRoomRunner>();
-    SeedRand(7);
-    EXPECT_EQ(Load(kStateRoom), 0);
-    played.loaded = LoadBytes(state);
+    played.loaded = LoadIntoFreshRoom(state);
     played.atOnce = Save();
     EXPECT_EQ(Run("wait 0.5\n"), 0) << mError;
     played.after = Save();
@@ -570,11 +574,7 @@ TEST_F(TRoomStateTest, HandEditedStatesLoadPlayDrawAndSaveBackAsTheyRead) {
   };
   auto play = [this](const std::vector<uint8_t>& state) {
     Played played;
-    mRunner.reset();
-    mRunner = std::make_unique<TRoomRunner>();
-    SeedRand(7);
-    EXPECT_EQ(Load(kStateRoom), 0);
-    played.loaded = LoadBytes(state);
+    played.loaded = LoadIntoFreshRoom(state);
     played.tag = Room()->GetName();
     played.atOnce = Save();
     EXPECT_EQ(Run("wait 0.5\n"), 0) << mError;

@@ -351,6 +351,10 @@ void TMyButton::PlaceHome() {
   TMyWindow::SetPosition(static_cast<int>(mMover.mCurrentX), static_cast<int>(mMover.mCurrentY));
 }
 
+void TMyButton::ReservedHook(int value) { (void)value; }
+
+void TMyButton::ReservedHook2(int value) { (void)value; }
+
 bool TMyButton::Update(float seconds) {
   const bool finished = mMover.Update(seconds);
   if (mMover.mRunning || finished) PlaceHome();

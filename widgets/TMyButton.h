@@ -54,6 +54,8 @@ class TMyButton : public TMyWindow {
   bool IsInsideRect(int x, int y) override;
   // With a minimum alpha, the picture's alpha at the point must reach it.
   bool IsOpaqueAt(int x, int y) override;
+  // The window's hook without an argument stays reachable beside the button's own.
+  using TMyWindow::ReservedHook;
 
   // Draws the picture with the state's rectangle; a width override other than 0 replaces the
   // rectangle's width.
@@ -68,6 +70,9 @@ class TMyButton : public TMyWindow {
   virtual void MoveHome(float seconds);
   // Puts the button at the mover's current point.
   virtual void PlaceHome();
+  // Both take one value and do nothing.
+  virtual void ReservedHook(int value);
+  virtual void ReservedHook2(int value);
   virtual int32_t GetDrawState();
   virtual void DrawCaption();
 

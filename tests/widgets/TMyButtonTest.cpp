@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "WidgetTestKit.h"
@@ -340,6 +341,33 @@ TEST_F(TMyButtonTest, CaptionFollowsThePressAndShowsAsHintOnlyWhileHovered) {
   mBox.mText.clear();
   TMyButton* plain = Make();
   EXPECT_EQ(plain->mCaption, nullptr);
+}
+
+// The button's two hooks each take one value and are virtual, after the window's own hook
+// without an argument: a derived button overrides all three, and calls through the button reach
+// the overrides.
+class HookedButton : public TMyButton {
+ public:
+  HookedButton() : TMyButton(nullptr) {}
+  void ReservedHook() override { calls.push_back("window"); }
+  void ReservedHook(int value) override { calls.push_back("hook" + std::to_string(value)); }
+  void ReservedHook2(int value) override { calls.push_back("hook2-" + std::to_string(value)); }
+  std::vector<std::string> calls;
+};
+
+static_assert(std::is_same<decltype(static_cast<void (TMyButton::*)(int)>(&TMyButton::ReservedHook)),
+                           void (TMyButton::*)(int)>::value,
+              "the button's first hook takes one value");
+static_assert(std::is_same<decltype(&TMyButton::ReservedHook2), void (TMyButton::*)(int)>::value,
+              "the button's second hook takes one value");
+
+TEST(TMyButtonHooks, BothHooksTakeOneValueAndAreVirtual) {
+  HookedButton hooked;
+  TMyButton& button = hooked;
+  button.ReservedHook(7);
+  button.ReservedHook2(9);
+  static_cast<TMyWindow&>(button).ReservedHook();
+  EXPECT_EQ(JoinWords(hooked.calls), "hook7 hook2-9 window");
 }
 
 }  // namespace

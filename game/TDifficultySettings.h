@@ -9,11 +9,11 @@
 class TiXmlElement;
 class TBaseBuffer;
 
-class TBasePaintByNumberSettings {
+// Nothing derives from the record: its destructor is not virtual.
+class TBasePaintByNumberSettings final {
  public:
   // The 16-byte record kept in the profile: fillcolorrecharge, usetimer, maxerrorscount as
   // int32, then secsperonecell as int32 thousandths.
-  virtual ~TBasePaintByNumberSettings() = default;
   virtual void Read(TBaseBuffer& buffer);
   // Replaces each value whose attribute is present.
   virtual void Load(const TiXmlElement* element);

@@ -61,13 +61,14 @@ class TItemsListListener {
   virtual void OnListComplete(ItemsList* list) = 0;
 };
 
-class ItemsList {
+// Nothing derives from a list: its destructor is not virtual.
+class ItemsList final {
  public:
   ItemsList();
   ItemsList(const ItemsList&) = delete;
   ItemsList& operator=(const ItemsList&) = delete;
   // Stops every entry, then deletes them all.
-  virtual ~ItemsList();
+  ~ItemsList();
 
   virtual void StartEntries();
   virtual void StopEntries();

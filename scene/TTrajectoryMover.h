@@ -14,12 +14,13 @@
 
 class TiXmlElement;
 
-class TTrajectoryMover {
+// Its owner destroys it directly; nothing derives from it, and its destructor is not virtual.
+class TTrajectoryMover final {
  public:
   TTrajectoryMover() = default;
   TTrajectoryMover(const TTrajectoryMover&) = delete;
   TTrajectoryMover& operator=(const TTrajectoryMover&) = delete;
-  virtual ~TTrajectoryMover() = default;
+  ~TTrajectoryMover() = default;
 
   // Virtual operations, in slot order.
   virtual void LoadFromXml(const TiXmlElement* element);

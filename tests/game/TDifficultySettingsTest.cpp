@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <type_traits>
+
 #include "app/TBaseBuffer.h"
 #include "game/TColorSets.h"
 
 namespace {
+
+// The record's virtual operations are Read, Load and Save only: its destructor is not virtual,
+// and nothing may derive from it.
+static_assert(!std::has_virtual_destructor<TBasePaintByNumberSettings>::value,
+              "the difficulty record has no virtual destructor");
+static_assert(std::is_final<TBasePaintByNumberSettings>::value, "nothing derives from the difficulty record");
+static_assert(std::is_polymorphic<TBasePaintByNumberSettings>::value, "Read, Load and Save stay virtual");
 
 class SettingsXmlTest : public ::testing::Test {
  protected:

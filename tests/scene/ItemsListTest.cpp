@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "roomrunner/RoomRunner.h"
@@ -13,6 +14,12 @@
 #include "scene/TRoom.h"
 
 namespace {
+
+// A list's destructor is not virtual, and nothing may derive from a list; StartEntries and
+// StopEntries stay virtual.
+static_assert(!std::has_virtual_destructor<ItemsList>::value, "a list has no virtual destructor");
+static_assert(std::is_final<ItemsList>::value, "nothing derives from a list");
+static_assert(std::is_polymorphic<ItemsList>::value, "the entries' start and stop stay virtual");
 // An entry as a game shell would make it: "wait", "need", "found" and "tool" keys of its item.
 struct FakeEntry : TItemsListEntry {
   explicit FakeEntry(std::vector<std::string>* log) : mLog(log) {}

@@ -4,12 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/TestFolders.h"
 #include "tests/scene/TEffectorTestSupport.h"
 
 namespace {
+
+// The owner destroys the mover directly: its destructor is not virtual, and nothing may derive
+// from it. Its own operations stay virtual.
+static_assert(!std::has_virtual_destructor<TTrajectoryMover>::value, "the mover has no virtual destructor");
+static_assert(std::is_final<TTrajectoryMover>::value, "nothing derives from the mover");
+static_assert(std::is_polymorphic<TTrajectoryMover>::value, "the mover's operations stay virtual");
 
 class TTrajectoryMoverTest : public TestFolders {
  protected:

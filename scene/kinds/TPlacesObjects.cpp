@@ -21,6 +21,62 @@ std::map<TTool*, TObject*>& ToolSources() {
 
 float Whole(float v) { return static_cast<float>(TruncCoord(v)); }
 
+// A place that goes away is no longer any tool's source.
+void ForgetToolSource(const TObject* place) {
+  for (auto it = ToolSources().begin(); it != ToolSources().end();) {
+    if (it->second == place)
+      it = ToolSources().erase(it);
+    else
+      ++it;
+  }
+}
+
+// The tool named by a taken tools entry remembers the place and shows the holder's picture
+// (the place's own image name when the holder names none) as its first cursor image.
+void ShowOnTool(TObject& place, const std::string& toolName, StaticImage* holder) {
+  TTool* tool = FindToolByName(GlobalTools(), toolName);
+  if (!tool) {
+    SceneDebugLog("place %s: no tool \"%s\" to carry the picture", place.mName.c_str(), toolName.c_str());
+    return;
+  }
+  SetPlacesToolSource(tool, &place);
+  if (!holder || tool->mFlyImages.empty()) return;
+  tool->mFlyImages[0].Load(holder->GetTextureName().empty() ? place.mTextureName : holder->GetTextureName());
+}
+
+// A place's set image shown at (x, y), whole numbers.
+void ShowSetImage(StaticImage& setImage, float x, float y, bool centred) {
+  setImage.SetVisible(true);
+  setImage.SetPosition(Whole(x), Whole(y), centred);
+}
+
+// The places handles' pointer operations: nothing while locked or without children; else the
+// children, first to last, until one answers true.
+template <typename Ask>
+bool AskChildrenInOrder(const TObject& handle, Ask ask) {
+  if (handle.mLocked || handle.mChildren.empty()) return false;
+  bool answer = false;
+  for (TObject* child : handle.mChildren)
+    if ((answer = ask(child))) break;
+  return answer;
+}
+
+// The places handles' keys.
+void LoadHandleKeys(const TiXmlElement* element, float& movingTime, bool& alignToCenter) {
+  movingTime = XmlGetFloat(element, "moving_time", 0.001f);
+  if (!std::isfinite(movingTime) || movingTime < 0.0f) movingTime = 0.001f;
+  alignToCenter = XmlGetBool(element, "align_to_center", false);
+}
+
+// A gliding picture passes over the other places: each gliding child place is drawn once more.
+void DrawGlidingPlaces(const TObject& handle) {
+  if (!handle.mVisible) return;
+  for (TObject* child : handle.mChildren) {
+    TPlacesObject* place = dynamic_cast<TPlacesObject*>(child);
+    if (place && place->IsGliding()) place->Draw(1.0f);
+  }
+}
+
 }  // namespace
 
 TObject* PlacesToolSource(TTool* tool) {
@@ -39,14 +95,7 @@ void SetPlacesToolSource(TTool* tool, TObject* place) {
 // ---------------------------------------------------------------------------------------------
 // Place
 
-TPlacesObject::~TPlacesObject() {
-  for (auto it = ToolSources().begin(); it != ToolSources().end();) {
-    if (it->second == this)
-      it = ToolSources().erase(it);
-    else
-      ++it;
-  }
-}
+TPlacesObject::~TPlacesObject() { ForgetToolSource(this); }
 
 void TPlacesObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
@@ -87,35 +136,16 @@ void TPlacesObject::Unlock() {
   mLocked = false;
 }
 
-void TPlacesObject::ShowSetImage(bool atOwnPosition) {
-  mSetImage.SetVisible(true);
-  if (atOwnPosition) {
-    mSetImage.SetPosition(Whole(GetX()), Whole(GetY()), true);
-  } else if (mImage) {
-    mSetImage.SetPosition(Whole(mImage->GetX()), Whole(mImage->GetY()), false);
-  } else {
-    mSetImage.SetPosition(Whole(GetX()), Whole(GetY()), false);
-  }
-}
-
 void TPlacesObject::MarkCorrect() {
   if (mCorrect) return;
   mCorrect = true;
   if (mLockAfterSet) {
     Lock();
-    ShowSetImage(false);
+    if (mImage)
+      ShowSetImage(mSetImage, mImage->GetX(), mImage->GetY(), false);
+    else
+      ShowSetImage(mSetImage, GetX(), GetY(), false);
   }
-}
-
-void TPlacesObject::ShowOnTool(const std::string& toolName, StaticImage* holder) {
-  TTool* tool = FindToolByName(GlobalTools(), toolName);
-  if (!tool) {
-    SceneDebugLog("place %s: no tool \"%s\" to carry the picture", mName.c_str(), toolName.c_str());
-    return;
-  }
-  SetPlacesToolSource(tool, this);
-  if (!holder || tool->mFlyImages.empty()) return;
-  tool->mFlyImages[0].Load(holder->GetTextureName().empty() ? mTextureName : holder->GetTextureName());
 }
 
 bool TPlacesObject::CompleteToolsEntry(int32_t index, TToolsEntries& entries) {
@@ -124,7 +154,7 @@ bool TPlacesObject::CompleteToolsEntry(int32_t index, TToolsEntries& entries) {
   std::string toolName = mToolsEntries[static_cast<size_t>(index)].mToolName;
   if (!TObject::CompleteToolsEntry(index, mToolsEntries)) return false;
   PlaySoundThroughSpace(mSoundTake);
-  ShowOnTool(toolName, mImage.get());
+  ShowOnTool(*this, toolName, mImage.get());
   mTaken = true;
   return true;
 }
@@ -134,8 +164,7 @@ bool TPlacesObject::OnClick(const TObjectMouseEvent& event) {
   if (event.mButton == 1 && event.mTool && ContainsPoint(event.mX, event.mY)) {
     ScenePlaySound(mSoundTool);
     TPlacesObject* source = dynamic_cast<TPlacesObject*>(PlacesToolSource(event.mTool));
-    if (source && source != this && !dynamic_cast<TPlacesItemsObject*>(source) &&
-        !dynamic_cast<TPlacesItemsObject*>(this)) {
+    if (source && source != this) {
       Swap(*this, *source);
       SetPlacesToolSource(event.mTool, nullptr);
     }
@@ -218,7 +247,7 @@ bool TPlacesObject::RestoreState(TBaseBuffer& buffer) {
   mCorrect = correct;
   if (mCorrect && mLockAfterSet) {
     TObject::Lock();
-    ShowSetImage(true);
+    ShowSetImage(mSetImage, GetX(), GetY(), true);
   }
   mVisible = visible;
   mTaken = taken;
@@ -234,9 +263,7 @@ bool TPlacesObject::RestoreState(TBaseBuffer& buffer) {
 
 void TPlacesHandleObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
-  mMovingTime = XmlGetFloat(element, "moving_time", 0.001f);
-  if (!std::isfinite(mMovingTime) || mMovingTime < 0.0f) mMovingTime = 0.001f;
-  mAlignToCenter = XmlGetBool(element, "align_to_center", false);
+  LoadHandleKeys(element, mMovingTime, mAlignToCenter);
 }
 
 bool TPlacesHandleObject::CheckPlaces() {
@@ -264,27 +291,15 @@ void TPlacesHandleObject::OnShow() {
 }
 
 bool TPlacesHandleObject::OnClick(const TObjectMouseEvent& event) {
-  if (mLocked || mChildren.empty()) return false;
-  bool answer = false;
-  for (TObject* child : mChildren)
-    if ((answer = child->OnClick(event))) break;
-  return answer;
+  return AskChildrenInOrder(*this, [&](TObject* child) { return child->OnClick(event); });
 }
 
 bool TPlacesHandleObject::OnMouseMove(const TObjectMouseEvent& event, bool& handled) {
-  if (mLocked || mChildren.empty()) return false;
-  bool answer = false;
-  for (TObject* child : mChildren)
-    if ((answer = child->OnMouseMove(event, handled))) break;
-  return answer;
+  return AskChildrenInOrder(*this, [&](TObject* child) { return child->OnMouseMove(event, handled); });
 }
 
 bool TPlacesHandleObject::OnMouseUp(const TObjectMouseEvent& event) {
-  if (mLocked || mChildren.empty()) return false;
-  bool answer = false;
-  for (TObject* child : mChildren)
-    if ((answer = child->OnMouseUp(event))) break;
-  return answer;
+  return AskChildrenInOrder(*this, [&](TObject* child) { return child->OnMouseUp(event); });
 }
 
 void TPlacesHandleObject::Lock() {
@@ -300,15 +315,13 @@ void TPlacesHandleObject::Unlock() {
 void TPlacesHandleObject::Draw(float parentAlpha) {
   (void)parentAlpha;
   TObject::Draw(1.0f);
-  if (!mVisible) return;
-  for (TObject* child : mChildren) {
-    TPlacesObject* place = dynamic_cast<TPlacesObject*>(child);
-    if (place && place->IsGliding()) place->Draw(1.0f);
-  }
+  DrawGlidingPlaces(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Item places
+
+TPlacesItemsObject::~TPlacesItemsObject() { ForgetToolSource(this); }
 
 void TPlacesItemsObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
@@ -321,9 +334,42 @@ void TPlacesItemsObject::LoadFromXml(const TiXmlElement* element, const std::str
   mSoundTake = XmlGetString(element, "soundtake", "");
 }
 
+void TPlacesItemsObject::LoadResources() {
+  TObject::LoadResources();
+  mSetImage.Load(mSetImage.mTextureName);
+}
+
+void TPlacesItemsObject::FreeResources() {
+  TObject::FreeResources();
+  mSetImage.Unload();
+}
+
+void TPlacesItemsObject::Draw(float parentAlpha) {
+  (void)parentAlpha;
+  TObject::Draw(1.0f);
+  mSetImage.Draw(1.0f);
+}
+
 bool TPlacesItemsObject::Update(float seconds) {
   TObject::Update(seconds);
   return false;
+}
+
+std::string TPlacesItemsObject::GetWrongToolHint(TTool* tool) {
+  (void)tool;
+  return std::string();
+}
+
+void TPlacesItemsObject::Activate(int32_t number, int32_t x, int32_t y) {
+  (void)number;
+  (void)x;
+  (void)y;
+  mActivated = true;
+}
+
+void TPlacesItemsObject::Unlock() {
+  if (mCorrect && mLockAfterSet) return;
+  mLocked = false;
 }
 
 void TPlacesItemsObject::MarkCorrect() {
@@ -331,10 +377,9 @@ void TPlacesItemsObject::MarkCorrect() {
   mCorrect = true;
   if (mLockAfterSet) {
     Lock();
-    mSetImage.SetVisible(true);
     float x = mImage ? mImage->GetX() : GetX();
     float y = mImage ? mImage->GetY() : GetY();
-    mSetImage.SetPosition(Whole(x), Whole(y), mDrawType == 1);
+    ShowSetImage(mSetImage, x, y, mDrawType == 1);
   }
 }
 
@@ -365,7 +410,6 @@ bool TPlacesItemsObject::OnClick(const TObjectMouseEvent& event) {
       int32_t old = source->mIndex;
       source->SetIndex(mIndex);
       SetIndex(old);
-      source->mTaken = false;
       SetPlacesToolSource(event.mTool, nullptr);
       if (mHandle) mHandle->CheckAndSolve();
     }
@@ -383,8 +427,7 @@ bool TPlacesItemsObject::CompleteToolsEntry(int32_t index, TToolsEntries& entrie
   StaticImage* shown = nullptr;
   if (mIndex >= 0 && static_cast<size_t>(mIndex) < mChildren.size())
     shown = mChildren[static_cast<size_t>(mIndex)]->GetImage();
-  ShowOnTool(toolName, shown);
-  mTaken = true;
+  ShowOnTool(*this, toolName, shown);
   return true;
 }
 
@@ -407,13 +450,18 @@ bool TPlacesItemsObject::RestoreState(TBaseBuffer& buffer) {
   SetIndex(index);
   if (mCorrect && mLockAfterSet) {
     TObject::Lock();
-    ShowSetImage(true);
+    ShowSetImage(mSetImage, GetX(), GetY(), true);
   }
   return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Item handle
+
+void TPlacesItemsHandleObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
+  TObject::LoadFromXml(element, folder);
+  LoadHandleKeys(element, mMovingTime, mAlignToCenter);
+}
 
 bool TPlacesItemsHandleObject::CheckPlaces() {
   bool all = true;
@@ -426,6 +474,45 @@ bool TPlacesItemsHandleObject::CheckPlaces() {
       all = false;
   }
   return all;
+}
+
+void TPlacesItemsHandleObject::CheckAndSolve() {
+  if (CheckPlaces() && !mLocked) RunAfterEventActions(0);
+}
+
+void TPlacesItemsHandleObject::OnShow() {
+  TObject::OnShow();
+  for (TObject* child : mChildren)
+    if (TPlacesItemsObject* place = dynamic_cast<TPlacesItemsObject*>(child)) place->mHandle = this;
+  CheckAndSolve();
+}
+
+bool TPlacesItemsHandleObject::OnClick(const TObjectMouseEvent& event) {
+  return AskChildrenInOrder(*this, [&](TObject* child) { return child->OnClick(event); });
+}
+
+bool TPlacesItemsHandleObject::OnMouseMove(const TObjectMouseEvent& event, bool& handled) {
+  return AskChildrenInOrder(*this, [&](TObject* child) { return child->OnMouseMove(event, handled); });
+}
+
+bool TPlacesItemsHandleObject::OnMouseUp(const TObjectMouseEvent& event) {
+  return AskChildrenInOrder(*this, [&](TObject* child) { return child->OnMouseUp(event); });
+}
+
+void TPlacesItemsHandleObject::Lock() {
+  TObject::Lock();
+  for (TObject* child : mChildren) child->Lock();
+}
+
+void TPlacesItemsHandleObject::Unlock() {
+  mLocked = false;
+  for (TObject* child : mChildren) child->Unlock();
+}
+
+void TPlacesItemsHandleObject::Draw(float parentAlpha) {
+  (void)parentAlpha;
+  TObject::Draw(1.0f);
+  DrawGlidingPlaces(*this);
 }
 
 void TPlacesItemsHandleObject::ResetPlacement() {

@@ -9,8 +9,10 @@
 //                                 dropped on another item place the two exchange indices.
 //   "placesitems_handle_object(2)" TPlacesItemsHandleObject (32) solved when every item place
 //                                 shows its "correctindex".
+// The item kinds stand beside the picture kinds, not on them: an item place is an object and an
+// item handle a transparent object, and each handle looks after the places of its own kind.
 // The tool that carries a picture remembers the place it came from (PlacesToolSource); a drop
-// from no place swaps nothing.
+// from no place, or from a place of the other kind, swaps nothing.
 // Saved state of a place: the common block, the picture name, activated, correct, visible,
 // taken. Of an item place: the common block, correct (byte), index (int32).
 #pragma once
@@ -22,6 +24,7 @@
 #include "scene/kinds/TContainerObjects.h"
 
 class TPlacesHandleObject;
+class TPlacesItemsHandleObject;
 
 // The place a tool's picture was taken from, or null.
 TObject* PlacesToolSource(TTool* tool);
@@ -46,7 +49,7 @@ class TPlacesObject : public TObject {
   bool IsDynamic() override { return true; }
   std::string GetWrongToolHint(TTool* tool) override;
 
-  virtual void MarkCorrect();
+  void MarkCorrect();
   // Swaps pictures with the source place; the source's new picture glides to it.
   static void Swap(TPlacesObject& target, TPlacesObject& source);
   void StartGlide();
@@ -63,11 +66,6 @@ class TPlacesObject : public TObject {
   bool mLockAfterSet = false;
   StaticImage mSetImage;
   std::string mSoundTake;
-
- protected:
-  // Loads the texture of the image holder into the tool's first cursor image.
-  void ShowOnTool(const std::string& toolName, StaticImage* holder);
-  void ShowSetImage(bool atOwnPosition);
 };
 
 class TPlacesHandleObject : public TTransparentObject {
@@ -83,7 +81,7 @@ class TPlacesHandleObject : public TTransparentObject {
   void Lock() override;
 
   // Marks the correct places; true when every place is correct.
-  virtual bool CheckPlaces();
+  bool CheckPlaces();
   // The solved test and its after-event actions (not on a locked handle).
   void CheckAndSolve();
 
@@ -91,26 +89,58 @@ class TPlacesHandleObject : public TTransparentObject {
   bool mAlignToCenter = false;
 };
 
-class TPlacesItemsObject : public TPlacesObject {
+class TPlacesItemsObject : public TObject {
  public:
+  ~TPlacesItemsObject() override;
+
+  void Draw(float parentAlpha) override;
   bool Update(float seconds) override;
+  int32_t GetType() override { return 33; }
   bool OnClick(const TObjectMouseEvent& event) override;
+  void LoadResources() override;
+  void FreeResources() override;
   bool RestoreState(TBaseBuffer& buffer) override;
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void SaveState(TBaseBuffer& buffer) override;
   void OnShow() override;
+  void Activate(int32_t number, int32_t x, int32_t y) override;
+  void Unlock() override;
   bool CompleteToolsEntry(int32_t index, TToolsEntries& entries) override;
-  void MarkCorrect() override;
+  bool IsDynamic() override { return true; }
+  std::string GetWrongToolHint(TTool* tool) override;
 
+  void MarkCorrect();
   void SetIndex(int32_t index);
   bool IsIndexCorrect() const { return mIndex == mCorrectIndex; }
 
+  TPlacesItemsHandleObject* mHandle = nullptr;  // not owned
+  bool mActivated = false;
+  bool mCorrect = false;
+  bool mLockAfterSet = false;
+  StaticImage mSetImage;
   int32_t mIndex = 0;
   int32_t mCorrectIndex = 0;
+  std::string mSoundTake;
 };
 
-class TPlacesItemsHandleObject : public TPlacesHandleObject {
+class TPlacesItemsHandleObject : public TTransparentObject {
  public:
-  bool CheckPlaces() override;
+  void Draw(float parentAlpha) override;
+  int32_t GetType() override { return 32; }
+  bool OnClick(const TObjectMouseEvent& event) override;
+  bool OnMouseMove(const TObjectMouseEvent& event, bool& handled) override;
+  bool OnMouseUp(const TObjectMouseEvent& event) override;
+  void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void ResetPlacement() override;
+  void OnShow() override;
+  void Unlock() override;
+  void Lock() override;
+
+  // Marks the item places that hold their correct index; true when every one does.
+  bool CheckPlaces();
+  // The solved test and its after-event actions (not on a locked handle).
+  void CheckAndSolve();
+
+  float mMovingTime = 0.001f;
+  bool mAlignToCenter = false;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/TMyMessage.h"
@@ -440,6 +441,60 @@ TEST_F(ToolPlaceKindsRoomTest, ItemPlacesAreExchangedIntoOrder) {
   std::vector<uint8_t> saved = kindtest::Saved(*i1);
   ASSERT_TRUE(kindtest::Restore(*i1, saved));
   EXPECT_EQ(kindtest::Saved(*i1), saved);
+}
+
+// The item kinds stand on the kinds the kinds table names (an item place on the object, an
+// item handle on the transparent object), not on the picture kinds.
+static_assert(std::is_base_of<TObject, TPlacesItemsObject>::value, "an item place is an object");
+static_assert(!std::is_base_of<TPlacesObject, TPlacesItemsObject>::value,
+              "an item place is no picture place");
+static_assert(!std::is_base_of<TTransparentObject, TPlacesItemsObject>::value,
+              "an item place is not transparent");
+static_assert(std::is_base_of<TTransparentObject, TPlacesItemsHandleObject>::value,
+              "an item handle is a transparent object");
+static_assert(!std::is_base_of<TPlacesHandleObject, TPlacesItemsHandleObject>::value,
+              "an item handle is no picture handle");
+static_assert(!std::is_base_of<TPlacesItemsObject, TPlacesObject>::value &&
+                  !std::is_base_of<TPlacesItemsHandleObject, TPlacesHandleObject>::value,
+              "the picture kinds stand on no item kind either");
+
+// A handle judges and owns only the places of its own kind: an item place under a picture
+// handle is neither marked correct nor locked by it, and a picture place under an item handle
+// gets no owner from it.
+TEST_F(ToolPlaceKindsRoomTest, EachHandleJudgesOnlyThePlacesOfItsOwnKind) {
+  ASSERT_EQ(Load(Room(R"(
+    <object type="places_handle_object" id="ph" x="0" y="0" w="1" h="1" uae="door0">
+      <object type="places_object" id="pl" name="a" x="100" y="100" needed_image="a"/>
+      <object type="placesitems_object" id="ip" x="300" y="100" w="40" h="40" index="1" correctindex="0"
+              lock_after_set="1">
+        <object id="ipa" name="a" x="300" y="100"/><object id="ipb" name="b" x="300" y="100"/>
+      </object>
+    </object>
+    <object type="placesitems_handle_object" id="ih" x="0" y="0" w="1" h="1" uae="door1">
+      <object type="placesitems_object" id="iq" x="100" y="400" w="40" h="40" index="0" correctindex="0">
+        <object id="iqa" name="a" x="100" y="400"/>
+      </object>
+      <object type="places_object" id="pq" name="a" x="300" y="400" needed_image="b"/>
+    </object>)")),
+            0);
+  // Each handle is solved by its own places.
+  EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+  EXPECT_EQ(Count("notice unlock hall.door1"), 1u);
+  TPlacesItemsObject* ip = Find<TPlacesItemsObject>("ip");
+  ASSERT_NE(ip, nullptr);
+  EXPECT_FALSE(ip->mCorrect);
+  EXPECT_FALSE(ip->IsLocked());
+  EXPECT_FALSE(ip->mSetImage.IsVisible());
+  // Its saved block ends with correct 0 and index 1.
+  std::vector<uint8_t> saved = kindtest::Saved(*ip);
+  ASSERT_GE(saved.size(), 5u);
+  EXPECT_EQ(std::vector<uint8_t>(saved.end() - 5, saved.end()), (std::vector<uint8_t>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(Find<TPlacesItemsObject>("iq")->mHandle, Find<TPlacesItemsHandleObject>("ih"));
+  TPlacesObject* pq = Find<TPlacesObject>("pq");
+  ASSERT_NE(pq, nullptr);
+  EXPECT_EQ(pq->mHandle, nullptr);
+  EXPECT_FALSE(pq->mCorrect);
+  ExpectRoundTrip();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -176,15 +176,17 @@ TEST_F(BoardTest, WheelZoomsInTenthsWithinTheLimitsAndTheSliderFollows) {
 }
 
 // Zooming out ends at the least zoom, 0.1 or half the fit, whichever is larger; a picture that
-// fits only below 0.1 ends where it fits. No step out ever shows the picture larger.
+// fits only below 0.1 ends where it fits. A picture that fits between 0.1 and 0.2 goes on below
+// its fit to 0.1. No step out ever shows the picture larger.
 TEST_F(BoardTest, ZoomingOutNeverEnlargesThePicture) {
   // The view is 520 points square and a cell 26 points: a side of n cells fits at 20 / n.
   const struct {
     int side;
     float fit;
     float least;
-  } cases[] = {
-      {400, 0.05f, 0.05f}, {250, 0.08f, 0.08f}, {200, 0.1f, 0.1f}, {100, 0.2f, 0.1f}, {20, 1.0f, 0.5f}};
+  } cases[] = {{400, 0.05f, 0.05f},      {250, 0.08f, 0.08f},      {201, 20.0f / 201, 20.0f / 201},
+               {200, 0.1f, 0.1f},        {199, 20.0f / 199, 0.1f}, {150, 20.0f / 150, 0.1f},
+               {101, 20.0f / 101, 0.1f}, {100, 0.2f, 0.1f},        {20, 1.0f, 0.5f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side);
     std::vector<uint8_t> indices(static_cast<size_t>(c.side * c.side), 0);

@@ -38,8 +38,8 @@
 // the window counts as one more; a draw under a clip counts the pixels inside it.
 //
 // "open" also writes each turn of the loop over 30 ms after the click to the error stream
-// ("measure_frames: turn <ms>/<main thread's CPU ms>"), so that every long turn is seen, not only
-// the longest.
+// ("measure_frames: turn <ms>/<main thread's CPU ms>/<of it in the kernel, ms>"), so that every
+// long turn is seen, not only the longest.
 //
 // With a screenshot name it also saves what the window shows at the end, to compare renderers or
 // builds pixel by pixel.
@@ -49,6 +49,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -105,6 +106,14 @@ double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The part of the main thread's CPU time spent in the kernel (page faults, clearing fresh memory).
+double ThreadSystemMs() {
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_stime.tv_sec) * 1000.0 +
+         static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
 }
 
 // ---- SDL's draw calls, counted (linked with --wrap) ----
@@ -255,6 +264,7 @@ namespace {
 // One frame of the game's own loop, timed.
 void Frame() {
   const double cpuBefore = ThreadCpuMs();
+  const double systemBefore = gTraceTurns ? ThreadSystemMs() : 0.0;
   gDrewThisTurn = false;
   RunFrameLoop();
   if (gDrewThisTurn) ++gDrawn;
@@ -262,7 +272,8 @@ void Frame() {
   const double cpu = ThreadCpuMs() - cpuBefore;
   const Clock::time_point now = Clock::now();
   const double wall = std::chrono::duration<double, std::milli>(now - gLastFrame).count();
-  if (gTraceTurns && wall > 30.0) std::fprintf(stderr, "measure_frames: turn %.1f/%.1f\n", wall, cpu);
+  if (gTraceTurns && wall > 30.0)
+    std::fprintf(stderr, "measure_frames: turn %.1f/%.1f/%.1f\n", wall, cpu, ThreadSystemMs() - systemBefore);
   if (wall > gWorstMs) {
     gWorstMs = wall;
     gWorstCpuMs = cpu;

@@ -6,7 +6,7 @@
 # (the longest turn of the loop, the peak memory). Each row is one line of measure_frames
 # (tools/measure_frames.cpp says what each figure is) and the renderer the game drew with, as its
 # log names it (its "renderer driver" line). Opening rows add every
-# turn of the loop over 30 ms ("long=" wall ms/main thread's CPU ms, in order). Run by hand,
+# turn of the loop over 30 ms ("long=" wall ms/main thread's CPU ms/of it in the kernel, in order). Run by hand,
 # never by CI; needs xvfb and Mesa's software OpenGL (xvfb, libgl1-mesa-dri). Every run starts the
 # game afresh with a new player.
 #

@@ -31,7 +31,9 @@ void* AllocateLargeBlock(size_t bytes) {
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
   void* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-  // Only advice: without huge pages the block works the same, page by page.
+  // Only advice: without huge pages the block works the same, page by page. Where the system
+  // compacts memory for advised blocks a first touch may wait for that, and still a big picture
+  // opened faster with the advice than without it (README.md).
   madvise(block, size, MADV_HUGEPAGE);
 #endif
   return block;

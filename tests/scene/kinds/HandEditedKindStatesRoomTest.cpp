@@ -346,14 +346,15 @@ TEST_F(HandEditedKindStatesRoomTest, StoppingMoverReadBackWithAnyStepCountGoesOn
   const struct {
     int32_t count;
     bool goesOn;
-  } rows[] = {{2, true}, {5, true}, {INT32_MAX, true}, {1, false}, {0, false}, {-1, false},
-              {INT32_MIN + 1, false}, {INT32_MIN, false}};
+  } rows[] = {{2, true},  {5, true},   {INT32_MAX, true},      {1, false},
+              {0, false}, {-1, false}, {INT32_MIN + 1, false}, {INT32_MIN, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.count);
     Start(room);
     const size_t common = CommonSize("once");
     // Past the common block: the current point, the target, then the count.
-    WriteState("edited.bin", Edited("once", [&](Bytes& b) { PutU32(b, common + 8, static_cast<uint32_t>(row.count)); }));
+    WriteState("edited.bin",
+               Edited("once", [&](Bytes& b) { PutU32(b, common + 8, static_cast<uint32_t>(row.count)); }));
     mRunner->ClearLines();
     ASSERT_EQ(Run("load edited.bin\nclick 310 30\nwait 1\n"), 0) << mError;
     EXPECT_EQ(LinesStarting("state loaded"), std::vector<std::string>{"state loaded ok"});

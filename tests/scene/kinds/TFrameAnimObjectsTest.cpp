@@ -193,9 +193,9 @@ TEST(CadrObject, RestoredTimedFrameLastsItsOwnWholeTime) {
     float seconds;
     int32_t shown;  // the frame shown (and saved) after the seconds
   } rows[] = {
-      {&times, 0, 7, 0.15f, 0},     {&times, 0, 7, 0.3f, 1},      {&times, 1, 0, 0.4f, 1},
-      {&times, 1, 0, 0.55f, 2},     {&times, 2, -1, 0.05f, 2},    {&times, 2, -1, 0.15f, 0},
-      {&times, 2, 2, 0.05f, 2},     {&oneTime, 0, 0, 0.15f, 0},   {&oneTime, 2, 0, kindtest::kStep, 0},
+      {&times, 0, 7, 0.15f, 0}, {&times, 0, 7, 0.3f, 1},    {&times, 1, 0, 0.4f, 1},
+      {&times, 1, 0, 0.55f, 2}, {&times, 2, -1, 0.05f, 2},  {&times, 2, -1, 0.15f, 0},
+      {&times, 2, 2, 0.05f, 2}, {&oneTime, 0, 0, 0.15f, 0}, {&oneTime, 2, 0, kindtest::kStep, 0},
   };
   // The timed record ends with the frame counter, loops left, the playing byte and the entry.
   auto put = [](std::vector<uint8_t>& b, size_t back, int32_t v) {
@@ -218,7 +218,8 @@ TEST(CadrObject, RestoredTimedFrameLastsItsOwnWholeTime) {
     int32_t saved = 0;
     for (size_t i = 0; i < 4; ++i) saved |= static_cast<int32_t>(after[after.size() - 13 + i]) << (8 * i);
     EXPECT_EQ(saved, row.shown);
-    EXPECT_EQ(read->mAnim.GetCadrImage()->mImage.mRenderParams.mSourceX, 16.0f * static_cast<float>(row.shown));
+    EXPECT_EQ(read->mAnim.GetCadrImage()->mImage.mRenderParams.mSourceX,
+              16.0f * static_cast<float>(row.shown));
   }
 }
 

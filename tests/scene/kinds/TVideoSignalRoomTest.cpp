@@ -213,7 +213,8 @@ TEST_F(VideoSignalRoomTest, VideoOfANegativeRatePlaysToItsEnd) {
 TEST_F(VideoSignalRoomTest, FrameTimeIsSavedFromTheObjectsRateEvenWhenTheMovieCannotBeRead) {
   CopyMovie("moving420.ogv");  // 25 frames a second, a picture 56 wide
   // The movie's first 200 bytes: its first header page, then a page cut short.
-  const std::string whole = ReadFileBytes((mWork / "assets" / "textures" / "video" / "moving420.ogv").string());
+  const std::string whole =
+      ReadFileBytes((mWork / "assets" / "textures" / "video" / "moving420.ogv").string());
   ASSERT_GT(whole.size(), 200u);
   WriteText("assets/textures/video/cut.ogv", whole.substr(0, 200));
   struct Row {

@@ -216,8 +216,7 @@ void TCadrImage::SetFrame(int32_t i) {
 
 TTimeCadrImage::~TTimeCadrImage() = default;
 
-void TTimeCadrImage::StartFrameTimer() {
-  float time = TimeAt(mTimeEntry);
+void TTimeCadrImage::StartFrameTimer(float time) {
   if (time > 0.0f)
     mFrameTimer.Start(time);
   else
@@ -249,7 +248,7 @@ bool TTimeCadrImage::Update(float seconds) {
   ++mFrameCounter;
   if (mFrameCounter >= static_cast<int32_t>(mFrames.size())) mFrameCounter = 0;
   SetFrame(mFrameCounter);
-  StartFrameTimer();
+  StartFrameTimer(TimeAt(mTimeEntry));
   return false;
 }
 
@@ -261,7 +260,7 @@ void TTimeCadrImage::Restart(int32_t loops) {
   mTPlaying = !mFrameTimes.empty();
   SetFrame(0);
   if (mTPlaying)
-    StartFrameTimer();
+    StartFrameTimer(TimeAt(mTimeEntry));
   else
     mFrameTimer.mRunning = false;
 }
@@ -294,8 +293,9 @@ bool TTimeCadrImage::LoadState(TBaseBuffer& buffer) {
   mTPlaying = playing;
   mTimeEntry = entry;
   if (mTPlaying) {
+    // The timer's elapsed time is not saved: the frame shown gets its whole time again.
     SetFrame(mFrameCounter);
-    StartFrameTimer();
+    StartFrameTimer(TimeAt(mFrameCounter));
   }
   return true;
 }

@@ -129,5 +129,6 @@ class TTimeCadrImage : public TCadrImage {
                ? mFrameTimes[static_cast<size_t>(entry)]
                : 0.0f;
   }
-  void StartFrameTimer();
+  // Runs the frame timer for the time, or stops it for a time of 0 or less.
+  void StartFrameTimer(float time);
 };

@@ -96,6 +96,8 @@ float TVideoWindow::OpenFromBytes(std::string bytes, const std::string& nameForL
   mTargetTime = 0.0f;
   mPPChange = 0;
   if (!ReadHeaders()) {
+    // Nothing of a stream that cannot play is kept: the window has no picture size either.
+    Close();
     mHasData = false;
     GetLog()->Print("video %s has no playable Theora stream", mFileName.c_str());
     return 0.0f;

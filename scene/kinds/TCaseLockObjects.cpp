@@ -19,13 +19,15 @@ void TSlideImageRotator::LoadFromXml(const TiXmlElement* element, const std::str
   TObject::LoadFromXml(element, folder);
   mRollTime = XmlGetFloat(element, "rtime", 0.15f);
   if (!std::isfinite(mRollTime)) mRollTime = 0.15f;
-  int32_t current = XmlGetInt(element, "cur_image", 0);
+  mCurImage = XmlGetInt(element, "cur_image", 0);
   mImageCount = XmlGetInt(element, "num_of_images", 0);
   if (const TiXmlElement* img = element ? element->FirstChildElement("img") : nullptr)
     LoadDrawObjectFromXml(img, mImage, folder);
   XmlGetRect(element, "vis_rect", mVisRect[0], mVisRect[1], mVisRect[2], mVisRect[3], ".");
-  if (!SetImageIndex(current))
-    SceneDebugLog("slide_rotator %s: picture %d of %d does not exist", mName.c_str(), current, mImageCount);
+  // A picture past the strip is kept as the wheel's index: the window stays where "vis_rect"
+  // put it, the whole strip shows until the first roll, and that roll wraps to the first.
+  if (!SetImageIndex(mCurImage))
+    SceneDebugLog("slide_rotator %s: picture %d of %d does not exist", mName.c_str(), mCurImage, mImageCount);
 }
 
 void TSlideImageRotator::ApplyWindow() {

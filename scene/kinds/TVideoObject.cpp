@@ -88,11 +88,13 @@ void TVideoObject::OpenMovie(const std::string& file, bool stretch, int32_t loop
   mVideo->SetSplitAlpha(withAlpha);
   mVideo->SetLoopLimit(loop);
   mClickDelayRemaining = 0.0f;
-  float fileRate = mVideo->Open(file);
-  float rate = mFps != 0.0f ? mFps : fileRate;
-  // A movie that cannot be read (its rate is 0), or a rate of 0, stays shut. Any other rate
-  // plays: a negative one gives a negative frame time, so a frame is taken at every update.
-  if (fileRate <= 0.0f || rate == 0.0f) {
+  // A file that cannot be read has the rate 0. The object's own "fps" stands in for the file's;
+  // only a rate of 0 leaves the movie shut. Any other rate sets the frame time: a negative one
+  // takes a frame at every update. A movie that could not be read has no picture, so no frame
+  // texture is made for it below.
+  const float fileRate = mVideo->Open(file);
+  const float rate = mFps != 0.0f ? mFps : fileRate;
+  if (rate == 0.0f) {
     SceneDebugLog("Failed to initialize movie: %s", file.c_str());
     mVideo.reset();
     return;

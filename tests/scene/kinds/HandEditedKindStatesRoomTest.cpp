@@ -302,6 +302,70 @@ TEST_F(HandEditedKindStatesRoomTest, ValuesEveryLaterStepHoldsAreReadPlayedAndSa
   }
 }
 
+// A shutter saved mid-slide and read back in any state: its slide goes on in every state but
+// closed (0) and open (3), whatever the state does with it. Only the sliding state moves the
+// shutter itself.
+TEST_F(HandEditedKindStatesRoomTest, ShutterSlideGoesOnInEveryStateButClosedAndOpen) {
+  const struct {
+    uint8_t state;
+    bool slides;
+  } rows[] = {{0, false}, {1, true}, {2, true}, {3, false}, {4, true}, {5, true}, {9, true}, {255, true}};
+  // The slide's current x: the line mover's block (54 bytes) ends the shutter's, and its
+  // current point follows its animator's 24 bytes.
+  auto slideX = [](const Bytes& block) { return static_cast<int32_t>(U32(block, block.size() - 30)); };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.state));
+    Start(RoomXml());
+    Find("shutter")->Activate(0, 0, 0);
+    ASSERT_EQ(Run("wait 0.05\n"), 0) << mError;
+    const int32_t saved = slideX(kindtest::Saved(*Find("shutter")));
+    ASSERT_LT(saved, 300000);  // under way to 260
+    ASSERT_GT(saved, 280000);
+    WriteState("edited.bin", Edited("shutter", [&row](Bytes& b) { b[b.size() - 55] = row.state; }));
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("load edited.bin\nwait 0.05\n"), 0) << mError;
+    EXPECT_EQ(LinesStarting("state loaded"), std::vector<std::string>{"state loaded ok"});
+    const Bytes back = kindtest::Saved(*Find("shutter"));
+    EXPECT_EQ(back[back.size() - 55], row.state);
+    if (row.slides)
+      EXPECT_LT(slideX(back), saved - 5000);
+    else
+      EXPECT_EQ(slideX(back), saved);
+    // The shutter's right edge: 300 + 40 less what it has slid.
+    const int32_t edge = 300 + 40 - (300000 - saved) / 1000;
+    EXPECT_EQ(Pixel(edge - 3, 210), row.state == 1 ? Pixel(1010, 760) : kBlue);
+  }
+}
+
+// A mover that stops at its last point, read back with any count of steps: a click takes it on
+// only while its target is below the count less one, down to the least int32 count.
+TEST_F(HandEditedKindStatesRoomTest, StoppingMoverReadBackWithAnyStepCountGoesOnOnlyBelowIt) {
+  const std::string room = R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+      <object type="mover" id="once" name="red" x="300" y="20" poss="300,20;400,20" time="0.5"
+              animtype="once"/></Objects></room>)";
+  const struct {
+    int32_t count;
+    bool goesOn;
+  } rows[] = {{2, true},  {5, true},   {INT32_MAX, true},      {1, false},
+              {0, false}, {-1, false}, {INT32_MIN + 1, false}, {INT32_MIN, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.count);
+    Start(room);
+    const size_t common = CommonSize("once");
+    // Past the common block: the current point, the target, then the count.
+    WriteState("edited.bin",
+               Edited("once", [&](Bytes& b) { PutU32(b, common + 8, static_cast<uint32_t>(row.count)); }));
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("load edited.bin\nclick 310 30\nwait 1\n"), 0) << mError;
+    EXPECT_EQ(LinesStarting("state loaded"), std::vector<std::string>{"state loaded ok"});
+    const Bytes back = kindtest::Saved(*Find("once"));
+    EXPECT_EQ(static_cast<int32_t>(U32(back, common + 8)), row.count);
+    EXPECT_EQ(U32(back, common), row.goesOn ? 1u : 0u);  // the point it stands on
+    EXPECT_EQ(Pixel(410, 30), row.goesOn ? kRed : Pixel(1010, 760));
+    EXPECT_EQ(Pixel(310, 30), row.goesOn ? Pixel(1010, 760) : kRed);
+  }
+}
+
 // Values past what 16 or 32 bits first held: a phase index past 32,767 of an anim of 40,000
 // phases, a cue index past 32,767 of a video (all of its 32,768 sound cues fired; past a
 // monologue list it does not have), and a tile stage at the int32 limit that is then activated

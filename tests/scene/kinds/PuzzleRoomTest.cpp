@@ -579,6 +579,36 @@ TEST_F(CaseLockRoomTest, LockingLocksTheWheelsAndNoDelayMeansNoSecondList) {
   EXPECT_FALSE(Find<TObject>("w2")->IsLocked());
 }
 
+// A first picture past the strip is kept as the wheel's index: the window stays where
+// "vis_rect" put it without cutting the strip, so the whole strip shows; the first roll wraps
+// to the first picture, and the lock sees that picture.
+TEST_F(CaseLockRoomTest, FirstPicturePastTheStripShowsTheWholeStripUntilTheFirstRollWrapsToTheFirst) {
+  ASSERT_EQ(Load(Room(R"(<object type="case_lock" id="lock" combination="0" delay="0" vae="door">
+        <object type="slide_rotator" id="w1" x="100" y="100" w="40" h="40" checkonlybounds="1"
+          num_of_images="3" cur_image="5" vis_rect="0.80.40.40" rtime="0.15">
+          <img filename="strip" x="100" y="100"/></object></object>)")),
+            0);
+  ASSERT_EQ(Run("wait 0.05"), 0);
+  EXPECT_EQ(Pixel(120, 120), kRed);
+  EXPECT_EQ(Pixel(120, 150), kGreen);
+  EXPECT_EQ(Pixel(120, 190), kBlue);
+  EXPECT_EQ(Count("notice show hall.door"), 0);
+
+  // From the window's y of 80 back to 0, three times faster per picture: 0.15 s.
+  ASSERT_EQ(Run("click 120 120\nwait 0.1"), 0);
+  EXPECT_EQ(Pixel(120, 150), kBlack);  // the window cuts the strip again
+  EXPECT_EQ(Count("notice show hall.door"), 0);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(Pixel(120, 120), kRed);
+  EXPECT_EQ(Pixel(120, 150), kBlack);
+  EXPECT_EQ(Find<TSlideImageRotator>("w1")->mVisRect[1], 0);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  // The next roll shows the second picture.
+  ASSERT_EQ(Run("click 120 120\nwait 0.2"), 0);
+  EXPECT_EQ(Pixel(120, 120), kGreen);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+}
+
 TEST_F(CaseLockRoomTest, WheelSavedMidRollResumesItsRoll) {
   ASSERT_EQ(Load(LockRoom()), 0);
   ASSERT_EQ(Run("click 120 120\nwait 0.05"), 0);

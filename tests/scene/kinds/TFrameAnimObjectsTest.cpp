@@ -180,6 +180,49 @@ TEST(CadrObject, StateRoundTripsByteForByteAndResumes) {
   EXPECT_FALSE(kindtest::Restore(*Load<TCadrObject>(xml), bad));
 }
 
+// A playing timed sheet read back shows its saved frame for that frame's whole time, whatever
+// time entry was saved with it; a frame past the times lasts one update.
+TEST(CadrObject, RestoredTimedFrameLastsItsOwnWholeTime) {
+  const std::string times = R"(<object id="c" w="16" h="16" anim="s.png" frames="3" tw="48" timed="1"
+                                  loop="-1" ctime="0.2,0.5,0.1"/>)";
+  const std::string oneTime = R"(<object id="c" w="16" h="16" anim="s.png" frames="3" tw="48" timed="1"
+                                    loop="-1" ctime="0.2"/>)";
+  struct Row {
+    const std::string* xml;
+    int32_t frame, entry;
+    float seconds;
+    int32_t shown;  // the frame shown (and saved) after the seconds
+  } rows[] = {
+      {&times, 0, 7, 0.15f, 0}, {&times, 0, 7, 0.3f, 1},    {&times, 1, 0, 0.4f, 1},
+      {&times, 1, 0, 0.55f, 2}, {&times, 2, -1, 0.05f, 2},  {&times, 2, -1, 0.15f, 0},
+      {&times, 2, 2, 0.05f, 2}, {&oneTime, 0, 0, 0.15f, 0}, {&oneTime, 2, 0, kindtest::kStep, 0},
+  };
+  // The timed record ends with the frame counter, loops left, the playing byte and the entry.
+  auto put = [](std::vector<uint8_t>& b, size_t back, int32_t v) {
+    for (size_t i = 0; i < 4; ++i)
+      b[b.size() - back + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.frame) + " at entry " + std::to_string(row.entry) + " after " +
+                 std::to_string(row.seconds) + (row.xml == &oneTime ? " of one time" : ""));
+    auto anim = Load<TCadrObject>(*row.xml);
+    anim->Activate(0, 0, 0);
+    std::vector<uint8_t> bytes = kindtest::Saved(*anim);
+    ASSERT_EQ(bytes[bytes.size() - 5], 1);  // playing
+    put(bytes, 13, row.frame);
+    put(bytes, 4, row.entry);
+    auto read = Load<TCadrObject>(*row.xml);
+    ASSERT_TRUE(kindtest::Restore(*read, bytes));
+    Step(*read, row.seconds);
+    const std::vector<uint8_t> after = kindtest::Saved(*read);
+    int32_t saved = 0;
+    for (size_t i = 0; i < 4; ++i) saved |= static_cast<int32_t>(after[after.size() - 13 + i]) << (8 * i);
+    EXPECT_EQ(saved, row.shown);
+    EXPECT_EQ(read->mAnim.GetCadrImage()->mImage.mRenderParams.mSourceX,
+              16.0f * static_cast<float>(row.shown));
+  }
+}
+
 TEST(CountdownClock, ActiveUntilItsTimeRunsOutAndKeepsTheTickingGoing) {
   kindtest::SoundRecorder sounds;
   auto clock =

@@ -17,6 +17,7 @@
 #include "scene/TRoom.h"
 #include "scene/TGhostCatcherTool.h"
 #include "scene/TTool.h"
+#include "scene/kinds/KindsTestSupport.h"
 #include "scene/kinds/SceneKinds.h"
 #include "scene/kinds/TGhostObjects.h"
 #include "scene/kinds/TSignalObjects.h"
@@ -203,6 +204,54 @@ TEST_F(VideoSignalRoomTest, VideoOfANegativeRatePlaysToItsEnd) {
     EXPECT_EQ(LinesStarting("host unlock"), std::vector<std::string>{"host unlock hall.door"});
     EXPECT_FALSE(video->IsActive());
     EXPECT_EQ(video->GetVideoWindow(), nullptr);  // played out and closed
+  }
+}
+
+// The object's own "fps" stands in for the rate of a movie that cannot be read: the frame time
+// is saved all the same. Only a rate of 0 leaves the movie shut; a movie without a picture gets
+// no frame texture, and its object keeps its size.
+TEST_F(VideoSignalRoomTest, FrameTimeIsSavedFromTheObjectsRateEvenWhenTheMovieCannotBeRead) {
+  CopyMovie("moving420.ogv");  // 25 frames a second, a picture 56 wide
+  // The movie's first 200 bytes: its first header page, then a page cut short.
+  const std::string whole =
+      ReadFileBytes((mWork / "assets" / "textures" / "video" / "moving420.ogv").string());
+  ASSERT_GT(whole.size(), 200u);
+  WriteText("assets/textures/video/cut.ogv", whole.substr(0, 200));
+  struct Row {
+    const char* name;
+    const char* fps;
+    int32_t frameTime;  // thousandths of a second, as saved
+    bool texture;
+    float width;
+  } rows[] = {
+      {"video/none.ogv", "25", 40, false, 0.0f},       {"video/none.ogv", "0", 0, false, 0.0f},
+      {"video/none.ogv", "-20", -50, false, 0.0f},     {"video/cut.ogv", "25", 40, false, 0.0f},
+      {"video/cut.ogv", "0", 0, false, 0.0f},          {"video/moving420.ogv", "0", 40, true, 56.0f},
+      {"video/moving420.ogv", "10", 100, true, 56.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " at fps " + row.fps);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="video" id="v" x="10" y="10" name=")") + row.name +
+                        R"(" fps=")" + row.fps + R"("/>)")),
+              0);
+    auto* video = dynamic_cast<TVideoObject*>(Find("v"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->HasFrameTexture(), row.texture);
+    EXPECT_EQ(video->GetWidth(), row.width);
+    ASSERT_EQ(Run("save a.bin"), 0) << mError;
+    const std::vector<uint8_t> saved = kindtest::Saved(*video);
+    // The frame time comes before the repeat timer's 24 bytes; the movie-closed byte eight
+    // bytes after the object's common block.
+    ASSERT_GT(saved.size(), 44u);
+    int32_t frameTime = 0;
+    for (size_t i = 0; i < 4; ++i)
+      frameTime |= static_cast<int32_t>(static_cast<uint32_t>(saved[saved.size() - 28 + i]) << (8 * i));
+    EXPECT_EQ(frameTime, row.frameTime);
+    EXPECT_EQ(saved[saved.size() - 44], row.texture ? 0 : 1);
+    // The room's saved file holds the same block.
+    const std::string file = ReadFileBytes((mWork / "a.bin").string());
+    EXPECT_NE(file.find(std::string(saved.begin(), saved.end())), std::string::npos);
   }
 }
 

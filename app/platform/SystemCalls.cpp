@@ -228,19 +228,15 @@ bool WriteAll(int fd, const void* data, size_t size) {
 // reserve, that one reserves by reading and writing a byte of each block, which a file open for
 // writing only refuses (EBADF), and the save would be refused with room on the disk.
 int ReserveBytes(int fd, size_t size) {
+  int result = 0;
+  do {
 #if defined(__linux__)
-  int result = 0;
-  do {
     result = fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
-  } while (result == EINTR);
-  return result;
 #else
-  int result = 0;
-  do {
     result = posix_fallocate(fd, 0, static_cast<off_t>(size));
+#endif
   } while (result == EINTR);
   return result;
-#endif
 }
 
 // Takes the room a file growing to `size` bytes needs before a byte of it is written: a full

@@ -403,19 +403,24 @@ bool ReadPcx(const std::string& b, long long& w, long long& h) {
 // there the picture costs what its header says, whatever the file holds: every row's bytes
 // (planes x bytes a plane's row, however few pixels the width needs), then their expansion into
 // pixels (8 steps a byte of 1-bit planes, a copy of the row of 8 bits, three bytes a pixel of
-// 24). A file of a few hundred bytes can so make tens of billions of steps: a width of 1 with
-// rows of 32767 bytes a plane.
+// 24). That is exactly what a file of the same header with its runs spelled out costs the
+// decoder (a little less: it reads no bytes), so such a run makes nothing dearer than an honest
+// file of its header; what it removes is the bytes that pay for it. A file of 130 bytes can so
+// declare some 19 billion steps, seconds of decoding: a width of 1 in four 1-bit planes with
+// rows of 32767 bytes a plane, 16384 rows.
 //
-// Measured on the installed library, a step costs 0.3 to 1 ns. A picture whose rows are padded
-// to an even number of bytes, as the format asks, takes at most 2 steps a pixel and plane,
-// counting 16 pixels of a row's padding; runs the file spells out cost at most 284 steps a byte
-// (two bytes make 63 row bytes, each expanded in 8 steps). A file is refused only where the
-// decoder reaches a run of length 0 before its rows are full and the picture then costs more
-// than twice what a padded picture of its size may (4 steps a pixel and plane, 16 pixels of
-// padding a row) plus what the file's bytes pay for: for a level picture that is at most some
-// 20 ms of decoding. Nothing else is refused: a file without such a run pays for its steps.
-const long long kPcxStepsPerPixel = 4;
-const long long kPcxRowPadding = 16;
+// Of the kinds the decoder takes, 8 and 24 bits spend a step on each row byte and each pixel
+// byte and no more: the dearest such header of an accepted size (24 bits, 16384 rows of 16384
+// pixels, 32767 bytes a plane's row) costs 16384 x (3 x 32767 + 3 x 16384) steps, some 2.4
+// billion, and every file of those kinds decodes, run of length 0 or not. Only 1-bit planes
+// cost more (8 steps a byte, up to some 19 billion). A file is refused only where the decoder
+// reaches a run of length 0 before its rows are full and the picture then costs more than that
+// dearest header plus what the file's bytes pay for (runs spelled out cost at most 284 steps a
+// byte: two bytes make 63 row bytes, each expanded in 8 steps), so that a file refused costs
+// more than any PCX of as many bytes that decodes. Measured on the installed library a step
+// costs 0.3 to 1 ns. Nothing else is refused: a file without such a run pays for its steps.
+const long long kPcxLongestPlaneRow = 32767;  // the header's bytes a plane's row, 16 bits signed
+const long long kPcxDearestHeader = kMaxImageSide * (3 * kPcxLongestPlaneRow + 3LL * kMaxImageSide);
 const long long kPcxStepsPerByte = 284;
 
 bool IsPcxSafe(const std::string& b) {
@@ -438,8 +443,7 @@ bool IsPcxSafe(const std::string& b) {
     return true;  // a kind the decoder refuses before its first run, or at its first row's end
   }
   const long long whole = rows * (rowBytes + expansion);
-  const long long bound = kPcxStepsPerPixel * (width + kPcxRowPadding) * rows * planes +
-                          kPcxStepsPerByte * static_cast<long long>(b.size());
+  const long long bound = kPcxDearestHeader + kPcxStepsPerByte * static_cast<long long>(b.size());
   if (whole <= bound) return true;
   // The runs as the decoder reads them, until the rows are full or the bytes end.
   const long long wanted = rows * rowBytes;

@@ -223,19 +223,33 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+// Asks the file system to reserve the first `size` bytes of the file; 0 or the error number.
+// The kernel's own call, never the C library's posix_fallocate: where the file system cannot
+// reserve, that one reserves by reading and writing a byte of each block, which a file open for
+// writing only refuses (EBADF), and the save would be refused with room on the disk.
+int ReserveBytes(int fd, size_t size) {
+  int result = 0;
+  do {
+#if defined(__linux__)
+    result = fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
+#else
+    result = posix_fallocate(fd, 0, static_cast<off_t>(size));
+#endif
+  } while (result == EINTR);
+  return result;
+}
+
 // Takes the room a file growing to `size` bytes needs before a byte of it is written: a full
 // disk met half-way would leave the file neither old nor new, and the next start would set it
 // aside. Where the room cannot be had the file is left as it was, its length too (a reservation
 // that failed part-way may have lengthened it). A file system that cannot reserve room at all
-// is written as before: refusing there would refuse every save that grows a file, where a full
-// disk is the rare case. False with errno set when the file must not be written.
+// (it answers that it does not, or that the call is unknown) is written as before: refusing
+// there would refuse every save that grows a file, where a full disk is the rare case. False
+// with errno set when the file must not be written.
 bool ReserveRoom(int fd, const struct stat& st, size_t size) {
   if (static_cast<unsigned long long>(size) <= static_cast<unsigned long long>(st.st_size)) return true;
-  int reserved = 0;
-  do {
-    reserved = posix_fallocate(fd, 0, static_cast<off_t>(size));
-  } while (reserved == EINTR);
-  if (reserved == 0 || reserved == EINVAL || reserved == EOPNOTSUPP) return true;
+  const int reserved = ReserveBytes(fd, size);
+  if (reserved == 0 || reserved == EINVAL || reserved == EOPNOTSUPP || reserved == ENOSYS) return true;
   struct stat now;
   if (fstat(fd, &now) == 0 && now.st_size != st.st_size) {
     const int kept = ftruncate(fd, st.st_size);

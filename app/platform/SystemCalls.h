@@ -86,7 +86,8 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 // With `inPlace` given: where no temporary file can be made beside the target (its folder may
 // not be written) but the target is a regular file the program may write, the target itself is
 // written instead, as opening it for writing would: the room a longer file needs reserved first
-// (where the disk has none, the file is left as it was and the save fails), every write checked,
+// (where the disk has none, the file is left as it was and the save fails; a file system that
+// cannot reserve room is written all the same), every write checked,
 // cut to the new length and synced, its owner, group and permissions those it has. That save is
 // not atomic (cut short, it leaves the file part written); `*inPlace` says it was made so.
 // Without `inPlace` there is no such fallback: the save fails.

@@ -582,12 +582,14 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
 // A run of length 0 in a PCX sends the image library's run counter below zero: the decoder
 // then fills every byte left in every row from that one run, reading nothing more, and the
 // picture costs what its header says (its rows' bytes, however few pixels they hold, and their
-// expansion into pixels). Such a file plays, decoded as the library decodes it, unless that
-// cost passes 4 steps a pixel and plane (16 pixels of padding a row) plus 284 a byte of the
-// file; the 130 bytes that would keep the library busy for tens of billions of steps are
-// refused at once, and no refusal is logged. On the edges, one pixel less of width leaves the
-// same bytes to fill and takes the picture past its bound.
-TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyWhereThePictureCostsPastItsPixels) {
+// expansion into pixels), as much as the same header with its runs spelled out. Such a file
+// plays, decoded as the library decodes it, whatever its rows' length, unless that cost passes
+// the dearest 8- or 24-bit header of an accepted size (16384 x (3 x 32767 + 3 x 16384) steps)
+// plus 284 a byte of the file: only 1-bit planes with long rows get there. The 130 bytes that
+// would keep the library busy for some 19 billion steps are refused at once, and no refusal is
+// logged. On the edge, one row more takes a picture past the bound, and bytes of the file's own
+// bring it back within.
+TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyPastTheDearestHeaderOfAnotherKind) {
   std::vector<PngColor> palette;
   for (int i = 0; i < 256; ++i)
     palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)});
@@ -600,6 +602,12 @@ TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyWhereThePictureCostsPast
     return out;
   };
   const std::string paletteBytes = pcx.substr(pcx.size() - 769);
+  const std::string zeroRun("\xC0\x21", 2);
+  const std::string someBytes("\x05\x06\x07\xC3\x5A\x01", 6);  // spelled out before the run
+  // Four 1-bit planes one pixel wide, rows of 32767 bytes a plane: 9 x 131068 steps a row.
+  auto longRows = [&](int height, size_t extra) {
+    return RunLengthPcx(1, height, 4, 32767, zeroRun + std::string(extra, '\x11'));
+  };
   struct Row {
     const char* file;
     std::string bytes;
@@ -608,15 +616,19 @@ TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyWhereThePictureCostsPast
   const std::vector<Row> rows = {
       {"one.pcx", withRunsOfLengthZero(34, 1), true},  // at (4, 3)
       {"every.pcx", withRunsOfLengthZero(0, 80), true},
+      // 899 bytes: 64 x 64, rows of 32000 bytes, one run of length 0.
+      {"rows32000.pcx", RunLengthPcxOf(8, 1, 64, 64, 32000, zeroRun + paletteBytes), true},
+      {"wide4096.pcx", RunLengthPcxOf(8, 1, 1024, 1024, 4096, someBytes + zeroRun + paletteBytes), true},
+      {"wide32000.pcx", RunLengthPcxOf(8, 1, 1024, 1024, 32000, someBytes + zeroRun + paletteBytes), true},
+      {"planes4096.pcx", RunLengthPcx(1024, 1024, 4, 4096, someBytes + zeroRun), true},
+      {"bits1.pcx", RunLengthPcx(1026, 8, 1, 1000, std::string("\xC0\x5A", 2) + std::string(6, '\0')), true},
+      {"bits8.pcx", RunLengthPcxOf(8, 1, 99, 8, 32314, std::string("\xC0\x21\x00", 3) + paletteBytes), true},
       {"far.pcx", RunLengthPcx(1, 16384, 4, 32767, std::string("\xC0\x00", 2)), false},
-      // 8 rows of 1000 bytes, 9 steps each, against 4 x (1027 + 16) x 8 + 284 x 136.
-      {"bits1.pcx", RunLengthPcx(1027, 8, 1, 1000, std::string("\xC0\x5A", 2) + std::string(6, '\0')), true},
-      {"bits1past.pcx", RunLengthPcx(1026, 8, 1, 1000, std::string("\xC0\x5A", 2) + std::string(6, '\0')),
-       false},
-      // 8 rows of 32314 bytes and 100 copied, against 4 x (100 + 16) x 8 + 284 x 900.
-      {"bits8.pcx", RunLengthPcxOf(8, 1, 100, 8, 32314, std::string("\xC0\x21\x00", 3) + paletteBytes), true},
-      {"bits8past.pcx", RunLengthPcxOf(8, 1, 99, 8, 32314, std::string("\xC0\x21\x00", 3) + paletteBytes),
-       false},
+      // 2048 rows: 2,415,845,376 steps, within 2,415,869,952 + 284 x 130; 2049 rows pass that
+      // by 1,155,036 steps, which a file of 4,068 bytes pays for.
+      {"edge.pcx", longRows(2048, 0), true},
+      {"edgepast.pcx", longRows(2049, 0), false},
+      {"edgepaid.pcx", longRows(2049, 4068 - 130), true},
   };
   for (const Row& row : rows) {
     const std::string path = (mWork / "assets" / row.file).string();

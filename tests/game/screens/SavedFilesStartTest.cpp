@@ -33,6 +33,7 @@
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TRoomWindow.h"
+#include "support/NoRoomReservation.h"
 #include "tests/game/GameTestData.h"
 #include "widgets/TUIInfoHolder.h"
 #include "widgets/TUIWindowBoxes.h"
@@ -1217,6 +1218,53 @@ TEST_F(SavedFilesStartTest, AWritableFileInAFolderThePlayerMayNotWriteIsSavedInP
     EXPECT_EQ(LogCount("save failed"), 0);
   });
   for (const char* name : files) EXPECT_FALSE(IsBackdated(UserFile(name))) << name << ": saved anew";
+}
+
+// The same on a disk that cannot reserve room (the kernel answers that it does not, as on ext3):
+// a profile of more than a block, in a read-only folder, that grows is still written in place,
+// every byte the game writes for it, and nothing is refused.
+TEST_F(SavedFilesStartTest, AGrowingProfileIsSavedInPlaceOnADiskThatCannotReserveRoom) {
+  Start();
+  MakePlayer("Anna");
+  for (int i = 0; fs::file_size(UserFile("user1")) <= 4096; ++i) {
+    GetUserInfo()->AddFlag("note" + std::to_string(i), std::string(40, 'n'));
+    ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
+  }
+  Quit();
+  const uintmax_t oldSize = fs::file_size(UserFile("user1"));
+  const ino_t inode = Inode(UserFile("user1"));
+  fs::create_directory(UserFile("copy"));
+  GiveFoldersToThePlayer();
+  fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!noroom::RefuseRoomReservations()) _exit(2);
+    AsPlayer([&] {
+      StartAgain();
+      for (int i = 0; i < 100; ++i) GetUserInfo()->AddFlag("chosen" + std::to_string(i), "in place");
+      EXPECT_TRUE(GetSettings()->SaveCurrentUserInfo());
+      // What the game writes for the profile, saved where a temporary file can be made.
+      EXPECT_TRUE(GetUserInfo()->SaveToFile("user:copy/user1"));
+      Quit();
+      EXPECT_EQ(LogCount("saved user:user1 in place, not atomically"), 1);
+      EXPECT_EQ(LogCount("save failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+    });
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(UserFolder(), fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the kernel would not take the filter";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string saved = ReadFileBytes(UserFile("user1"));
+  EXPECT_GT(saved.size(), oldSize);
+  EXPECT_TRUE(saved == ReadFileBytes(UserFile("copy/user1"))) << "the profile holds other bytes";
+  EXPECT_EQ(Inode(UserFile("user1")), inode) << "written where it stands";
 }
 
 }  // namespace

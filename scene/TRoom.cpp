@@ -341,8 +341,7 @@ void TRoom::LoadFromXml(const TiXmlElement* element) {
   mSubtoolName = XmlGetString(element, "subtool", "");
   mDuplicatedCursor = XmlGetBool(element, "duplicatedcursor", false);
   XmlGetStringList(element, "runsounds", ',', mRunSounds);
-  // Saved with the state: cut as the save would cut it, so a restored room shows the same tip.
-  mHintOnShow = XmlGetString(element, "hint_on_show", "").substr(0, TBaseBuffer::kMaxStringBytes);
+  mHintOnShow = XmlGetString(element, "hint_on_show", "");
   mNavigation[0] = XmlGetBool(element, "left", false);
   mNavigation[1] = XmlGetBool(element, "top", false);
   mNavigation[2] = XmlGetBool(element, "right", false);

@@ -678,6 +678,45 @@ TEST_F(PocketWholeRoomTest, ARecordNamingAnObjectOfAPocketActsOnThePocketsObject
   }
 }
 
+// Where two pockets hold an object of the name a record gives, the record acts in the first of
+// them in pocket order (a pocket holds the objects of its own pockets too); the other's object
+// stays as it was.
+TEST_F(PocketWholeRoomTest, ARecordNamingAnObjectOfTwoPocketsActsInTheFirstPocket) {
+  struct Row {
+    const char* what;
+    const char* first;  // the first pocket's objects and pockets
+    const char* notice;
+    const char* holder;  // the pocket whose "d" is unlocked
+  };
+  const Row rows[] = {
+      {"both pockets hold it", R"(<object id="d" name="coin" x="320" y="220" locked="1"/>)",
+       "notice unlock hall.p1.d", "p1"},
+      {"the first holds it in a pocket of its own", R"(<object id="lid" name="lid" x="300" y="200"/>
+         <pocket name="q" x="600" y="200" w="200" h="100"><object id="d" name="coin" x="620" y="220" locked="1"/>
+         </pocket>)",
+       "notice unlock hall.p1.d", "q"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    mRunner.reset();  // a fresh room
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="key" name="red" x="100" y="100" uac="d"/></Objects>
+      <pockets><pocket name="p1" x="300" y="200" w="200" h="100">)") +
+                   row.first + R"(</pocket>
+        <pocket name="p2" x="300" y="400" w="200" h="100">
+          <object id="d" name="coin" x="320" y="420" locked="1"/></pocket></pockets></room>)"),
+              0);
+    TObject* unlocked = Pocket(row.holder)->GetObjects().back();
+    TObject* other = Pocket("p2")->GetObjects().back();
+    ASSERT_TRUE(unlocked->GetName() == "d" && other->GetName() == "d");
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine(row.notice));
+    EXPECT_FALSE(unlocked->IsLocked());
+    EXPECT_TRUE(other->IsLocked());
+  }
+}
+
 TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>

@@ -58,6 +58,7 @@ void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
   XmlGetFloatPairList(element, "minmax", mRanges);
   mChanges = XmlGetInt(element, "changes", mChanges);
   if (mChanges < 0) mChanges = 0;
+  mElementBytes = ElementBytes(element);
   mRegen = XmlGetBool(element, "regen", true);
   mRts = XmlGetBool(element, "rts", false);
   mRelative = XmlGetBool(element, "relative", false);
@@ -95,6 +96,8 @@ float TRandomEffector::ReadTargetValue(int track) {
 void TRandomEffector::SetTarget(DrawObject* target) {
   mTarget = target;
   if (!target) return;
+  // An effector bound outside a room's description is a description of its own.
+  if (!mKeyBudgetShared) ShareRandomKeyBudget({this}, [this] { return mElementBytes; });
   CaptureStartValues();
   Generate();
   if (mPlay) Start();
@@ -178,6 +181,8 @@ void TRandomEffector::CopyRandomFrom(const TRandomEffector& other) {
   mRegenTimer.mElapsed = other.mRegenTimer.mElapsed;
   mRegenTimer.mRunning = other.mRegenTimer.mRunning;
   mTotalTime = other.mTotalTime;
+  mElementBytes = other.mElementBytes;
+  mKeyBudgetShared = other.mKeyBudgetShared;
 }
 
 TEffector* TRandomEffector::Clone() {
@@ -237,6 +242,7 @@ void ShareRandomKeyBudget(const std::vector<TRandomEffector*>& effectors,
     int64_t tracks;
     int64_t keys;
   };
+  for (TRandomEffector* effector : effectors) effector->mKeyBudgetShared = true;
   std::vector<Ask> asks;
   auto gather = [&asks, &effectors](int64_t cap) {
     asks.clear();

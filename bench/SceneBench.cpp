@@ -16,6 +16,9 @@
 //                         linear in N
 //   BM_RoomOfEffectorsLoad/N  loading and releasing a room of N objects, each with an effector
 //                         of its own (binding each object to its effector)
+//   BM_RoomOfPocketsLoad/N/C  loading and releasing a room of N objects, each linked to a pocket
+//                         of its own, with "settoolstoopenpocketauto" (C 1) or without (C 0):
+//                         each object learns its pocket's tools at about the cost of the rest
 // Runs in a private temporary folder holding a copy of the game's assets, so it needs no
 // display. Targets: under 2 ms a frame of the shipped room, 50 ms to load it. The 500-object
 // room's frame is measured without a target: SDL's software blending of 500 sprites is no
@@ -36,6 +39,7 @@
 
 #include "app/TBaseBuffer.h"
 #include "roomrunner/RoomRunner.h"
+#include "scene/TObject.h"
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
 #include "scene/TTool.h"
@@ -229,6 +233,43 @@ void BM_RoomOfEffectorsLoad(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 BENCHMARK(BM_RoomOfEffectorsLoad)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A room of n objects, each linked to a pocket of its own that holds an object with a tool.
+std::string RoomOfPockets(int n, bool collect) {
+  std::string xml = std::string("<room><Common name=\"pockets\" settoolstoopenpocketauto=\"") +
+                    (collect ? "1" : "0") + "\"/><Objects>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<object id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" pocket=\"p" + std::to_string(i) + "\"/>\n";
+  xml += "</Objects><pockets>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<pocket name=\"p" + std::to_string(i) + "\"><object id=\"g" + std::to_string(i) +
+           "\" x=\"20\" y=\"20\" tool=\"t" + std::to_string(i) + "\"/></pocket>\n";
+  return xml + "</pockets></room>\n";
+}
+
+void BM_RoomOfPocketsLoad(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  const bool collect = state.range(1) != 0;
+  const std::string xml = RoomOfPockets(n, collect);
+  for (auto _ : state) {
+    auto room = std::make_unique<TRoom>();
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    room->mFileName = "pockets.xml";
+    room->LoadRoot(document.RootElement());
+    if (room->mPockets.size() != static_cast<size_t>(n) ||
+        (collect && room->GetObjects().back()->mToolToOpenPocket.size() != 1))
+      state.SkipWithError("the room did not load");
+    room.reset();  // release
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+// Second argument: 1 with "settoolstoopenpocketauto" (each object learns its pocket's tools),
+// 0 without; both grow with n.
+BENCHMARK(BM_RoomOfPocketsLoad)
+    ->ArgsProduct({{10000, 20000, 40000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -179,9 +179,7 @@ void TGameSpace::LoadResources(int arg) {
 
 void TGameSpace::LoadFromXml(const TiXmlElement* element) {
   mName = XmlGetString(element, "name", "");
-  // The tag is saved with the state, and a saved text holds at most kMaxStringBytes: a longer
-  // tag would come back cut, so it is cut here and stays the same across a save.
-  SetName(mName.substr(0, TBaseBuffer::kMaxStringBytes));
+  SetName(mName);
   mFolder = XmlGetString(element, "folder", "");
   mRules = XmlGetString(element, "rules", "");
   mHelpFontName = XmlGetString(element, "helpfontname", mHelpFontName);

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/Random.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-// Every move of a sequence adds two keys to each listed track, and a sequence is drawn anew at its
-// end: the keys of one sequence are bounded by a budget that grows with the description's bytes,
-// as a font descriptor's values are, so that a short description cannot ask for more keys than
-// memory holds (changes="2000000000" would be 4 billion keys a track).
+// Every move of a sequence adds two keys to each listed track (changes="2000000000" would be 4
+// billion keys a track), and every object that names an effector runs a copy of its own: the
+// sequences of all the random effectors of one description together hold at most a million keys
+// and one more for each byte of the description, so memory stays in step with the file.
 const int64_t kRandomKeyBudget = 1000000;
 
 // The bytes of the element as written: its name and its attributes' names and values.
@@ -57,16 +58,7 @@ void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
   XmlGetFloatPairList(element, "minmax", mRanges);
   mChanges = XmlGetInt(element, "changes", mChanges);
   if (mChanges < 0) mChanges = 0;
-  if (!mTracksList.empty()) {
-    // A sequence makes one start key and two keys a change on every listed track.
-    const int64_t tracks = static_cast<int64_t>(mTracksList.size());
-    const int64_t most = ((kRandomKeyBudget + ElementBytes(element)) / tracks - 1) / 2;
-    if (mChanges > most) {
-      SceneDebugLog("random effector %s: %d changes cut to %lld", mName.c_str(), mChanges,
-                    static_cast<long long>(most));
-      mChanges = static_cast<int32_t>(most);
-    }
-  }
+  mElementBytes = ElementBytes(element);
   mRegen = XmlGetBool(element, "regen", true);
   mRts = XmlGetBool(element, "rts", false);
   mRelative = XmlGetBool(element, "relative", false);
@@ -104,6 +96,8 @@ float TRandomEffector::ReadTargetValue(int track) {
 void TRandomEffector::SetTarget(DrawObject* target) {
   mTarget = target;
   if (!target) return;
+  // An effector bound outside a room's description is a description of its own.
+  if (!mKeyBudgetShared) ShareRandomKeyBudget({this}, [this] { return mElementBytes; });
   CaptureStartValues();
   Generate();
   if (mPlay) Start();
@@ -187,6 +181,8 @@ void TRandomEffector::CopyRandomFrom(const TRandomEffector& other) {
   mRegenTimer.mElapsed = other.mRegenTimer.mElapsed;
   mRegenTimer.mRunning = other.mRegenTimer.mRunning;
   mTotalTime = other.mTotalTime;
+  mElementBytes = other.mElementBytes;
+  mKeyBudgetShared = other.mKeyBudgetShared;
 }
 
 TEffector* TRandomEffector::Clone() {
@@ -218,4 +214,69 @@ TEffector* TRandomEffectorOwnSV::Clone() {
   copy->CopyRandomFrom(*this);
   copy->mStartRanges = mStartRanges;
   return copy;
+}
+
+int64_t DescriptionBytes(const TiXmlNode* root) {
+  // Walked without recursion: a description may nest as deep as it likes.
+  int64_t bytes = 0;
+  const TiXmlNode* node = root;
+  while (node) {
+    const TiXmlElement* element = node->ToElement();
+    bytes += element ? ElementBytes(element) : static_cast<int64_t>(std::strlen(node->Value()));
+    if (node->FirstChild()) {
+      node = node->FirstChild();
+      continue;
+    }
+    while (node && node != root && !node->NextSibling()) node = node->Parent();
+    node = node && node != root ? node->NextSibling() : nullptr;
+  }
+  return bytes;
+}
+
+void ShareRandomKeyBudget(const std::vector<TRandomEffector*>& effectors,
+                          const std::function<int64_t()>& descriptionBytes) {
+  // What each sequence asks for: one start key and two keys a change on every listed track. An
+  // ask past `cap` is counted as just past it: it is cut either way.
+  struct Ask {
+    TRandomEffector* effector;
+    int64_t tracks;
+    int64_t keys;
+  };
+  for (TRandomEffector* effector : effectors) effector->mKeyBudgetShared = true;
+  std::vector<Ask> asks;
+  auto gather = [&asks, &effectors](int64_t cap) {
+    asks.clear();
+    int64_t total = 0;
+    for (TRandomEffector* effector : effectors) {
+      const int64_t tracks = static_cast<int64_t>(effector->mTracksList.size());
+      if (tracks == 0) continue;
+      const int64_t perTrack = 1 + 2 * static_cast<int64_t>(effector->mChanges);
+      const int64_t keys = perTrack > (cap + 1) / tracks ? cap + 1 : tracks * perTrack;
+      asks.push_back({effector, tracks, keys});
+      total = std::min(total + keys, cap + 1);
+    }
+    return total <= cap;
+  };
+  if (gather(kRandomKeyBudget)) return;
+  const int64_t budget = kRandomKeyBudget + descriptionBytes();
+  if (gather(budget)) return;
+  std::stable_sort(asks.begin(), asks.end(), [](const Ask& a, const Ask& b) { return a.keys < b.keys; });
+  // The smaller asks are met whole; the larger ones share what is left, each the same number of
+  // keys.
+  int64_t left = budget;
+  for (size_t i = 0; i < asks.size(); ++i) {
+    const int64_t share = left / static_cast<int64_t>(asks.size() - i);
+    if (asks[i].keys <= share) {
+      left -= asks[i].keys;
+      continue;
+    }
+    for (size_t j = i; j < asks.size(); ++j) {
+      TRandomEffector* effector = asks[j].effector;
+      const int64_t most = std::max<int64_t>(0, (share / asks[j].tracks - 1) / 2);
+      SceneDebugLog("random effector %s: %d changes cut to %lld", effector->GetName().c_str(),
+                    effector->mChanges, static_cast<long long>(most));
+      effector->mChanges = static_cast<int32_t>(most);
+    }
+    break;
+  }
 }

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "app/TTimer.h"
 #include "scene/TEffector.h"
+
+class TiXmlNode;
 
 class TRandomEffector : public TEffector {
  public:
@@ -42,6 +45,8 @@ class TRandomEffector : public TEffector {
   float mDt = 0.0f, mDtd = 0.0f;    // "dt", "dtd"
   TTimer mRegenTimer;
   float mTotalTime = 0.0f;
+  int64_t mElementBytes = 0;      // the bytes of the element it was read from
+  bool mKeyBudgetShared = false;  // its changes were given a share of a key budget
 };
 
 class TRandomEffectorOwnSV : public TRandomEffector {
@@ -54,3 +59,15 @@ class TRandomEffectorOwnSV : public TRandomEffector {
 
   std::vector<std::pair<float, float>> mStartRanges;  // "sminmax"
 };
+
+// The bytes of a description as written: its elements' names and attributes, and its texts.
+int64_t DescriptionBytes(const TiXmlNode* root);
+
+// The random effectors made from one description (each object's copy among them) share one
+// budget of keys: their sequences together hold at most a million keys and one more for each
+// byte of the description (counted only where they ask for more than a million). Where they ask
+// for more, the largest are cut to one size, so every sequence that asks for less than that keeps
+// every change. Called before the effectors are bound (binding draws the first sequence); an
+// effector bound without it has a budget of its own, its element being its description.
+void ShareRandomKeyBudget(const std::vector<TRandomEffector*>& effectors,
+                          const std::function<int64_t()>& descriptionBytes);

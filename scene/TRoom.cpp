@@ -18,6 +18,7 @@
 #include "scene/ItemsList.h"
 #include "scene/TObject.h"
 #include "scene/TPocket.h"
+#include "scene/TRandomEffector.h"
 #include "scene/TRoomActions.h"
 #include "scene/TRoomEffects.h"
 #include "scene/TRoomHints.h"
@@ -303,6 +304,26 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   LoadEffectors(root);
   LoadItemsToFind(root);
   for (TiXmlElement* animRoot : animRoots) LoadEffectors(animRoot);
+  {
+    // The random effectors that objects name (each object has a copy of its own) draw their keys
+    // from one budget of the whole description, the animation files with it.
+    std::vector<std::string*> refs;
+    GatherEffectorRefs(refs);
+    std::unordered_set<std::string> named;
+    for (const std::string* ref : refs) {
+      if (ref && !ref->empty()) named.insert(*ref);
+    }
+    std::vector<TRandomEffector*> random;
+    for (TEffector* effector : mEffectors) {
+      auto* r = dynamic_cast<TRandomEffector*>(effector);
+      if (r && named.count(r->GetName())) random.push_back(r);
+    }
+    ShareRandomKeyBudget(random, [root, &animRoots] {
+      int64_t bytes = DescriptionBytes(root);
+      for (const TiXmlElement* animRoot : animRoots) bytes += animRoot ? DescriptionBytes(animRoot) : 0;
+      return bytes;
+    });
+  }
   BindEffectors();
   if (mSetToolsToOpenPocketAuto) CollectToolsToOpenPockets();
   OnLoaded();
@@ -320,8 +341,7 @@ void TRoom::LoadFromXml(const TiXmlElement* element) {
   mSubtoolName = XmlGetString(element, "subtool", "");
   mDuplicatedCursor = XmlGetBool(element, "duplicatedcursor", false);
   XmlGetStringList(element, "runsounds", ',', mRunSounds);
-  // Saved with the state: cut as the save would cut it, so a restored room shows the same tip.
-  mHintOnShow = XmlGetString(element, "hint_on_show", "").substr(0, TBaseBuffer::kMaxStringBytes);
+  mHintOnShow = XmlGetString(element, "hint_on_show", "");
   mNavigation[0] = XmlGetBool(element, "left", false);
   mNavigation[1] = XmlGetBool(element, "top", false);
   mNavigation[2] = XmlGetBool(element, "right", false);

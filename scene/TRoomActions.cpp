@@ -1,5 +1,7 @@
 #include "scene/TRoomActions.h"
 
+#include <unordered_map>
+
 #include "scene/SceneServices.h"
 #include "scene/TGameEvent.h"
 #include "scene/TObject.h"
@@ -98,13 +100,51 @@ void RoomToolsEntriesDone(TRoom& room, const TToolsEntries& entries, TObject* ob
   }
 }
 
-void CollectToolsToOpenPocketsIn(TRoom& room) {
+namespace {
+// What a space's FindPocket answers, for every name at once.
+using TPocketsByName = std::unordered_map<std::string, TPocket*>;
+
+void AddPocketsDepthFirst(TRoom& space, TPocketsByName& names) {
+  for (TPocket* pocket : space.mPockets) {
+    names.emplace(pocket->mName, pocket);
+    AddPocketsDepthFirst(*pocket, names);
+  }
+}
+
+// A room finds its pockets at any depth, depth first; a pocket finds itself, else its own
+// pockets (one level). The first pocket of a name found is the one kept.
+void FillPocketsByName(TRoom& space, TPocketsByName& names) {
+  if (auto* self = dynamic_cast<TPocket*>(&space)) {
+    names.emplace(self->mName, self);
+    for (TPocket* pocket : space.mPockets) names.emplace(pocket->mName, pocket);
+  } else {
+    AddPocketsDepthFirst(space, names);
+  }
+}
+
+// Each space's names are gathered once, the first time one of its objects needs them: a search
+// per object would cost the objects times the pockets. They are gathered anew at every collection,
+// so they follow the pockets the room holds then.
+void CollectIn(TRoom& room, std::unordered_map<const TRoom*, TPocketsByName>& found) {
+  TPocketsByName* names = nullptr;
   for (TObject* object : room.GetObjects()) {
     object->mToolToOpenPocket.clear();
     if (object->mPocketLink.empty()) continue;
-    TPocket* pocket = room.FindPocket(object->mPocketLink);
+    if (!names) {
+      auto made = found.try_emplace(&room);
+      names = &made.first->second;
+      if (made.second) FillPocketsByName(room, *names);
+    }
+    auto it = names->find(object->mPocketLink);
+    TPocket* pocket = it == names->end() ? nullptr : it->second;
     if (!pocket || pocket == &room) continue;
     for (TObject* inside : pocket->GetObjects()) CollectTools(inside, object->mToolToOpenPocket);
-    CollectToolsToOpenPocketsIn(*pocket);
+    CollectIn(*pocket, found);
   }
+}
+}  // namespace
+
+void CollectToolsToOpenPocketsIn(TRoom& room) {
+  std::unordered_map<const TRoom*, TPocketsByName> found;
+  CollectIn(room, found);
 }

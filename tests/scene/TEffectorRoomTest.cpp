@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "RoomTestSupport.h"
+#include "support/MemoryLimit.h"
 #include "graphics/TTrajectory.h"
 #include "scene/TEffector.h"
 #include "scene/TObject.h"
@@ -359,49 +361,81 @@ TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
 }
 
 // A random effector makes every change it asks for: one start key and two keys a change on each
-// track. Only a count past what memory holds for a description of its size (a budget of a
-// million keys a sequence, and one more for each byte of the description) is cut, and the room
-// loads and plays at once.
-TEST_F(TEffectorRoomTest, RandomEffectorsMakeEveryChangeUpToAKeyBudgetOfTheirDescription) {
+// track. Only where the random effectors of a description would hold more keys than memory holds
+// for a description of its size (a budget of a million keys a sequence, and one more for each
+// byte of the description) are the largest cut, and then every object's copy of one effector
+// takes its share of that one budget: the room loads and plays in little memory however many
+// objects name the effector. A small effector beside them keeps every change.
+TEST_F(TEffectorRoomTest, RandomEffectorsOfADescriptionMakeEveryChangeUpToOneKeyBudget) {
   WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
   struct Row {
     const char* tracks;
     const char* changes;
-    size_t keys;  // on each listed track
+    int objects;  // naming the effector, each with a copy of its own
+    size_t keys;  // on each listed track of each copy; 0: cut to a share of the budget
   };
   const Row rows[] = {
-      {"a", "3", 7},          {"a", "1001", 2003}, {"a", "5000", 10001}, {"x,y", "200000", 400001},
-      {"a", "2000000000", 0},  // cut: within the budget
-      {"x,y,a", "400000", 0},
+      {"a", "3", 1, 7},
+      {"a", "1001", 1, 2003},
+      {"a", "5000", 1, 10001},
+      {"x,y", "200000", 1, 400001},
+      {"a", "5000", 20, 10001},
+      {"a", "4000", 100, 8001},
+      {"a", "2000000000", 1, 0},
+      {"x,y,a", "400000", 1, 0},
+      {"x,y", "200000", 20, 0},
+      {"a", "2000000000", 20, 0},
+      {"a", "2000000000", 100, 0},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.tracks) + " " + row.changes);
-    const std::string effector = std::string("<effector type=\"random\" name=\"rock\" tracks=\"") +
-                                 row.tracks + "\" minmax=\"-1,1;-1,1;-1,1\" changes=\"" + row.changes +
-                                 "\" dt=\"0.001\"/>";
-    const uint32_t start = SDL_GetTicks();
-    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
-        <object id="box" name="box" x="100" y="100" effector="rock"/></Objects>)" +
-                   effector + "</room>"),
-              0);
-    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
-    EXPECT_LT(SDL_GetTicks() - start, 5000u);
-    TEffector* bound = Object("box")->GetEffector();
-    ASSERT_NE(bound, nullptr);
+    const std::string what =
+        std::string(row.tracks) + " " + row.changes + " x" + std::to_string(row.objects);
+    SCOPED_TRACE(what);
+    std::string objects = R"(<object id="calm" name="box" x="10" y="10" effector="sway"/>)";
+    for (int i = 0; i < row.objects; ++i)
+      objects += "<object id=\"box" + std::to_string(i) + "\" name=\"box\" x=\"100\" y=\"100\" effector=\"rock\"/>";
+    const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)" + objects +
+                             "</Objects><effector type=\"random\" name=\"rock\" tracks=\"" + row.tracks +
+                             "\" minmax=\"-1,1;-1,1;-1,1\" changes=\"" + row.changes +
+                             "\" dt=\"0.001\"/><effector type=\"random\" name=\"sway\" tracks=\"y\" "
+                             "minmax=\"-1,1\" changes=\"3\" dt=\"0.2\"/></room>";
     std::vector<std::string> ids;
     for (const char* p = row.tracks; *p; ++p)
       if (*p != ',') ids.emplace_back(1, *p);
-    const size_t budget = 1000000 + effector.size();
-    size_t total = 0;
-    for (const std::string& id : ids) {
-      const size_t keys = bound->mTracks[EffectorTrackIndex(id)].mTrack.mValues.size();
-      total += keys;
-      if (row.keys) {
-        EXPECT_EQ(keys, row.keys) << id;
-      } else {
-        EXPECT_GT(keys, 600000u / ids.size()) << id;
-      }
-    }
-    EXPECT_LE(total, budget);
+    // Run in a child that may grow by 100 MB: a copy's own budget of a million keys would take
+    // 8 MB and more for each object.
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0 || Run("wait 0.5") != 0) return false;
+          bool good = true;
+          auto check = [&good, &what](bool holds, const std::string& why) {
+            if (!holds) std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
+            good = good && holds;
+          };
+          const TEffector* calm = Object("calm")->GetEffector();
+          check(calm && calm->mTracks[kEffTrackY].mTrack.mValues.size() == 7u, "the small effector was cut");
+          const size_t budget = 1000000 + room.size();
+          const size_t fair = 1000000 / (static_cast<size_t>(row.objects) * ids.size());
+          size_t total = 7;
+          for (int i = 0; i < row.objects; ++i) {
+            const TEffector* bound = Object("box" + std::to_string(i))->GetEffector();
+            if (!bound) return false;
+            for (const std::string& id : ids) {
+              const size_t keys = bound->mTracks[EffectorTrackIndex(id)].mTrack.mValues.size();
+              total += keys;
+              if (row.keys) {
+                check(keys == row.keys, "copy " + std::to_string(i) + " holds " + std::to_string(keys));
+              } else {
+                check(keys + 2 >= fair && keys <= budget, "copy " + std::to_string(i) + " holds " +
+                                                              std::to_string(keys) + " of a share of " +
+                                                              std::to_string(fair));
+              }
+            }
+          }
+          check(total <= budget, "the copies hold " + std::to_string(total) + " keys");
+          return good;
+        },
+        size_t{100} << 20, 60);
+    EXPECT_TRUE(ok);
   }
 }

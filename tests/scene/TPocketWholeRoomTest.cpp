@@ -678,6 +678,45 @@ TEST_F(PocketWholeRoomTest, ARecordNamingAnObjectOfAPocketActsOnThePocketsObject
   }
 }
 
+// Where two pockets hold an object of the name a record gives, the record acts in the first of
+// them in pocket order (a pocket holds the objects of its own pockets too); the other's object
+// stays as it was.
+TEST_F(PocketWholeRoomTest, ARecordNamingAnObjectOfTwoPocketsActsInTheFirstPocket) {
+  struct Row {
+    const char* what;
+    const char* first;  // the first pocket's objects and pockets
+    const char* notice;
+    const char* holder;  // the pocket whose "d" is unlocked
+  };
+  const Row rows[] = {
+      {"both pockets hold it", R"(<object id="d" name="coin" x="320" y="220" locked="1"/>)",
+       "notice unlock hall.p1.d", "p1"},
+      {"the first holds it in a pocket of its own", R"(<object id="lid" name="lid" x="300" y="200"/>
+         <pocket name="q" x="600" y="200" w="200" h="100"><object id="d" name="coin" x="620" y="220" locked="1"/>
+         </pocket>)",
+       "notice unlock hall.p1.d", "q"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    mRunner.reset();  // a fresh room
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="key" name="red" x="100" y="100" uac="d"/></Objects>
+      <pockets><pocket name="p1" x="300" y="200" w="200" h="100">)") +
+                   row.first + R"(</pocket>
+        <pocket name="p2" x="300" y="400" w="200" h="100">
+          <object id="d" name="coin" x="320" y="420" locked="1"/></pocket></pockets></room>)"),
+              0);
+    TObject* unlocked = Pocket(row.holder)->GetObjects().back();
+    TObject* other = Pocket("p2")->GetObjects().back();
+    ASSERT_TRUE(unlocked->GetName() == "d" && other->GetName() == "d");
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine(row.notice));
+    EXPECT_FALSE(unlocked->IsLocked());
+    EXPECT_TRUE(other->IsLocked());
+  }
+}
+
 TEST_F(PocketWholeRoomTest, PocketsTakePartInTheRoomsSmallerOperations) {
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
@@ -877,4 +916,57 @@ TEST_F(PocketWholeRoomTest, LoadingAStateOfDeepPocketsWritesEachPocketOnce) {
   ASSERT_EQ(Run("load " + (mWork / "bad.bin").string() + "\nsave " + b), 0) << mError;
   EXPECT_TRUE(HasLine("state loaded damaged"));
   EXPECT_EQ(ReadFileBytes(b), ReadFileBytes(c));
+}
+
+// With "settoolstoopenpocketauto", an object linked to a pocket opens it only with the tools of
+// that pocket's objects, and the pocket is the one the room's lookup finds when two share a
+// name: the first, searched depth first through the pockets and their pockets. The chest takes
+// the key (the first "box"'s tool), not the hammer (the other's).
+TEST_F(PocketWholeRoomTest, APocketLinkNamingTwoPocketsTakesTheToolsOfTheOneTheRoomFinds) {
+  struct Row {
+    const char* what;
+    const char* pockets;
+    bool opens;  // the key opens the box it names (a pocket of the room's own)
+  };
+  const Row rows[] = {
+      {"two pockets of the room", R"(
+        <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+          <object id="lid" name="lid" x="300" y="200"/><object id="gem" name="coin" x="320" y="220" tool="key"/></pocket>
+        <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+          <object id="cup" name="coin" x="320" y="220" tool="hammer"/></pocket>)",
+       true},
+      {"a pocket inside an earlier pocket", R"(
+        <pocket name="shelf" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+          <object id="plank" name="coin" x="620" y="220"/>
+          <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+            <object id="gem" name="coin" x="320" y="220" tool="key"/></pocket></pocket>
+        <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+          <object id="lid" name="lid" x="300" y="200"/><object id="cup" name="coin" x="320" y="220" tool="hammer"/></pocket>)",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    mRunner.reset();  // a fresh room
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0" settoolstoopenpocketauto="1"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects><pockets>)") +
+                   row.pockets + R"(</pockets><tools><tool id="key"/><tool id="hammer"/></tools></room>)"),
+              0);
+    ASSERT_EQ(Run("wait 0.1\ntool hammer\nclick 140 130\ntool -\nwait 0.1"), 0) << mError;
+    EXPECT_FALSE(HasLine("notice click chest"));
+    EXPECT_EQ(Room()->mOpenPocket, nullptr);
+    EXPECT_EQ(Blue().w, 0);
+    ASSERT_EQ(Run("tool key\nclick 140 130\ntool -\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine("notice click chest"));
+    if (row.opens) {
+      ASSERT_NE(Room()->mOpenPocket, nullptr);
+      EXPECT_EQ(Room()->mOpenPocket, Room()->mPockets.front());
+      EXPECT_TRUE(HasLine("host shown box"));
+      EXPECT_EQ(Blue().w, 200);
+    } else {
+      // The box inside the shelf is not the room's own: nothing opens.
+      EXPECT_EQ(Room()->mOpenPocket, nullptr);
+      EXPECT_EQ(Blue().w, 0);
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "RoomTestSupport.h"
+#include "TipShellSupport.h"
 #include "app/TBaseBuffer.h"
 #include "graphics/StaticImage.h"
 #include "scene/SceneServices.h"
@@ -111,9 +112,9 @@ TEST_F(TRoomTest, WholeRoomRoundTripIsByteForByte) {
             (std::vector<std::string>{"state saved " + std::to_string(saved.size()), "state loaded ok"}));
 }
 
-// A room holds what its description holds: counts and nesting beyond any earlier bound load,
-// long keys and texts load whole, and only the texts its state saves (the name tag,
-// "hint_on_show") are cut to what a saved text holds, so a restored room plays as it did.
+// A room holds what its description holds: counts and nesting beyond any earlier bound load, and
+// long keys and texts load whole, the name tag and "hint_on_show" too. Their saved copies are cut
+// to what a saved text holds, and a state read back gives the room its own.
 TEST_F(TRoomTest, DescriptionsLoadWhateverTheyHold) {
   auto repeat = [](const std::string& text, size_t n) {
     std::string out;
@@ -134,25 +135,27 @@ TEST_F(TRoomTest, DescriptionsLoadWhateverTheyHold) {
     std::string room;
     size_t objects, pockets, tools;
     std::string tag, hint;
+    std::string restoredTag, restoredHint;  // after the state is read back
   } cases[] = {
       {"12,000 objects", "<room><Objects>" + repeat("<object/>", 12000) + "</Objects></room>", 12000, 0, 0,
-       "", ""},
+       "", "", "", ""},
       {"objects in the animation files",
        "<room><Common animfiles=\"more.xml,more.xml\"/><Objects><object/></Objects></room>", 12001, 0, 0, "",
-       ""},
+       "", "", ""},
       {"objects 200 deep", "<room><Objects>" + nested("<object>", "</object>", 200) + "</Objects></room>", 1,
-       0, 0, "", ""},
+       0, 0, "", "", "", ""},
       {"1,200 pockets", "<room><pockets>" + repeat("<pocket/>", 1200) + "</pockets></room>", 0, 1200, 0, "",
-       ""},
+       "", "", ""},
       {"pockets 254 deep", "<room><pockets>" + nested("<pocket>", "</pocket>", 254) + "</pockets></room>", 0,
-       1, 0, "", ""},
-      {"12,000 tools", "<room><tools>" + tools + "</tools></room>", 0, 0, 12000, "", ""},
+       1, 0, "", "", "", ""},
+      {"12,000 tools", "<room><tools>" + tools + "</tools></room>", 0, 0, 12000, "", "", "", ""},
       {"a long key never saved", "<room><Objects><object id=\"" + longText + "\"/></Objects></room>", 1, 0, 0,
-       "", ""},
-      {"a long text", "<room><Objects><object>" + longText + "</object></Objects></room>", 1, 0, 0, "", ""},
+       "", "", "", ""},
+      {"a long text", "<room><Objects><object>" + longText + "</object></Objects></room>", 1, 0, 0, "", "", "",
+       ""},
       {"a long name and tip",
        "<room><Common name=\"" + longText + "\" hint_on_show=\"" + longText + "\"/></room>", 0, 0, 0,
-       savedText, savedText},
+       longText, longText, savedText, savedText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,10 +176,41 @@ TEST_F(TRoomTest, DescriptionsLoadWhateverTheyHold) {
     std::vector<uint8_t> saved = Save(Room());
     TBufferBin buffer = Buffer(saved);
     ASSERT_TRUE(Room()->LoadState(buffer));
-    EXPECT_EQ(Room()->GetName(), c.tag);
-    EXPECT_EQ(Room()->mHintOnShow, c.hint);
+    EXPECT_EQ(Room()->GetName(), c.restoredTag);
+    EXPECT_EQ(Room()->mHintOnShow, c.restoredHint);
     EXPECT_EQ(Save(Room()), saved);
   }
+}
+
+// A room's name tag and its "hint_on_show" tip are kept as written, however long: the host hears
+// the whole name and the tip panel shows the whole tip. Only the saved state cuts them, to the
+// 32,767 bytes a saved text holds, and a state read back gives the room its tag and tip.
+TEST_F(TRoomTest, ALongNameAndTipReachTheHostAndPanelWholeAndOnlyTheirSavedCopiesAreCut) {
+  TipShell shell;
+  const std::string name(40000, 'n'), tip(40000, 't');
+  ASSERT_EQ(Load("<room><Common name=\"" + name + "\" hint_on_show=\"" + tip +
+                 "\" StopPrevMusic=\"0\"/><Objects><object id=\"box\" name=\"red\" x=\"10\" y=\"10\"/>"
+                 "</Objects></room>"),
+            0);
+  EXPECT_TRUE(HasLine("host shown " + name));
+  EXPECT_EQ(shell.panel.mKey, tip);
+  // The saved state starts with the tag; a room without pockets ends with its tip and ten bytes.
+  const std::vector<uint8_t> saved = Save(Room());
+  ASSERT_GT(saved.size(), 2 * (2 + 32767u) + 10);
+  auto text = [&saved](size_t at) {
+    const size_t length = saved[at] | saved[at + 1] << 8;
+    return std::string(saved.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                       saved.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+  };
+  EXPECT_EQ(text(0), name.substr(0, 32767));
+  EXPECT_EQ(text(saved.size() - 10 - 2 - 32767), tip.substr(0, 32767));
+
+  mRunner->ClearLines();
+  shell.panel.mKey.clear();
+  ASSERT_EQ(Run("save state.bin\nload state.bin\nhide\nshow"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_TRUE(HasLine("host shown " + name.substr(0, 32767)));
+  EXPECT_EQ(shell.panel.mKey, tip.substr(0, 32767));
 }
 
 // Every copy of a saved room cut short or with one byte changed is either read whole or

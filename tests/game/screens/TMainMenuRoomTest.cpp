@@ -136,6 +136,35 @@ TEST_F(TMainMenuRoomTest, PreparingTheRoomLeavesItsOwnSoundsUnloadedAndSilent) {
   EXPECT_EQ(chime->mHandle, 0u);
 }
 
+// Releasing the room (its objects' textures, its pockets, its tools) leaves its own sound list as
+// it is: loaded with the room's resources, the list stays loaded through a release and a new
+// preparation, and the room's show sound is heard when it is shown again. Only unloading the
+// resources frees it.
+TEST_F(TMainMenuRoomTest, ReleasingTheRoomLeavesItsOwnSoundsLoaded) {
+  SetSceneSoundHook(nullptr);  // the real sound manager
+  mServices.LoadSounds();      // the game's own lists, as at start-up
+  WriteText("assets/mainmenu.xml", R"(<room><Common name="mainmenu" showsound="roomchime" StopPrevMusic="0"/>
+      <sound id="roomchime" name="sounds/tip"/></room>)");
+  TMainMenu* menu = OpenMenu();
+  TSoundManager* sounds = GetSoundManager();
+  ASSERT_NE(sounds, nullptr);
+  SharedPtr<TSoundPlayList> list = sounds->GetSoundPlayList("mainmenu");
+  ASSERT_TRUE(list);
+  SharedPtr<TAlSoundInfo> chime = list->FindSound("roomchime");
+  ASSERT_TRUE(chime);
+  menu->mRoom.LoadResources(0);
+  ASSERT_NE(chime->mHandle, 0u);
+  menu->mRoom.FreeObjectsResources();
+  EXPECT_FALSE(menu->mRoom.IsPrepared());
+  EXPECT_NE(chime->mHandle, 0u);
+  menu->mRoom.LoadObjectsResources(0);
+  menu->mRoom.Hide();
+  menu->mRoom.Show();
+  EXPECT_TRUE(sounds->IsSoundPlaying("roomchime"));
+  menu->mRoom.UnloadResources();
+  EXPECT_EQ(chime->mHandle, 0u);
+}
+
 // The shipped room's chime is in the game's own sound list, loaded at start-up: it rings there at
 // its first delay, and the room makes no list of its own.
 TEST_F(TMainMenuRoomTest, ShippedRoomRingsItsChimeThroughTheGamesSoundList) {

@@ -15,6 +15,7 @@
 #include "app/platform/TLog.h"
 #include "graphics/ImageHeader.h"
 #include "graphics/RenderContext.h"
+#include "graphics/SoftwareCopy.h"
 #include "graphics/TRenderParams.h"
 
 bool gTextureAlphaMasks = true;
@@ -484,12 +485,36 @@ void TTexture::Draw(const TRenderParams& params) {
   // the source pixels that can reach the target. The cut depends only on the draw and on the
   // renderer's own viewport and clip, so a frame drawn in part cuts it as a whole frame does.
   const bool scaled = dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h);
+  const bool software = IsSoftwareRenderer(renderer);
+  if (software && (scaled || degrees != 0.0 || flip != SDL_FLIP_NONE)) {
+    // On the software renderer a copy is SDL's one copy of the whole destination (its edges
+    // rounded as DrawPart rounds them); one whose scratch picture would dwarf the target is
+    // worked out for the pixels that reach the target only.
+    SDL_FRect whole = dst;
+    if (params.mAngle == 0.0f) SnapToPixels(renderer, whole);
+    UseScaleMode(renderer, false);
+    double drawn = 0.0;
+    const TSoftwareCopy result = DrawSoftwareCopy(renderer, mTexture, src, whole,
+                                                  params.mAngle == 0.0f ? 0.0 : degrees, centre, flip, &drawn);
+    if (result == TSoftwareCopy::kDrawn) {
+      if (drawn > 0.0) {
+        gLastCopy.src = src;
+        gLastCopy.dst = whole;
+        ++gLastCopy.copies;
+        gLastCopy.largest = std::max(gLastCopy.largest, drawn);
+      }
+      return;
+    }
+    if (result == TSoftwareCopy::kLeftToSdl) {
+      DrawPart(params, src, dst, scaled, degrees, centre, flip);
+      return;
+    }
+  }
   const SDL_Rect wholeSrc = src;
   const SDL_FRect wholeDst = dst;
   if ((scaled || degrees != 0.0 || flip != SDL_FLIP_NONE) &&
       !CutCopyToReach(renderer, src, dst, centre, degrees, flip))
     return;
-  const bool software = IsSoftwareRenderer(renderer);
   TCopyPart parts[kMaxCopyParts];
   int partCount = 1;
   parts[0].src = src;

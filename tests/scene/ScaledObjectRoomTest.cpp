@@ -69,7 +69,7 @@ TEST_F(ScaledObjectRoomTest, ObjectsScaledByFiveHundredCostAFrameNoMoreThanTheSc
   EXPECT_GE(copies.copies, 3 * 30);
   // At most the screen and a source pixel and a half of 500 on every side, turned: bounded by
   // (1366 + 2 x 750) x 1.5 squared, about 18 million pixels, where the whole copy is 576 million.
-  EXPECT_GT(copies.largest, 1366.0 * 768.0);
+  EXPECT_GE(copies.largest, 1366.0 * 768.0);
   EXPECT_LT(copies.largest, 18.5e6);
   // The memory the run added at its peak (the sanitizer's own bookkeeping left aside).
   if (!kUnderAddressSanitizer) {

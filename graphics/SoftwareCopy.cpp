@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -315,6 +316,14 @@ bool Window(const TTargetState& state, long long x, long long y, long long w, lo
   return true;
 }
 
+// SDL_IntersectRect's cut of the source to the texture, whose int sums can wrap round: a source
+// it leaves outside the texture is cut to nothing by SDL's scaling blit.
+bool CutToTexture(const SDL_Rect& in, const SDL_Rect& whole, SDL_Rect& out) {
+  if (!SDL_IntersectRect(&in, &whole, &out)) return false;
+  return out.x >= 0 && out.y >= 0 && out.w > 0 && out.h > 0 &&
+         static_cast<long long>(out.x) + out.w <= whole.w && static_cast<long long>(out.y) + out.h <= whole.h;
+}
+
 }  // namespace
 
 TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& srcIn,
@@ -361,7 +370,7 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     const bool inRange = std::fabs(sx) < 2.0e9f && std::fabs(sy) < 2.0e9f && sw < 2.0e9f && sh < 2.0e9f;
     if (inside || (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels))
       return TSoftwareCopy::kLeftToSdl;
-    if (!SDL_IntersectRect(&srcIn, &whole, &src)) return TSoftwareCopy::kDrawn;
+    if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
     if (!SDL_HasIntersectionF(&dst, &view)) return TSoftwareCopy::kDrawn;
     if (w <= 0 || h <= 0 || (src.w == w && src.h == h)) return TSoftwareCopy::kLeftToSdl;
     // The scratch picture is blitted unscaled at (x, y), cut by the clip.
@@ -385,116 +394,147 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   }
 
   // SDL_RenderCopyExF: the destination cut to whole units (not scaled by the renderer), moved by
-  // the viewport; SW_RenderCopyEx scales the source to it, turns it, and blits the result, scaled
-  // by the renderer.
+  // the viewport; SW_RenderCopyEx scales the source to it, turns it (SDLgfx_rotateSurface), and
+  // blits the result, scaled by the renderer.
   const bool inRange = std::fabs(dst.x) < 2.0e9f && std::fabs(dst.y) < 2.0e9f && dst.w < 2.0e9f && dst.h < 2.0e9f;
   const long long w = Truncate(dst.w), h = Truncate(dst.h);
   const double scratch = static_cast<double>(w) * static_cast<double>(h);
   if (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels)
     return TSoftwareCopy::kLeftToSdl;
-  const int angle90 = static_cast<int>(degrees / 90);
-  if (static_cast<double>(angle90) != degrees / 90 || angle90 % 4 != 0) return TSoftwareCopy::kNotCovered;
-  if (!SDL_IntersectRect(&srcIn, &whole, &src)) return TSoftwareCopy::kDrawn;
+  if (!(std::fabs(degrees) < 1.0e9) || !(std::fabs(centre.x) < 1.0e9f) || !(std::fabs(centre.y) < 1.0e9f))
+    return TSoftwareCopy::kNotCovered;
+  if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
   if (w <= 0 || h <= 0) return TSoftwareCopy::kDrawn;
-  if (src.w == w && src.h == h) return TSoftwareCopy::kLeftToSdl;
   const long long x = Truncate(dst.x) + state.viewport.x, y = Truncate(dst.y) + state.viewport.y;
-  // The turned picture's place (SDLgfx_rotozoomSurfaceSizeTrig): unturned, the scaled picture's
-  // own, but for its corner taken from pixel centres about the centre of turning.
-  long long turnedX = 0, turnedY = 0;
-  {
-    const double xs[2] = {0.5 - centre.x, (static_cast<double>(w) - 0.5) - centre.x};
-    const double ys[2] = {0.5 - centre.y, (static_cast<double>(h) - 0.5) - centre.y};
-    turnedX = static_cast<long long>(std::floor(std::min(xs[0], xs[1]) + centre.x));
-    turnedY = static_cast<long long>(std::floor(std::min(ys[0], ys[1]) + centre.y));
-  }
-  const long long placeX = x + turnedX, placeY = y + turnedY;
-  const bool mirrorX = (flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (flip & SDL_FLIP_VERTICAL) != 0;
+  const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
 
-  // Where the turned picture lands: its columns and rows that each target pixel of the window
-  // reads (the renderer's scale blits it scaled once more, cut to the clip as SDL_UpperBlitScaled
-  // cuts it).
+  // The turned picture's size and place (SDLgfx_rotozoomSurfaceSizeTrig): the box of the turned
+  // pixel centres of the corners, or, turned by a multiple of 90 degrees, the picture's own size.
+  const double radians = degrees * (M_PI / 180.0);
+  const double sinA = std::sin(radians), cosA = std::cos(radians);
+  double xs[4], ys[4];
+  {
+    const double px[4] = {0.5, static_cast<double>(w) - 0.5, 0.5, static_cast<double>(w) - 0.5};
+    const double py[4] = {0.5, 0.5, static_cast<double>(h) - 0.5, static_cast<double>(h) - 0.5};
+    for (int i = 0; i < 4; ++i) {
+      const double sx = px[i] - centre.x, sy = py[i] - centre.y;
+      xs[i] = cosA * sx - sinA * sy + centre.x;
+      ys[i] = sinA * sx + cosA * sy + centre.y;
+    }
+  }
+  const long long minX = Truncate(std::floor(std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]))));
+  const long long maxX = Truncate(std::ceil(std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]))));
+  const long long minY = Truncate(std::floor(std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]))));
+  const long long maxY = Truncate(std::ceil(std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]))));
+  long long turnedW = maxX - minX, turnedH = maxY - minY;
+  double sinT = -sinA, cosT = cosA;
+  int quarter = -1;
+  {
+    const int angle90 = static_cast<int>(degrees / 90);
+    if (static_cast<double>(angle90) == degrees / 90) {
+      quarter = angle90 % 4;
+      if (quarter < 0) quarter += 4;
+      if (quarter & 1) {
+        turnedW = h;
+        turnedH = w;
+        cosT = 0;
+        sinT = quarter == 1 ? -1 : 1;
+      } else {
+        turnedW = w;
+        turnedH = h;
+        cosT = quarter == 0 ? 1 : -1;
+        sinT = 0;
+      }
+    }
+  }
+  if (turnedW <= 0 || turnedH <= 0) return TSoftwareCopy::kDrawn;
+  const long long placeX = x + minX, placeY = y + minY;
+
+  // Where the turned picture lands: the window of the target, and the columns and rows of the
+  // turned picture each of its pixels reads (under the renderer's scale it is blitted scaled once
+  // more, cut to the clip as SDL_UpperBlitScaled cuts it).
   SDL_Rect window;
   bool rescaled = false;
   SDL_Rect finalSrc = {0, 0, 0, 0};
+  long long shiftX = 0, shiftY = 0;
   if (state.scaleX == 1.0f && state.scaleY == 1.0f) {
-    if (!Window(state, placeX, placeY, w, h, window)) return TSoftwareCopy::kDrawn;
+    if (!Window(state, placeX, placeY, turnedW, turnedH, window)) return TSoftwareCopy::kDrawn;
+    shiftX = placeX;
+    shiftY = placeY;
   } else {
     const long long rx = Truncate(static_cast<float>(placeX) * state.scaleX);
     const long long ry = Truncate(static_cast<float>(placeY) * state.scaleY);
-    const long long rw = Truncate(static_cast<float>(w) * state.scaleX);
-    const long long rh = Truncate(static_cast<float>(h) * state.scaleY);
-    if (rw == w && rh == h) {
-      if (!Window(state, rx, ry, w, h, window)) return TSoftwareCopy::kDrawn;
-      // Unscaled after all: the turned picture's pixels from its corner at (rx, ry).
-      const long long shiftX = rx - placeX, shiftY = ry - placeY;
-      (void)shiftX;
-      (void)shiftY;
-      return TSoftwareCopy::kNotCovered;
+    const long long rw = Truncate(static_cast<float>(turnedW) * state.scaleX);
+    const long long rh = Truncate(static_cast<float>(turnedH) * state.scaleY);
+    if (rw == turnedW && rh == turnedH) {
+      if (!Window(state, rx, ry, turnedW, turnedH, window)) return TSoftwareCopy::kDrawn;
+      shiftX = rx;
+      shiftY = ry;
+    } else {
+      if (rw <= 0 || rh <= 0) return TSoftwareCopy::kDrawn;
+      const double scaleW = static_cast<double>(rw) / static_cast<double>(turnedW);
+      const double scaleH = static_cast<double>(rh) / static_cast<double>(turnedH);
+      const SDL_Rect& clip = state.reach;
+      double srcX0 = 0, srcY0 = 0, srcX1 = static_cast<double>(turnedW), srcY1 = static_cast<double>(turnedH);
+      double dstX0 = static_cast<double>(rx) - clip.x, dstY0 = static_cast<double>(ry) - clip.y;
+      double dstX1 = dstX0 + static_cast<double>(rw), dstY1 = dstY0 + static_cast<double>(rh);
+      if (dstX0 < 0) {
+        srcX0 -= dstX0 / scaleW;
+        dstX0 = 0;
+      }
+      if (dstX1 > clip.w) {
+        srcX1 -= (dstX1 - clip.w) / scaleW;
+        dstX1 = clip.w;
+      }
+      if (dstY0 < 0) {
+        srcY0 -= dstY0 / scaleH;
+        dstY0 = 0;
+      }
+      if (dstY1 > clip.h) {
+        srcY1 -= (dstY1 - clip.h) / scaleH;
+        dstY1 = clip.h;
+      }
+      dstX0 += clip.x;
+      dstX1 += clip.x;
+      dstY0 += clip.y;
+      dstY1 += clip.y;
+      const long long fsx = Truncate(std::round(srcX0)), fsy = Truncate(std::round(srcY0));
+      const long long fsw = Truncate(std::round(srcX1 - srcX0)), fsh = Truncate(std::round(srcY1 - srcY0));
+      const long long fdx = Truncate(std::round(dstX0)), fdy = Truncate(std::round(dstY0));
+      const long long fdw = Truncate(std::round(dstX1 - dstX0)), fdh = Truncate(std::round(dstY1 - dstY0));
+      // Cut again to the turned picture and to the clip.
+      const long long sl = std::max(0LL, fsx), st = std::max(0LL, fsy);
+      const long long sr = std::min(turnedW, fsx + fsw), sb = std::min(turnedH, fsy + fsh);
+      const long long dl = std::max<long long>(clip.x, fdx), dt = std::max<long long>(clip.y, fdy);
+      const long long dr = std::min<long long>(clip.x + clip.w, fdx + fdw);
+      const long long db = std::min<long long>(clip.y + clip.h, fdy + fdh);
+      if (sl >= sr || st >= sb || dl >= dr || dt >= db) return TSoftwareCopy::kDrawn;
+      finalSrc = {static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr - sl), static_cast<int>(sb - st)};
+      window = {static_cast<int>(dl), static_cast<int>(dt), static_cast<int>(dr - dl), static_cast<int>(db - dt)};
+      rescaled = true;
     }
-    if (rw <= 0 || rh <= 0) return TSoftwareCopy::kDrawn;
-    const double scaleW = static_cast<double>(rw) / static_cast<double>(w);
-    const double scaleH = static_cast<double>(rh) / static_cast<double>(h);
-    const SDL_Rect& clip = state.reach;
-    double srcX0 = 0, srcY0 = 0, srcX1 = static_cast<double>(w), srcY1 = static_cast<double>(h);
-    double dstX0 = static_cast<double>(rx) - clip.x, dstY0 = static_cast<double>(ry) - clip.y;
-    double dstX1 = dstX0 + static_cast<double>(rw), dstY1 = dstY0 + static_cast<double>(rh);
-    if (dstX0 < 0) {
-      srcX0 -= dstX0 / scaleW;
-      dstX0 = 0;
-    }
-    if (dstX1 > clip.w) {
-      srcX1 -= (dstX1 - clip.w) / scaleW;
-      dstX1 = clip.w;
-    }
-    if (dstY0 < 0) {
-      srcY0 -= dstY0 / scaleH;
-      dstY0 = 0;
-    }
-    if (dstY1 > clip.h) {
-      srcY1 -= (dstY1 - clip.h) / scaleH;
-      dstY1 = clip.h;
-    }
-    dstX0 += clip.x;
-    dstX1 += clip.x;
-    dstY0 += clip.y;
-    dstY1 += clip.y;
-    const long long fsx = Truncate(std::round(srcX0)), fsy = Truncate(std::round(srcY0));
-    const long long fsw = Truncate(std::round(srcX1 - srcX0)), fsh = Truncate(std::round(srcY1 - srcY0));
-    const long long fdx = Truncate(std::round(dstX0)), fdy = Truncate(std::round(dstY0));
-    const long long fdw = Truncate(std::round(dstX1 - dstX0)), fdh = Truncate(std::round(dstY1 - dstY0));
-    // Cut again to the turned picture and to the clip.
-    const long long sl = std::max(0LL, fsx), st = std::max(0LL, fsy);
-    const long long sr = std::min(w, fsx + fsw), sb = std::min(h, fsy + fsh);
-    const long long dl = std::max<long long>(clip.x, fdx), dt = std::max<long long>(clip.y, fdy);
-    const long long dr = std::min<long long>(clip.x + clip.w, fdx + fdw);
-    const long long db = std::min<long long>(clip.y + clip.h, fdy + fdh);
-    if (sl >= sr || st >= sb || dl >= dr || dt >= db) return TSoftwareCopy::kDrawn;
-    finalSrc = {static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr - sl), static_cast<int>(sb - st)};
-    window = {static_cast<int>(dl), static_cast<int>(dt), static_cast<int>(dr - dl), static_cast<int>(db - dt)};
-    rescaled = true;
   }
-
-  // The columns and rows of the turned picture the window reads.
+  // Turned-picture columns and rows (relative to the turned picture's corner) for each window pixel.
   std::vector<TTap> across(static_cast<size_t>(window.w)), down(static_cast<size_t>(window.h));
   for (int i = 0; i < window.w; ++i) {
-    TTap t = rescaled ? Tap(linear, finalSrc.w, window.w, i) : TTap{static_cast<int>(window.x - placeX), 0, 0};
+    TTap t;
     if (rescaled) {
+      t = Tap(linear, finalSrc.w, window.w, i);
       t.first += finalSrc.x;
       t.second += finalSrc.x;
     } else {
-      t.first += i;
-      t.second = t.first;
+      t.first = t.second = static_cast<int>(window.x + i - shiftX);
     }
     across[static_cast<size_t>(i)] = t;
   }
   for (int j = 0; j < window.h; ++j) {
-    TTap t = rescaled ? Tap(linear, finalSrc.h, window.h, j) : TTap{static_cast<int>(window.y - placeY), 0, 0};
+    TTap t;
     if (rescaled) {
+      t = Tap(linear, finalSrc.h, window.h, j);
       t.first += finalSrc.y;
       t.second += finalSrc.y;
     } else {
-      t.first += j;
-      t.second = t.first;
+      t.first = t.second = static_cast<int>(window.y + j - shiftY);
     }
     down[static_cast<size_t>(j)] = t;
   }
@@ -509,68 +549,226 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   }
   const int gridW = cols1 - cols0 + 1, gridH = rows1 - rows0 + 1;
 
-  // The turned (here: flipped) picture over those columns and rows: the scaled picture read from
-  // the mirrored side, converted to ARGB8888 and, for these blend modes, modulated first.
+  // The turned picture (SDLgfx_rotateSurface) over those columns and rows, read from the scaled
+  // picture (w x h) in its 16.16 steps: where each of its pixels reads, whether it is drawn (else
+  // it keeps the turned picture's fill) and whether the mask of a copy without blending covers it.
+  const bool smooth = linear;
+  const long long isin = static_cast<long long>(sinT * 65536.0), icos = static_cast<long long>(cosT * 65536.0);
+  const long long cx = static_cast<long long>(centre.x * 65536.0), cy = static_cast<long long>(centre.y * 65536.0);
+  // The scaled picture's pixel a quarter turn reads, for turned-picture pixel (tx, ty).
+  long long incX[2] = {0, 0}, incY[2] = {0, 0}, start[2] = {0, 0};
+  if (quarter >= 0) {
+    const long long bpp[2] = {flipX ? -1 : 1, 0}, pitch[2] = {0, flipY ? -1 : 1};
+    long long signX = 1, signY = 1;
+    const long long sw = w, sh = h;
+    for (int k = 0; k < 2; ++k) {
+      switch (quarter) {
+        case 0:
+          incX[k] = bpp[k];
+          incY[k] = pitch[k] - sw * incX[k];
+          break;
+        case 1:
+          incX[k] = -pitch[k];
+          incY[k] = bpp[k] - incX[k] * sh;
+          break;
+        case 2:
+          incX[k] = -bpp[k];
+          incY[k] = -sw * incX[k] - pitch[k];
+          break;
+        default:
+          incX[k] = pitch[k];
+          incY[k] = -incX[k] * sh - bpp[k];
+          break;
+      }
+    }
+    if (quarter == 1) signY = -1;
+    if (quarter == 2) signX = signY = -1;
+    if (quarter == 3) signX = -1;
+    if (flipX) signX = -signX;
+    if (flipY) signY = -signY;
+    start[0] = signX < 0 ? w - 1 : 0;
+    start[1] = signY < 0 ? h - 1 : 0;
+  }
+  struct TTurned {
+    long long dx = 0, dy = 0;
+    int ex = 0, ey = 0;
+    bool drawn = false, masked = false;
+  };
+  auto turn = [&](int tx, int ty) {
+    TTurned t;
+    if (quarter >= 0) {
+      t.dx = start[0] + static_cast<long long>(ty) * (turnedW * incX[0] + incY[0]) + static_cast<long long>(tx) * incX[0];
+      t.dy = start[1] + static_cast<long long>(ty) * (turnedW * incX[1] + incY[1]) + static_cast<long long>(tx) * incX[1];
+      t.drawn = t.masked = true;
+      return t;
+    }
+    const double srcX = static_cast<double>(minX) + 0 + 0.5 - centre.x;
+    const double srcY = static_cast<double>(minY) + ty + 0.5 - centre.y;
+    const long long sdx = Truncate((icos * srcX - isin * srcY) + cx - 32768) + static_cast<long long>(tx) * icos;
+    const long long sdy = Truncate((isin * srcX + icos * srcY) + cy - 32768) + static_cast<long long>(tx) * isin;
+    long long dx = sdx >> 16, dy = sdy >> 16;
+    t.masked = dx >= 0 && dx < w && dy >= 0 && dy < h;
+    if (smooth) {
+      if (flipX) dx = (w - 1) - dx;
+      if (flipY) dy = (h - 1) - dy;
+      t.drawn = dx > -1 && dy > -1 && dx < w - 1 && dy < h - 1;
+      t.ex = static_cast<int>(sdx & 0xffff);
+      t.ey = static_cast<int>(sdy & 0xffff);
+    } else {
+      t.drawn = t.masked;
+      if (flipX) dx = (w - 1) - dx;
+      if (flipY) dy = (h - 1) - dy;
+    }
+    t.dx = dx;
+    t.dy = dy;
+    return t;
+  };
+  const bool blendSmooth = smooth && quarter < 0;
+  // The scaled picture's pixels the turned ones read.
+  long long sLeft = LLONG_MAX, sTop = LLONG_MAX, sRight = LLONG_MIN, sBottom = LLONG_MIN;
+  std::vector<TTurned> turned(static_cast<size_t>(gridW) * gridH);
+  for (int j = 0; j < gridH; ++j)
+    for (int i = 0; i < gridW; ++i) {
+      const TTurned t = turn(cols0 + i, rows0 + j);
+      turned[static_cast<size_t>(j) * gridW + i] = t;
+      if (!t.drawn) continue;
+      sLeft = std::min(sLeft, t.dx);
+      sTop = std::min(sTop, t.dy);
+      sRight = std::max(sRight, t.dx + (blendSmooth ? 1 : 0));
+      sBottom = std::max(sBottom, t.dy + (blendSmooth ? 1 : 0));
+    }
   const bool modulateFirst =
       (blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL) &&
       (modA & modR & modG & modB) != 255;
   const bool opaque = blend == SDL_BLENDMODE_NONE && !SDL_ISPIXELFORMAT_ALPHA(format) && modA == 255;
-  TScaledWindow scaled;
-  scaled.Build(linear, src, w, h, cols0, rows0, gridW, gridH, mirrorX, mirrorY);
-  TSourcePatch patch;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  scaled.Reach(left, top, right, bottom);
-  patch = {src.x + left, src.y + top, right - left + 1, bottom - top + 1, {}};
-  if (!ReadTexture(renderer, texture, format, state, patch)) return TSoftwareCopy::kNotCovered;
-  SDL_PixelFormat* layout = SDL_AllocFormat(format);
-  if (!layout) return TSoftwareCopy::kNotCovered;
-  std::vector<uint32_t> grid(static_cast<size_t>(gridW) * gridH);
-  for (int j = 0; j < gridH; ++j)
-    for (int i = 0; i < gridW; ++i)
-      grid[static_cast<size_t>(j) * gridW + i] = ToModulatedArgb(scaled.Pixel(patch, src.x, src.y, i, j, linear),
-                                                                 layout, modulateFirst, modR, modG, modB, modA);
-  SDL_FreeFormat(layout);
-  auto at = [&](int c, int r) { return grid[static_cast<size_t>(r - rows0) * gridW + (c - cols0)]; };
-
-  std::vector<uint32_t> pixels(static_cast<size_t>(window.w) * window.h);
-  // Blitted without a further scale, or with the nearest filter, the turned picture keys out
-  // white for these blend modes (its colour, whatever its alpha); the linear filter scales it
-  // through a picture of its own, which keeps no key.
-  const bool keyed = (blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL) && !(rescaled && linear);
-  std::vector<uint8_t> skipped;
-  if (keyed) skipped.assign(pixels.size(), 0);
-  for (int j = 0; j < window.h; ++j)
-    for (int i = 0; i < window.w; ++i) {
-      const TTap& a = across[static_cast<size_t>(i)];
-      const TTap& d = down[static_cast<size_t>(j)];
-      const uint32_t p = rescaled && linear ? BlendFour(at(a.first, d.first), at(a.second, d.first),
-                                                        at(a.first, d.second), at(a.second, d.second), a.weight,
-                                                        d.weight)
-                                            : at(a.first, d.first);
-      const size_t k = static_cast<size_t>(j) * window.w + i;
-      pixels[k] = p;
-      if (keyed && (p & 0x00ffffffu) == 0x00ffffffu) skipped[k] = 1;
+  const bool keyedFill = blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL;
+  const uint32_t fill = keyedFill ? 0x00ffffffu : 0u;
+  std::vector<uint32_t> grid(static_cast<size_t>(gridW) * gridH, fill);
+  if (sLeft <= sRight) {
+    const int scaledW = static_cast<int>(sRight - sLeft + 1), scaledH = static_cast<int>(sBottom - sTop + 1);
+    TScaledWindow scaled;
+    scaled.Build(linear, src, w, h, sLeft, sTop, scaledW, scaledH, false, false);
+    TSourcePatch patch;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    scaled.Reach(left, top, right, bottom);
+    patch = {src.x + left, src.y + top, right - left + 1, bottom - top + 1, {}};
+    if (!ReadTexture(renderer, texture, format, state, patch)) return TSoftwareCopy::kNotCovered;
+    SDL_PixelFormat* layout = SDL_AllocFormat(format);
+    if (!layout) return TSoftwareCopy::kNotCovered;
+    std::vector<uint32_t> picture(static_cast<size_t>(scaledW) * scaledH);
+    for (int j = 0; j < scaledH; ++j)
+      for (int i = 0; i < scaledW; ++i)
+        picture[static_cast<size_t>(j) * scaledW + i] = ToModulatedArgb(
+            scaled.Pixel(patch, src.x, src.y, i, j, linear), layout, modulateFirst, modR, modG, modB, modA);
+    SDL_FreeFormat(layout);
+    auto at = [&](long long c, long long r) {
+      return picture[static_cast<size_t>(r - sTop) * scaledW + static_cast<size_t>(c - sLeft)];
+    };
+    for (size_t k = 0; k < turned.size(); ++k) {
+      const TTurned& t = turned[k];
+      if (!t.drawn) continue;
+      if (!blendSmooth) {
+        grid[k] = at(t.dx, t.dy);
+        continue;
+      }
+      uint32_t c00 = at(t.dx, t.dy), c01 = at(t.dx + 1, t.dy), c10 = at(t.dx, t.dy + 1),
+               c11 = at(t.dx + 1, t.dy + 1);
+      if (flipX) {
+        std::swap(c00, c01);
+        std::swap(c10, c11);
+      }
+      if (flipY) {
+        std::swap(c00, c10);
+        std::swap(c01, c11);
+      }
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int a00 = (c00 >> shift) & 255, a01 = (c01 >> shift) & 255;
+        const int a10 = (c10 >> shift) & 255, a11 = (c11 >> shift) & 255;
+        const int t1 = ((((a01 - a00) * t.ex) >> 16) + a00) & 0xff;
+        const int t2 = ((((a11 - a10) * t.ex) >> 16) + a10) & 0xff;
+        out |= static_cast<uint32_t>(((((t2 - t1) * t.ey) >> 16) + t1) & 0xff) << shift;
+      }
+      grid[k] = out;
     }
+  }
+  auto gridAt = [&](int c, int r) { return static_cast<size_t>(r - rows0) * gridW + static_cast<size_t>(c - cols0); };
+
+  // The blits onto the target.
   SDL_BlendMode last = blend;
   Uint8 r = modR, g = modG, b = modB, a = modA;
   if (modulateFirst) r = g = b = a = 255;
   // The turned picture of a copy without blending is blended; one that is not opaque is put down
-  // through a mask, which leaves its pixels as they are.
+  // through a mask in three blits, which leaves its pixels as they are inside the mask.
+  const bool masked = blend == SDL_BLENDMODE_NONE && !opaque;
   if (blend == SDL_BLENDMODE_NONE) last = opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-  if (rescaled && !linear) {
-    // Blitted scaled, through SDL's scaling blitters, whose rounding its plain blits do not share:
-    // the blend is worked out here onto the target's own pixels and those are put down as they are.
+  const size_t count = static_cast<size_t>(window.w) * window.h;
+  std::vector<uint32_t> pixels(count);
+  std::vector<uint8_t> skipped(count, 0);
+  bool anySkipped = false;
+  // A keyed blit leaves the pixels whose colour is the key's, whatever their alpha.
+  auto isKey = [](uint32_t p) { return (p & 0x00ffffffu) == 0x00ffffffu; };
+  if (!rescaled || !linear) {
+    for (int j = 0; j < window.h; ++j)
+      for (int i = 0; i < window.w; ++i) {
+        const size_t k = static_cast<size_t>(j) * window.w + i;
+        const size_t q = gridAt(across[static_cast<size_t>(i)].first, down[static_cast<size_t>(j)].first);
+        pixels[k] = grid[q];
+        const bool skip = masked ? !turned[q].masked : keyedFill && isKey(grid[q]);
+        skipped[k] = skip ? 1 : 0;
+        anySkipped = anySkipped || skip;
+      }
+  } else {
+    for (int j = 0; j < window.h; ++j)
+      for (int i = 0; i < window.w; ++i) {
+        const TTap& ta = across[static_cast<size_t>(i)];
+        const TTap& td = down[static_cast<size_t>(j)];
+        pixels[static_cast<size_t>(j) * window.w + i] =
+            BlendFour(grid[gridAt(ta.first, td.first)], grid[gridAt(ta.second, td.first)],
+                      grid[gridAt(ta.first, td.second)], grid[gridAt(ta.second, td.second)], ta.weight, td.weight);
+      }
+  }
+  const bool throughScaler = rescaled && !linear;
+  if (throughScaler || (rescaled && masked)) {
+    // Through SDL's scaling blitters (or three blits of a mask): the blends are worked out here
+    // onto the target's own pixels and those are put down as they are.
     std::vector<uint32_t> below;
     if (!ReadTarget(renderer, state, window, below)) return TSoftwareCopy::kNotCovered;
-    for (size_t k = 0; k < pixels.size(); ++k)
-      pixels[k] = keyed && skipped[k] ? below[k] : BlitPixel(pixels[k], below[k], last, r, g, b, a);
+    for (int j = 0; j < window.h; ++j)
+      for (int i = 0; i < window.w; ++i) {
+        const size_t k = static_cast<size_t>(j) * window.w + i;
+        uint32_t out = below[k];
+        if (masked) {
+          uint32_t mask = 0;
+          if (throughScaler) {
+            const size_t q = gridAt(across[static_cast<size_t>(i)].first, down[static_cast<size_t>(j)].first);
+            mask = turned[q].masked ? 0u : 0x00ffffffu;
+            if (!turned[q].masked) {
+              pixels[k] = out;
+              continue;
+            }
+          } else {
+            const TTap& ta = across[static_cast<size_t>(i)];
+            const TTap& td = down[static_cast<size_t>(j)];
+            auto m = [&](int c, int rr) { return turned[gridAt(c, rr)].masked ? 0u : 0x00ffffffu; };
+            mask = BlendFour(m(ta.first, td.first), m(ta.second, td.first), m(ta.first, td.second),
+                             m(ta.second, td.second), ta.weight, td.weight);
+          }
+          out = mask;
+          out = BlitPixel(pixels[k], out, SDL_BLENDMODE_BLEND, 0, 0, 0, 255);
+          out = BlitPixel(pixels[k] | 0xff000000u, out, SDL_BLENDMODE_ADD, 255, 255, 255, 255);
+        } else if (!(keyedFill && isKey(pixels[k]))) {
+          out = BlitPixel(pixels[k], out, last, r, g, b, a);
+        }
+        pixels[k] = out;
+      }
     if (!Present(renderer, state, SDL_PIXELFORMAT_ARGB8888, window, pixels, nullptr, SDL_BLENDMODE_NONE, 255, 255,
                  255, 255))
       return TSoftwareCopy::kNotCovered;
-  } else if (!Present(renderer, state, SDL_PIXELFORMAT_ARGB8888, window, pixels, keyed ? &skipped : nullptr, last,
-                      r, g, b, a)) {
+  } else if (!Present(renderer, state, SDL_PIXELFORMAT_ARGB8888, window, pixels, anySkipped ? &skipped : nullptr,
+                      last, r, g, b, a)) {
     return TSoftwareCopy::kNotCovered;
   }
-  if (drawnPixels) *drawnPixels = static_cast<double>(window.w) * window.h;
+  if (drawnPixels) *drawnPixels = static_cast<double>(count);
   return TSoftwareCopy::kDrawn;
 }

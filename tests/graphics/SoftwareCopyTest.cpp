@@ -99,11 +99,11 @@ TCopyCase RandomCase(std::mt19937& random, bool turned) {
     c.centreGiven = pick(2) == 0;
     c.centreX = static_cast<float>(uniform(-1.0, c.w + 1.0));
     c.centreY = static_cast<float>(uniform(-1.0, c.h + 1.0));
-    if (c.centreGiven) {
-      // The given centre of turning lies on the target.
-      c.x = static_cast<float>(uniform(4, reach - 4) - c.centreX * c.scale);
-      c.y = static_cast<float>(uniform(4, reach - 4) - c.centreY * c.scale);
-    }
+    // The centre of turning (given, or the picture's corner) lies on the target.
+    const double ax = c.centreGiven ? c.centreX * static_cast<double>(c.scale) : 0.0;
+    const double ay = c.centreGiven ? c.centreY * static_cast<double>(c.scale) : 0.0;
+    c.x = static_cast<float>(uniform(4, reach - 4) - ax);
+    c.y = static_cast<float>(uniform(4, reach - 4) - ay);
   }
   return c;
 }
@@ -124,78 +124,90 @@ void ResetState(SDL_Renderer* renderer) {
 
 }  // namespace
 
+// Draws a seeded table of random copies through the texture and through SDL's own one copy of
+// the whole picture; gives the cases that differ, and counts those worked out for the target alone.
+class SoftwareCopySweep : public SoftwareCopyTest {
+ protected:
+  void Sweep(uint32_t seed, int count, bool turned) {
+    SDL_Renderer* renderer = mTarget->Get();
+    std::mt19937 random(seed);
+    int failures = 0, drawnHere = 0;
+    for (int index = 0; index < count; ++index) {
+      const TCopyCase c = RandomCase(random, turned);
+      SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, TestRgba{0, 0, 0, 255});
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) PutRgba(picture, x, y, c.pixels[static_cast<size_t>(y * c.w + x)]);
+      WriteImage("picture.png", picture);
+      SDL_FreeSurface(picture);
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, c.linear ? "2" : "0");
+      TTexture t("picture");
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+      ASSERT_TRUE(t.GetSdlTexture());
+
+      TRenderParams params(c.x, c.y, c.alpha, c.scale, c.flags);
+      params.mBlendMode = c.blend;
+      params.mColorR = c.red;
+      params.mColorG = c.green;
+      params.mColorB = c.blue;
+      params.mAngle = c.degrees / 57.29577951308232f;
+      if (c.centreGiven) {
+        params.mFlags |= kRenderCentreGiven;
+        params.mCentreX = c.centreX;
+        params.mCentreY = c.centreY;
+      }
+      ResetState(renderer);
+      mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
+      ApplyState(renderer, c);
+      ResetLastCopy();
+      t.Draw(params);
+      const TCopyRecord copy = GetLastCopy();
+      drawnHere += copy.largest <= kWidth * kHeight ? 1 : 0;
+      ResetState(renderer);
+      const std::vector<TestRgba> drawn = Screen();
+
+      // SDL's one copy of the whole picture, where the draw put it.
+      mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
+      ApplyState(renderer, c);
+      t.ApplyRenderState(params);
+      const SDL_Rect source = {0, 0, c.w, c.h};
+      const SDL_FRect destination =
+          copy.copies > 0 ? copy.dst : SDL_FRect{c.x, c.y, c.w * c.scale, c.h * c.scale};
+      int flip = SDL_FLIP_NONE;
+      if (c.flags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
+      if (c.flags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
+      const SDL_FPoint centre = {c.centreGiven ? c.centreX * c.scale : 0.0f,
+                                 c.centreGiven ? c.centreY * c.scale : 0.0f};
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f),
+                        &centre, static_cast<SDL_RendererFlip>(flip));
+      ResetState(renderer);
+      const std::vector<TestRgba> expected = Screen();
+      int differing = 0, most = 0;
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] == expected[i]) continue;
+        ++differing;
+        for (int d : {drawn[i].r - expected[i].r, drawn[i].g - expected[i].g, drawn[i].b - expected[i].b,
+                      drawn[i].a - expected[i].a})
+          most = std::max(most, std::abs(d));
+      }
+      const bool whole = copy.copies <= 1 && (copy.copies == 0 || (copy.src.w == c.w && copy.src.h == c.h));
+      if (differing > 0 || !whole) {
+        if (++failures <= 10)
+          ADD_FAILURE() << c.Describe(index) << ": " << differing << " pixels differ, by up to " << most
+                        << (whole ? "" : "; not drawn as one copy of the whole picture");
+      }
+    }
+    EXPECT_EQ(failures, 0);
+    // Most copies were worked out here, never more than the target's pixels.
+    EXPECT_GT(drawnHere, count / 2);
+  }
+};
+
 // Copies of 1 to 3 pixel pictures at 300 to 2,400 pixels a side on the 64 x 64 software target,
 // under either filter, flipped or not, clipped, in a viewport, blended, faded, tinted and under
 // the renderer's scales: the target shows exactly what SDL's own one copy of the whole picture
 // shows, at the place and size the draw gave it.
-TEST_F(SoftwareCopyTest, HugeCopiesShowWhatSdlsOneCopyShows) {
-  SDL_Renderer* renderer = mTarget->Get();
-  std::mt19937 random(76001);
-  int failures = 0, drawnHere = 0;
-  const int count = 300;
-  for (int index = 0; index < count; ++index) {
-    const TCopyCase c = RandomCase(random, false);
-    SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, TestRgba{0, 0, 0, 255});
-    for (int y = 0; y < c.h; ++y)
-      for (int x = 0; x < c.w; ++x) PutRgba(picture, x, y, c.pixels[static_cast<size_t>(y * c.w + x)]);
-    WriteImage("picture.png", picture);
-    SDL_FreeSurface(picture);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, c.linear ? "2" : "0");
-    TTexture t("picture");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
-    ASSERT_TRUE(t.GetSdlTexture());
+TEST_F(SoftwareCopySweep, HugeCopiesShowWhatSdlsOneCopyShows) { Sweep(76001, 300, false); }
 
-    TRenderParams params(c.x, c.y, c.alpha, c.scale, c.flags);
-    params.mBlendMode = c.blend;
-    params.mColorR = c.red;
-    params.mColorG = c.green;
-    params.mColorB = c.blue;
-    params.mAngle = c.degrees / 57.29577951308232f;
-    if (c.centreGiven) {
-      params.mFlags |= kRenderCentreGiven;
-      params.mCentreX = c.centreX;
-      params.mCentreY = c.centreY;
-    }
-    ResetState(renderer);
-    mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
-    ApplyState(renderer, c);
-    ResetLastCopy();
-    t.Draw(params);
-    const TCopyRecord copy = GetLastCopy();
-    drawnHere += copy.largest <= kWidth * kHeight ? 1 : 0;
-    ResetState(renderer);
-    const std::vector<TestRgba> drawn = Screen();
-
-    // SDL's one copy of the whole picture, where the draw put it.
-    mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
-    ApplyState(renderer, c);
-    t.ApplyRenderState(params);
-    const SDL_Rect source = {0, 0, c.w, c.h};
-    const SDL_FRect destination = copy.copies > 0 ? copy.dst : SDL_FRect{c.x, c.y, c.w * c.scale, c.h * c.scale};
-    int flip = SDL_FLIP_NONE;
-    if (c.flags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
-    if (c.flags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
-    const SDL_FPoint centre = {c.centreGiven ? c.centreX * c.scale : 0.0f, c.centreGiven ? c.centreY * c.scale : 0.0f};
-    SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, c.degrees, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
-    ResetState(renderer);
-    const std::vector<TestRgba> expected = Screen();
-    int differing = 0, most = 0;
-    for (size_t i = 0; i < drawn.size(); ++i) {
-      if (drawn[i] == expected[i]) continue;
-      ++differing;
-      for (int d : {drawn[i].r - expected[i].r, drawn[i].g - expected[i].g, drawn[i].b - expected[i].b,
-                    drawn[i].a - expected[i].a})
-        most = std::max(most, std::abs(d));
-    }
-    const bool whole = copy.copies <= 1 && (copy.copies == 0 || (copy.src.w == c.w && copy.src.h == c.h));
-    if (differing > 0 || !whole) {
-      if (++failures <= 10)
-        ADD_FAILURE() << c.Describe(index) << ": " << differing << " pixels differ, by up to " << most
-                      << (whole ? "" : "; not drawn as one copy of the whole picture");
-    }
-  }
-  EXPECT_EQ(failures, 0);
-  // Most copies were worked out here, never more than the target's pixels.
-  EXPECT_GT(drawnHere, count / 2);
-}
+// The same, turned by several angles (a quarter turn and a half among them) about the picture's
+// corner or a centre given on the target.
+TEST_F(SoftwareCopySweep, HugeTurnedCopiesShowWhatSdlsOneCopyShows) { Sweep(76002, 300, true); }

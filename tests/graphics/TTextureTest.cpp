@@ -638,8 +638,8 @@ TestRgba GradientAt(int x, int y) {
 
 // SDL's software renderer scales a copy whole into a scratch picture of the full scaled size
 // before it cuts it to the target (24,000 pixels square for a 48-pixel picture at 500): such a
-// copy is worked out for the target's pixels only, or cut to the few source pixels that can reach
-// the target, and still shows the right ones, mirrored or turned.
+// copy is worked out for the target's pixels only, and still shows the right ones, mirrored or
+// turned.
 TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesCostInStepWithTheTarget) {
   SDL_Surface* s = MakeGradient(48, 48);
   WriteImage("gradient.png", s);
@@ -685,23 +685,10 @@ TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesCostInStepWithTheTarget) {
     t->Draw(params);
     const TCopyRecord& copy = GetLastCopy();
     ASSERT_EQ(copy.copies, 1);
-    if (c.degrees == 0.0f) {
-      // Worked out for the target's pixels alone: one copy of the whole picture.
-      EXPECT_LE(copy.largest, kWidth * kHeight);
-      EXPECT_EQ(copy.src.w, 48);
-      EXPECT_EQ(copy.src.h, 48);
-    } else {
-      // The target is 64 pixels square: turned, under a source pixel and a half across. Cut to
-      // at most 3 source pixels either way, their image at most 3 x 500 pixels.
-      const int most = size >= 500.0f ? 3 : 5;
-      EXPECT_LE(copy.src.w, most);
-      EXPECT_LE(copy.src.h, most);
-      EXPECT_GE(copy.src.x, 0);
-      EXPECT_GE(copy.src.y, 0);
-      EXPECT_LE(copy.src.x + copy.src.w, 48);
-      EXPECT_LE(copy.src.y + copy.src.h, 48);
-      EXPECT_LE(copy.largest, most * most * size * size);
-    }
+    // Worked out for the target's pixels alone: one copy of the whole picture.
+    EXPECT_LE(copy.largest, kWidth * kHeight);
+    EXPECT_EQ(copy.src.w, 48);
+    EXPECT_EQ(copy.src.h, 48);
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), GradientAt(c.sourceX, c.sourceY));
     if (c.degrees == 0.0f && size >= 500.0f) {
       // One source pixel covers the whole target.
@@ -788,15 +775,15 @@ TEST_F(TTextureTest, CopiesCrossingTheTargetShowThePixelsOfTheWholeCopy) {
     if (flip == SDL_FLIP_NONE && c.degrees == 0.0f)
       SDL_RenderCopyF(renderer, t.GetSdlTexture(), &source, &destination);
     else
-      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, c.degrees, &corner,
+      // The angle the draw turns by, from the radians it was given.
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination,
+                        static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f), &corner,
                         static_cast<SDL_RendererFlip>(flip));
     int differing = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
         differing += Pixel(x, y) == drawn[static_cast<size_t>(y * kWidth + x)] ? 0 : 1;
-    // Turned, SDL turns the part about another corner of its own: a few pixels along the
-    // picture's edges round the other way.
-    EXPECT_LE(differing, c.degrees == 0.0f ? 0 : kWidth * kHeight / 200);
+    EXPECT_EQ(differing, 0);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
   }

@@ -263,6 +263,13 @@ bool ReadTarget(SDL_Renderer* renderer, const TTargetState& state, const SDL_Rec
   return ok;
 }
 
+// SDL's blitters' colour and alpha modulation of an ARGB8888 pixel.
+uint32_t ModulateArgb(uint32_t pixel, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  const uint32_t pr = ((pixel >> 16) & 255) * r / 255, pg = ((pixel >> 8) & 255) * g / 255;
+  const uint32_t pb = (pixel & 255) * b / 255, pa = (pixel >> 24) * a / 255;
+  return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+}
+
 // Hands the worked-out pixels to SDL unscaled, at their place on the target, with the blend and
 // modulation SDL's own last blit would use; pixels marked skipped are left as they are.
 bool Present(SDL_Renderer* renderer, const TTargetState& state, uint32_t format, const SDL_Rect& window,
@@ -589,61 +596,59 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     start[0] = signX < 0 ? w - 1 : 0;
     start[1] = signY < 0 ? h - 1 : 0;
   }
-  struct TTurned {
-    long long dx = 0, dy = 0;
-    int ex = 0, ey = 0;
-    bool drawn = false, masked = false;
-  };
-  auto turn = [&](int tx, int ty) {
-    TTurned t;
-    if (quarter >= 0) {
-      t.dx = start[0] + static_cast<long long>(ty) * (turnedW * incX[0] + incY[0]) + static_cast<long long>(tx) * incX[0];
-      t.dy = start[1] + static_cast<long long>(ty) * (turnedW * incX[1] + incY[1]) + static_cast<long long>(tx) * incX[1];
-      t.drawn = t.masked = true;
-      return t;
+  // Pass over the turned pixels of the grid row by row (the 16.16 position stepped along each
+  // row as SDL steps it); visit(i, j, dx, dy, ex, ey, drawn, masked).
+  auto turnGrid = [&](auto&& visit) {
+    for (int j = 0; j < gridH; ++j) {
+      const int ty = rows0 + j;
+      long long sdx = 0, sdy = 0;
+      if (quarter < 0) {
+        const double srcX = static_cast<double>(minX) + 0 + 0.5 - centre.x;
+        const double srcY = static_cast<double>(minY) + ty + 0.5 - centre.y;
+        sdx = Truncate((icos * srcX - isin * srcY) + cx - 32768) + static_cast<long long>(cols0) * icos;
+        sdy = Truncate((isin * srcX + icos * srcY) + cy - 32768) + static_cast<long long>(cols0) * isin;
+      }
+      for (int i = 0; i < gridW; ++i, sdx += icos, sdy += isin) {
+        const int tx = cols0 + i;
+        if (quarter >= 0) {
+          const long long dx = start[0] + static_cast<long long>(ty) * (turnedW * incX[0] + incY[0]) +
+                               static_cast<long long>(tx) * incX[0];
+          const long long dy = start[1] + static_cast<long long>(ty) * (turnedW * incX[1] + incY[1]) +
+                               static_cast<long long>(tx) * incX[1];
+          visit(i, j, dx, dy, 0, 0, true, true);
+          continue;
+        }
+        long long dx = sdx >> 16, dy = sdy >> 16;
+        const bool masked = dx >= 0 && dx < w && dy >= 0 && dy < h;
+        if (flipX) dx = (w - 1) - dx;
+        if (flipY) dy = (h - 1) - dy;
+        const bool drawn = smooth ? dx > -1 && dy > -1 && dx < w - 1 && dy < h - 1 : masked;
+        visit(i, j, dx, dy, static_cast<int>(sdx & 0xffff), static_cast<int>(sdy & 0xffff), drawn, masked);
+      }
     }
-    const double srcX = static_cast<double>(minX) + 0 + 0.5 - centre.x;
-    const double srcY = static_cast<double>(minY) + ty + 0.5 - centre.y;
-    const long long sdx = Truncate((icos * srcX - isin * srcY) + cx - 32768) + static_cast<long long>(tx) * icos;
-    const long long sdy = Truncate((isin * srcX + icos * srcY) + cy - 32768) + static_cast<long long>(tx) * isin;
-    long long dx = sdx >> 16, dy = sdy >> 16;
-    t.masked = dx >= 0 && dx < w && dy >= 0 && dy < h;
-    if (smooth) {
-      if (flipX) dx = (w - 1) - dx;
-      if (flipY) dy = (h - 1) - dy;
-      t.drawn = dx > -1 && dy > -1 && dx < w - 1 && dy < h - 1;
-      t.ex = static_cast<int>(sdx & 0xffff);
-      t.ey = static_cast<int>(sdy & 0xffff);
-    } else {
-      t.drawn = t.masked;
-      if (flipX) dx = (w - 1) - dx;
-      if (flipY) dy = (h - 1) - dy;
-    }
-    t.dx = dx;
-    t.dy = dy;
-    return t;
   };
   const bool blendSmooth = smooth && quarter < 0;
   // The scaled picture's pixels the turned ones read.
   long long sLeft = LLONG_MAX, sTop = LLONG_MAX, sRight = LLONG_MIN, sBottom = LLONG_MIN;
-  std::vector<TTurned> turned(static_cast<size_t>(gridW) * gridH);
-  for (int j = 0; j < gridH; ++j)
-    for (int i = 0; i < gridW; ++i) {
-      const TTurned t = turn(cols0 + i, rows0 + j);
-      turned[static_cast<size_t>(j) * gridW + i] = t;
-      if (!t.drawn) continue;
-      sLeft = std::min(sLeft, t.dx);
-      sTop = std::min(sTop, t.dy);
-      sRight = std::max(sRight, t.dx + (blendSmooth ? 1 : 0));
-      sBottom = std::max(sBottom, t.dy + (blendSmooth ? 1 : 0));
-    }
+  // Kept from copy to copy: a frame's copies reuse the memory rather than fault in fresh pages.
+  static thread_local std::vector<uint8_t> inMask;
+  inMask.assign(static_cast<size_t>(gridW) * gridH, 0);
+  turnGrid([&](int i, int j, long long dx, long long dy, int, int, bool drawn, bool masked) {
+    inMask[static_cast<size_t>(j) * gridW + i] = masked ? 1 : 0;
+    if (!drawn) return;
+    sLeft = std::min(sLeft, dx);
+    sTop = std::min(sTop, dy);
+    sRight = std::max(sRight, dx + (blendSmooth ? 1 : 0));
+    sBottom = std::max(sBottom, dy + (blendSmooth ? 1 : 0));
+  });
   const bool modulateFirst =
       (blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL) &&
       (modA & modR & modG & modB) != 255;
   const bool opaque = blend == SDL_BLENDMODE_NONE && !SDL_ISPIXELFORMAT_ALPHA(format) && modA == 255;
   const bool keyedFill = blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL;
   const uint32_t fill = keyedFill ? 0x00ffffffu : 0u;
-  std::vector<uint32_t> grid(static_cast<size_t>(gridW) * gridH, fill);
+  static thread_local std::vector<uint32_t> grid;
+  grid.assign(static_cast<size_t>(gridW) * gridH, fill);
   if (sLeft <= sRight) {
     const int scaledW = static_cast<int>(sRight - sLeft + 1), scaledH = static_cast<int>(sBottom - sTop + 1);
     TScaledWindow scaled;
@@ -653,26 +658,41 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     scaled.Reach(left, top, right, bottom);
     patch = {src.x + left, src.y + top, right - left + 1, bottom - top + 1, {}};
     if (!ReadTexture(renderer, texture, format, state, patch)) return TSoftwareCopy::kNotCovered;
+    // SDL's scalers work on the source's bytes and convert afterwards; channel by channel that is
+    // the same as converting first.
     SDL_PixelFormat* layout = SDL_AllocFormat(format);
     if (!layout) return TSoftwareCopy::kNotCovered;
-    std::vector<uint32_t> picture(static_cast<size_t>(scaledW) * scaledH);
-    for (int j = 0; j < scaledH; ++j)
-      for (int i = 0; i < scaledW; ++i)
-        picture[static_cast<size_t>(j) * scaledW + i] = ToModulatedArgb(
-            scaled.Pixel(patch, src.x, src.y, i, j, linear), layout, modulateFirst, modR, modG, modB, modA);
+    for (uint32_t& p : patch.pixels) p = ToModulatedArgb(p, layout, false, 255, 255, 255, 255);
     SDL_FreeFormat(layout);
+    static thread_local std::vector<uint32_t> picture;
+    picture.resize(static_cast<size_t>(scaledW) * scaledH);
+    for (int j = 0; j < scaledH; ++j) {
+      uint32_t* row = picture.data() + static_cast<size_t>(j) * scaledW;
+      for (int i = 0; i < scaledW; ++i) {
+        const TTap& t = scaled.across[static_cast<size_t>(i)];
+        if (i > 0) {
+          // Neighbours stepping from the same source pixels with the same weight are equal.
+          const TTap& p = scaled.across[static_cast<size_t>(i - 1)];
+          if (p.first == t.first && p.second == t.second && p.weight == t.weight) {
+            row[i] = row[i - 1];
+            continue;
+          }
+        }
+        const uint32_t v = scaled.Pixel(patch, src.x, src.y, i, j, linear);
+        row[i] = modulateFirst ? ModulateArgb(v, modR, modG, modB, modA) : v;
+      }
+    }
     auto at = [&](long long c, long long r) {
       return picture[static_cast<size_t>(r - sTop) * scaledW + static_cast<size_t>(c - sLeft)];
     };
-    for (size_t k = 0; k < turned.size(); ++k) {
-      const TTurned& t = turned[k];
-      if (!t.drawn) continue;
+    turnGrid([&](int i, int j, long long dx, long long dy, int ex, int ey, bool drawn, bool) {
+      if (!drawn) return;
+      const size_t k = static_cast<size_t>(j) * gridW + i;
       if (!blendSmooth) {
-        grid[k] = at(t.dx, t.dy);
-        continue;
+        grid[k] = at(dx, dy);
+        return;
       }
-      uint32_t c00 = at(t.dx, t.dy), c01 = at(t.dx + 1, t.dy), c10 = at(t.dx, t.dy + 1),
-               c11 = at(t.dx + 1, t.dy + 1);
+      uint32_t c00 = at(dx, dy), c01 = at(dx + 1, dy), c10 = at(dx, dy + 1), c11 = at(dx + 1, dy + 1);
       if (flipX) {
         std::swap(c00, c01);
         std::swap(c10, c11);
@@ -681,16 +701,20 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
         std::swap(c00, c10);
         std::swap(c01, c11);
       }
+      if (c00 == c01 && c10 == c11 && c00 == c10) {
+        grid[k] = c00;
+        return;
+      }
       uint32_t out = 0;
       for (int shift = 0; shift < 32; shift += 8) {
         const int a00 = (c00 >> shift) & 255, a01 = (c01 >> shift) & 255;
         const int a10 = (c10 >> shift) & 255, a11 = (c11 >> shift) & 255;
-        const int t1 = ((((a01 - a00) * t.ex) >> 16) + a00) & 0xff;
-        const int t2 = ((((a11 - a10) * t.ex) >> 16) + a10) & 0xff;
-        out |= static_cast<uint32_t>(((((t2 - t1) * t.ey) >> 16) + t1) & 0xff) << shift;
+        const int t1 = ((((a01 - a00) * ex) >> 16) + a00) & 0xff;
+        const int t2 = ((((a11 - a10) * ex) >> 16) + a10) & 0xff;
+        out |= static_cast<uint32_t>(((((t2 - t1) * ey) >> 16) + t1) & 0xff) << shift;
       }
       grid[k] = out;
-    }
+    });
   }
   auto gridAt = [&](int c, int r) { return static_cast<size_t>(r - rows0) * gridW + static_cast<size_t>(c - cols0); };
 
@@ -703,8 +727,10 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   const bool masked = blend == SDL_BLENDMODE_NONE && !opaque;
   if (blend == SDL_BLENDMODE_NONE) last = opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   const size_t count = static_cast<size_t>(window.w) * window.h;
-  std::vector<uint32_t> pixels(count);
-  std::vector<uint8_t> skipped(count, 0);
+  static thread_local std::vector<uint32_t> pixels;
+  static thread_local std::vector<uint8_t> skipped;
+  pixels.resize(count);
+  skipped.assign(count, 0);
   bool anySkipped = false;
   // A keyed blit leaves the pixels whose colour is the key's, whatever their alpha.
   auto isKey = [](uint32_t p) { return (p & 0x00ffffffu) == 0x00ffffffu; };
@@ -714,7 +740,7 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
         const size_t k = static_cast<size_t>(j) * window.w + i;
         const size_t q = gridAt(across[static_cast<size_t>(i)].first, down[static_cast<size_t>(j)].first);
         pixels[k] = grid[q];
-        const bool skip = masked ? !turned[q].masked : keyedFill && isKey(grid[q]);
+        const bool skip = masked ? !inMask[q] : keyedFill && isKey(grid[q]);
         skipped[k] = skip ? 1 : 0;
         anySkipped = anySkipped || skip;
       }
@@ -742,15 +768,15 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
           uint32_t mask = 0;
           if (throughScaler) {
             const size_t q = gridAt(across[static_cast<size_t>(i)].first, down[static_cast<size_t>(j)].first);
-            mask = turned[q].masked ? 0u : 0x00ffffffu;
-            if (!turned[q].masked) {
+            mask = inMask[q] ? 0u : 0x00ffffffu;
+            if (!inMask[q]) {
               pixels[k] = out;
               continue;
             }
           } else {
             const TTap& ta = across[static_cast<size_t>(i)];
             const TTap& td = down[static_cast<size_t>(j)];
-            auto m = [&](int c, int rr) { return turned[gridAt(c, rr)].masked ? 0u : 0x00ffffffu; };
+            auto m = [&](int c, int rr) { return inMask[gridAt(c, rr)] ? 0u : 0x00ffffffu; };
             mask = BlendFour(m(ta.first, td.first), m(ta.second, td.first), m(ta.first, td.second),
                              m(ta.second, td.second), ta.weight, td.weight);
           }

@@ -336,7 +336,6 @@ bool CutToTexture(const SDL_Rect& in, const SDL_Rect& whole, SDL_Rect& out) {
 TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& srcIn,
                                const SDL_FRect& dst, double degrees, const SDL_FPoint& centre, int flip,
                                double* drawnPixels) {
-  (void)centre;
   if (drawnPixels) *drawnPixels = 0.0;
   if (!texture || !IsSoftware(renderer)) return TSoftwareCopy::kLeftToSdl;
   TTargetState state;
@@ -344,8 +343,9 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   uint32_t format = 0;
   int textureW = 0, textureH = 0;
   if (SDL_QueryTexture(texture, &format, nullptr, &textureW, &textureH) != 0) return TSoftwareCopy::kLeftToSdl;
-  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format) || format == SDL_PIXELFORMAT_ARGB2101010)
-    return TSoftwareCopy::kLeftToSdl;
+  // Pictures of four bytes a pixel only (every texture the engine makes); others are cut instead.
+  const bool covered = SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+                       format != SDL_PIXELFORMAT_ARGB2101010;
   SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(texture, &scaleMode);
   const bool linear = scaleMode != SDL_ScaleModeNearest;
@@ -377,6 +377,7 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     const bool inRange = std::fabs(sx) < 2.0e9f && std::fabs(sy) < 2.0e9f && sw < 2.0e9f && sh < 2.0e9f;
     if (inside || (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels))
       return TSoftwareCopy::kLeftToSdl;
+    if (!covered) return TSoftwareCopy::kNotCovered;
     if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
     if (!SDL_HasIntersectionF(&dst, &view)) return TSoftwareCopy::kDrawn;
     if (w <= 0 || h <= 0 || (src.w == w && src.h == h)) return TSoftwareCopy::kLeftToSdl;
@@ -408,7 +409,8 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   const double scratch = static_cast<double>(w) * static_cast<double>(h);
   if (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels)
     return TSoftwareCopy::kLeftToSdl;
-  if (!(std::fabs(degrees) < 1.0e9) || !(std::fabs(centre.x) < 1.0e9f) || !(std::fabs(centre.y) < 1.0e9f))
+  if (!covered || !(std::fabs(degrees) < 1.0e9) || !(std::fabs(centre.x) < 1.0e9f) ||
+      !(std::fabs(centre.y) < 1.0e9f))
     return TSoftwareCopy::kNotCovered;
   if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
   if (w <= 0 || h <= 0) return TSoftwareCopy::kDrawn;

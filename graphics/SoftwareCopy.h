@@ -14,9 +14,10 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 enum class TSoftwareCopy {
-  kLeftToSdl,    // another renderer, or a copy SDL draws at a cost in step with the target
-  kDrawn,        // drawn here (or nothing of it reaches the target)
-  kNotCovered,   // a costly copy of a kind not worked out here (turned, or flipped under a scale)
+  kLeftToSdl,   // another renderer, or a copy SDL draws at a cost in step with the target
+  kDrawn,       // drawn here (or nothing of it reaches the target)
+  kNotCovered,  // a costly copy this cannot work out (a picture of another pixel size, a turn
+                // or centre past any screen, or SDL refusing a scratch texture): to be cut instead
 };
 
 // The copy as SDL_RenderCopyExF takes it (degrees clockwise about centre, flip as SDL's).

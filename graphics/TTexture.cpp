@@ -408,9 +408,16 @@ void TTexture::Draw(const TRenderParams& params) {
     SDL_FRect whole = dst;
     if (params.mAngle == 0.0f) SnapToPixels(renderer, whole);
     UseScaleMode(renderer, false);
+    // Once per rectangle of the screen drawn again, under its clip.
     double drawn = 0.0;
-    const TSoftwareCopy result = DrawSoftwareCopy(renderer, mTexture, src, whole,
-                                                  params.mAngle == 0.0f ? 0.0 : degrees, centre, flip, &drawn);
+    TSoftwareCopy result = TSoftwareCopy::kDrawn;
+    for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass) {
+      double part = 0.0;
+      result = DrawSoftwareCopy(renderer, mTexture, src, whole, params.mAngle == 0.0f ? 0.0 : degrees, centre,
+                                flip, &part);
+      if (result != TSoftwareCopy::kDrawn) break;
+      drawn = std::max(drawn, part);
+    }
     if (result == TSoftwareCopy::kDrawn) {
       if (drawn > 0.0) {
         gLastCopy.src = src;

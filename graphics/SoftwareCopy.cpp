@@ -391,10 +391,31 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     scaled.Reach(left, top, right, bottom);
     patch = {src.x + left, src.y + top, right - left + 1, bottom - top + 1, {}};
     if (!ReadTexture(renderer, texture, format, state, patch)) return TSoftwareCopy::kNotCovered;
-    std::vector<uint32_t> pixels(static_cast<size_t>(window.w) * window.h);
-    for (int j = 0; j < window.h; ++j)
-      for (int i = 0; i < window.w; ++i)
-        pixels[static_cast<size_t>(j) * window.w + i] = scaled.Pixel(patch, src.x, src.y, i, j, linear);
+    static thread_local std::vector<uint32_t> pixels;
+    pixels.resize(static_cast<size_t>(window.w) * window.h);
+    for (int j = 0; j < window.h; ++j) {
+      uint32_t* row = pixels.data() + static_cast<size_t>(j) * window.w;
+      const TTap& d = scaled.down[static_cast<size_t>(j)];
+      if (j > 0) {
+        // A row stepping from the same source rows with the same weight as the one above is equal.
+        const TTap& u = scaled.down[static_cast<size_t>(j - 1)];
+        if (u.first == d.first && u.second == d.second && u.weight == d.weight) {
+          std::memcpy(row, row - window.w, static_cast<size_t>(window.w) * 4);
+          continue;
+        }
+      }
+      for (int i = 0; i < window.w; ++i) {
+        if (i > 0) {
+          const TTap& t = scaled.across[static_cast<size_t>(i)];
+          const TTap& p = scaled.across[static_cast<size_t>(i - 1)];
+          if (p.first == t.first && p.second == t.second && p.weight == t.weight) {
+            row[i] = row[i - 1];
+            continue;
+          }
+        }
+        row[i] = scaled.Pixel(patch, src.x, src.y, i, j, linear);
+      }
+    }
     if (!Present(renderer, state, format, window, pixels, nullptr, blend, modR, modG, modB, modA))
       return TSoftwareCopy::kNotCovered;
     if (drawnPixels) *drawnPixels = static_cast<double>(window.w) * window.h;
@@ -670,6 +691,14 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     picture.resize(static_cast<size_t>(scaledW) * scaledH);
     for (int j = 0; j < scaledH; ++j) {
       uint32_t* row = picture.data() + static_cast<size_t>(j) * scaledW;
+      if (j > 0) {
+        const TTap& d = scaled.down[static_cast<size_t>(j)];
+        const TTap& u = scaled.down[static_cast<size_t>(j - 1)];
+        if (u.first == d.first && u.second == d.second && u.weight == d.weight) {
+          std::memcpy(row, row - scaledW, static_cast<size_t>(scaledW) * 4);
+          continue;
+        }
+      }
       for (int i = 0; i < scaledW; ++i) {
         const TTap& t = scaled.across[static_cast<size_t>(i)];
         if (i > 0) {

@@ -115,6 +115,30 @@ BENCHMARK(BM_Draw1000Images32)->Unit(benchmark::kMillisecond);
 void BM_Draw1000RotatedImages32(benchmark::State& state) { DrawThousand(state, true); }
 BENCHMARK(BM_Draw1000RotatedImages32)->Unit(benchmark::kMillisecond);
 
+// One sprite at 10,000 over the whole screen, plain or turned by 30 degrees: SDL's software
+// renderer alone would first scale it into a scratch picture of 320,000 pixels square.
+void DrawHuge(benchmark::State& state, bool turned) {
+  World();
+  StaticImage image;
+  image.Load("bench/sprite");
+  image.SetScaleXY(10000.0f, 10000.0f);
+  image.SetPosition(-150000.0f, -150000.0f, false);
+  if (turned) image.SetAngle(30.0f / 57.29577951308232f);
+  if (!image.GetTexture()) state.SkipWithError("sprite did not load");
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(World().renderer, 0, 0, 0, 255);
+    SDL_RenderClear(World().renderer);
+    image.Draw(1.0f);
+    SDL_RenderFlush(World().renderer);
+  }
+}
+
+void BM_DrawSpriteAtTenThousand(benchmark::State& state) { DrawHuge(state, false); }
+BENCHMARK(BM_DrawSpriteAtTenThousand)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTurnedSpriteAtTenThousand(benchmark::State& state) { DrawHuge(state, true); }
+BENCHMARK(BM_DrawTurnedSpriteAtTenThousand)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

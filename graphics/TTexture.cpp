@@ -15,6 +15,7 @@
 #include "app/platform/TLog.h"
 #include "graphics/ImageHeader.h"
 #include "graphics/RenderContext.h"
+#include "graphics/SoftwareCopy.h"
 #include "graphics/TRenderParams.h"
 
 bool gTextureAlphaMasks = true;
@@ -230,97 +231,10 @@ void SnapToPixels(SDL_Renderer* renderer, SDL_FRect& dst) {
 
 TCopyRecord gLastCopy;
 
-// One source pixel's stretch of an axis: its pixel, and where its image lies after the cut.
-struct TBand {
-  int first = 0, count = 0;
-  float pos = 0.0f, size = 0.0f;
-};
-
-// The bands of one axis (see SplitCopyToReach): the axis as cut when its destination is at most four
-// times the reach [from, to), else one band per source pixel of the whole copy whose image meets the
-// reach, each cut to it.
-// scale: the renderer's along the axis. The copy lands on whole pixels (SnapToPixels), where SDL's
-// scaler steps through the source in 16.16 fixed point from half a step in: source pixel k of n
-// over N pixels begins at the first pixel x with inc / 2 + x * inc >= k << 16, inc = (n << 16) / N
-// (mirrored, the scaled copy is then turned over). The bands begin there, so that they meet where
-// the whole copy's pixels meet.
-int AxisBands(double from, double to, const TBand& cut, const TBand& whole, bool mirrored, float scale,
-              TBand out[3]) {
-  out[0] = cut;
-  if (cut.count <= 0 || !(cut.size > 0.0f) || !(scale > 0.0f) ||
-      !(static_cast<double>(cut.size) > 4.0 * (to - from)))
-    return 1;
-  const float pos = whole.pos, size = whole.size;
-  const int first = whole.first, count = whole.count;
-  if (count <= 0 || !(size > 0.0f)) return 1;
-  const double near = static_cast<double>(pos) * scale, far = (static_cast<double>(pos) + size) * scale;
-  if (!(std::fabs(near) < 1e7) || !(std::fabs(far) < 1e7)) return 1;
-  const double left = std::round(near);
-  const double pixels = std::round(far) - left;
-  if (!(pixels >= count)) return 1;
-  const uint64_t inc = (static_cast<uint64_t>(count) << 16) / static_cast<uint64_t>(pixels);
-  // Where source pixel k begins, in pixels from the copy's corner (k = count: its far edge).
-  auto begins = [&](int k) -> double {
-    if (k <= 0) return 0.0;
-    if (k >= count || inc == 0) return k >= count ? pixels : pixels * k / count;
-    const uint64_t target = static_cast<uint64_t>(k) << 16;
-    const uint64_t half = inc / 2;
-    return static_cast<double>((target - half + inc - 1) / inc);
-  };
-  const double perPixel = static_cast<double>(size) / count;
-  const int lo = static_cast<int>(std::max(0.0, std::floor((from - pos) / perPixel) - 1.0));
-  const int hi =
-      static_cast<int>(std::min(static_cast<double>(count), std::ceil((to - pos) / perPixel) + 1.0));
-  if (hi - lo > 5) return 1;
-  int bands = 0;
-  for (int k = lo; k < hi && bands < 3; ++k) {
-    // Band k on the screen shows source pixel j.
-    const int j = mirrored ? count - 1 - k : k;
-    const double startPixel = mirrored ? pixels - begins(j + 1) : begins(j);
-    const double endPixel = mirrored ? pixels - begins(j) : begins(j + 1);
-    const double start = (left + startPixel) / scale, end = (left + endPixel) / scale;
-    const double a = std::max(start, from), b = std::min(end, to);
-    if (!(a < b)) continue;
-    TBand& band = out[bands++];
-    band.first = first + j;
-    band.count = 1;
-    band.pos = static_cast<float>(a);
-    band.size = static_cast<float>(b - a);
-  }
-  return bands;
-}
-
 }  // namespace
 
 const TCopyRecord& GetLastCopy() { return gLastCopy; }
 void ResetLastCopy() { gLastCopy = TCopyRecord(); }
-
-int SplitCopyToReach(SDL_Renderer* renderer, const SDL_Rect& src, const SDL_FRect& dst,
-                     const SDL_Rect& wholeSrc, const SDL_FRect& wholeDst, int flip,
-                     TCopyPart parts[kMaxCopyParts]) {
-  parts[0].src = src;
-  parts[0].dst = dst;
-  double left = 0, top = 0, right = 0, bottom = 0;
-  if (!renderer || !ReachableArea(renderer, left, top, right, bottom)) return 1;
-  float scaleX = 1.0f, scaleY = 1.0f;
-  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-  TBand across[3], down[3];
-  const int columns =
-      AxisBands(left, right, {src.x, src.w, dst.x, dst.w}, {wholeSrc.x, wholeSrc.w, wholeDst.x, wholeDst.w},
-                (flip & SDL_FLIP_HORIZONTAL) != 0, scaleX, across);
-  const int rows =
-      AxisBands(top, bottom, {src.y, src.h, dst.y, dst.h}, {wholeSrc.y, wholeSrc.h, wholeDst.y, wholeDst.h},
-                (flip & SDL_FLIP_VERTICAL) != 0, scaleY, down);
-  int n = 0;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      TCopyPart& part = parts[n++];
-      part.src = {across[c].first, down[r].first, across[c].count, down[r].count};
-      part.dst = {across[c].pos, down[r].pos, across[c].size, down[r].size};
-    }
-  }
-  return n;
-}
 
 bool CutCopyToReach(SDL_Renderer* renderer, SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& centre, double degrees,
                     int flip) {
@@ -480,24 +394,48 @@ void TTexture::Draw(const TRenderParams& params) {
     BeforeScreenDraw(renderer, params.mAngle == 0.0f && blend == SDL_BLENDMODE_NONE, &dst);
   }
   // SDL scales a copy whole before cutting it to the target (the software renderer into a
-  // scratch picture of the full scaled size): a scaled, turned or flipped copy is cut first to
-  // the source pixels that can reach the target. The cut depends only on the draw and on the
-  // renderer's own viewport and clip, so a frame drawn in part cuts it as a whole frame does.
+  // scratch picture of the full scaled size). On the software renderer a costly copy is worked
+  // out for the target's pixels alone (SoftwareCopy.h); elsewhere, and where that cannot be done,
+  // a scaled, turned or flipped copy is cut first to the source pixels that can reach the target.
+  // Both depend only on the draw and on the renderer's own viewport and clip, so a frame drawn
+  // in part draws it as a whole frame does.
   const bool scaled = dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h);
-  const SDL_Rect wholeSrc = src;
-  const SDL_FRect wholeDst = dst;
+  const bool software = IsSoftwareRenderer(renderer);
+  if (software && (scaled || degrees != 0.0 || flip != SDL_FLIP_NONE)) {
+    // On the software renderer a copy is SDL's one copy of the whole destination (its edges
+    // rounded as DrawPart rounds them); one whose scratch picture would dwarf the target is
+    // worked out for the pixels that reach the target only.
+    SDL_FRect whole = dst;
+    if (params.mAngle == 0.0f) SnapToPixels(renderer, whole);
+    UseScaleMode(renderer, false);
+    // Once per rectangle of the screen drawn again, under its clip.
+    double drawn = 0.0;
+    TSoftwareCopy result = TSoftwareCopy::kDrawn;
+    for (int pass = 0; ScreenDrawPass(renderer, pass); ++pass) {
+      double part = 0.0;
+      result = DrawSoftwareCopy(renderer, mTexture, src, whole, params.mAngle == 0.0f ? 0.0 : degrees, centre,
+                                flip, &part);
+      if (result != TSoftwareCopy::kDrawn) break;
+      drawn = std::max(drawn, part);
+    }
+    if (result == TSoftwareCopy::kDrawn) {
+      if (drawn > 0.0) {
+        gLastCopy.src = src;
+        gLastCopy.dst = whole;
+        ++gLastCopy.copies;
+        gLastCopy.largest = std::max(gLastCopy.largest, drawn);
+      }
+      return;
+    }
+    if (result == TSoftwareCopy::kLeftToSdl) {
+      DrawPart(params, src, dst, scaled, degrees, centre, flip);
+      return;
+    }
+  }
   if ((scaled || degrees != 0.0 || flip != SDL_FLIP_NONE) &&
       !CutCopyToReach(renderer, src, dst, centre, degrees, flip))
     return;
-  const bool software = IsSoftwareRenderer(renderer);
-  TCopyPart parts[kMaxCopyParts];
-  int partCount = 1;
-  parts[0].src = src;
-  parts[0].dst = dst;
-  if (software && degrees == 0.0 && scaled)
-    partCount = SplitCopyToReach(renderer, src, dst, wholeSrc, wholeDst, flip, parts);
-  for (int i = 0; i < partCount; ++i)
-    DrawPart(params, parts[i].src, parts[i].dst, scaled, degrees, centre, flip);
+  DrawPart(params, src, dst, scaled, degrees, centre, flip);
 }
 
 void TTexture::DrawPart(const TRenderParams& params, const SDL_Rect& src, SDL_FRect dst, bool scaled,

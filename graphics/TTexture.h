@@ -146,28 +146,6 @@ bool ReachableArea(SDL_Renderer* renderer, double& left, double& top, double& ri
 bool CutCopyToReach(SDL_Renderer* renderer, SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& centre, double degrees,
                     int flip);
 
-// One copy of a split draw: its source rectangle and destination, as SDL takes them.
-struct TCopyPart {
-  SDL_Rect src = {0, 0, 0, 0};
-  SDL_FRect dst = {0, 0, 0, 0};
-};
-const int kMaxCopyParts = 9;
-
-// An unturned copy (cut by CutCopyToReach) whose destination along an axis is more than four times
-// the reach of the target there: SDL's software renderer scales it whole into a scratch picture,
-// at a cost that grows with the square of the scale. Along such an axis the copy is split into
-// one copy per source pixel that can reach the target, each cut to the reach: a source pixel
-// whose image covers the target is drawn as one pixel stretched over the reach, which is what
-// SDL draws there (a lone source pixel along an axis shows the same all along it), and the
-// pixels meet where SDL's scaler has them meet. Under the linear filter SDL's whole copy also
-// blends each pixel's neighbour into its image, more toward its edges; the parts show each
-// pixel's own colour. Other axes are kept as they are. Gives how many parts (1 when nothing is
-// split, 0 when none can reach).
-// wholeSrc and wholeDst: the copy before the cut, whose pixels the bands meet where it has them meet.
-int SplitCopyToReach(SDL_Renderer* renderer, const SDL_Rect& src, const SDL_FRect& dst,
-                     const SDL_Rect& wholeSrc, const SDL_FRect& wholeDst, int flip,
-                     TCopyPart parts[kMaxCopyParts]);
-
 // Decodes a picture file named as the file layer names files, as every texture load does: a
 // picture whose header declares a size the engine refuses is logged and not decoded. Null when
 // the file is missing or unreadable; the caller frees the surface.

@@ -636,11 +636,11 @@ TestRgba GradientAt(int x, int y) {
 
 }  // namespace
 
-// SDL scales a copy whole before it cuts it to the target (the software renderer into a scratch
-// picture of the full scaled size: 24,000 pixels square for a 48-pixel picture at 500), so a
-// copy is cut first to the source pixels that can reach the target: a few source pixels, whatever
-// the scale, and still the right ones, mirrored or turned.
-TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesAreCutToWhatCanReachTheTarget) {
+// SDL's software renderer scales a copy whole into a scratch picture of the full scaled size
+// before it cuts it to the target (24,000 pixels square for a 48-pixel picture at 500): such a
+// copy is worked out for the target's pixels only, and still shows the right ones, mirrored or
+// turned.
+TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesCostInStepWithTheTarget) {
   SDL_Surface* s = MakeGradient(48, 48);
   WriteImage("gradient.png", s);
   SDL_FreeSurface(s);
@@ -685,17 +685,10 @@ TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesAreCutToWhatCanReachTheTarget) 
     t->Draw(params);
     const TCopyRecord& copy = GetLastCopy();
     ASSERT_EQ(copy.copies, 1);
-    // The target is 64 pixels square: at 500, under a source pixel; turned, under a
-    // source pixel and a half across. Cut to at most 3 source pixels either way, their image
-    // at most 3 x 500 pixels.
-    const int most = size >= 500.0f ? 3 : 5;
-    EXPECT_LE(copy.src.w, most);
-    EXPECT_LE(copy.src.h, most);
-    EXPECT_GE(copy.src.x, 0);
-    EXPECT_GE(copy.src.y, 0);
-    EXPECT_LE(copy.src.x + copy.src.w, 48);
-    EXPECT_LE(copy.src.y + copy.src.h, 48);
-    EXPECT_LE(copy.largest, most * most * size * size);
+    // Worked out for the target's pixels alone: one copy of the whole picture.
+    EXPECT_LE(copy.largest, kWidth * kHeight);
+    EXPECT_EQ(copy.src.w, 48);
+    EXPECT_EQ(copy.src.h, 48);
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), GradientAt(c.sourceX, c.sourceY));
     if (c.degrees == 0.0f && size >= 500.0f) {
       // One source pixel covers the whole target.
@@ -713,9 +706,10 @@ TEST_F(TTextureTest, ScaledTurnedAndFlippedCopiesAreCutToWhatCanReachTheTarget) 
   EXPECT_EQ(GetLastCopy().src.h, 48);
 }
 
-// The cut copy shows the pixels the whole copy would: the same source pixels land on the same
-// target pixels, under either filter, mirrored or not, with or without a clip or a viewport.
-TEST_F(TTextureTest, ACutCopyShowsThePixelsOfTheWholeCopy) {
+// A copy crossing the target's edges shows the pixels the whole copy would: the same source pixels
+// land on the same target pixels, under either filter, mirrored or not, with or without a clip or
+// a viewport.
+TEST_F(TTextureTest, CopiesCrossingTheTargetShowThePixelsOfTheWholeCopy) {
   SDL_Surface* s = MakeGradient(24, 20);
   WriteImage("gradient.png", s);
   SDL_FreeSurface(s);
@@ -741,6 +735,9 @@ TEST_F(TTextureTest, ACutCopyShowsThePixelsOfTheWholeCopy) {
       {"smooth, turned about a corner off the target", "2", -23.0f, -31.0f, 8.0f, 0, false, false, 30.0f},
       {"smooth, turned back", "2", -23.0f, -31.0f, 8.0f, 0, false, false, -50.0f},
       {"nearest, turned and flipped", "0", -40.0f, -52.0f, 8.0f, kRenderFlipHorizontal, false, false, 100.0f},
+      {"smooth, forty times, a gradient over the target", "2", -390.0f, -250.0f, 40.0f, 0, false, false},
+      {"smooth, forty times, flipped, in a viewport", "2", -390.0f, -250.0f, 40.0f, kRenderFlipHorizontal, false,
+       true},
   };
   SDL_Renderer* renderer = mTarget->Get();
   for (const Case& c : cases) {
@@ -761,12 +758,9 @@ TEST_F(TTextureTest, ACutCopyShowsThePixelsOfTheWholeCopy) {
     TRenderParams params(c.x, c.y, 1.0f, c.scale, c.flags);
     params.mAngle = c.degrees / 57.29577951308232f;
     t.Draw(params);
-    const TCopyRecord copy = GetLastCopy();
     std::vector<TestRgba> drawn;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) drawn.push_back(Pixel(x, y));
-    // The copy was cut.
-    EXPECT_LT(static_cast<long long>(copy.src.w) * copy.src.h, 24 * 20);
     // The whole copy, as SDL draws it.
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
@@ -781,15 +775,15 @@ TEST_F(TTextureTest, ACutCopyShowsThePixelsOfTheWholeCopy) {
     if (flip == SDL_FLIP_NONE && c.degrees == 0.0f)
       SDL_RenderCopyF(renderer, t.GetSdlTexture(), &source, &destination);
     else
-      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, c.degrees, &corner,
+      // The angle the draw turns by, from the radians it was given.
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination,
+                        static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f), &corner,
                         static_cast<SDL_RendererFlip>(flip));
     int differing = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
         differing += Pixel(x, y) == drawn[static_cast<size_t>(y * kWidth + x)] ? 0 : 1;
-    // Turned, SDL turns the part about another corner of its own: a few pixels along the
-    // picture's edges round the other way.
-    EXPECT_LE(differing, c.degrees == 0.0f ? 0 : kWidth * kHeight / 200);
+    EXPECT_EQ(differing, 0);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
   }

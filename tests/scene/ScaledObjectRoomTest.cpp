@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "graphics/TTexture.h"
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -43,8 +45,8 @@ const bool kUnderAddressSanitizer = false;
 
 }  // namespace
 
-// A 48-pixel picture at 500 is 24,000 pixels square; every copy handed to SDL stays within a
-// few of its pixels around the 1366 x 768 screen, flipped, turned, at 500 and at -500.
+// A 48-pixel picture at 500 is 24,000 pixels square; every copy costs no more than the 1366 x
+// 768 screen, flipped, turned, at 500 and at -500.
 TEST_F(ScaledObjectRoomTest, ObjectsScaledByFiveHundredCostAFrameNoMoreThanTheScreen) {
   WriteSolidImage("textures/pot.png", 48, 48, TestRgba{200, 120, 40, 255});
   WriteText("room.xml", R"(<room>
@@ -67,10 +69,10 @@ TEST_F(ScaledObjectRoomTest, ObjectsScaledByFiveHundredCostAFrameNoMoreThanTheSc
   const TCopyRecord& copies = GetLastCopy();
   // Half a second at 60 frames a second, three objects drawn in each.
   EXPECT_GE(copies.copies, 3 * 30);
-  // At most the screen and a source pixel and a half of 500 on every side, turned: bounded by
-  // (1366 + 2 x 750) x 1.5 squared, about 18 million pixels, where the whole copy is 576 million.
-  EXPECT_GT(copies.largest, 1366.0 * 768.0);
-  EXPECT_LT(copies.largest, 18.5e6);
+  // Each worked out for the screen's pixels alone, flipped or turned, where the whole copy is 576
+  // million pixels.
+  EXPECT_GT(copies.largest, 0.0);
+  EXPECT_LE(copies.largest, 1366.0 * 768.0);
   // The memory the run added at its peak (the sanitizer's own bookkeeping left aside).
   if (!kUnderAddressSanitizer) {
     EXPECT_LT(grown, 200L * 1024) << grown << " KiB";
@@ -168,5 +170,76 @@ TEST_F(ScaledObjectRoomTest, PixelsWiderThanTheRoomDrawAsSdlShowsThemAtOnce) {
     EXPECT_EQ(Pixel(682, y), (TestRgba{255, 0, 0, 255})) << y;
     EXPECT_EQ(Pixel(683, y), (TestRgba{0, 255, 0, 255})) << y;
     EXPECT_EQ(Pixel(1365, y), (TestRgba{0, 255, 0, 255})) << y;
+  }
+}
+
+// A picture of two pixels, red and green, at 10,000 and turned by 30 degrees, in the description
+// and through an effector's "s" and "a" keys: SDL's software renderer would scale it whole into a
+// scratch picture of 20,000 x 10,000 pixels before turning it (2.26 GB and seconds a frame). Half
+// a second of the room runs in 100 MB, and the screen shows the picture turned about its corner:
+// under the nearest filter red up to where SDL's scaler starts the second pixel (10,923 pixels
+// in) and green past it; under the linear filter the blend SDL's scaler makes between them, in
+// its coarse steps.
+TEST_F(ScaledObjectRoomTest, TurnedPixelsWiderThanTheRoomDrawInStepWithTheScreen) {
+  const std::string path = (mWork / "assets" / "textures" / "pair.png").string();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  SDL_Surface* pair = MakeRgbaSurface(2, 1, TestRgba{255, 0, 0, 255});
+  PutRgba(pair, 1, 0, TestRgba{0, 255, 0, 255});
+  ASSERT_TRUE(SaveSurfacePng(pair, path));
+  SDL_FreeSurface(pair);
+  // The picture's point (10,923, 5,000) at the screen's middle (683, 384), turned clockwise by
+  // 30 degrees about the picture's corner.
+  const double radians = 30.0 * 3.14159265358979323846 / 180.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  const double cornerX = 683.0 - (10923.0 * c - 5000.0 * s), cornerY = 384.0 - (10923.0 * s + 5000.0 * c);
+  const std::string at = "x=\"" + std::to_string(cornerX) + "\" y=\"" + std::to_string(cornerY) + "\"";
+  const std::vector<std::string> rooms = {
+      R"(<room><Common name="hall"/><Objects><object id="o" name="pair" )" + at +
+          R"( scale="10000" angle="30"/></Objects></room>)",
+      R"(<room><Common name="hall"/><Objects><object id="o" name="pair" )" + at +
+          R"( effector="grow"/></Objects><effector name="grow"><key id="s" time="0" value="10000"/>)"
+          R"(<key id="a" time="0" value="0.5235987755982988"/></effector></room>)",
+  };
+  for (const bool linear : {false, true}) {
+    for (const std::string& room : rooms) {
+      SCOPED_TRACE(std::string(linear ? "linear " : "nearest ") + room);
+      EXPECT_TRUE(memorylimit::RunInChild(
+          [&]() {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "2" : "0");
+            const bool ran = Load(room) == TRoomRunner::kOk && Run("wait 0.5") == TRoomRunner::kOk;
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+            if (!ran) return false;
+            bool right = true;
+            // Points along the picture's width through the middle, and off it along its height.
+            for (double along : {-300.0, -40.0, -4.0, 4.0, 40.0, 300.0})
+              for (double across : {-200.0, 0.0, 150.0}) {
+                const int x = static_cast<int>(std::lround(683.0 + along * c - across * s));
+                const int y = static_cast<int>(std::lround(384.0 + along * s + across * c));
+                const TestRgba seen = Pixel(x, y);
+                TestRgba expected{255, 0, 0, 255};
+                int tolerance = 0;
+                if (!linear) {
+                  if (along > 0) expected = TestRgba{0, 255, 0, 255};
+                } else {
+                  // SDL_SoftStretchLinear steps 6/65536 of a source pixel a pixel (2 over 20,000
+                  // in 16.16) from half a step less half a pixel in, weighing the two pixels in
+                  // 128ths; the turn blends neighbours a level apart at most.
+                  const long long position = 3 - 32768 + 6 * static_cast<long long>(10923.0 + along);
+                  const int weight = position < 0 ? 0 : static_cast<int>((position >> 9) & 127);
+                  expected = TestRgba{static_cast<uint8_t>((128 - weight) * 255 >> 7),
+                                      static_cast<uint8_t>(weight * 255 >> 7), 0, 255};
+                  tolerance = 2;
+                }
+                if (std::abs(seen.r - expected.r) > tolerance || std::abs(seen.g - expected.g) > tolerance ||
+                    seen.b != 0 || seen.a != 255) {
+                  std::fprintf(stderr, "at %d,%d: %d,%d,%d,%d where %d,%d,%d,%d\n", x, y, seen.r, seen.g,
+                               seen.b, seen.a, expected.r, expected.g, expected.b, expected.a);
+                  right = false;
+                }
+              }
+            return right && mRunner->GetRoom()->FindObject("o")->GetScaleX() == 10000.0f;
+          },
+          size_t{100} << 20));
+    }
   }
 }

@@ -1,0 +1,831 @@
+#include "graphics/SoftwareCopy.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A scratch picture up to this many times the target's pixels is left to SDL.
+const double kAffordableTimesTarget = 4.0;
+
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+         SDL_strcmp(info.name, "software") == 0;
+}
+
+// The renderer's state in the target's pixels, as its software backend sees it.
+struct TTargetState {
+  float scaleX = 1.0f, scaleY = 1.0f;
+  int width = 0, height = 0;  // the target's
+  SDL_Rect viewport = {0, 0, 0, 0};
+  SDL_Rect clip = {0, 0, 0, 0};
+  bool clipping = false;
+  SDL_Rect reach = {0, 0, 0, 0};  // the clip SDL sets on the target for a copy
+};
+
+bool ReadTargetState(SDL_Renderer* renderer, TTargetState& s) {
+  SDL_RenderGetScale(renderer, &s.scaleX, &s.scaleY);
+  if (SDL_GetRendererOutputSize(renderer, &s.width, &s.height) != 0) return false;
+  // Under a scale of 1 the viewport and the clip read back in the target's pixels.
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderGetViewport(renderer, &s.viewport);
+  s.clipping = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+  SDL_RenderGetClipRect(renderer, &s.clip);
+  SDL_RenderSetScale(renderer, s.scaleX, s.scaleY);
+  SDL_Rect reach = s.viewport;
+  if (s.clipping) {
+    const SDL_Rect clip = {s.clip.x + s.viewport.x, s.clip.y + s.viewport.y, s.clip.w, s.clip.h};
+    if (!SDL_IntersectRect(&s.viewport, &clip, &reach)) reach = {0, 0, 0, 0};
+  }
+  const SDL_Rect whole = {0, 0, s.width, s.height};
+  if (!SDL_IntersectRect(&whole, &reach, &s.reach)) s.reach = {0, 0, 0, 0};
+  return true;
+}
+
+// SDL's truncation of a float to int, carried on past the int range.
+long long Truncate(double v) {
+  if (!(v == v)) return 0;
+  if (v > 9.0e18) return static_cast<long long>(9.0e18);
+  if (v < -9.0e18) return static_cast<long long>(-9.0e18);
+  return static_cast<long long>(v);
+}
+
+// One axis of SDL's scalers: for each pixel of the scaled picture, the source pixels it is made
+// of and the weight of the second (linear: 0..128, in sevenths of a bit as SDL_SoftStretchLinear
+// weighs them; nearest: always 0).
+struct TTap {
+  int first = 0, second = 0, weight = 0;
+};
+
+// SDL_SoftStretch and the scaled blitters: from half a step in, 16.16 steps of (n << 16) / N.
+TTap NearestTap(int sourceCount, long long count, long long i) {
+  const uint64_t step = (static_cast<uint64_t>(sourceCount) << 16) / static_cast<uint64_t>(count);
+  const uint64_t pos = step / 2 + static_cast<uint64_t>(i) * step;
+  const int index = static_cast<int>(std::min<uint64_t>(pos >> 16, static_cast<uint64_t>(sourceCount - 1)));
+  return {index, index, 0};
+}
+
+// SDL_SoftStretchLinear: pixel centres stepped in 16.16 from SDL's rounded first centre, the
+// first and last pixels held at the edges.
+TTap LinearTap(int sourceCount, long long count, long long i) {
+  const int64_t step = static_cast<int64_t>((static_cast<uint64_t>(sourceCount) << 16) / static_cast<uint64_t>(count));
+  const int64_t first = ((step * 0x8000) + 0x8000) / 65536 - 0x8000;
+  const int64_t pos = first + i * step;
+  if (pos < 0) return {0, 0, 0};
+  const int64_t index = pos >> 16;
+  if (index > sourceCount - 2) return {sourceCount - 1, sourceCount - 1, 0};
+  return {static_cast<int>(index), static_cast<int>(index) + 1, static_cast<int>((pos >> 9) & 127)};
+}
+
+TTap Tap(bool linear, int sourceCount, long long count, long long i) {
+  return linear ? LinearTap(sourceCount, count, i) : NearestTap(sourceCount, count, i);
+}
+
+// The source pixels a piece of the scaled picture is made of, read back from the texture.
+struct TSourcePatch {
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int sx, int sy) const {
+    return pixels[static_cast<size_t>(sy - y) * static_cast<size_t>(w) + static_cast<size_t>(sx - x)];
+  }
+};
+
+// Copies a rectangle of the texture, untouched, into a target texture of its own format and reads
+// it back; the renderer's target, viewport, clip and scale are put back as they were.
+bool ReadTexture(SDL_Renderer* renderer, SDL_Texture* texture, uint32_t format, const TTargetState& state,
+                 TSourcePatch& patch) {
+  SDL_Texture* scratch =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, patch.w, patch.h);
+  if (!scratch) return false;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  bool ok = SDL_SetRenderTarget(renderer, scratch) == 0;
+  if (ok) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const SDL_Rect from = {patch.x, patch.y, patch.w, patch.h};
+    patch.pixels.assign(static_cast<size_t>(patch.w) * static_cast<size_t>(patch.h), 0);
+    ok = SDL_RenderCopy(renderer, texture, &from, nullptr) == 0 &&
+         SDL_RenderReadPixels(renderer, nullptr, format, patch.pixels.data(), patch.w * 4) == 0;
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, &state.viewport);
+    SDL_RenderSetClipRect(renderer, state.clipping ? &state.clip : nullptr);
+    SDL_RenderSetScale(renderer, state.scaleX, state.scaleY);
+  }
+  SDL_DestroyTexture(scratch);
+  return ok;
+}
+
+// One channel of SDL_SoftStretchLinear's blend of four pixels (its SSE form: both weights at once,
+// one rounding down at the end).
+uint32_t BlendFour(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, int wx, int wy) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int c00 = (p00 >> shift) & 255, c01 = (p01 >> shift) & 255;
+    const int c10 = (p10 >> shift) & 255, c11 = (p11 >> shift) & 255;
+    const int left = (128 - wy) * c00 + wy * c10, right = (128 - wy) * c01 + wy * c11;
+    const int v = ((128 - wx) * left + wx * right) >> 14;
+    out |= static_cast<uint32_t>(std::min(v, 255)) << shift;
+  }
+  return out;
+}
+
+// The pixels, the source's format, of a scaled picture of the source rectangle (w x h) over the
+// columns [x0, x0 + cols) and rows [y0, y0 + rows) of it; mirrored columns and rows are read from the
+// other end.
+struct TScaledWindow {
+  std::vector<TTap> across, down;
+  bool Build(bool linear, const SDL_Rect& src, long long w, long long h, long long x0, long long y0, int cols,
+             int rows, bool mirrorX, bool mirrorY) {
+    across.resize(static_cast<size_t>(cols));
+    down.resize(static_cast<size_t>(rows));
+    for (int i = 0; i < cols; ++i) {
+      const long long x = x0 + i;
+      across[static_cast<size_t>(i)] = Tap(linear, src.w, w, mirrorX ? w - 1 - x : x);
+    }
+    for (int j = 0; j < rows; ++j) {
+      const long long y = y0 + j;
+      down[static_cast<size_t>(j)] = Tap(linear, src.h, h, mirrorY ? h - 1 - y : y);
+    }
+    return true;
+  }
+  // The source rectangle (in the source rectangle's own pixels) the window reads.
+  void Reach(int& left, int& top, int& right, int& bottom) const {
+    left = top = 1 << 30;
+    right = bottom = -1;
+    for (const TTap& t : across) {
+      left = std::min(left, t.first);
+      right = std::max(right, t.second);
+    }
+    for (const TTap& t : down) {
+      top = std::min(top, t.first);
+      bottom = std::max(bottom, t.second);
+    }
+  }
+  uint32_t Pixel(const TSourcePatch& patch, int baseX, int baseY, int i, int j, bool linear) const {
+    const TTap& a = across[static_cast<size_t>(i)];
+    const TTap& d = down[static_cast<size_t>(j)];
+    if (!linear) return patch.At(baseX + a.first, baseY + d.first);
+    return BlendFour(patch.At(baseX + a.first, baseY + d.first), patch.At(baseX + a.second, baseY + d.first),
+                     patch.At(baseX + a.first, baseY + d.second), patch.At(baseX + a.second, baseY + d.second),
+                     a.weight, d.weight);
+  }
+};
+
+// A pixel of the source's format as SDL's blitters convert it to ARGB8888 and modulate it.
+uint32_t ToModulatedArgb(uint32_t pixel, const SDL_PixelFormat* format, bool modulate, Uint8 r, Uint8 g, Uint8 b,
+                         Uint8 a) {
+  Uint8 cr = 0, cg = 0, cb = 0, ca = 255;
+  SDL_GetRGBA(pixel, format, &cr, &cg, &cb, &ca);
+  uint32_t pr = cr, pg = cg, pb = cb, pa = ca;
+  if (modulate) {
+    pr = pr * r / 255;
+    pg = pg * g / 255;
+    pb = pb * b / 255;
+    pa = pa * a / 255;
+  }
+  return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+}
+
+// What SDL's scaling blitters leave on a target pixel (both ARGB8888) when they blit a source
+// pixel onto it: the modulation, then the blend, each rounded as they round it.
+uint32_t BlitPixel(uint32_t source, uint32_t target, SDL_BlendMode blend, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  uint32_t sr = (source >> 16) & 255, sg = (source >> 8) & 255, sb = source & 255, sa = source >> 24;
+  uint32_t dr = (target >> 16) & 255, dg = (target >> 8) & 255, db = target & 255, da = target >> 24;
+  if ((r & g & b) != 255) {
+    sr = sr * r / 255;
+    sg = sg * g / 255;
+    sb = sb * b / 255;
+  }
+  if (a != 255) sa = sa * a / 255;
+  if ((blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD) && sa < 255) {
+    sr = sr * sa / 255;
+    sg = sg * sa / 255;
+    sb = sb * sa / 255;
+  }
+  switch (blend) {
+    case SDL_BLENDMODE_BLEND:
+      dr = sr + (255 - sa) * dr / 255;
+      dg = sg + (255 - sa) * dg / 255;
+      db = sb + (255 - sa) * db / 255;
+      da = sa + (255 - sa) * da / 255;
+      break;
+    case SDL_BLENDMODE_ADD:
+      dr = std::min<uint32_t>(255, sr + dr);
+      dg = std::min<uint32_t>(255, sg + dg);
+      db = std::min<uint32_t>(255, sb + db);
+      break;
+    case SDL_BLENDMODE_MOD:
+      dr = sr * dr / 255;
+      dg = sg * dg / 255;
+      db = sb * db / 255;
+      break;
+    case SDL_BLENDMODE_MUL:
+      dr = std::min<uint32_t>(255, (sr * dr + dr * (255 - sa)) / 255);
+      dg = std::min<uint32_t>(255, (sg * dg + dg * (255 - sa)) / 255);
+      db = std::min<uint32_t>(255, (sb * db + db * (255 - sa)) / 255);
+      da = std::min<uint32_t>(255, (sa * da + da * (255 - sa)) / 255);
+      break;
+    default:
+      dr = sr;
+      dg = sg;
+      db = sb;
+      da = sa;
+      break;
+  }
+  return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+// The target's pixels under the window, as ARGB8888.
+bool ReadTarget(SDL_Renderer* renderer, const TTargetState& state, const SDL_Rect& window,
+                std::vector<uint32_t>& pixels) {
+  pixels.assign(static_cast<size_t>(window.w) * window.h, 0);
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  const bool ok =
+      SDL_RenderReadPixels(renderer, &window, SDL_PIXELFORMAT_ARGB8888, pixels.data(), window.w * 4) == 0;
+  SDL_RenderSetScale(renderer, state.scaleX, state.scaleY);
+  return ok;
+}
+
+// SDL's blitters' colour and alpha modulation of an ARGB8888 pixel.
+uint32_t ModulateArgb(uint32_t pixel, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  const uint32_t pr = ((pixel >> 16) & 255) * r / 255, pg = ((pixel >> 8) & 255) * g / 255;
+  const uint32_t pb = (pixel & 255) * b / 255, pa = (pixel >> 24) * a / 255;
+  return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+}
+
+// Hands the worked-out pixels to SDL unscaled, at their place on the target, with the blend and
+// modulation SDL's own last blit would use; pixels marked skipped are left as they are.
+bool Present(SDL_Renderer* renderer, const TTargetState& state, uint32_t format, const SDL_Rect& window,
+             const std::vector<uint32_t>& pixels, const std::vector<uint8_t>* skipped, SDL_BlendMode blend,
+             Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, window.w, window.h);
+  if (!texture) return false;
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  const float left = static_cast<float>(window.x - state.viewport.x);
+  const float top = static_cast<float>(window.y - state.viewport.y);
+  const SDL_Rect all = {0, 0, window.w, window.h};
+  SDL_UpdateTexture(texture, &all, pixels.data(), window.w * 4);
+  SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetTextureColorMod(texture, r, g, b);
+  SDL_SetTextureAlphaMod(texture, a);
+  if (!skipped) {
+    const SDL_FRect to = {left, top, static_cast<float>(window.w), static_cast<float>(window.h)};
+    SDL_RenderCopyF(renderer, texture, &all, &to);
+  } else {
+    for (int j = 0; j < window.h; ++j) {
+      int i = 0;
+      while (i < window.w) {
+        if ((*skipped)[static_cast<size_t>(j) * window.w + i]) {
+          ++i;
+          continue;
+        }
+        int end = i;
+        while (end < window.w && !(*skipped)[static_cast<size_t>(j) * window.w + end]) ++end;
+        const SDL_Rect from = {i, j, end - i, 1};
+        const SDL_FRect to = {left + i, top + j, static_cast<float>(end - i), 1.0f};
+        SDL_RenderCopyF(renderer, texture, &from, &to);
+        i = end;
+      }
+    }
+  }
+  SDL_RenderSetScale(renderer, state.scaleX, state.scaleY);
+  SDL_DestroyTexture(texture);
+  return true;
+}
+
+// The part of a picture of w x h pixels placed at (x, y) on the target that SDL's clip lets through.
+bool Window(const TTargetState& state, long long x, long long y, long long w, long long h, SDL_Rect& window) {
+  const long long left = std::max<long long>(x, state.reach.x);
+  const long long top = std::max<long long>(y, state.reach.y);
+  const long long right = std::min<long long>(x + w, state.reach.x + state.reach.w);
+  const long long bottom = std::min<long long>(y + h, state.reach.y + state.reach.h);
+  if (left >= right || top >= bottom) return false;
+  window = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+  return true;
+}
+
+// SDL_IntersectRect's cut of the source to the texture, whose int sums can wrap round: a source
+// it leaves outside the texture is cut to nothing by SDL's scaling blit.
+bool CutToTexture(const SDL_Rect& in, const SDL_Rect& whole, SDL_Rect& out) {
+  if (!SDL_IntersectRect(&in, &whole, &out)) return false;
+  return out.x >= 0 && out.y >= 0 && out.w > 0 && out.h > 0 &&
+         static_cast<long long>(out.x) + out.w <= whole.w && static_cast<long long>(out.y) + out.h <= whole.h;
+}
+
+}  // namespace
+
+TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& srcIn,
+                               const SDL_FRect& dst, double degrees, const SDL_FPoint& centre, int flip,
+                               double* drawnPixels) {
+  if (drawnPixels) *drawnPixels = 0.0;
+  if (!texture || !IsSoftware(renderer)) return TSoftwareCopy::kLeftToSdl;
+  TTargetState state;
+  if (!ReadTargetState(renderer, state)) return TSoftwareCopy::kLeftToSdl;
+  uint32_t format = 0;
+  int textureW = 0, textureH = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, &textureW, &textureH) != 0) return TSoftwareCopy::kLeftToSdl;
+  // Pictures of four bytes a pixel only (every texture the engine makes); others are cut instead.
+  const bool covered = SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+                       format != SDL_PIXELFORMAT_ARGB2101010;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(texture, &scaleMode);
+  const bool linear = scaleMode != SDL_ScaleModeNearest;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 modR = 255, modG = 255, modB = 255, modA = 255;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_GetTextureColorMod(texture, &modR, &modG, &modB);
+  SDL_GetTextureAlphaMod(texture, &modA);
+  const double targetPixels = static_cast<double>(state.width) * state.height;
+
+  // SDL_RenderCopyF and SDL_RenderCopyExF: the source cut to the texture.
+  SDL_Rect src = srcIn;
+  const SDL_Rect whole = {0, 0, textureW, textureH};
+  const bool unturned = flip == SDL_FLIP_NONE && static_cast<int>(degrees / 360) == degrees / 360;
+  if (unturned) {
+    // SDL_RenderCopyF: a copy that misses the viewport is dropped; the rest is scaled by the renderer
+    // and cut to whole pixels, then moved by the viewport.
+    const float viewW = static_cast<float>(state.viewport.w / static_cast<double>(state.scaleX));
+    const float viewH = static_cast<float>(state.viewport.h / static_cast<double>(state.scaleY));
+    const SDL_FRect view = {0.0f, 0.0f, viewW, viewH};
+    if (!(dst.w > 0.0f) || !(dst.h > 0.0f)) return TSoftwareCopy::kLeftToSdl;
+    const float sx = dst.x * state.scaleX, sy = dst.y * state.scaleY;
+    const float sw = dst.w * state.scaleX, sh = dst.h * state.scaleY;
+    const long long x = Truncate(sx) + state.viewport.x, y = Truncate(sy) + state.viewport.y;
+    const long long w = Truncate(sw), h = Truncate(sh);
+    // Inside the target, SDL scales straight onto it at a cost in step with the target.
+    const bool inside = x >= 0 && y >= 0 && x + w <= state.width && y + h <= state.height;
+    const double scratch = static_cast<double>(w) * static_cast<double>(h);
+    const bool inRange = std::fabs(sx) < 2.0e9f && std::fabs(sy) < 2.0e9f && sw < 2.0e9f && sh < 2.0e9f;
+    if (inside || (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels))
+      return TSoftwareCopy::kLeftToSdl;
+    if (!covered) return TSoftwareCopy::kNotCovered;
+    if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
+    if (!SDL_HasIntersectionF(&dst, &view)) return TSoftwareCopy::kDrawn;
+    if (w <= 0 || h <= 0 || (src.w == w && src.h == h)) return TSoftwareCopy::kLeftToSdl;
+    // The scratch picture is blitted unscaled at (x, y), cut by the clip.
+    SDL_Rect window;
+    if (!Window(state, x, y, w, h, window)) return TSoftwareCopy::kDrawn;
+    TScaledWindow scaled;
+    scaled.Build(linear, src, w, h, window.x - x, window.y - y, window.w, window.h, false, false);
+    TSourcePatch patch;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    scaled.Reach(left, top, right, bottom);
+    patch = {src.x + left, src.y + top, right - left + 1, bottom - top + 1, {}};
+    if (!ReadTexture(renderer, texture, format, state, patch)) return TSoftwareCopy::kNotCovered;
+    static thread_local std::vector<uint32_t> pixels;
+    pixels.resize(static_cast<size_t>(window.w) * window.h);
+    for (int j = 0; j < window.h; ++j) {
+      uint32_t* row = pixels.data() + static_cast<size_t>(j) * window.w;
+      const TTap& d = scaled.down[static_cast<size_t>(j)];
+      if (j > 0) {
+        // A row stepping from the same source rows with the same weight as the one above is equal.
+        const TTap& u = scaled.down[static_cast<size_t>(j - 1)];
+        if (u.first == d.first && u.second == d.second && u.weight == d.weight) {
+          std::memcpy(row, row - window.w, static_cast<size_t>(window.w) * 4);
+          continue;
+        }
+      }
+      for (int i = 0; i < window.w; ++i) {
+        if (i > 0) {
+          const TTap& t = scaled.across[static_cast<size_t>(i)];
+          const TTap& p = scaled.across[static_cast<size_t>(i - 1)];
+          if (p.first == t.first && p.second == t.second && p.weight == t.weight) {
+            row[i] = row[i - 1];
+            continue;
+          }
+        }
+        row[i] = scaled.Pixel(patch, src.x, src.y, i, j, linear);
+      }
+    }
+    if (!Present(renderer, state, format, window, pixels, nullptr, blend, modR, modG, modB, modA))
+      return TSoftwareCopy::kNotCovered;
+    if (drawnPixels) *drawnPixels = static_cast<double>(window.w) * window.h;
+    return TSoftwareCopy::kDrawn;
+  }
+
+  // SDL_RenderCopyExF: the destination cut to whole units (not scaled by the renderer), moved by
+  // the viewport; SW_RenderCopyEx scales the source to it, turns it (SDLgfx_rotateSurface), and
+  // blits the result, scaled by the renderer.
+  const bool inRange = std::fabs(dst.x) < 2.0e9f && std::fabs(dst.y) < 2.0e9f && dst.w < 2.0e9f && dst.h < 2.0e9f;
+  const long long w = Truncate(dst.w), h = Truncate(dst.h);
+  const double scratch = static_cast<double>(w) * static_cast<double>(h);
+  if (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels)
+    return TSoftwareCopy::kLeftToSdl;
+  if (!covered || !(std::fabs(degrees) < 1.0e9) || !(std::fabs(centre.x) < 1.0e9f) ||
+      !(std::fabs(centre.y) < 1.0e9f))
+    return TSoftwareCopy::kNotCovered;
+  if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
+  if (w <= 0 || h <= 0) return TSoftwareCopy::kDrawn;
+  const long long x = Truncate(dst.x) + state.viewport.x, y = Truncate(dst.y) + state.viewport.y;
+  const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+
+  // The turned picture's size and place (SDLgfx_rotozoomSurfaceSizeTrig): the box of the turned
+  // pixel centres of the corners, or, turned by a multiple of 90 degrees, the picture's own size.
+  const double radians = degrees * (M_PI / 180.0);
+  const double sinA = std::sin(radians), cosA = std::cos(radians);
+  double xs[4], ys[4];
+  {
+    const double px[4] = {0.5, static_cast<double>(w) - 0.5, 0.5, static_cast<double>(w) - 0.5};
+    const double py[4] = {0.5, 0.5, static_cast<double>(h) - 0.5, static_cast<double>(h) - 0.5};
+    for (int i = 0; i < 4; ++i) {
+      const double sx = px[i] - centre.x, sy = py[i] - centre.y;
+      xs[i] = cosA * sx - sinA * sy + centre.x;
+      ys[i] = sinA * sx + cosA * sy + centre.y;
+    }
+  }
+  const long long minX = Truncate(std::floor(std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]))));
+  const long long maxX = Truncate(std::ceil(std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]))));
+  const long long minY = Truncate(std::floor(std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]))));
+  const long long maxY = Truncate(std::ceil(std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]))));
+  long long turnedW = maxX - minX, turnedH = maxY - minY;
+  double sinT = -sinA, cosT = cosA;
+  int quarter = -1;
+  {
+    const int angle90 = static_cast<int>(degrees / 90);
+    if (static_cast<double>(angle90) == degrees / 90) {
+      quarter = angle90 % 4;
+      if (quarter < 0) quarter += 4;
+      if (quarter & 1) {
+        turnedW = h;
+        turnedH = w;
+        cosT = 0;
+        sinT = quarter == 1 ? -1 : 1;
+      } else {
+        turnedW = w;
+        turnedH = h;
+        cosT = quarter == 0 ? 1 : -1;
+        sinT = 0;
+      }
+    }
+  }
+  if (turnedW <= 0 || turnedH <= 0) return TSoftwareCopy::kDrawn;
+  const long long placeX = x + minX, placeY = y + minY;
+
+  // Where the turned picture lands: the window of the target, and the columns and rows of the
+  // turned picture each of its pixels reads (under the renderer's scale it is blitted scaled once
+  // more, cut to the clip as SDL_UpperBlitScaled cuts it).
+  SDL_Rect window;
+  bool rescaled = false;
+  SDL_Rect finalSrc = {0, 0, 0, 0};
+  long long shiftX = 0, shiftY = 0;
+  if (state.scaleX == 1.0f && state.scaleY == 1.0f) {
+    if (!Window(state, placeX, placeY, turnedW, turnedH, window)) return TSoftwareCopy::kDrawn;
+    shiftX = placeX;
+    shiftY = placeY;
+  } else {
+    const long long rx = Truncate(static_cast<float>(placeX) * state.scaleX);
+    const long long ry = Truncate(static_cast<float>(placeY) * state.scaleY);
+    const long long rw = Truncate(static_cast<float>(turnedW) * state.scaleX);
+    const long long rh = Truncate(static_cast<float>(turnedH) * state.scaleY);
+    if (rw == turnedW && rh == turnedH) {
+      if (!Window(state, rx, ry, turnedW, turnedH, window)) return TSoftwareCopy::kDrawn;
+      shiftX = rx;
+      shiftY = ry;
+    } else {
+      if (rw <= 0 || rh <= 0) return TSoftwareCopy::kDrawn;
+      const double scaleW = static_cast<double>(rw) / static_cast<double>(turnedW);
+      const double scaleH = static_cast<double>(rh) / static_cast<double>(turnedH);
+      const SDL_Rect& clip = state.reach;
+      double srcX0 = 0, srcY0 = 0, srcX1 = static_cast<double>(turnedW), srcY1 = static_cast<double>(turnedH);
+      double dstX0 = static_cast<double>(rx) - clip.x, dstY0 = static_cast<double>(ry) - clip.y;
+      double dstX1 = dstX0 + static_cast<double>(rw), dstY1 = dstY0 + static_cast<double>(rh);
+      if (dstX0 < 0) {
+        srcX0 -= dstX0 / scaleW;
+        dstX0 = 0;
+      }
+      if (dstX1 > clip.w) {
+        srcX1 -= (dstX1 - clip.w) / scaleW;
+        dstX1 = clip.w;
+      }
+      if (dstY0 < 0) {
+        srcY0 -= dstY0 / scaleH;
+        dstY0 = 0;
+      }
+      if (dstY1 > clip.h) {
+        srcY1 -= (dstY1 - clip.h) / scaleH;
+        dstY1 = clip.h;
+      }
+      dstX0 += clip.x;
+      dstX1 += clip.x;
+      dstY0 += clip.y;
+      dstY1 += clip.y;
+      const long long fsx = Truncate(std::round(srcX0)), fsy = Truncate(std::round(srcY0));
+      const long long fsw = Truncate(std::round(srcX1 - srcX0)), fsh = Truncate(std::round(srcY1 - srcY0));
+      const long long fdx = Truncate(std::round(dstX0)), fdy = Truncate(std::round(dstY0));
+      const long long fdw = Truncate(std::round(dstX1 - dstX0)), fdh = Truncate(std::round(dstY1 - dstY0));
+      // Cut again to the turned picture and to the clip.
+      const long long sl = std::max(0LL, fsx), st = std::max(0LL, fsy);
+      const long long sr = std::min(turnedW, fsx + fsw), sb = std::min(turnedH, fsy + fsh);
+      const long long dl = std::max<long long>(clip.x, fdx), dt = std::max<long long>(clip.y, fdy);
+      const long long dr = std::min<long long>(clip.x + clip.w, fdx + fdw);
+      const long long db = std::min<long long>(clip.y + clip.h, fdy + fdh);
+      if (sl >= sr || st >= sb || dl >= dr || dt >= db) return TSoftwareCopy::kDrawn;
+      finalSrc = {static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr - sl), static_cast<int>(sb - st)};
+      window = {static_cast<int>(dl), static_cast<int>(dt), static_cast<int>(dr - dl), static_cast<int>(db - dt)};
+      rescaled = true;
+    }
+  }
+  // Turned-picture columns and rows (relative to the turned picture's corner) for each window pixel.
+  std::vector<TTap> across(static_cast<size_t>(window.w)), down(static_cast<size_t>(window.h));
+  for (int i = 0; i < window.w; ++i) {
+    TTap t;
+    if (rescaled) {
+      t = Tap(linear, finalSrc.w, window.w, i);
+      t.first += finalSrc.x;
+      t.second += finalSrc.x;
+    } else {
+      t.first = t.second = static_cast<int>(window.x + i - shiftX);
+    }
+    across[static_cast<size_t>(i)] = t;
+  }
+  for (int j = 0; j < window.h; ++j) {
+    TTap t;
+    if (rescaled) {
+      t = Tap(linear, finalSrc.h, window.h, j);
+      t.first += finalSrc.y;
+      t.second += finalSrc.y;
+    } else {
+      t.first = t.second = static_cast<int>(window.y + j - shiftY);
+    }
+    down[static_cast<size_t>(j)] = t;
+  }
+  int cols0 = 1 << 30, cols1 = -1, rows0 = 1 << 30, rows1 = -1;
+  for (const TTap& t : across) {
+    cols0 = std::min(cols0, t.first);
+    cols1 = std::max(cols1, t.second);
+  }
+  for (const TTap& t : down) {
+    rows0 = std::min(rows0, t.first);
+    rows1 = std::max(rows1, t.second);
+  }
+  const int gridW = cols1 - cols0 + 1, gridH = rows1 - rows0 + 1;
+
+  // The turned picture (SDLgfx_rotateSurface) over those columns and rows, read from the scaled
+  // picture (w x h) in its 16.16 steps: where each of its pixels reads, whether it is drawn (else
+  // it keeps the turned picture's fill) and whether the mask of a copy without blending covers it.
+  const bool smooth = linear;
+  const long long isin = static_cast<long long>(sinT * 65536.0), icos = static_cast<long long>(cosT * 65536.0);
+  const long long cx = static_cast<long long>(centre.x * 65536.0), cy = static_cast<long long>(centre.y * 65536.0);
+  // The scaled picture's pixel a quarter turn reads, for turned-picture pixel (tx, ty).
+  long long incX[2] = {0, 0}, incY[2] = {0, 0}, start[2] = {0, 0};
+  if (quarter >= 0) {
+    const long long bpp[2] = {flipX ? -1 : 1, 0}, pitch[2] = {0, flipY ? -1 : 1};
+    long long signX = 1, signY = 1;
+    const long long sw = w, sh = h;
+    for (int k = 0; k < 2; ++k) {
+      switch (quarter) {
+        case 0:
+          incX[k] = bpp[k];
+          incY[k] = pitch[k] - sw * incX[k];
+          break;
+        case 1:
+          incX[k] = -pitch[k];
+          incY[k] = bpp[k] - incX[k] * sh;
+          break;
+        case 2:
+          incX[k] = -bpp[k];
+          incY[k] = -sw * incX[k] - pitch[k];
+          break;
+        default:
+          incX[k] = pitch[k];
+          incY[k] = -incX[k] * sh - bpp[k];
+          break;
+      }
+    }
+    if (quarter == 1) signY = -1;
+    if (quarter == 2) signX = signY = -1;
+    if (quarter == 3) signX = -1;
+    if (flipX) signX = -signX;
+    if (flipY) signY = -signY;
+    start[0] = signX < 0 ? w - 1 : 0;
+    start[1] = signY < 0 ? h - 1 : 0;
+  }
+  // Pass over the turned pixels of the grid row by row (the 16.16 position stepped along each
+  // row as SDL steps it); visit(i, j, dx, dy, ex, ey, drawn, masked).
+  auto turnGrid = [&](auto&& visit) {
+    for (int j = 0; j < gridH; ++j) {
+      const int ty = rows0 + j;
+      long long sdx = 0, sdy = 0;
+      if (quarter < 0) {
+        const double srcX = static_cast<double>(minX) + 0 + 0.5 - centre.x;
+        const double srcY = static_cast<double>(minY) + ty + 0.5 - centre.y;
+        sdx = Truncate((icos * srcX - isin * srcY) + cx - 32768) + static_cast<long long>(cols0) * icos;
+        sdy = Truncate((isin * srcX + icos * srcY) + cy - 32768) + static_cast<long long>(cols0) * isin;
+      }
+      for (int i = 0; i < gridW; ++i, sdx += icos, sdy += isin) {
+        const int tx = cols0 + i;
+        if (quarter >= 0) {
+          const long long dx = start[0] + static_cast<long long>(ty) * (turnedW * incX[0] + incY[0]) +
+                               static_cast<long long>(tx) * incX[0];
+          const long long dy = start[1] + static_cast<long long>(ty) * (turnedW * incX[1] + incY[1]) +
+                               static_cast<long long>(tx) * incX[1];
+          visit(i, j, dx, dy, 0, 0, true, true);
+          continue;
+        }
+        long long dx = sdx >> 16, dy = sdy >> 16;
+        const bool masked = dx >= 0 && dx < w && dy >= 0 && dy < h;
+        if (flipX) dx = (w - 1) - dx;
+        if (flipY) dy = (h - 1) - dy;
+        const bool drawn = smooth ? dx > -1 && dy > -1 && dx < w - 1 && dy < h - 1 : masked;
+        visit(i, j, dx, dy, static_cast<int>(sdx & 0xffff), static_cast<int>(sdy & 0xffff), drawn, masked);
+      }
+    }
+  };
+  const bool blendSmooth = smooth && quarter < 0;
+  // The scaled picture's pixels the turned ones read.
+  long long sLeft = LLONG_MAX, sTop = LLONG_MAX, sRight = LLONG_MIN, sBottom = LLONG_MIN;
+  // Kept from copy to copy: a frame's copies reuse the memory rather than fault in fresh pages.
+  static thread_local std::vector<uint8_t> inMask;
+  inMask.assign(static_cast<size_t>(gridW) * gridH, 0);
+  turnGrid([&](int i, int j, long long dx, long long dy, int, int, bool drawn, bool masked) {
+    inMask[static_cast<size_t>(j) * gridW + i] = masked ? 1 : 0;
+    if (!drawn) return;
+    sLeft = std::min(sLeft, dx);
+    sTop = std::min(sTop, dy);
+    sRight = std::max(sRight, dx + (blendSmooth ? 1 : 0));
+    sBottom = std::max(sBottom, dy + (blendSmooth ? 1 : 0));
+  });
+  const bool modulateFirst =
+      (blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL) &&
+      (modA & modR & modG & modB) != 255;
+  const bool opaque = blend == SDL_BLENDMODE_NONE && !SDL_ISPIXELFORMAT_ALPHA(format) && modA == 255;
+  const bool keyedFill = blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL;
+  const uint32_t fill = keyedFill ? 0x00ffffffu : 0u;
+  static thread_local std::vector<uint32_t> grid;
+  grid.assign(static_cast<size_t>(gridW) * gridH, fill);
+  if (sLeft <= sRight) {
+    const int scaledW = static_cast<int>(sRight - sLeft + 1), scaledH = static_cast<int>(sBottom - sTop + 1);
+    TScaledWindow scaled;
+    scaled.Build(linear, src, w, h, sLeft, sTop, scaledW, scaledH, false, false);
+    TSourcePatch patch;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    scaled.Reach(left, top, right, bottom);
+    patch = {src.x + left, src.y + top, right - left + 1, bottom - top + 1, {}};
+    if (!ReadTexture(renderer, texture, format, state, patch)) return TSoftwareCopy::kNotCovered;
+    // SDL's scalers work on the source's bytes and convert afterwards; channel by channel that is
+    // the same as converting first.
+    SDL_PixelFormat* layout = SDL_AllocFormat(format);
+    if (!layout) return TSoftwareCopy::kNotCovered;
+    for (uint32_t& p : patch.pixels) p = ToModulatedArgb(p, layout, false, 255, 255, 255, 255);
+    SDL_FreeFormat(layout);
+    static thread_local std::vector<uint32_t> picture;
+    picture.resize(static_cast<size_t>(scaledW) * scaledH);
+    for (int j = 0; j < scaledH; ++j) {
+      uint32_t* row = picture.data() + static_cast<size_t>(j) * scaledW;
+      if (j > 0) {
+        const TTap& d = scaled.down[static_cast<size_t>(j)];
+        const TTap& u = scaled.down[static_cast<size_t>(j - 1)];
+        if (u.first == d.first && u.second == d.second && u.weight == d.weight) {
+          std::memcpy(row, row - scaledW, static_cast<size_t>(scaledW) * 4);
+          continue;
+        }
+      }
+      for (int i = 0; i < scaledW; ++i) {
+        const TTap& t = scaled.across[static_cast<size_t>(i)];
+        if (i > 0) {
+          // Neighbours stepping from the same source pixels with the same weight are equal.
+          const TTap& p = scaled.across[static_cast<size_t>(i - 1)];
+          if (p.first == t.first && p.second == t.second && p.weight == t.weight) {
+            row[i] = row[i - 1];
+            continue;
+          }
+        }
+        const uint32_t v = scaled.Pixel(patch, src.x, src.y, i, j, linear);
+        row[i] = modulateFirst ? ModulateArgb(v, modR, modG, modB, modA) : v;
+      }
+    }
+    auto at = [&](long long c, long long r) {
+      return picture[static_cast<size_t>(r - sTop) * scaledW + static_cast<size_t>(c - sLeft)];
+    };
+    turnGrid([&](int i, int j, long long dx, long long dy, int ex, int ey, bool drawn, bool) {
+      if (!drawn) return;
+      const size_t k = static_cast<size_t>(j) * gridW + i;
+      if (!blendSmooth) {
+        grid[k] = at(dx, dy);
+        return;
+      }
+      uint32_t c00 = at(dx, dy), c01 = at(dx + 1, dy), c10 = at(dx, dy + 1), c11 = at(dx + 1, dy + 1);
+      if (flipX) {
+        std::swap(c00, c01);
+        std::swap(c10, c11);
+      }
+      if (flipY) {
+        std::swap(c00, c10);
+        std::swap(c01, c11);
+      }
+      if (c00 == c01 && c10 == c11 && c00 == c10) {
+        grid[k] = c00;
+        return;
+      }
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int a00 = (c00 >> shift) & 255, a01 = (c01 >> shift) & 255;
+        const int a10 = (c10 >> shift) & 255, a11 = (c11 >> shift) & 255;
+        const int t1 = ((((a01 - a00) * ex) >> 16) + a00) & 0xff;
+        const int t2 = ((((a11 - a10) * ex) >> 16) + a10) & 0xff;
+        out |= static_cast<uint32_t>(((((t2 - t1) * ey) >> 16) + t1) & 0xff) << shift;
+      }
+      grid[k] = out;
+    });
+  }
+  auto gridAt = [&](int c, int r) { return static_cast<size_t>(r - rows0) * gridW + static_cast<size_t>(c - cols0); };
+
+  // The blits onto the target.
+  SDL_BlendMode last = blend;
+  Uint8 r = modR, g = modG, b = modB, a = modA;
+  if (modulateFirst) r = g = b = a = 255;
+  // The turned picture of a copy without blending is blended; one that is not opaque is put down
+  // through a mask in three blits, which leaves its pixels as they are inside the mask.
+  const bool masked = blend == SDL_BLENDMODE_NONE && !opaque;
+  if (blend == SDL_BLENDMODE_NONE) last = opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  const size_t count = static_cast<size_t>(window.w) * window.h;
+  static thread_local std::vector<uint32_t> pixels;
+  static thread_local std::vector<uint8_t> skipped;
+  pixels.resize(count);
+  skipped.assign(count, 0);
+  bool anySkipped = false;
+  // A keyed blit leaves the pixels whose colour is the key's, whatever their alpha.
+  auto isKey = [](uint32_t p) { return (p & 0x00ffffffu) == 0x00ffffffu; };
+  if (!rescaled || !linear) {
+    for (int j = 0; j < window.h; ++j)
+      for (int i = 0; i < window.w; ++i) {
+        const size_t k = static_cast<size_t>(j) * window.w + i;
+        const size_t q = gridAt(across[static_cast<size_t>(i)].first, down[static_cast<size_t>(j)].first);
+        pixels[k] = grid[q];
+        const bool skip = masked ? !inMask[q] : keyedFill && isKey(grid[q]);
+        skipped[k] = skip ? 1 : 0;
+        anySkipped = anySkipped || skip;
+      }
+  } else {
+    for (int j = 0; j < window.h; ++j)
+      for (int i = 0; i < window.w; ++i) {
+        const TTap& ta = across[static_cast<size_t>(i)];
+        const TTap& td = down[static_cast<size_t>(j)];
+        pixels[static_cast<size_t>(j) * window.w + i] =
+            BlendFour(grid[gridAt(ta.first, td.first)], grid[gridAt(ta.second, td.first)],
+                      grid[gridAt(ta.first, td.second)], grid[gridAt(ta.second, td.second)], ta.weight, td.weight);
+      }
+  }
+  const bool throughScaler = rescaled && !linear;
+  if (throughScaler || (rescaled && masked)) {
+    // Through SDL's scaling blitters (or three blits of a mask): the blends are worked out here
+    // onto the target's own pixels and those are put down as they are.
+    std::vector<uint32_t> below;
+    if (!ReadTarget(renderer, state, window, below)) return TSoftwareCopy::kNotCovered;
+    for (int j = 0; j < window.h; ++j)
+      for (int i = 0; i < window.w; ++i) {
+        const size_t k = static_cast<size_t>(j) * window.w + i;
+        uint32_t out = below[k];
+        if (masked) {
+          uint32_t mask = 0;
+          if (throughScaler) {
+            const size_t q = gridAt(across[static_cast<size_t>(i)].first, down[static_cast<size_t>(j)].first);
+            mask = inMask[q] ? 0u : 0x00ffffffu;
+            if (!inMask[q]) {
+              pixels[k] = out;
+              continue;
+            }
+          } else {
+            const TTap& ta = across[static_cast<size_t>(i)];
+            const TTap& td = down[static_cast<size_t>(j)];
+            auto m = [&](int c, int rr) { return inMask[gridAt(c, rr)] ? 0u : 0x00ffffffu; };
+            mask = BlendFour(m(ta.first, td.first), m(ta.second, td.first), m(ta.first, td.second),
+                             m(ta.second, td.second), ta.weight, td.weight);
+          }
+          out = mask;
+          out = BlitPixel(pixels[k], out, SDL_BLENDMODE_BLEND, 0, 0, 0, 255);
+          out = BlitPixel(pixels[k] | 0xff000000u, out, SDL_BLENDMODE_ADD, 255, 255, 255, 255);
+        } else if (!(keyedFill && isKey(pixels[k]))) {
+          out = BlitPixel(pixels[k], out, last, r, g, b, a);
+        }
+        pixels[k] = out;
+      }
+    if (!Present(renderer, state, SDL_PIXELFORMAT_ARGB8888, window, pixels, nullptr, SDL_BLENDMODE_NONE, 255, 255,
+                 255, 255))
+      return TSoftwareCopy::kNotCovered;
+  } else if (!Present(renderer, state, SDL_PIXELFORMAT_ARGB8888, window, pixels, anySkipped ? &skipped : nullptr,
+                      last, r, g, b, a)) {
+    return TSoftwareCopy::kNotCovered;
+  }
+  if (drawnPixels) *drawnPixels = static_cast<double>(count);
+  return TSoftwareCopy::kDrawn;
+}

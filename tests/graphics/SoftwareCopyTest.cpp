@@ -1,0 +1,213 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/TRenderParams.h"
+#include "graphics/TTexture.h"
+#include "support/GraphicsTest.h"
+
+namespace {
+
+class SoftwareCopyTest : public GraphicsTest {
+ protected:
+  std::vector<TestRgba> Screen() {
+    std::vector<TestRgba> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  }
+};
+
+// One random copy of the table.
+struct TCopyCase {
+  int w = 1, h = 1;
+  std::vector<TestRgba> pixels;
+  bool linear = false;
+  float x = 0, y = 0, scale = 1;
+  uint32_t flags = 0;
+  float rendererScale = 1.0f;
+  int32_t blend = kBlendAlpha;
+  float alpha = 1, red = 1, green = 1, blue = 1;
+  bool clip = false, viewport = false;
+  SDL_Rect clipRect = {0, 0, 0, 0}, viewportRect = {0, 0, 0, 0};
+  TestRgba background;
+  float degrees = 0.0f;
+  bool centreGiven = false;
+  float centreX = 0, centreY = 0;
+
+  std::string Describe(int index) const {
+    std::ostringstream text;
+    text << "case " << index << ": " << w << "x" << h << (linear ? " linear" : " nearest") << " at " << x << ","
+         << y << " scale " << scale << " flags " << flags << " renderer scale " << rendererScale << " blend "
+         << blend << " alpha " << alpha << " colour " << red << "," << green << "," << blue << " clip " << clip
+         << " viewport " << viewport << " degrees " << degrees;
+    if (centreGiven) text << " centre " << centreX << "," << centreY;
+    return text.str();
+  }
+};
+
+// The software target of GraphicsTest is this many pixels square.
+const int kTargetSide = 64;
+
+TCopyCase RandomCase(std::mt19937& random, bool turned) {
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto byte = [&]() { return static_cast<uint8_t>(pick(256)); };
+  TCopyCase c;
+  c.w = 1 + pick(3);
+  c.h = 1 + pick(3);
+  const bool opaque = pick(2) == 0;
+  for (int i = 0; i < c.w * c.h; ++i)
+    c.pixels.push_back(TestRgba{byte(), byte(), byte(), opaque ? uint8_t{255} : byte()});
+  c.linear = pick(2) == 0;
+  // 300 to 2,400 pixels along its longer side; now and then one SDL draws cheaply itself.
+  const double side = pick(8) == 0 ? uniform(40, 200) : uniform(300, 2400);
+  c.scale = static_cast<float>(side / std::max(c.w, c.h));
+  const float rendererScales[3] = {1.0f, 0.75f, 1.406f};
+  c.rendererScale = rendererScales[pick(3)];
+  // Placed so that it crosses the target (in the renderer's units).
+  const double reach = kTargetSide / c.rendererScale;
+  const double width = c.w * static_cast<double>(c.scale), height = c.h * static_cast<double>(c.scale);
+  c.x = static_cast<float>(uniform(-width + 4, reach - 4));
+  c.y = static_cast<float>(uniform(-height + 4, reach - 4));
+  if (pick(3) == 0) {
+    c.x = std::round(c.x);
+    c.y = std::round(c.y);
+  }
+  c.flags = static_cast<uint32_t>(pick(4));  // no flip, either flip, or both
+  const int32_t blends[4] = {kBlendAlpha, kBlendNone, kBlendAdditive, kBlendModulate};
+  c.blend = pick(3) == 0 ? blends[pick(4)] : kBlendAlpha;
+  if (pick(2) == 0) c.alpha = static_cast<float>(uniform(0.1, 1.0));
+  if (pick(3) == 0) {
+    c.red = static_cast<float>(uniform(0.0, 1.0));
+    c.green = static_cast<float>(uniform(0.0, 1.0));
+    c.blue = static_cast<float>(uniform(0.0, 1.0));
+  }
+  c.clip = pick(3) == 0;
+  c.clipRect = {pick(20), pick(20), 10 + pick(40), 10 + pick(40)};
+  c.viewport = pick(3) == 0;
+  c.viewportRect = {pick(16), pick(16), 20 + pick(44), 20 + pick(44)};
+  c.background = TestRgba{byte(), byte(), byte(), byte()};
+  if (turned) {
+    const float angles[6] = {30.0f, -50.0f, 100.0f, 180.0f, 270.0f, 12.5f};
+    c.degrees = angles[pick(6)];
+    c.centreGiven = pick(2) == 0;
+    c.centreX = static_cast<float>(uniform(-1.0, c.w + 1.0));
+    c.centreY = static_cast<float>(uniform(-1.0, c.h + 1.0));
+    // The centre of turning (given, or the picture's corner) lies on the target.
+    const double ax = c.centreGiven ? c.centreX * static_cast<double>(c.scale) : 0.0;
+    const double ay = c.centreGiven ? c.centreY * static_cast<double>(c.scale) : 0.0;
+    c.x = static_cast<float>(uniform(4, reach - 4) - ax);
+    c.y = static_cast<float>(uniform(4, reach - 4) - ay);
+  }
+  return c;
+}
+
+// Sets the renderer's viewport and clip in the target's pixels, then its scale, as the game does.
+void ApplyState(SDL_Renderer* renderer, const TCopyCase& c) {
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderSetViewport(renderer, c.viewport ? &c.viewportRect : nullptr);
+  SDL_RenderSetClipRect(renderer, c.clip ? &c.clipRect : nullptr);
+  SDL_RenderSetScale(renderer, c.rendererScale, c.rendererScale);
+}
+
+void ResetState(SDL_Renderer* renderer) {
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  SDL_RenderSetViewport(renderer, nullptr);
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+}  // namespace
+
+// Draws a seeded table of random copies through the texture and through SDL's own one copy of
+// the whole picture; gives the cases that differ, and counts those worked out for the target alone.
+class SoftwareCopySweep : public SoftwareCopyTest {
+ protected:
+  void Sweep(uint32_t seed, int count, bool turned) {
+    SDL_Renderer* renderer = mTarget->Get();
+    std::mt19937 random(seed);
+    int failures = 0, drawnHere = 0;
+    for (int index = 0; index < count; ++index) {
+      const TCopyCase c = RandomCase(random, turned);
+      SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, TestRgba{0, 0, 0, 255});
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) PutRgba(picture, x, y, c.pixels[static_cast<size_t>(y * c.w + x)]);
+      WriteImage("picture.png", picture);
+      SDL_FreeSurface(picture);
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, c.linear ? "2" : "0");
+      TTexture t("picture");
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+      ASSERT_TRUE(t.GetSdlTexture());
+
+      TRenderParams params(c.x, c.y, c.alpha, c.scale, c.flags);
+      params.mBlendMode = c.blend;
+      params.mColorR = c.red;
+      params.mColorG = c.green;
+      params.mColorB = c.blue;
+      params.mAngle = c.degrees / 57.29577951308232f;
+      if (c.centreGiven) {
+        params.mFlags |= kRenderCentreGiven;
+        params.mCentreX = c.centreX;
+        params.mCentreY = c.centreY;
+      }
+      ResetState(renderer);
+      mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
+      ApplyState(renderer, c);
+      ResetLastCopy();
+      t.Draw(params);
+      const TCopyRecord copy = GetLastCopy();
+      drawnHere += copy.largest <= kWidth * kHeight ? 1 : 0;
+      ResetState(renderer);
+      const std::vector<TestRgba> drawn = Screen();
+
+      // SDL's one copy of the whole picture, where the draw put it.
+      mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
+      ApplyState(renderer, c);
+      t.ApplyRenderState(params);
+      const SDL_Rect source = {0, 0, c.w, c.h};
+      const SDL_FRect destination =
+          copy.copies > 0 ? copy.dst : SDL_FRect{c.x, c.y, c.w * c.scale, c.h * c.scale};
+      int flip = SDL_FLIP_NONE;
+      if (c.flags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
+      if (c.flags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
+      const SDL_FPoint centre = {c.centreGiven ? c.centreX * c.scale : 0.0f,
+                                 c.centreGiven ? c.centreY * c.scale : 0.0f};
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f),
+                        &centre, static_cast<SDL_RendererFlip>(flip));
+      ResetState(renderer);
+      const std::vector<TestRgba> expected = Screen();
+      int differing = 0, most = 0;
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] == expected[i]) continue;
+        ++differing;
+        for (int d : {drawn[i].r - expected[i].r, drawn[i].g - expected[i].g, drawn[i].b - expected[i].b,
+                      drawn[i].a - expected[i].a})
+          most = std::max(most, std::abs(d));
+      }
+      const bool whole = copy.copies <= 1 && (copy.copies == 0 || (copy.src.w == c.w && copy.src.h == c.h));
+      if (differing > 0 || !whole) {
+        if (++failures <= 10)
+          ADD_FAILURE() << c.Describe(index) << ": " << differing << " pixels differ, by up to " << most
+                        << (whole ? "" : "; not drawn as one copy of the whole picture");
+      }
+    }
+    EXPECT_EQ(failures, 0);
+    // Most copies were worked out here, never more than the target's pixels.
+    EXPECT_GT(drawnHere, count / 2);
+  }
+};
+
+// Copies of 1 to 3 pixel pictures at 300 to 2,400 pixels a side on the 64 x 64 software target,
+// under either filter, flipped or not, clipped, in a viewport, blended, faded, tinted and under
+// the renderer's scales: the target shows exactly what SDL's own one copy of the whole picture
+// shows, at the place and size the draw gave it.
+TEST_F(SoftwareCopySweep, HugeCopiesShowWhatSdlsOneCopyShows) { Sweep(76001, 300, false); }
+
+// The same, turned by several angles (a quarter turn and a half among them) about the picture's
+// corner or a centre given on the target.
+TEST_F(SoftwareCopySweep, HugeTurnedCopiesShowWhatSdlsOneCopyShows) { Sweep(76002, 300, true); }

@@ -545,29 +545,24 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     }
   }
   // Turned-picture columns and rows (relative to the turned picture's corner) for each window pixel.
-  std::vector<TTap> across(static_cast<size_t>(window.w)), down(static_cast<size_t>(window.h));
-  for (int i = 0; i < window.w; ++i) {
-    TTap t;
-    if (rescaled) {
-      t = Tap(linear, finalSrc.w, window.w, i);
-      t.first += finalSrc.x;
-      t.second += finalSrc.x;
-    } else {
-      t.first = t.second = static_cast<int>(window.x + i - shiftX);
+  // One axis: the scaled copy's taps, or the window's own pixels where nothing is rescaled.
+  auto axisTaps = [&](int count, int srcPos, int srcSize, int windowPos, long long shift) {
+    std::vector<TTap> taps(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      TTap t;
+      if (rescaled) {
+        t = Tap(linear, srcSize, count, i);
+        t.first += srcPos;
+        t.second += srcPos;
+      } else {
+        t.first = t.second = static_cast<int>(windowPos + i - shift);
+      }
+      taps[static_cast<size_t>(i)] = t;
     }
-    across[static_cast<size_t>(i)] = t;
-  }
-  for (int j = 0; j < window.h; ++j) {
-    TTap t;
-    if (rescaled) {
-      t = Tap(linear, finalSrc.h, window.h, j);
-      t.first += finalSrc.y;
-      t.second += finalSrc.y;
-    } else {
-      t.first = t.second = static_cast<int>(window.y + j - shiftY);
-    }
-    down[static_cast<size_t>(j)] = t;
-  }
+    return taps;
+  };
+  const std::vector<TTap> across = axisTaps(window.w, finalSrc.x, finalSrc.w, window.x, shiftX);
+  const std::vector<TTap> down = axisTaps(window.h, finalSrc.y, finalSrc.h, window.y, shiftY);
   int cols0 = 1 << 30, cols1 = -1, rows0 = 1 << 30, rows1 = -1;
   for (const TTap& t : across) {
     cols0 = std::min(cols0, t.first);

@@ -271,8 +271,9 @@ TEST_F(FontDataTest, HostileGlyphPagesAreBounded) {
   size_t pages = 0;
   for (const auto& layer : mData->mLayers)
     for (const auto& page : layer->mGlyphPages) pages += page ? 1 : 0;
-  // What the pages weigh stays within the descriptor's budget of values.
-  EXPECT_GT(pages, 0u);
+  // What the pages weigh stays within the descriptor's budget of values, and only that ends
+  // them: no count of pages does.
+  EXPECT_GT(pages, 2048u);
   EXPECT_LE(pages * sizeof(FontLayer::GlyphPage),
             (static_cast<size_t>(DescParserW::kMaxCreatedElements) + bytes.size()) * sizeof(SingleDataElementW));
 }

@@ -388,8 +388,8 @@ long TablePlace(Member member) {
   return static_cast<long>((raw.ptr - 1) / sizeof(void*));
 }
 
-// The button's own operations follow the window's in its table in the Part's order, slots 56 to
-// 66: what a call through the table at each place reaches (a button class built elsewhere
+// The button's own operations follow the window's in its table in their fixed order, slots 56
+// to 66: what a call through the table at each place reaches (a button class built elsewhere
 // against this table calls the hooks at 63 and 64 by their places) is the operation named there.
 TEST(TMyButtonHooks, OwnOperationsTakeTheirPlacesInTheTableInOrder) {
   const struct {

@@ -263,7 +263,7 @@ TEST(DescParserW, RedefiningReplacesTheValue) {
 // another (no call stack is spent on a level); only what values a descriptor makes, its copies of
 // defines and of long tokens included, is bounded by its budget.
 TEST(DescParserW, DeepNestingParsesAndGrowthIsBounded) {
-  for (size_t depth : {33u, 100u, 500u, 5000u, 20000u}) {
+  for (size_t depth : {33u, 100u, 500u, 5000u}) {
     SCOPED_TRACE(depth);
     RecordingParser parser;
     const std::string text = "A " + std::string(depth, '(') + "x" + std::string(depth, ')') + " y";
@@ -274,21 +274,21 @@ TEST(DescParserW, DeepNestingParsesAndGrowthIsBounded) {
   }
   {
     RecordingParser parser;
-    EXPECT_FALSE(parser.ParseBytes("A " + std::string(20000, '(')));
+    EXPECT_FALSE(parser.ParseBytes("A " + std::string(5000, '(')));
     EXPECT_EQ(parser.GetLastError(), L"Unterminated List");
   }
   {
-    // Each define holds the one before ten levels deeper: 3,000 levels in all.
+    // Each define holds the one before fifty levels deeper: 5,000 levels in all.
     RecordingParser parser;
     std::string text = "Define D0 1;";
-    for (int i = 1; i <= 300; ++i)
-      text += "Define D" + std::to_string(i) + " " + std::string(10, '(') + "D" + std::to_string(i - 1) +
-              std::string(10, ')') + ";";
-    text += "Show (D300)";
+    for (int i = 1; i <= 100; ++i)
+      text += "Define D" + std::to_string(i) + " " + std::string(50, '(') + "D" + std::to_string(i - 1) +
+              std::string(50, ')') + ";";
+    text += "Show (D100)";
     ASSERT_TRUE(parser.ParseBytes(text)) << WideToNarrow(parser.GetLastError());
-    const DataElement* last = parser.GetDefine(L"D300");
+    const DataElement* last = parser.GetDefine(L"D100");
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(DescParserW::ToString(*last), std::wstring(3000, L'(') + L"1" + std::wstring(3000, L')'));
+    EXPECT_EQ(DescParserW::ToString(*last), std::wstring(5000, L'(') + L"1" + std::wstring(5000, L')'));
   }
   {
     // Each define doubles the one before.

@@ -64,7 +64,9 @@ void TMySettings::ApplyUserVolumes() {
 void TMySettings::AddUser(const std::string& name) {
   ClearUserInfo();
   mCurrentUser = static_cast<int>(mUsers.size());
-  int id = NextUserId();
+  std::set<int> listed;
+  for (const TUserRecord& user : mUsers) listed.insert(user.id);
+  int id = NextUserId(listed);
   mUsers.push_back(TUserRecord{id, name});
   if (TPlatform* platform = GetPlatform()) platform->CreateUserSubFolder(StringFormat("%d", id));
   SaveSettingsFile();
@@ -265,14 +267,14 @@ bool TMySettings::IsListOfPlayers(const std::vector<uint8_t>& fileBytes, std::ve
 }
 
 void TMySettings::MakeUserIdsUnique() {
-  // Ids name the players' files: two players with one id would share and overwrite them, and a
-  // new player must never be given an id already listed.
-  for (const TUserRecord& user : mUsers) mLastUserId = std::max(mLastUserId, user.id);
-  mLastUserId = std::max(mLastUserId, 0);
+  // Ids name the players' files: two players with one id would share and overwrite them. The
+  // last id stays as stored; a second player of one id gets a new id as a new player would.
+  std::set<int> listed;
+  for (const TUserRecord& user : mUsers) listed.insert(user.id);
   std::set<int> seen;
   for (TUserRecord& user : mUsers) {
     if (seen.insert(user.id).second) continue;
-    int id = NextUserId();
+    int id = NextUserId(listed);
     GetLog()->Print("%s lists user id %d twice; %s gets id %d", kSettingsFile, user.id, user.name.c_str(),
                     id);
     user.id = id;
@@ -281,30 +283,40 @@ void TMySettings::MakeUserIdsUnique() {
   }
 }
 
-int TMySettings::NextUserId() {
-  // Ids are 16-bit on file; past the last one the lowest free id is taken.
-  for (int id = std::max(mLastUserId, 0) + 1; id <= 0x7FFF; ++id) {
-    if (IsUserIdFree(id)) {
-      mLastUserId = id;
-      return id;
-    }
+int TMySettings::NextUserId(std::set<int>& listed) {
+  // Ids are signed 16-bit on file, and an id names the player's files in memory as on file: the
+  // id after 32767 is -32768. The last id + 1 is taken, or the first id after it (round the
+  // range) that is neither listed nor named by files on disk.
+  const auto after = [this](int steps) {
+    const int offset = ((mLastUserId + 32768) % 65536 + 65536) % 65536;
+    return (offset + steps) % 65536 - 32768;
+  };
+  for (int steps = 1; steps <= 65536; ++steps) {
+    const int id = after(steps);
+    if (listed.count(id) || HasFilesOnDisk(id)) continue;
+    mLastUserId = id;
+    listed.insert(id);
+    return id;
   }
-  for (int id = 1; id <= 0x7FFF; ++id)
-    if (IsUserIdFree(id)) return id;
-  // Every id is taken: one no listed player has, so only files left behind are replaced.
-  for (int id = 1; id <= 0x7FFF; ++id)
-    if (!IsUserIdUsed(id, -1)) return id;
-  return mLastUserId;
+  // Every id is listed or has files: one no listed player has, so only files left behind are
+  // replaced.
+  for (int steps = 1; steps <= 65536; ++steps) {
+    const int id = after(steps);
+    if (listed.count(id)) continue;
+    mLastUserId = id;
+    listed.insert(id);
+    return id;
+  }
+  return after(1);
 }
 
-bool TMySettings::IsUserIdFree(int id) const {
-  if (IsUserIdUsed(id, -1)) return false;
+bool TMySettings::HasFilesOnDisk(int id) const {
   // A player's files outlive the list when the settings file and its copy are both lost: an id
   // with a profile or progress folder on disk still belongs to that player.
   const std::string profile = ProfileName(id);
   for (const char* suffix : {"", "_main", "_bonus"})
-    if (NameExistsOnDisk(profile + suffix)) return false;
-  return !NameExistsOnDisk(StringFormat("user:%d", id));
+    if (NameExistsOnDisk(profile + suffix)) return true;
+  return NameExistsOnDisk(StringFormat("user:%d", id));
 }
 
 bool TMySettings::IsUserIdUsed(int id, int exceptIndex) const {

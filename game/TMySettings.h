@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,13 +86,15 @@ class TMySettings : public TSettings {
   // Reads the fields and the players of a settings file's data: false when they are not all
   // there.
   static bool ReadSettingsData(TBaseBuffer& buffer, TMySettings& read);
-  // Gives every listed player an id of its own and keeps the last id at or above them all.
+  // Gives every listed player an id of its own; the last id stays as stored.
   void MakeUserIdsUnique();
-  // The id for a new player (mLastUserId grows): one neither listed nor in use on disk.
-  int NextUserId();
+  // The id for a new player, which becomes the last id: the last id + 1 in the signed 16-bit
+  // range (after 32767 comes -32768), or the first after it that is neither in listed (the ids
+  // of the players listed) nor in use on disk. The id is added to listed.
+  int NextUserId(std::set<int>& listed);
   bool IsUserIdUsed(int id, int exceptIndex) const;
-  // Neither listed nor named by a profile file or progress folder on disk.
-  bool IsUserIdFree(int id) const;
+  // A profile file or progress folder on disk is named by the id.
+  bool HasFilesOnDisk(int id) const;
   // Before the settings file is replaced: a good one is copied to "user:settings.dat.bak"
   // (unless it lists no player and the copy lists some), a damaged one kept aside.
   void KeepLastGoodSettings();

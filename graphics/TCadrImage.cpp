@@ -51,9 +51,13 @@ bool TCadrImage::Update(float seconds) {
   if (!mPlaying) return true;
   mElapsed += seconds;
   if (mElapsed < mFrameTime) return false;
-  ++mCurrentFrame;
+  // The frame may be any int32 (a start frame as written, a frame as saved): counted on in 64
+  // bits, a frame at the top of the range reaches the end of the frames as any last one does.
+  const int64_t next = static_cast<int64_t>(mCurrentFrame) + 1;
   mElapsed = 0.0f;  // the leftover is dropped
-  if (mCurrentFrame >= mFrameCount) {
+  if (next < mFrameCount) {
+    mCurrentFrame = static_cast<int32_t>(next);
+  } else {
     if (mLoops == -1) {
       mCurrentFrame = 0;
     } else {
@@ -65,7 +69,10 @@ bool TCadrImage::Update(float seconds) {
         mPlaying = false;
         mFinished = true;
       }
-      mCurrentFrame = mStayOnLast ? mFrameCount - 1 : 0;
+      // A frame count is above 0 wherever frames were laid out; a state played on without frames
+      // rests on the count less one, at the bottom of the range at most.
+      const int64_t last = static_cast<int64_t>(mFrameCount) - 1;
+      mCurrentFrame = mStayOnLast ? static_cast<int32_t>(last < INT32_MIN ? INT32_MIN : last) : 0;
     }
   }
   ApplyFrame(mCurrentFrame);
@@ -80,12 +87,6 @@ void TCadrImage::SetAngle(float radians) {
     mImage.SetRotationCentre(std::trunc(p.mSourceX + p.mSourceW * 0.5f),
                              std::trunc(p.mSourceY + p.mSourceH * 0.5f));
   }
-}
-
-int32_t TCadrImage::ClampedStartFrame() const {
-  int32_t last = static_cast<int32_t>(mFrames.size()) - 1;
-  if (mStartFrame > last) return last < 0 ? 0 : last;
-  return mStartFrame < 0 ? 0 : mStartFrame;
 }
 
 void TCadrImage::ApplyFrame(int32_t i) {
@@ -103,7 +104,7 @@ void TCadrImage::ApplyFrame(int32_t i) {
 void TCadrImage::Restart(int32_t loops) {
   if (mFrames.empty()) return;
   mFinished = false;
-  mCurrentFrame = ClampedStartFrame();
+  mCurrentFrame = mStartFrame;
   mElapsed = 0.0f;
   ApplyFrame(mCurrentFrame);
   mLoops = loops;
@@ -125,12 +126,9 @@ bool TCadrImage::LoadState(TBaseBuffer& buffer) {
   int32_t frame = buffer.ReadInt32();
   int32_t loopsDone = buffer.ReadInt32();
   int32_t loops = buffer.ReadInt32();
+  // Any frame is kept as saved: applying one checks it against the frames, and the play counts
+  // on from it without overflow.
   if (buffer.ReadPastEnd()) return false;
-  if (playing && (frame < 0 || static_cast<size_t>(frame) >= mFrames.size())) {
-    GetLog()->Print("frame animation state names frame %d of %u", frame,
-                    static_cast<unsigned>(mFrames.size()));
-    return false;
-  }
   mPlaying = playing;
   mElapsed = elapsed;
   mCurrentFrame = frame;
@@ -184,7 +182,9 @@ void TCadrImage::SetFrames(int32_t count, int32_t frameWidth, int32_t frameHeigh
   mPlaying = false;
   mFinished = false;
   BuildFrames(count);
-  mCurrentFrame = ClampedStartFrame();
+  // The start frame as written: one outside the frames applies no rectangle (the frame check
+  // keeps the table's bounds) until the play counts on to a frame there is.
+  mCurrentFrame = mStartFrame;
   ApplyFrame(mCurrentFrame);
 }
 

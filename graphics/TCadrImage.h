@@ -61,7 +61,7 @@ class TCadrImage : public DrawObject {
   float GetAngle() override { return mImage.GetAngle(); }
 
   using DrawObject::Restart;
-  // False when the record is damaged (cut short, or a frame that is not on the sheet).
+  // False when the record is damaged (cut short); any frame is kept.
   virtual bool LoadState(TBaseBuffer& buffer);
   // Plays from the start frame; loops -1 plays without end. Nothing without frames.
   virtual void Restart(int32_t loops);
@@ -93,8 +93,6 @@ class TCadrImage : public DrawObject {
   TFrameGrid mFrames;
 
  protected:
-  // The start frame within the frames there are.
-  int32_t ClampedStartFrame() const;
   // Frames a row: the texture's width (or "tw" without one) over the frame width, at least 1.
   int64_t SheetColumns();
   void ApplyFrame(int32_t i);

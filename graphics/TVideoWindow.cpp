@@ -96,8 +96,11 @@ float TVideoWindow::OpenFromBytes(std::string bytes, const std::string& nameForL
   mTargetTime = 0.0f;
   mPPChange = 0;
   if (!ReadHeaders()) {
-    // Nothing of a stream that cannot play is kept: the window has no picture size either.
-    Close();
+    // Nothing plays: Advance does nothing and no frame is ever decoded. What the headers read so
+    // far told (the picture's size) is kept, but for a frame too large to be decoded.
+    if (mDec->info.frame_width > kMaxFrameSide || mDec->info.frame_height > kMaxFrameSide) mDec->Reset();
+    std::string().swap(mFileData);
+    mReadPos = 0;
     mHasData = false;
     GetLog()->Print("video %s has no playable Theora stream", mFileName.c_str());
     return 0.0f;

@@ -37,7 +37,8 @@ class TVideoWindow {
   void SetLoopLimit(int limit) { mLoopLimit = limit; }
 
   // Frames per second of the stream, or 0 when the file cannot be read or holds no playable
-  // Theora stream.
+  // Theora stream; then nothing plays, and the picture size of the headers read before the
+  // damage (if any) is kept.
   float Open(const std::string& name);
   // The same on bytes already in memory (the file loader and the fuzz target use it).
   float OpenFromBytes(std::string bytes, const std::string& nameForLog);

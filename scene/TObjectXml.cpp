@@ -104,12 +104,9 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
   mHintExecuter = FindExecuter(hintExe);
 
   // Clicks, hit test and visibility.
+  // Kept as written: a type other than 1, 2, 4 and 5 places the object as 0 does, and the saved
+  // state holds the number as read.
   mDrawType = XmlGetInt(e, "drawtype", mDrawType);
-  if (mDrawType < 0 || mDrawType > 5) {
-    // Any other number places the object as 0 does; the saved state holds only the six.
-    SceneDebugLog("object %s: drawtype %d unknown, 0 used", mName.c_str(), mDrawType);
-    mDrawType = 0;
-  }
   mMaxClicks = XmlGetInt(e, "maxclicks", kNoLimit);
   mMaxClicksTool = XmlGetInt(e, "maxclickstool", kNoLimit);
   mFreezeClicks = XmlGetInt(e, "freezeclicks", kNoLimit, "fc");

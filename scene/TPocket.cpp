@@ -69,9 +69,10 @@ void TPocket::LoadFromXml(const TiXmlElement* element) {
   mStartY = XmlGetFloat(element, "starty", FLT_MAX);
   mAppearTime = XmlGetFloat(element, "appeartime", 0.3f);
   mDisappearTime = XmlGetFloat(element, "disappeartime", 0.3f);
-  // Hostile times would never end (or run backwards): they show and hide at once.
-  if (!(mAppearTime >= 0.0f && mAppearTime < 3600.0f)) mAppearTime = 0.0f;
-  if (!(mDisappearTime >= 0.0f && mDisappearTime < 3600.0f)) mDisappearTime = 0.0f;
+  // A negative time would run the animation backwards: it shows and hides at once. Any other
+  // time is animated over as written, however long.
+  if (mAppearTime < 0.0f) mAppearTime = 0.0f;
+  if (mDisappearTime < 0.0f) mDisappearTime = 0.0f;
 }
 
 void TPocket::LoadObjectsResources(int arg) {

@@ -116,7 +116,8 @@ void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
     if (gWindowCalls->setFullscreen(mWindow, 0) != 0) GetLog()->Print("Error SDL_SetWindowFullscreen");
     GetLog()->Print("END SDL_SetWindowFullscreen = %d", static_cast<int>(GetTicks() - start));
     GetLog()->Print("SDL_SetWindowSize  w = %d   h= %d ", width, height);
-    SDL_ClearError();
+    // The error text is cleared once, before the mode is set: a failed mode or full-screen
+    // call is told by the "ERROR: " line too.
     SDL_SetWindowSize(mWindow, width, height);
     const char* error = SDL_GetError();
     if (error && *error) GetLog()->Print("ERROR: %s", error);

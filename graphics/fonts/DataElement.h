@@ -1,5 +1,6 @@
 // The values of the font descriptor language: single tokens and parenthesised lists of values.
-// A list owns its items; Duplicate makes a deep copy owned by the caller.
+// A list owns its items; Duplicate makes a deep copy owned by the caller. Copying and deleting
+// a list take no call stack for its depth.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
@@ -9,19 +10,24 @@
 
 namespace {
 
-// Counts the values of a tree and its list depth (a token 0, a list one more than its deepest
-// item). Recursion is bounded: every stored or split value respects the nesting bound.
-void Measure(const DataElement& value, long& count, int& depth) {
-  ++count;
-  depth = 0;
-  if (!value.IsList()) return;
-  int deepest = 0;
-  for (const DataElement* item : static_cast<const ListDataElement&>(value).mItems) {
-    int itemDepth = 0;
-    Measure(*item, count, itemDepth);
-    if (itemDepth > deepest) deepest = itemDepth;
+// What a copy of the tree costs, in values: each list and token one, and a token's characters
+// as many more as their bytes weigh in values (a long token copied again and again costs what it
+// takes). Walked with a list of its own: a tree may be as deep as it was written.
+long Measure(const DataElement& value) {
+  long count = 0;
+  std::vector<const DataElement*> pending{&value};
+  while (!pending.empty()) {
+    const DataElement* item = pending.back();
+    pending.pop_back();
+    if (item->IsList()) {
+      ++count;
+      for (const DataElement* inner : static_cast<const ListDataElement*>(item)->mItems) pending.push_back(inner);
+    } else {
+      const size_t chars = static_cast<const SingleDataElementW*>(item)->mText.size();
+      count += DescParserW::ValuesForBytes(chars * sizeof(wchar_t));
+    }
   }
-  depth = deepest + 1;
+  return count;
 }
 
 bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L','; }
@@ -49,13 +55,15 @@ void DescParserW::SetDefine(const std::wstring& name, DataElement* value) {
   slot = value;
 }
 
-bool DescParserW::ChargeElements(const DataElement& value, int depthAbove) {
-  long count = 0;
-  int depth = 0;
-  Measure(value, count, depth);
-  if (depthAbove + depth > kMaxListDepth) return Error(L"List Too Deep");
-  return ChargeCount(count);
+long DescParserW::ValuesForBytes(size_t bytes) {
+  const size_t value = sizeof(SingleDataElementW);
+  const size_t values = bytes / value + (bytes % value != 0 ? 1 : 0);
+  return values < 1 ? 1 : (values > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(values));
 }
+
+bool DescParserW::ChargeElements(const DataElement& value) { return ChargeCount(Measure(value)); }
+
+bool DescParserW::ChargeBytes(size_t bytes) { return ChargeCount(ValuesForBytes(bytes)); }
 
 bool DescParserW::ChargeCount(long count) {
   if (count > mElementBudget - mCreatedElements) return Error(L"Descriptor Too Large");
@@ -220,17 +228,16 @@ bool DescParserW::ExecuteCommand(const std::wstring& text) {
 
 bool DescParserW::SplitCommand(const std::wstring& text, ListDataElement& list, bool nested,
                                size_t& position) {
-  return Split(text, list, nested, position, nested ? 1 : 0);
-}
-
-bool DescParserW::Split(const std::wstring& text, ListDataElement& list, bool nested, size_t& position,
-                        int depth) {
+  // The lists opened and not yet closed, innermost last; the splitting state is the same at every
+  // level (a list opens and closes only outside quotes and escapes, and no token is current
+  // after either), so one set serves them all.
+  std::vector<ListDataElement*> open{&list};
   bool escape = false, singleQuote = false, doubleQuote = false;
   SingleDataElementW* token = nullptr;
   const auto append = [&](wchar_t c) {
     if (!token) {
       token = new SingleDataElementW();
-      list.mItems.push_back(token);
+      open.back()->mItems.push_back(token);
       ++mCreatedElements;
     }
     token->mText.push_back(c);
@@ -253,15 +260,19 @@ bool DescParserW::Split(const std::wstring& text, ListDataElement& list, bool ne
     } else if (singleQuote || doubleQuote) {
       append(c);
     } else if (c == L')') {
+      if (open.size() > 1) {
+        open.pop_back();
+        token = nullptr;
+        continue;
+      }
       if (nested) return true;
       return Error(L"Unexpected List End");
     } else if (c == L'(') {
       if (token) return Error(L"Unexpected List Start");
-      if (depth + 1 > kMaxListDepth) return Error(L"List Too Deep");
       ListDataElement* inner = new ListDataElement();
-      list.mItems.push_back(inner);
+      open.back()->mItems.push_back(inner);
       ++mCreatedElements;
-      if (!Split(text, *inner, true, position, depth + 1)) return false;
+      open.push_back(inner);
     } else if (IsSeparator(c)) {
       token = nullptr;
     } else {
@@ -270,7 +281,7 @@ bool DescParserW::Split(const std::wstring& text, ListDataElement& list, bool ne
   }
   if (singleQuote) return Error(L"Unterminated Single Quotes");
   if (doubleQuote) return Error(L"Unterminated Double Quotes");
-  if (nested) return Error(L"Unterminated List");
+  if (nested || open.size() > 1) return Error(L"Unterminated List");
   return true;
 }
 
@@ -293,42 +304,67 @@ std::wstring DescParserW::Unquote(const std::wstring& token) {
 }
 
 std::wstring DescParserW::ToString(const DataElement& value) {
-  if (!value.IsList()) return static_cast<const SingleDataElementW&>(value).mText;
-  std::wstring out = L"(";
-  const auto& items = static_cast<const ListDataElement&>(value).mItems;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += L", ";
-    out += ToString(*items[i]);
+  // Each step writes a value, or a list's closing parenthesis (a null entry); a list's items are
+  // written before what follows it.
+  std::wstring out;
+  std::vector<std::pair<const DataElement*, bool>> pending{{&value, false}};  // value, comma first
+  while (!pending.empty()) {
+    const DataElement* item = pending.back().first;
+    const bool comma = pending.back().second;
+    pending.pop_back();
+    if (comma) out += L", ";
+    if (!item) {
+      out += L")";
+      continue;
+    }
+    if (!item->IsList()) {
+      out += static_cast<const SingleDataElementW*>(item)->mText;
+      continue;
+    }
+    out += L"(";
+    pending.emplace_back(nullptr, false);
+    const auto& items = static_cast<const ListDataElement*>(item)->mItems;
+    for (size_t i = items.size(); i-- > 0;) pending.emplace_back(items[i], i > 0);
   }
-  out += L")";
   return out;
 }
 
 bool DescParserW::ResolveList(const ListDataElement& source, ListDataElement& target) {
-  return Resolve(source, target, 1);
-}
-
-bool DescParserW::Resolve(const ListDataElement& source, ListDataElement& target, int depth) {
   target.Clear();
-  for (const DataElement* item : source.mItems) {
+  // The lists being copied, outermost first, each with the copy it fills and the next item to
+  // copy: items are copied in the order they are written, a list's items before what follows it.
+  struct Level {
+    const ListDataElement* from;
+    ListDataElement* into;
+    size_t next;
+  };
+  std::vector<Level> open{{&source, &target, 0}};
+  while (!open.empty()) {
+    Level& level = open.back();
+    if (level.next == level.from->mItems.size()) {
+      open.pop_back();
+      continue;
+    }
+    const DataElement* item = level.from->mItems[level.next++];
+    ListDataElement* into = level.into;
     if (item->IsList()) {
       ListDataElement* inner = new ListDataElement();
-      target.mItems.push_back(inner);
-      if (!Resolve(static_cast<const ListDataElement&>(*item), *inner, depth + 1)) return false;
+      into->mItems.push_back(inner);
+      open.push_back(Level{static_cast<const ListDataElement*>(item), inner, 0});
       continue;
     }
     const std::wstring& text = static_cast<const SingleDataElementW*>(item)->mText;
     if (!text.empty() && (text[0] == L'\'' || text[0] == L'"')) {
-      target.mItems.push_back(new SingleDataElementW(Unquote(text)));
+      into->mItems.push_back(new SingleDataElementW(Unquote(text)));
     } else if (IsLiteral(text)) {
-      target.mItems.push_back(new SingleDataElementW(text));
+      into->mItems.push_back(new SingleDataElementW(text));
     } else {
       const DataElement* value = GetDefine(text);
       if (!value) return Error(L"Unable to Dereference \"" + text + L"\"");
-      if (!ChargeElements(*value, depth)) return false;
+      if (!ChargeElements(*value)) return false;
       DataElement* copy = value->Duplicate();
       if (!copy) return false;
-      target.mItems.push_back(copy);
+      into->mItems.push_back(copy);
     }
   }
   return true;
@@ -356,6 +392,8 @@ bool DescParserW::GetStringList(const DataElement& element, std::vector<std::wst
     const DataElement* value = GetDefine(text);
     if (!value) return Error(L"Unable to Dereference \"" + text + L"\"");
     if (!value->IsList()) return false;
+    // The texts are copied out of the define: they cost what a copy of it costs.
+    if (!ChargeElements(*value)) return false;
     items = static_cast<const ListDataElement*>(value);
   } else {
     if (!ResolveList(static_cast<const ListDataElement&>(element), resolved)) return false;
@@ -376,7 +414,7 @@ bool DescParserW::GetList(const DataElement& element, ListDataElement& out) {
   if (element.IsList()) return ResolveList(static_cast<const ListDataElement&>(element), out);
   const DataElement* value = GetDefine(static_cast<const SingleDataElementW&>(element).mText);
   if (!value || !value->IsList()) return false;
-  if (!ChargeElements(*value, 0)) return false;
+  if (!ChargeElements(*value)) return false;
   out.Assign(static_cast<const ListDataElement&>(*value));
   return true;
 }

@@ -4,12 +4,16 @@
 // command to HandleCommand, which a subclass supplies. It keeps the file's named values
 // (defines) and offers the typed argument readers that command handlers use.
 //
-// Descriptors may be hostile: lists nest at most kMaxListDepth deep (splitting and copying
-// recurse once per level), and one file may create at most kMaxCreatedElements values (split or
-// copied from defines) beyond one for each byte of the file, so no descriptor can exhaust the stack, or take
-// memory or time out of proportion to its size. A file past a bound fails like a malformed command.
+// Descriptors may be hostile: lists nest as deep as they are written (splitting, copying and
+// deleting keep their place in lists of their own, not on the call stack), and one file may
+// create at most kMaxCreatedElements values (split or copied from defines; a long token copied
+// counts as many values as its characters weigh, and what a font makes of the commands is
+// charged the same way) beyond one for each byte of the file, so no descriptor can exhaust the
+// stack, or take memory or time out of proportion to its size. A file past the budget fails like
+// a malformed command.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -21,7 +25,6 @@ class DescParserW {
  public:
   // Option bit 0: a semicolon outside quotes ends a command.
   static const uint8_t kSemicolonEndsCommand = 1;
-  static const int kMaxListDepth = 32;
   static const long kMaxCreatedElements = 1000000;
 
   DescParserW() = default;
@@ -53,10 +56,14 @@ class DescParserW {
 
   // Stores a value under the upper-case form of the name, deleting what was stored there.
   void SetDefine(const std::wstring& name, DataElement* value);
-  // Takes the cost of values about to be copied from the budget of this parse; false (with a
-  // message) when the budget or the nesting bound would be passed.
-  bool ChargeElements(const DataElement& value, int depthAbove);
+  // Takes the cost of values about to be copied (or of memory about to be taken, in values of
+  // its weight) from the budget of this parse; false (with a message) when the budget would be
+  // passed.
+  bool ChargeElements(const DataElement& value);
+  bool ChargeBytes(size_t bytes);
   bool ChargeCount(long count);
+  // How many values the bytes weigh (a token's size each, rounded up; at least one).
+  static long ValuesForBytes(size_t bytes);
 
   const std::wstring& GetLastError() const { return mLastError; }
   int GetCommandLine() const { return mCommandLine; }
@@ -69,8 +76,6 @@ class DescParserW {
   std::map<std::wstring, DataElement*> mDefines;
 
  private:
-  bool Split(const std::wstring& text, ListDataElement& list, bool nested, size_t& position, int depth);
-  bool Resolve(const ListDataElement& source, ListDataElement& target, int depth);
   bool EndCommand();
 
   long mCreatedElements = 0;

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Bounds that keep a hostile descriptor from taking unbounded memory: a real font has a few
-// layers of a few glyph pages each and kerning rows for a few hundred characters.
-const size_t kMaxLayers = 64;
-const int kMaxGlyphPages = 2048;
-const int kMaxKerningRows = 8192;
-
 enum Command {
   kDefine,
   kCreateHorzSpanRectList,
@@ -156,8 +150,8 @@ CharData* FontData::MakeGlyph(FontLayer& layer, wchar_t character) {
   const unsigned code = static_cast<unsigned>(character) & 0xFFFFu;
   std::unique_ptr<FontLayer::GlyphPage>& page = layer.mGlyphPages[code >> 8];
   if (!page) {
-    if (mGlyphPageCount >= kMaxGlyphPages) return nullptr;
-    ++mGlyphPageCount;
+    // A page is paid for from the descriptor's budget, as much as it weighs.
+    if (!ChargeBytes(sizeof(FontLayer::GlyphPage))) return nullptr;
     page.reset(new FontLayer::GlyphPage());
   }
   return &(*page)[code & 0xFF];
@@ -211,7 +205,12 @@ bool FontData::HandleCommand(const ListDataElement& command) {
 bool FontData::AddLayer(const DataElement& nameElement, const FontLayer* source) {
   const std::wstring* nameText = TokenText(nameElement);
   if (!nameText) return Error(kWrongType);
-  if (mLayers.size() >= kMaxLayers) return Error(L"Too Many Layers");
+  // A layer is paid for from the descriptor's budget, with the tags it copies.
+  size_t bytes = sizeof(FontLayer);
+  if (source)
+    for (const auto* tags : {&source->mRequiredTags, &source->mExcludedTags})
+      for (const std::wstring& tag : *tags) bytes += sizeof(std::wstring) + tag.size() * sizeof(wchar_t);
+  if (!ChargeBytes(bytes)) return false;
   const std::wstring name = ToUpperW(*nameText);
   mLayers.emplace_back(new FontLayer());
   if (source) mLayers.back()->CopySettingsFrom(*source);
@@ -291,8 +290,10 @@ bool FontData::SetKerningPairs(FontLayer& layer, const std::vector<std::wstring>
     if (!layer.GetPage(first)) return true;  // this and every later pair take no effect
     CharData& glyph = *layer.FindGlyphForEdit(first);
     if (!glyph.GetKerningRow(second >> 8)) {
-      if (mKerningRowCount >= kMaxKerningRows) return Error(L"Font Too Large");
-      ++mKerningRowCount;
+      // A row, and the places the glyph's list of rows grows by, are paid for from the
+      // descriptor's budget.
+      const size_t places = glyph.mKerningRows.size() > (second >> 8) ? 0 : (second >> 8) + 1 - glyph.mKerningRows.size();
+      if (!ChargeBytes(sizeof(CharData::KerningRow) + places * sizeof(glyph.mKerningRows[0]))) return false;
     }
     glyph.MakeKerningRow(second >> 8)[second & 0xFF] = static_cast<int8_t>(values[i] & 0xFF);
   }
@@ -323,7 +324,7 @@ bool FontData::RunCommand(int command, const ListDataElement& args) {
         }
         value = list;
       } else if (const DataElement* named = GetDefine(*TokenText(*a[2]))) {
-        if (!ChargeElements(*named, 0)) return false;
+        if (!ChargeElements(*named)) return false;
         value = named->Duplicate();
       } else {
         value = a[2]->Duplicate();
@@ -338,8 +339,8 @@ bool FontData::RunCommand(int command, const ListDataElement& args) {
         return Error(kWrongType);
       // One value charged a rectangle, its four numbers with it: a width written in the command
       // (a digit and a separator at least) is charged once as it is split and once here, within
-      // the file's one a byte; widths named by a define, which cost nothing to name again, still
-      // cannot make values without bound.
+      // the file's one a byte; widths named by a define are charged as they are read and again
+      // here, so naming them again and again cannot make values without bound.
       if (!ChargeCount(static_cast<long>(widths.size()) + 1)) return false;
       ListDataElement* list = new ListDataElement();
       uint32_t x = static_cast<uint32_t>(ints[0]);  // wraps instead of overflowing

@@ -104,11 +104,8 @@ class FontData : public DescParserW {
   std::string mDescriptorPath;
 
  private:
-  int mGlyphPageCount = 0;
-  int mKerningRowCount = 0;
-
-  // The glyph of the character, making its page when it is missing; null when the font has
-  // reached its bound of glyph pages.
+  // The glyph of the character, making its page when it is missing; null when the descriptor's
+  // budget cannot pay for the page.
   CharData* MakeGlyph(FontLayer& layer, wchar_t character);
   bool RunCommand(int command, const ListDataElement& args);
   bool AddLayer(const DataElement& nameElement, const FontLayer* source);

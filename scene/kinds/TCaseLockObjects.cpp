@@ -47,10 +47,12 @@ bool TSlideImageRotator::SetImageIndex(int32_t index) {
 
 bool TSlideImageRotator::StartRoll() {
   if (mRotating) return false;
-  int32_t next = mCurImage + 1;
+  // Counted on in 64 bits: a wheel at the largest index wraps to the first picture as any
+  // wheel past its last picture does.
+  const int64_t next = static_cast<int64_t>(mCurImage) + 1;
   float y = static_cast<float>(mVisRect[1]);
   if (next < mImageCount) {
-    mCurImage = next;
+    mCurImage = static_cast<int32_t>(next);
     mRoll.Start(y, y + static_cast<float>(mVisRect[3]), mRollTime, true);
   } else {
     mCurImage = 0;

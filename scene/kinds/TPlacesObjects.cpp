@@ -63,8 +63,9 @@ bool AskChildrenInOrder(const TObject& handle, Ask ask) {
 
 // The places handles' keys.
 void LoadHandleKeys(const TiXmlElement* element, float& movingTime, bool& alignToCenter) {
+  // Kept as written: a glide takes the time's magnitude, so a negative time glides as fast as
+  // its positive, and 0 sets the picture down at once.
   movingTime = XmlGetFloat(element, "moving_time", 0.001f);
-  if (!std::isfinite(movingTime) || movingTime < 0.0f) movingTime = 0.001f;
   alignToCenter = XmlGetBool(element, "align_to_center", false);
 }
 

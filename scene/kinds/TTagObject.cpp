@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -54,15 +55,14 @@ TTagObject::TTagObject() {
   for (TTagCell& cell : mCells) cell.mListener = this;
 }
 
-bool TTagObject::IsValidTileList(const std::vector<TTileEntry>& entries) {
+bool TTagObject::IsDealableTileList(const std::vector<TTileEntry>& entries) {
   if (entries.size() != kCells) return false;
-  bool seen[kCells] = {};
+  bool namedWithheld = false, empty = false;
   for (const TTileEntry& e : entries) {
-    if (e.mValue < 0 || e.mValue >= kCells || seen[e.mValue]) return false;
-    if ((e.mValue == 0) != e.mFileName.empty()) return false;
-    seen[e.mValue] = true;
+    if (e.mValue == kWithheldValue && !e.mFileName.empty()) namedWithheld = true;
+    if (e.mValue == 0) empty = true;
   }
-  return true;
+  return namedWithheld && empty;
 }
 
 int TTagObject::CountInversions(const std::vector<TTileEntry>& entries) {
@@ -73,10 +73,39 @@ int TTagObject::CountInversions(const std::vector<TTileEntry>& entries) {
   return count;
 }
 
+bool TTagObject::CanShuffleChangeParity(const std::vector<TTileEntry>& entries) {
+  if (entries.size() != kCells) return false;
+  // Whether values i before j make an inversion.
+  const auto inverted = [](int32_t i, int32_t j) { return j != 0 && j < i; };
+  // The shuffle reaches every order of the entries outside the withheld cell and the last one,
+  // and any two orders are joined by exchanges of neighbours in that run of cells (cells 2 and 4
+  // are neighbours there, the withheld tile between them). The count's parity is the same for
+  // every order exactly when no such exchange of two different values changes it.
+  std::vector<int32_t> values;
+  for (int k = 0; k < kCells; ++k) {
+    if (k == kWithheldCell || k == kCells - 1) continue;
+    const int32_t v = entries[static_cast<size_t>(k)].mValue;
+    if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+  }
+  const int32_t withheld = entries[kWithheldCell].mValue;
+  for (size_t a = 0; a < values.size(); ++a)
+    for (size_t b = a + 1; b < values.size(); ++b) {
+      const int32_t x = values[a], y = values[b];
+      // x, y side by side, exchanged: only their own pair changes.
+      const int pair = static_cast<int>(inverted(x, y)) + static_cast<int>(inverted(y, x));
+      if (pair % 2 != 0) return true;
+      // x in cell 2 and y in cell 4, exchanged: their pairs with the withheld tile change too.
+      const int across = pair + static_cast<int>(inverted(x, withheld)) + static_cast<int>(inverted(withheld, y)) +
+                         static_cast<int>(inverted(y, withheld)) + static_cast<int>(inverted(withheld, x));
+      if (across % 2 != 0) return true;
+    }
+  return false;
+}
+
 void TTagObject::Shuffle(std::vector<TTileEntry>& entries) {
-  if (!IsValidTileList(entries)) return;
-  // With a valid list both parities come up, so this ends; the cap only guards the loop.
-  for (int attempt = 0; attempt < 1000; ++attempt) {
+  if (!IsDealableTileList(entries)) return;
+  bool parityCanChange = false;
+  for (bool first = true;; first = false) {
     for (size_t k = 1; k < entries.size(); ++k) {
       size_t j = static_cast<size_t>(DrawBelow(static_cast<int>(k) + 1));
       if (j != k) std::swap(entries[k], entries[j]);
@@ -92,6 +121,10 @@ void TTagObject::Shuffle(std::vector<TTileEntry>& entries) {
         break;
       }
     if (CountInversions(entries) % 2 == 0) return;
+    // Repeated values can make every order's count odd: shuffling again would never end, so
+    // such a list is dealt as this shuffle left it.
+    if (first) parityCanChange = CanShuffleChangeParity(entries);
+    if (!parityCanChange) return;
   }
 }
 
@@ -123,10 +156,9 @@ void TTagObject::LoadFromXml(const TiXmlElement* element, const std::string& fol
     mCells[k].mTarget = k + 1;
   }
   mCells[kCells - 1].mTarget = 0;
-  if (!IsValidTileList(entries)) {
-    SceneDebugLog(
-        "tag_object %s: the tiles must be 16, values 1..15 with pictures and one 0 without; none dealt",
-        mName.c_str());
+  if (!IsDealableTileList(entries)) {
+    SceneDebugLog("tag_object %s: the tiles must be 16, with a 13 that has a picture and a 0; none dealt",
+                  mName.c_str());
     return;
   }
   Shuffle(entries);

@@ -5,8 +5,10 @@
 // until the object is unlocked. The deal is a random, solvable shuffle.
 //
 // Description: "move_sound"; up to 16 "pos" children (x, y: cell centres, row by row); exactly
-// 16 "image" children ("val" 1..15 once each with a "filename", and one "val" 0 without).
-// Any other tile list is logged and no tiles are dealt.
+// 16 "image" children ("val" 1..15 once each with a "filename", and one "val" 0 without). A
+// list of other values (repeated, outside 1..15, a 0 with a picture or a tile without) is dealt
+// all the same; only a list not of 16 entries, without a 13 that has a picture or without a 0
+// is logged and no tiles are dealt.
 //
 // Saved after the common block: stage (int32), withheld-tile shown (u8), then per cell a
 // nested buffer: value (int32) and, for a tile, its texture name (string), centre x, y
@@ -71,11 +73,16 @@ class TTagObject : public TObject, public TTagListener {
   void OnTileMoved() override;
   bool IsSolved() const;
   void OnWin();
-  // Shuffles a valid list (see IsValidTileList) into a solvable deal.
+  // Shuffles a list that can be dealt (see IsDealableTileList) until its inversion count is
+  // even; a list whose every order has an odd count (repeated values can make one) is dealt as
+  // its first shuffle leaves it.
   static void Shuffle(std::vector<TTileEntry>& entries);
-  // 16 entries: values 1..15 once each with a file name, one 0 without.
-  static bool IsValidTileList(const std::vector<TTileEntry>& entries);
+  // 16 entries, one of value 13 with a file name and one of value 0; any values besides.
+  static bool IsDealableTileList(const std::vector<TTileEntry>& entries);
   static int CountInversions(const std::vector<TTileEntry>& entries);
+  // For a shuffled list (13 in the withheld cell, 0 last): whether another order of the entries
+  // outside those two cells has an inversion count of the other parity.
+  static bool CanShuffleChangeParity(const std::vector<TTileEntry>& entries);
   // The first empty neighbour of (row, col) in the order above, below, left, right; false
   // when there is none.
   bool FindEmptyNeighbour(int row, int col, int& outRow, int& outCol) const;

@@ -17,8 +17,6 @@ const double kWholeFloatEnd = 16777216.0;
 // drawn over, in whole targets.
 const double kCellsPerTargetUnit = 2.0;
 const double kTargetsDrawnOver = 64.0;
-// Scales past this are treated as it when bounding the work (the description bounds far lower).
-const double kLargestScale = 10000.0;
 
 struct AxisCell {
   float mFrom, mTo;
@@ -120,9 +118,11 @@ UVReach TUVObject::ReachOnTarget(const StaticImage& image, float w, float h, flo
       yLo = std::min(yLo, dy);
       yHi = std::max(yHi, dy);
     }
-  double sx = std::fabs(static_cast<double>(image.mScaleX)), sy = std::fabs(static_cast<double>(image.mScaleY));
-  if (!(sx <= kLargestScale)) sx = kLargestScale;
-  if (!(sy <= kLargestScale)) sy = kLargestScale;
+  // Every piece is drawn at the picture's own scale, however large: the reach is worked out with
+  // it (in double, where even the largest float scale times a window's size stays finite). A
+  // scale that is not a number gives a piece no size: nothing of it shows.
+  const double sx = std::fabs(static_cast<double>(image.mScaleX)), sy = std::fabs(static_cast<double>(image.mScaleY));
+  if (std::isnan(sx) || std::isnan(sy)) return reach;
   // A piece lies from its point along the window's axes, over its size times the scale, when it
   // turns as the window does about its own corner; otherwise anywhere within its reach around
   // its point.

@@ -90,8 +90,9 @@ void TVideoObject::OpenMovie(const std::string& file, bool stretch, int32_t loop
   mClickDelayRemaining = 0.0f;
   // A file that cannot be read has the rate 0. The object's own "fps" stands in for the file's;
   // only a rate of 0 leaves the movie shut. Any other rate sets the frame time: a negative one
-  // takes a frame at every update. A movie that could not be read has no picture, so no frame
-  // texture is made for it below.
+  // takes a frame at every update. A movie whose headers are damaged never gives a frame, but
+  // keeps the picture size they told (none when even the first could not be read, and then no
+  // frame texture is made below); nothing is drawn without a frame.
   const float fileRate = mVideo->Open(file);
   const float rate = mFps != 0.0f ? mFps : fileRate;
   if (rate == 0.0f) {

@@ -45,8 +45,8 @@ int32_t ToInt(const std::string& text) {
 
 void TWeightPartObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
+  // Kept as written: only 0 sets no limit, and a plate of a negative limit is always full.
   mMaxObj = XmlGetInt(element, "maxobj", 2);
-  if (mMaxObj < 0) mMaxObj = 0;
   mPlateX = static_cast<float>(XmlGetInt(element, "platex", 0));
   mPlateY = static_cast<float>(XmlGetInt(element, "platey", 0));
   mPlateW = static_cast<float>(XmlGetInt(element, "platew", 0));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -381,6 +383,44 @@ TEST_F(FrameLoopTest, EveryResizeIsPutBackAndCentredButARefusedSizeOnlyOnce) {
       EXPECT_EQ(x, 10);
       EXPECT_EQ(y, 20);
     }
+  }
+}
+
+namespace {
+// A window system that refuses full screen, and leaving it, with a message of its own.
+struct RefusingWindowSystem {
+  static const char* message;
+  static int SetFullscreen(SDL_Window*, uint32_t) { return SDL_SetError("%s", message); }
+  static bool Pointer(SDL_Window*, int*, int*, int*, int*) { return false; }
+  static int Warp(int, int) { return 0; }
+};
+const char* RefusingWindowSystem::message = "";
+}  // namespace
+
+// The error text is cleared once, before the display mode is set: a full-screen call that fails
+// on the way to the windowed size is told by the "ERROR: " line after the size is set.
+TEST_F(FrameLoopTest, AFailedFullScreenCallIsToldByTheErrorLine) {
+  static const TWindowCalls calls = {RefusingWindowSystem::SetFullscreen, RefusingWindowSystem::Pointer,
+                                     RefusingWindowSystem::Warp};
+  SetSettingsFactory(&MakeWindowedSettings);
+  Start();
+  ASSERT_NE(GetPlatform(), nullptr);
+  SetWindowCalls(&calls);
+  for (const char* message : {"the window system said no", "100% refused: %s %d"}) {
+    SCOPED_TRACE(message);
+    RefusingWindowSystem::message = message;
+    const size_t before = LogLines().size();
+    GetPlatform()->ApplyDisplayMode(800, 600, false);
+    std::vector<std::string> lines = LogLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
+    const auto refused = std::find(lines.begin(), lines.end(), "Error SDL_SetWindowFullscreen");
+    const auto size = std::find(lines.begin(), lines.end(), "SDL_SetWindowSize  w = 800   h= 600 ");
+    const auto error = std::find(lines.begin(), lines.end(), std::string("ERROR: ") + message);
+    ASSERT_NE(refused, lines.end());
+    ASSERT_NE(size, lines.end());
+    ASSERT_NE(error, lines.end());
+    EXPECT_LT(refused, size);
+    EXPECT_LT(size, error);
   }
 }
 

@@ -402,13 +402,77 @@ TEST_F(SettingsTest, ANewPlayerNeverTakesTheIdOfFilesOnDisk) {
   ASSERT_TRUE(old.LoadFromFile("user:user1"));
   EXPECT_EQ(old.mModes[0].mTotalPoints, 4321);
 
-  // Past the last id on file the lowest free id is taken, still not one with files: here
-  // user1, user2_main, 3/, user4_bonus and the new player's 5/ and user5 are on disk.
+  // Ids are 16-bit on file: after 32767 comes -32768, still not one with files: here
+  // user-32768 and -32767/ are on disk.
+  WriteFileBytes(UserPath("user-32768"), "x");
+  fs::create_directory(UserPath("-32767"));
   TMySettings settings;
   settings.mLastUserId = 0x7FFF;
   settings.mUsers = {TUserRecord{2, "listed"}};
   settings.AddUser("Late");
-  EXPECT_EQ(settings.GetCurrentUserKey(), "6");
+  EXPECT_EQ(settings.GetCurrentUserKey(), "-32766");
+  EXPECT_EQ(ReadFileBytes(UserPath("user-32768")), "x");
+}
+
+// The last id is kept as stored (signed 16 bits), below the listed ids or not; a new player
+// gets the last id + 1, the id after 32767 being -32768 as the file holds it, passing over ids
+// listed or with files on disk. The new player's files and the file agree after a restart.
+TEST_F(SettingsTest, ANewPlayerGetsTheStoredLastIdPlusOne) {
+  const struct {
+    int lastId;
+    std::vector<int> listed;
+    std::vector<std::string> onDisk;
+    int newId;
+  } cases[] = {
+      {3, {7}, {}, 4},
+      {0, {}, {}, 1},
+      {-5, {}, {}, -4},
+      {-1, {1}, {}, 0},
+      {-32768, {}, {}, -32767},
+      {32767, {}, {}, -32768},
+      {32767, {-32768, 5}, {}, -32767},
+      {32766, {32767}, {}, -32768},
+      {5, {}, {"user6", "7"}, 8},
+      {32767, {-32768}, {"user-32767_main", "-32766"}, -32765},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lastId);
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+      if (entry.path().filename() != "log.txt") fs::remove_all(entry.path());
+    for (const std::string& name : c.onDisk) {
+      if (name.rfind("user", 0) == 0)
+        WriteFileBytes(UserPath(name), "x");
+      else
+        fs::create_directory(UserPath(name));
+    }
+    Bytes bytes = Head(-1, c.lastId & 0xFFFF, static_cast<int>(c.listed.size()));
+    for (int id : c.listed) bytes.U16(id & 0xFFFF).Str("p" + std::to_string(id));
+    WriteFileBytes(SettingsPath(), bytes.WithCheck());
+
+    TMySettings settings;
+    ASSERT_TRUE(settings.LoadSettingsFile());
+    EXPECT_EQ(settings.mLastUserId, c.lastId);
+    ASSERT_TRUE(settings.SaveSettingsFile());
+    EXPECT_EQ(ReadFileBytes(SettingsPath()), bytes.WithCheck());  // written back as read
+    settings.AddUser("New");
+    const std::string key = std::to_string(c.newId);
+    EXPECT_EQ(settings.GetCurrentUserKey(), key);
+    EXPECT_EQ(settings.mLastUserId, c.newId);
+    EXPECT_TRUE(fs::is_directory(UserPath(key)));
+    EXPECT_TRUE(fs::exists(UserPath("user" + key)));
+    for (const std::string& name : c.onDisk) {
+      if (name.rfind("user", 0) == 0) {
+        EXPECT_EQ(ReadFileBytes(UserPath(name)), "x");
+      }
+    }
+
+    TMySettings reread;
+    ASSERT_TRUE(reread.LoadSettingsFile());
+    EXPECT_EQ(reread.mLastUserId, c.newId);
+    ASSERT_EQ(reread.GetUserCount(), static_cast<int>(c.listed.size()) + 1);
+    EXPECT_EQ(reread.mUsers.back().id, c.newId);
+    EXPECT_EQ(reread.GetCurrentUserKey(), key);
+  }
 }
 
 TEST_F(SettingsTest, PlayerIdsFromTheFileAreMadeUnique) {

@@ -95,18 +95,59 @@ TEST(CadrImagePlayTest, CountedPlayWrapsToFirstOrRestsOnLast) {
   EXPECT_TRUE(image.mPlaying);
 }
 
-TEST(CadrImagePlayTest, StartFrameOutOfRangeIsClamped) {
-  TCadrImage image;
-  image.mStartFrame = 7;
-  image.SetFrames(3, 8, 8, 0.1f);
-  EXPECT_EQ(image.mCurrentFrame, 2);
-  image.Restart(1);
-  EXPECT_EQ(image.mCurrentFrame, 2);
-  image.mStartFrame = -3;
-  image.Restart(1);
-  EXPECT_EQ(image.mCurrentFrame, 0);
-  EXPECT_FLOAT_EQ(image.mImage.mRenderParams.mSourceX, 0.0f);
-
+// "startcadr" is the frame the play starts on, as written: one outside the frames applies no
+// rectangle, and the play counts on from it (in 64 bits at the top of the range) to the frames
+// there are; a saved state holds it.
+TEST_F(CadrImageTest, StartFrameIsKeptAsWrittenAndThePlayCountsOnFromIt) {
+  WriteColourSheet("anim/sheet.png", 8);
+  const struct {
+    const char* written;
+    std::vector<int> frames;  // the frame on show after each update of 0.1 s, from the restart
+  } rows[] = {
+      {"0", {0, 1, 2, 0, 1}},
+      {"2", {2, 0, 1, 2, 0}},
+      {"7", {7, 0, 1, 2, 0}},
+      {"-3", {-3, -2, -1, 0, 1}},
+      {"-1", {-1, 0, 1, 2, 0}},
+      {"2147483647", {INT32_MAX, 0, 1, 2, 0}},
+      {"-2147483648", {INT32_MIN, INT32_MIN + 1, INT32_MIN + 2, INT32_MIN + 3, INT32_MIN + 4}},
+  };
+  const TestRgba colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.written);
+    TCadrImage image;
+    image.LoadFromXml(Parse((std::string("<o filename='sheet.png' x='10' y='12' frames='3' speed='0.1' cadrw='8' "
+                                         "cadrh='8' startcadr='") +
+                             row.written + "'/>")
+                                .c_str()),
+                      true, "anim/");
+    EXPECT_EQ(image.mStartFrame, row.frames[0]);
+    EXPECT_EQ(image.mCurrentFrame, row.frames[0]);
+    image.Restart(-1);
+    std::vector<int> seen{image.mCurrentFrame};
+    for (size_t i = 1; i < row.frames.size(); ++i) {
+      // Saved and read back into another image before every step: the play goes on as it was.
+      TBufferBin saved;
+      image.SaveState(saved);
+      TCadrImage copy;
+      copy.LoadFromXml(Parse("<o frames='3' speed='0.1' cadrw='8' cadrh='8' tw='32'/>"), false, "");
+      ASSERT_TRUE(copy.LoadState(saved)) << i;
+      EXPECT_EQ(copy.mCurrentFrame, image.mCurrentFrame);
+      image.Update(0.1f);
+      copy.Update(0.1f);
+      EXPECT_EQ(copy.mCurrentFrame, image.mCurrentFrame);
+      seen.push_back(image.mCurrentFrame);
+    }
+    EXPECT_EQ(seen, row.frames);
+    // A frame there is shows its own colour; one outside the frames leaves the picture as it was.
+    const int shown = row.frames.back();
+    mTarget->Clear(0, 0, 0, 255);
+    image.Draw(1.0f);
+    if (shown >= 0 && shown < 3) {
+      EXPECT_EQ(Pixel(12, 14), colours[shown]);
+    }
+    image.mImage.Unload();
+  }
   TCadrImage empty;
   empty.SetFrames(0, 8, 8, 0.1f);
   empty.Restart(1);  // nothing to play
@@ -136,24 +177,50 @@ TEST(CadrImageStateTest, SavedRecordIs17BytesAndRoundTrips) {
   EXPECT_FLOAT_EQ(copy.mImage.mRenderParams.mSourceX, 16.0f);
 }
 
-TEST(CadrImageStateTest, SavedFrameOutsideTheSheetIsADamagedRecord) {
-  TCadrImage image;
-  image.SetFrames(3, 8, 8, 0.1f);
+// Any saved frame is kept (applying a frame checks it against the frames); only a record cut
+// short is damaged. A play without frames rests where a counted play ends.
+TEST(CadrImageStateTest, SavedFrameOutsideTheSheetIsKeptAndOnlyACutRecordIsDamaged) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     bool ok;
+    int32_t frame;  // after the load
   };
   const Case cases[] = {
-      {"frame 9 of 3", {1, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, false},
-      {"negative frame", {1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0}, false},
-      {"cut short", {1, 0, 0, 0, 0, 1, 0, 0}, false},
-      {"stopped: the frame is not shown", {0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, true},
+      {"frame 9 of 3", {1, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, true, 9},
+      {"negative frame", {1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0}, true, -1},
+      {"the largest frame", {1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 1, 0, 0, 0}, true, INT32_MAX},
+      {"cut short", {1, 0, 0, 0, 0, 1, 0, 0}, false, 0},
+      {"stopped: the frame is not shown", {0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, true, 9},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCadrImage image;
+    image.SetFrames(3, 8, 8, 0.1f);
     TBufferBin buffer;
     for (uint8_t b : c.bytes) buffer.WriteByte(b);
-    EXPECT_EQ(image.LoadState(buffer), c.ok) << c.what;
+    EXPECT_EQ(image.LoadState(buffer), c.ok);
+    EXPECT_EQ(image.mCurrentFrame, c.frame);
+    if (!c.ok || !image.mPlaying) continue;
+    // One loop: the next frame of the three, or the end of the play past them.
+    image.Update(0.1f);
+    const bool within = c.frame >= -1 && c.frame < 2;
+    EXPECT_EQ(image.mPlaying, within);
+    EXPECT_EQ(image.mCurrentFrame, within ? c.frame + 1 : 0);
+  }
+  // Frames laid out for no count, a playing state read back: the play ends on the count less
+  // one, at the bottom of the range at most.
+  for (int32_t count : {0, -5, INT32_MIN}) {
+    SCOPED_TRACE(count);
+    TCadrImage image;
+    image.SetFrames(count, 8, 8, 0.1f);
+    image.mStayOnLast = true;
+    TBufferBin buffer;
+    for (uint8_t b : {1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}) buffer.WriteByte(b);
+    ASSERT_TRUE(image.LoadState(buffer));
+    image.Update(0.1f);
+    EXPECT_FALSE(image.mPlaying);
+    EXPECT_EQ(image.mCurrentFrame, count == INT32_MIN ? INT32_MIN : count - 1);
   }
 }
 

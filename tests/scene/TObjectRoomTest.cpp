@@ -32,6 +32,50 @@ class TObjectRoomTest : public RoomTest {
 };
 
 // The room names itself in the targets that name no room or pocket ("a" becomes "hall.a").
+// "drawtype" is kept as written: a type other than 1, 2, 4 and 5 places the object as 0 does,
+// and the room's saved state holds the int32 as read, through a save and a load.
+TEST_F(TObjectRoomTest, DrawTypeIsKeptAsWrittenAndPlacesAnyOtherTypeAsZero) {
+  const struct {
+    const char* written;
+    int32_t kept;
+    bool asZero;  // drawn from (x, y) as its corner
+  } rows[] = {
+      {"0", 0, true},          {"3", 3, true},
+      {"6", 6, true},          {"-1", -1, true},
+      {"2147483647", INT32_MAX, true}, {"-2147483648", INT32_MIN, true},
+      {"99999999999", INT32_MAX, true}, {"1", 1, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.written);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(LoadBox(std::string("drawtype=\"") + row.written + "\""), 0);
+    TObject* box = mRunner->GetRoom()->FindObject("box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->mDrawType, row.kept);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    // Placed by its corner the box covers (130, 65); centred on (100, 50) it does not.
+    EXPECT_EQ(Pixel(130, 65) == (TestRgba{200, 100, 0, 255}), row.asZero);
+    EXPECT_EQ(Pixel(90, 45) == (TestRgba{200, 100, 0, 255}), !row.asZero);
+    // The object's block: visible, alpha, three flags, then the draw type.
+    TBufferBin own;
+    box->SaveState(own);
+    ASSERT_GE(own.Data().size(), 12u);
+    int32_t saved = 0;
+    for (size_t i = 0; i < 4; ++i) saved |= static_cast<int32_t>(static_cast<uint32_t>(own.Data()[8 + i]) << (8 * i));
+    EXPECT_EQ(saved, row.kept);
+    // Read back into an object of another type, the room takes the type saved, and saves it
+    // again byte for byte.
+    ASSERT_EQ(Run("save a.bin"), 0) << mError;
+    box->mDrawType = 0;
+    ASSERT_EQ(Run("load a.bin\nsave b.bin\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine("state loaded ok"));
+    EXPECT_EQ(box->mDrawType, row.kept);
+    EXPECT_EQ(ReadFileBytes((mWork / "a.bin").string()), ReadFileBytes((mWork / "b.bin").string()));
+    EXPECT_EQ(Pixel(130, 65) == (TestRgba{200, 100, 0, 255}), row.asZero);
+  }
+}
+
 TEST_F(TObjectRoomTest, ClicksCountUpToTheLimit) {
   ASSERT_EQ(LoadBox(R"(maxclicks="2" uac="a;b;c")"), 0);
   ASSERT_EQ(Run("click 110 55\nclick 110 55\nclick 110 55\n"), 0) << mError;

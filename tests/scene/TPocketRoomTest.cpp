@@ -69,6 +69,42 @@ TEST_F(PocketRoomTest, APocketOpensByAClickAndAPressOutsideIsToldAndLeavesItOpen
   EXPECT_TRUE(HasDebugLine("no items service"));
 }
 
+// "appeartime" and "disappeartime" are animated over as written, however long: an hour or more
+// is still growing (or shrinking) a second later. Only a negative time, which would run the
+// animation backwards, shows and hides at once.
+TEST_F(PocketRoomTest, PocketTimesAreAnimatedOverAsWrittenHoweverLong) {
+  const struct {
+    const char* time;
+    bool animating;  // still growing, then still shrinking, a second after it started
+  } rows[] = {
+      {"0.25", false}, {"0", false},    {"-1", false},    {"3599", true},
+      {"3600", true},  {"7200", true},  {"1e30", true},   {"3.4e38", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.time);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    std::string hall = kHall;
+    const std::string times = R"(appeartime="0.25" disappeartime="0.25")";
+    hall.replace(hall.find(times), times.size(),
+                 std::string("appeartime=\"") + row.time + "\" disappeartime=\"" + row.time + "\"");
+    ASSERT_EQ(Load(hall), 0);
+    TRoom* room = mRunner->GetRoom();
+    ASSERT_EQ(room->mPockets.size(), 1u);
+    TPocket* box = room->mPockets[0];
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 1"), 0) << mError;
+    EXPECT_EQ(room->mOpenPocket, box);
+    // Grown, the lid covers its place; still small near the chest, it does not.
+    EXPECT_EQ(Pixel(400, 250).b == 255, !row.animating);
+    ASSERT_EQ(Run("save a.bin\nload a.bin"), 0) << mError;
+    EXPECT_TRUE(HasLine("state loaded ok"));
+    ClosePocket(*room, true);
+    ASSERT_EQ(Run("wait 1"), 0) << mError;
+    // A hiding pocket stays the room's open pocket until its animation ends.
+    EXPECT_EQ(room->mOpenPocket == box, row.animating);
+  }
+}
+
 TEST_F(PocketRoomTest, AWholeRoomWithPocketsAndListsRoundTripsByteForByte) {
   ASSERT_EQ(Load(kHall), 0);
   ASSERT_EQ(Run("wait 0.2\nclick 140 130\nwait 0.1\nsave a.bin\nload a.bin\nsave b.bin"), 0) << mError;

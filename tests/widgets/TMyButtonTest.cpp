@@ -1,3 +1,6 @@
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -369,5 +372,53 @@ TEST(TMyButtonHooks, BothHooksTakeOneValueAndAreVirtual) {
   static_cast<TMyWindow&>(button).ReservedHook();
   EXPECT_EQ(JoinWords(hooked.calls), "hook7 hook2-9 window");
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The place of a virtual operation in its class's table, as the Itanium C++ ABI of GCC and Clang
+// on x86-64 writes a pointer to it: one more than the operation's offset in bytes in the table.
+template <typename Member>
+long TablePlace(Member member) {
+  struct {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } raw;
+  static_assert(sizeof(member) == sizeof(raw), "a pointer to a member function is two words");
+  std::memcpy(&raw, &member, sizeof raw);
+  if ((raw.ptr & 1) == 0) return -1;  // not virtual
+  return static_cast<long>((raw.ptr - 1) / sizeof(void*));
+}
+
+// The button's own operations follow the window's in its table in their fixed order, slots 56
+// to 66: what a call through the table at each place reaches (a button class built elsewhere
+// against this table calls the hooks at 63 and 64 by their places) is the operation named there.
+TEST(TMyButtonHooks, OwnOperationsTakeTheirPlacesInTheTableInOrder) {
+  const struct {
+    const char* name;
+    long place;
+    long slot;
+  } operations[] = {
+      {"DrawState", TablePlace(&TMyButton::DrawState), 56},
+      {"IsPressed", TablePlace(&TMyButton::IsPressed), 57},
+      {"SetChecked", TablePlace(&TMyButton::SetChecked), 58},
+      {"IsChecked", TablePlace(&TMyButton::IsChecked), 59},
+      {"MoveTo", TablePlace(&TMyButton::MoveTo), 60},
+      {"MoveHome", TablePlace(&TMyButton::MoveHome), 61},
+      {"PlaceHome", TablePlace(&TMyButton::PlaceHome), 62},
+      {"ReservedHook(int)", TablePlace(static_cast<void (TMyButton::*)(int)>(&TMyButton::ReservedHook)), 63},
+      {"ReservedHook2", TablePlace(&TMyButton::ReservedHook2), 64},
+      {"GetDrawState", TablePlace(&TMyButton::GetDrawState), 65},
+      {"DrawCaption", TablePlace(&TMyButton::DrawCaption), 66},
+  };
+  const long first = operations[0].place;
+  ASSERT_GT(first, TablePlace(&TMyButton::IsOpaqueAt));  // after every operation of the window
+  for (const auto& op : operations) EXPECT_EQ(op.place - first, op.slot - 56) << op.name;
+  // Through the table: the override at place 63 is the first hook's, at 64 the second's.
+  HookedButton hooked;
+  TMyButton& button = hooked;
+  (button.*static_cast<void (TMyButton::*)(int)>(&TMyButton::ReservedHook))(63);
+  (button.*(&TMyButton::ReservedHook2))(64);
+  EXPECT_EQ(JoinWords(hooked.calls), "hook63 hook2-64");
+}
+#endif
 
 }  // namespace

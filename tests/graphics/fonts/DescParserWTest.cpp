@@ -259,21 +259,36 @@ TEST(DescParserW, RedefiningReplacesTheValue) {
   EXPECT_EQ(DescParserW::ToString(*parser.GetDefine(L"A")), L"3");
 }
 
-TEST(DescParserW, HostileNestingAndGrowthAreBounded) {
-  {
+// Lists nest as deep as they are written, in a command or through defines that hold one
+// another (no call stack is spent on a level); only what values a descriptor makes, its copies of
+// defines and of long tokens included, is bounded by its budget.
+TEST(DescParserW, DeepNestingParsesAndGrowthIsBounded) {
+  for (size_t depth : {33u, 100u, 500u, 5000u}) {
+    SCOPED_TRACE(depth);
     RecordingParser parser;
-    std::string deep = "A " + std::string(100000, '(');
-    EXPECT_FALSE(parser.ParseBytes(deep));
-    EXPECT_EQ(parser.GetLastError(), L"List Too Deep");
+    const std::string text = "A " + std::string(depth, '(') + "x" + std::string(depth, ')') + " y";
+    ASSERT_TRUE(parser.ParseBytes(text)) << WideToNarrow(parser.GetLastError());
+    ASSERT_EQ(parser.mCommands.size(), 1u);
+    EXPECT_EQ(parser.mCommands[0],
+              L"(A, " + std::wstring(depth, L'(') + L"x" + std::wstring(depth, L')') + L", y)");
   }
   {
-    // Each define nests the one before one level deeper.
+    RecordingParser parser;
+    EXPECT_FALSE(parser.ParseBytes("A " + std::string(5000, '(')));
+    EXPECT_EQ(parser.GetLastError(), L"Unterminated List");
+  }
+  {
+    // Each define holds the one before fifty levels deeper: 5,000 levels in all.
     RecordingParser parser;
     std::string text = "Define D0 1;";
-    for (int i = 1; i < 200; ++i)
-      text += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + ");";
-    EXPECT_FALSE(parser.ParseBytes(text));
-    EXPECT_EQ(parser.GetLastError(), L"List Too Deep");
+    for (int i = 1; i <= 100; ++i)
+      text += "Define D" + std::to_string(i) + " " + std::string(50, '(') + "D" + std::to_string(i - 1) +
+              std::string(50, ')') + ";";
+    text += "Show (D100)";
+    ASSERT_TRUE(parser.ParseBytes(text)) << WideToNarrow(parser.GetLastError());
+    const DataElement* last = parser.GetDefine(L"D100");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(DescParserW::ToString(*last), std::wstring(5000, L'(') + L"1" + std::wstring(5000, L')'));
   }
   {
     // Each define doubles the one before.
@@ -285,6 +300,18 @@ TEST(DescParserW, HostileNestingAndGrowthAreBounded) {
     }
     EXPECT_FALSE(parser.ParseBytes(text));
     EXPECT_EQ(parser.GetLastError(), L"Descriptor Too Large");
+  }
+  {
+    // A long token named again and again costs its characters at every copy.
+    RecordingParser parser;
+    std::string text = "Define T '" + std::string(10000, 'x') + "'; Define E (";
+    for (int i = 0; i < 5000; ++i) text += "T ";
+    text += ")";
+    EXPECT_FALSE(parser.ParseBytes(text));
+    EXPECT_EQ(parser.GetLastError(), L"Descriptor Too Large");
+    // A few copies are paid for.
+    RecordingParser few;
+    EXPECT_TRUE(few.ParseBytes("Define T '" + std::string(10000, 'x') + "'; Define E (T T T T T T T T)"));
   }
 }
 

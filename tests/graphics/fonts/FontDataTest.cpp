@@ -268,8 +268,78 @@ TEST_F(FontDataTest, HostileGlyphPagesAreBounded) {
     bytes.push_back(static_cast<char>(c >> 8));
   }
   EXPECT_FALSE(Load(bytes).mLoaded);
-  int pages = 0;
+  size_t pages = 0;
   for (const auto& layer : mData->mLayers)
     for (const auto& page : layer->mGlyphPages) pages += page ? 1 : 0;
-  EXPECT_LE(pages, 2048);
+  // What the pages weigh stays within the descriptor's budget of values, and only that ends
+  // them: no count of pages does.
+  EXPECT_GT(pages, 2048u);
+  EXPECT_LE(pages * sizeof(FontLayer::GlyphPage),
+            (static_cast<size_t>(DescParserW::kMaxCreatedElements) + bytes.size()) * sizeof(SingleDataElementW));
+}
+
+namespace {
+std::string Utf16(const std::wstring& wide) {
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : wide) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
+  }
+  return bytes;
+}
+}  // namespace
+
+// No count of layers, glyph pages or kerning rows is set: a font has as many as its descriptor
+// makes, paid for from its budget by what they weigh.
+TEST_F(FontDataTest, LayersGlyphPagesAndKerningRowsAreNotCounted) {
+  std::wstring layers;
+  for (int i = 0; i < 65; ++i) layers += L"CreateLayer L" + std::to_wstring(i) + L";";
+  std::wstring pages;
+  for (int layer = 0; layer < 9; ++layer) {
+    pages += L"CreateLayer P" + std::to_wstring(layer) + L"; LayerSetCharWidths P" + std::to_wstring(layer) + L" (";
+    for (int page = 0; page < 256; ++page) pages += std::wstring(L"'") + wchar_t(page << 8 | 0x41) + L"' ";
+    pages += L") (";
+    for (int page = 0; page < 256; ++page) pages += L"1 ";
+    pages += L");";
+  }
+  std::wstring kerning = L"CreateLayer K; LayerSetCharWidths K (";
+  for (int glyph = 0; glyph < 33; ++glyph) kerning += std::wstring(L"'") + wchar_t(0x100 + glyph) + L"' ";
+  kerning += L") (";
+  for (int glyph = 0; glyph < 33; ++glyph) kerning += L"1 ";
+  kerning += L"); LayerSetKerningPairs K (";
+  for (int glyph = 0; glyph < 33; ++glyph)
+    for (int page = 0; page < 256; ++page)
+      kerning += std::wstring(L"'") + wchar_t(0x100 + glyph) + wchar_t(page << 8 | 0x41) + L"' ";
+  kerning += L") (";
+  for (int i = 0; i < 33 * 256; ++i) kerning += L"-2 ";
+  kerning += L")";
+  const struct {
+    const char* what;
+    std::wstring descriptor;
+    size_t layers, pages, rows;
+  } rows[] = {
+      {"65 layers", layers, 65, 0, 0},
+      {"2,304 glyph pages", pages, 9, 9 * 256, 0},
+      {"8,448 kerning rows", kerning, 1, 1, 33 * 256},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(Loads(Utf16(row.descriptor + L"; Define Later 1")));
+    EXPECT_NE(mData->GetDefine(L"later"), nullptr);
+    size_t pageCount = 0, rowCount = 0;
+    for (const auto& layer : mData->mLayers)
+      for (const auto& page : layer->mGlyphPages) {
+        if (!page) continue;
+        ++pageCount;
+        for (const CharData& glyph : *page)
+          for (const auto& kerningRow : glyph.mKerningRows) rowCount += kerningRow ? 1 : 0;
+      }
+    EXPECT_EQ(mData->mLayers.size(), row.layers);
+    EXPECT_EQ(pageCount, row.pages);
+    EXPECT_EQ(rowCount, row.rows);
+  }
+  const CharData* last = Glyph(L"K", 0x100 + 32);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last->GetKerningRow(255), nullptr);
+  EXPECT_EQ((*last->GetKerningRow(255))[0x41], -2);
 }

@@ -194,6 +194,31 @@ TEST_F(KindsRoomTest, TextureWindowDrawsEveryRepeatItStates) {
 
 // Windows of huge coordinates end their cutting at once and draw, in a frame, no more cells than
 // the screen shows: every repeat on the screen is there, wherever the window starts.
+// A window's cells are chosen with the picture's own scale, however large: a cell far to the
+// left whose drawing reaches the screen is drawn. A 4-pixel picture at x -60000 drawn at scale s
+// covers x from -60000 to 4s - 60000.
+TEST_F(KindsRoomTest, TextureWindowAtAHugeScaleDrawsTheCellsThatReachTheScreen) {
+  WriteSolidImage("textures/red4.png", 4, 4, kRed);
+  const struct {
+    const char* scale;
+    int redTo;  // the screen is red from x 0 up to here (exclusive) on the row at y 400
+  } rows[] = {
+      {"10000", 0},  {"14999", 0},     {"15001", 4},     {"15100", 400},
+      {"20000", 1366}, {"1e6", 1366},  {"1e30", 1366},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.scale);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="uv_obj" id="uv" name="red4" x="-60000" y="100" scale=")") +
+                        row.scale + R"("/>)")),
+              0);
+    ASSERT_EQ(Run("wait 0.05"), 0) << mError;
+    for (int x : {0, 3, 4, 399, 400, 683, 1365}) EXPECT_EQ(Pixel(x, 400), x < row.redTo ? kRed : kBlack) << x;
+    EXPECT_EQ(Pixel(0, 99), kBlack);
+  }
+}
+
 TEST_F(KindsRoomTest, TextureWindowsOfHugeCoordinatesDrawWhatTheScreenShows) {
   WriteSolidImage("textures/red4.png", 4, 4, kRed);
   WriteSolidImage("textures/blue64.png", 64, 64, kBlue);

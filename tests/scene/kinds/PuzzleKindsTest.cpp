@@ -116,7 +116,10 @@ TEST_F(PuzzleKinds, EveryShuffleIsASolvableDealWithTheWithheldTileTopRight) {
     std::vector<TTagObject::TTileEntry> entries;
     for (int v : AllTiles()) entries.push_back({v ? "t" + std::to_string(v) : "", v});
     TTagObject::Shuffle(entries);
-    ASSERT_TRUE(TTagObject::IsValidTileList(entries)) << seed;  // every tile once
+    std::vector<int32_t> dealt;
+    for (const auto& e : entries) dealt.push_back(e.mValue);
+    std::sort(dealt.begin(), dealt.end());
+    ASSERT_EQ(dealt, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})) << seed;
     EXPECT_EQ(entries[3].mValue, 13) << seed;
     EXPECT_EQ(entries[15].mValue, 0) << seed;
     EXPECT_EQ(TTagObject::CountInversions(entries) % 2, 0) << seed;
@@ -135,14 +138,16 @@ TEST_F(PuzzleKinds, EveryShuffleIsASolvableDealWithTheWithheldTileTopRight) {
   EXPECT_EQ(tag->mCells[14].mTarget, 15);
 }
 
-TEST_F(PuzzleKinds, MalformedTileListsDealNothingInsteadOfLoopingOrOverflowing) {
-  std::vector<int> sameValue = {13, 0};
-  for (int i = 0; i < 14; ++i) sameValue.push_back(2);  // no shuffle of these is ever even
+// Only a list that is not of 16 entries, or has no 13 with a picture, or no 0, is outside the
+// board: it deals nothing.
+TEST_F(PuzzleKinds, TileListsOutsideTheBoardDealNothing) {
   std::vector<int> tooMany = AllTiles();
   tooMany.push_back(7);
   std::vector<int> noThirteen = AllTiles();
   noThirteen[12] = 16;
-  std::vector<std::vector<int>> lists = {sameValue, {13, 0}, tooMany, noThirteen, {}};
+  std::vector<int> noZero = AllTiles();
+  noZero[15] = 16;
+  std::vector<std::vector<int>> lists = {{13, 0}, tooMany, noThirteen, noZero, {}};
   for (const auto& list : lists) {
     gLog.clear();
     auto tag = Load<TTagObject>("<object id=\"bad\">" + TileList(list) + "</object>");
@@ -155,12 +160,94 @@ TEST_F(PuzzleKinds, MalformedTileListsDealNothingInsteadOfLoopingOrOverflowing) 
     tag->OnClick(TObjectMouseEvent{10, 10, 1, 0, nullptr});
     tag->Update(0.1f);
   }
-  // A picture name that leaves the data folder is refused like a missing one.
+  // A 13 without a picture is no withheld tile.
+  std::string unnamed = "<object>" + TileList(AllTiles()) + "</object>";
+  unnamed.replace(unnamed.find(" filename=\"t13\""), 15, "");
+  gLog.clear();
+  EXPECT_FALSE(Load<TTagObject>(unnamed)->mCells[3].mImage);
+  EXPECT_TRUE(Logged("none dealt"));
+  // A picture name that leaves the data folder is refused like a missing one: that tile is
+  // dealt as an empty cell.
   std::string xml = "<object>" + TileList(AllTiles()) + "</object>";
   xml.replace(xml.find("filename=\"t5\""), 13, "filename=\"../t5\"");
+  gLog.clear();
   auto tag = Load<TTagObject>(xml);
-  EXPECT_FALSE(tag->mCells[0].mImage);
   EXPECT_TRUE(Logged("refused"));
+  EXPECT_FALSE(Logged("none dealt"));
+  int tiles = 0;
+  for (const TTagCell& cell : tag->mCells) {
+    tiles += cell.mImage ? 1 : 0;
+    EXPECT_NE(cell.mValue, 5);
+    if (cell.mImage) {
+      EXPECT_NE(cell.mImage->GetTextureName(), "../t5");
+    }
+  }
+  EXPECT_EQ(tiles, 14);
+}
+
+// Any other list of 16 is dealt as the shuffle deals: values repeated or outside 1..15, a 0
+// with a picture, a tile without one (an empty cell). The shuffle ends with an even inversion
+// count where some order of the entries has one; where every order's count is odd (fourteen
+// equal tiles, say) it deals its first shuffle rather than shuffle for ever.
+TEST_F(PuzzleKinds, TileListsOfAnyOtherValuesAreDealt) {
+  std::vector<int> sameValue = {13, 0};
+  for (int i = 0; i < 14; ++i) sameValue.push_back(2);  // every order's count is 11
+  std::vector<int> sameHigh = {13, 0};
+  for (int i = 0; i < 14; ++i) sameHigh.push_back(20);  // every order's count is 3 (20 > 13)
+  std::vector<int> thirteens(16, 13);
+  thirteens[9] = 0;  // 13s and one 0: no inversion at all
+  std::vector<int> zeros(16, 0);
+  zeros[4] = 13;  // 0s with pictures but the last
+  std::vector<int> twoValues = {13, 0};
+  for (int i = 0; i < 14; ++i) twoValues.push_back(i < 13 ? 0 : 5);  // one 5 among 0s: either parity
+  const std::vector<int> wide = {13, 0, INT32_MAX, INT32_MIN, -5, 99, 1, 1, 2, 2, 0, 16, 13, -2147483647, 7, 8};
+  const struct {
+    const char* what;
+    std::vector<int> values;
+    bool even;  // the dealt count
+  } rows[] = {
+      {"fourteen 2s", sameValue, false},  {"fourteen 20s", sameHigh, false}, {"fifteen 13s", thirteens, true},
+      {"zeros", zeros, true},             {"one 5 among 0s", twoValues, true}, {"wide values", wide, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (uint32_t seed : {1u, 2u, 77u}) {
+      SeedRand(seed);
+      gLog.clear();
+      // A 0 past the first has a picture too; every other value has one.
+      std::string xml = "<object>";
+      bool firstZero = true;
+      for (int v : row.values) {
+        const bool named = v != 0 || !firstZero;
+        if (v == 0) firstZero = false;
+        xml += "<image val=\"" + std::to_string(v) + "\"" + (named ? " filename=\"t" + std::to_string(v) + "\"" : "") +
+               "/>";
+      }
+      auto tag = Load<TTagObject>(xml + "</object>");
+      EXPECT_FALSE(Logged("none dealt"));
+      std::vector<TTagObject::TTileEntry> dealt;
+      std::vector<int32_t> values = Values(*tag);
+      for (int k = 0; k < 16; ++k) {
+        const TTagCell& cell = tag->mCells[k];
+        dealt.push_back({cell.mImage ? cell.mImage->GetTextureName() : "", cell.mValue});
+      }
+      EXPECT_EQ(values[3], 13) << seed;
+      ASSERT_TRUE(tag->mCells[3].mImage) << seed;
+      EXPECT_FALSE(tag->mCells[3].mImage->IsVisible()) << seed;
+      EXPECT_EQ(values[15], 0) << seed;
+      EXPECT_EQ(TTagObject::CountInversions(dealt) % 2 == 0, row.even) << seed;
+      std::vector<int32_t> sorted = values, wanted(row.values.begin(), row.values.end());
+      std::sort(sorted.begin(), sorted.end());
+      std::sort(wanted.begin(), wanted.end());
+      EXPECT_EQ(sorted, wanted) << seed;
+      // The state is read back as saved.
+      std::vector<uint8_t> bytes = Saved(*tag);
+      auto other = Load<TTagObject>(xml + "</object>");
+      ASSERT_TRUE(Restore(*other, bytes)) << seed;
+      EXPECT_EQ(Values(*other), Values(*tag)) << seed;
+      EXPECT_EQ(Saved(*other), bytes) << seed;
+    }
+  }
 }
 
 // Cell values are only compared with the cells' targets: any value, repeated or not, and any

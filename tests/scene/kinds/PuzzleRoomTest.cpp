@@ -163,15 +163,20 @@ class TagRoomTest : public PuzzleRoomTest {
     WriteSolidImage("textures/key.png", 40, 40, kWhite);
     WriteSolidImage("textures/door.png", 40, 40, kGreen);
   }
-  std::string TagRoom(const std::string& extraKeys = std::string()) {
+  // The tiles' values in order (1 to 15 and the 0 without a list); a tile of value v shows
+  // picture t1 .. t15 as v - 1 falls mod 15 (t(v) for 1 .. 15; a 0 has none).
+  std::string TagRoom(const std::string& extraKeys = std::string(), std::vector<int> values = {}) {
     std::string tag =
         "<object type=\"tag_object\" id=\"tag\" locked=\"1\" move_sound=\"tick\" vae=\"door\" " + extraKeys +
         ">";
     for (int k = 0; k < 16; ++k)
       tag += "<pos x=\"" + std::to_string(CellX(k)) + "\" y=\"" + std::to_string(CellY(k)) + "\"/>";
-    for (int t = 1; t <= 15; ++t)
-      tag += "<image val=\"" + std::to_string(t) + "\" filename=\"tiles/t" + std::to_string(t) + "\"/>";
-    tag += "<image val=\"0\"/></object>";
+    if (values.empty())
+      for (int t = 0; t <= 15; ++t) values.push_back(t < 15 ? t + 1 : 0);
+    for (int v : values)
+      tag += "<image val=\"" + std::to_string(v) + "\"" +
+             (v ? " filename=\"tiles/t" + std::to_string(((v - 1) % 15 + 15) % 15 + 1) + "\"" : "") + "/>";
+    tag += "</object>";
     return Room(tag +
                 R"(<object id="key" name="key" x="500" y="200" uac="tag"/>
                    <object id="door" name="door" x="500" y="300" visible="0"/>)");
@@ -227,6 +232,37 @@ TEST_F(TagRoomTest, ShuffledBoardIsSolvedByClicksAfterTheWithheldTileIsEarned) {
     EXPECT_EQ(Pixel(CellX(k), CellY(k)), (TestRgba{static_cast<uint8_t>((k + 1) * 16),
                                                    static_cast<uint8_t>(255 - (k + 1) * 16), 100, 255}))
         << k;
+}
+
+// A list of repeated values is dealt and played like any: the withheld 13 top right, the empty
+// cell last, every other tile a 2 (whose every order has an odd count, so its first shuffle is
+// dealt); the tile beside the empty cell slides into it and the room reads its state back.
+TEST_F(TagRoomTest, ATileListOfRepeatedValuesIsDealtAndPlayed) {
+  std::vector<int> values = {13, 0};
+  for (int i = 0; i < 14; ++i) values.push_back(2);
+  ASSERT_EQ(Load(TagRoom("", values)), 0);
+  std::vector<int32_t> dealt(16, 2);
+  dealt[3] = 13;
+  dealt[15] = 0;
+  EXPECT_EQ(Board(), dealt);
+  const TestRgba two{static_cast<uint8_t>(2 * 16), static_cast<uint8_t>(255 - 2 * 16), 100, 255};  // t2
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(Pixel(CellX(0), CellY(0)), two);
+  EXPECT_EQ(Pixel(CellX(3), CellY(3)), kBlack);  // withheld
+  EXPECT_EQ(Pixel(CellX(15), CellY(15)), kBlack);
+  ASSERT_EQ(Run("click 510 210\nwait 0.1\nclick " + std::to_string(CellX(14)) + " " + std::to_string(CellY(14)) +
+                "\nwait 0.2"),
+            0)
+      << mError;
+  EXPECT_EQ(Count("sound sound tick"), 1);
+  dealt[15] = 2;
+  dealt[14] = 0;
+  EXPECT_EQ(Board(), dealt);
+  EXPECT_EQ(Pixel(CellX(15), CellY(15)), two);
+  EXPECT_EQ(Pixel(CellX(14), CellY(14)), kBlack);
+  EXPECT_FALSE(Pixel(CellX(3), CellY(3)) == kBlack);  // earned
+  ExpectRoundTrip("repeated tiles");
+  EXPECT_EQ(Board(), dealt);
 }
 
 TEST_F(TagRoomTest, SlidingTileTakesNoSecondClickAndIsReadBackWhereItStood) {
@@ -607,6 +643,39 @@ TEST_F(CaseLockRoomTest, FirstPicturePastTheStripShowsTheWholeStripUntilTheFirst
   ASSERT_EQ(Run("click 120 120\nwait 0.2"), 0);
   EXPECT_EQ(Pixel(120, 120), kGreen);
   EXPECT_EQ(Count("notice show hall.door"), 1);
+}
+
+// The next picture is the wheel's index + 1, counted without overflow: a wheel at the largest
+// index wraps to the first picture as any wheel past its last picture does, and a lock of
+// combination "0" opens; one below 0 counts on towards the first.
+TEST_F(CaseLockRoomTest, EveryFirstPictureRollsOnToTheNextOrWrapsToTheFirst) {
+  const struct {
+    const char* curImage;
+    int32_t after;  // the wheel's picture after one click
+  } rows[] = {
+      {"2147483647", 0}, {"2147483646", 0}, {"5", 0},  {"2", 0},
+      {"-1", 0},         {"0", 1},          {"-2147483648", INT32_MIN + 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.curImage);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="case_lock" id="lock" combination="0" delay="0" vae="door">
+        <object type="slide_rotator" id="w1" x="100" y="100" w="40" h="40" checkonlybounds="1"
+          num_of_images="3" cur_image=")") +
+                        row.curImage + R"(" vis_rect="0.0.40.40" rtime="0.15">
+          <img filename="strip" x="100" y="100"/></object></object>)")),
+              0);
+    ASSERT_EQ(Run("wait 0.05\nclick 120 120\nwait 0.5"), 0) << mError;
+    TSlideImageRotator* wheel = Find<TSlideImageRotator>("w1");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->mCurImage, row.after);
+    EXPECT_FALSE(wheel->mRotating);
+    EXPECT_EQ(Count("notice show hall.door"), row.after == 0 ? 1 : 0);
+    if (row.after == 0) {
+      EXPECT_EQ(Pixel(120, 120), kRed);  // the first picture in the window
+    }
+  }
 }
 
 TEST_F(CaseLockRoomTest, WheelSavedMidRollResumesItsRoll) {

@@ -171,11 +171,18 @@ TEST(CadrObject, StateRoundTripsByteForByteAndResumes) {
   EXPECT_EQ(copy->mAnim.GetCurrentFrame(), 2);
   EXPECT_TRUE(copy->mAnim.IsPlaying());
   EXPECT_EQ(kindtest::Saved(*copy), bytes);
-  // A playing frame the sheet does not have is damage; so is a record cut short.
+  // A playing frame the sheet does not have is kept (a frame is checked as it is shown): the
+  // play counts on from it to the end of the frames and round again. A record cut short is
+  // damage.
+  std::vector<uint8_t> far = bytes;
+  far[21 + 5] = 9;
+  auto beyond = Load<TCadrObject>(xml);
+  ASSERT_TRUE(kindtest::Restore(*beyond, far));
+  EXPECT_EQ(beyond->mAnim.GetCurrentFrame(), 9);
+  EXPECT_EQ(kindtest::Saved(*beyond), far);
+  Step(*beyond, 0.3f);
+  EXPECT_EQ(beyond->mAnim.GetCurrentFrame(), 0);
   std::vector<uint8_t> bad = bytes;
-  bad[21 + 5] = 9;
-  EXPECT_FALSE(kindtest::Restore(*Load<TCadrObject>(xml), bad));
-  bad = bytes;
   bad.resize(bytes.size() - 3);
   EXPECT_FALSE(kindtest::Restore(*Load<TCadrObject>(xml), bad));
 }

@@ -208,8 +208,10 @@ TEST_F(VideoSignalRoomTest, VideoOfANegativeRatePlaysToItsEnd) {
 }
 
 // The object's own "fps" stands in for the rate of a movie that cannot be read: the frame time
-// is saved all the same. Only a rate of 0 leaves the movie shut; a movie without a picture gets
-// no frame texture, and its object keeps its size.
+// is saved all the same. Only a rate of 0 leaves the movie shut; a movie without a picture (a
+// file that cannot be read) gets no frame texture, and its object keeps its size. A movie whose
+// first header was read keeps its picture's size: the object takes its width, gets its frame
+// texture and is not closed, but nothing plays and nothing is drawn without a frame.
 TEST_F(VideoSignalRoomTest, FrameTimeIsSavedFromTheObjectsRateEvenWhenTheMovieCannotBeRead) {
   CopyMovie("moving420.ogv");  // 25 frames a second, a picture 56 wide
   // The movie's first 200 bytes: its first header page, then a page cut short.
@@ -225,8 +227,9 @@ TEST_F(VideoSignalRoomTest, FrameTimeIsSavedFromTheObjectsRateEvenWhenTheMovieCa
     float width;
   } rows[] = {
       {"video/none.ogv", "25", 40, false, 0.0f},       {"video/none.ogv", "0", 0, false, 0.0f},
-      {"video/none.ogv", "-20", -50, false, 0.0f},     {"video/cut.ogv", "25", 40, false, 0.0f},
-      {"video/cut.ogv", "0", 0, false, 0.0f},          {"video/moving420.ogv", "0", 40, true, 56.0f},
+      {"video/none.ogv", "-20", -50, false, 0.0f},     {"video/cut.ogv", "25", 40, true, 56.0f},
+      {"video/cut.ogv", "-20", -50, true, 56.0f},      {"video/cut.ogv", "0", 0, false, 0.0f},
+      {"video/moving420.ogv", "0", 40, true, 56.0f},
       {"video/moving420.ogv", "10", 100, true, 56.0f},
   };
   for (const Row& row : rows) {
@@ -252,6 +255,14 @@ TEST_F(VideoSignalRoomTest, FrameTimeIsSavedFromTheObjectsRateEvenWhenTheMovieCa
     // The room's saved file holds the same block.
     const std::string file = ReadFileBytes((mWork / "a.bin").string());
     EXPECT_NE(file.find(std::string(saved.begin(), saved.end())), std::string::npos);
+    // Started, a movie that cannot play shows nothing.
+    if (std::string(row.name) != "video/cut.ogv" || !row.texture) continue;
+    video->Activate(0, 0, 0);
+    ASSERT_EQ(Run("wait 0.2"), 0) << mError;
+    ASSERT_NE(video->GetVideoWindow(), nullptr);
+    EXPECT_FALSE(video->GetVideoWindow()->HasData());
+    EXPECT_FALSE(video->GetVideoWindow()->HasUploadedFrame());
+    for (int x : {10, 30, 65}) EXPECT_EQ(Pixel(x, 20), (TestRgba{0, 0, 0, 255})) << x;
   }
 }
 

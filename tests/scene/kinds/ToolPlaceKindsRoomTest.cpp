@@ -254,6 +254,42 @@ TEST_F(ToolPlaceKindsRoomTest, WeightScaleIsBalancedWithWeightTools) {
   ExpectRoundTrip();
 }
 
+// "maxobj" is kept as written: 0 sets no limit, any other limit refuses a weight once the plate
+// holds that many or more, so a plate of a negative limit takes none.
+TEST_F(ToolPlaceKindsRoomTest, PlateTakesWeightsUpToItsLimitAsWritten) {
+  const struct {
+    const char* maxObj;
+    size_t held;  // of the three weights offered
+  } rows[] = {
+      {"-1", 0}, {"-2147483648", 0}, {"0", 3}, {"1", 1}, {"2", 2}, {"3", 3}, {"2147483647", 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.maxObj);
+    mRunner.reset();
+    ClearGlobalTools();
+    DropMessages();
+    mRunner = std::make_unique<TRoomRunner>();
+    std::string scale = kScale;
+    const std::string plate = R"(id="left" x="460" y="300" w="80" h="40" platew="80" platey="40"
+            maxobj="2")";
+    ASSERT_NE(scale.find(plate), std::string::npos);
+    scale.replace(scale.find(plate), plate.size(),
+                  std::string(R"(id="left" x="460" y="300" w="80" h="40" platew="80" platey="40" maxobj=")") +
+                      row.maxObj + "\"");
+    ASSERT_EQ(Load(Room(scale, kWeightTools)), 0);
+    TWeightSystemObject* weights = Find<TWeightSystemObject>("scale");
+    ASSERT_NE(weights, nullptr);
+    ASSERT_NE(weights->mLeft, nullptr);
+    ASSERT_EQ(Run("wait 0.1\ntool w10a\nclick 520 320\ntool w10b\nclick 520 320\ntool w5\nclick 520 320\n"
+                  "tool -\nwait 0.1"),
+              0)
+        << mError;
+    EXPECT_EQ(weights->mLeft->mChildren.size(), row.held);
+    EXPECT_EQ(Count("sound sound drop_tool"), row.held);
+    EXPECT_EQ(weights->mLeft->ComputeWeight(), row.held == 0 ? 0.0f : row.held == 1 ? 10.0f : row.held == 2 ? 20.0f : 25.0f);
+  }
+}
+
 TEST_F(ToolPlaceKindsRoomTest, WeightRebalanceMessagesArePostedOnePerName) {
   ASSERT_EQ(Load(Room(kScale, kWeightTools)), 0);
   TWeightSystemObject* scale = Find<TWeightSystemObject>("scale");
@@ -360,6 +396,50 @@ TEST_F(ToolPlaceKindsRoomTest, PicturesAreTakenDroppedAndGlideIntoPlace) {
   TestRgba at = Pixel(120, 120);
   EXPECT_EQ(at.b, 255);
   ExpectRoundTrip();
+}
+
+// "moving_time" is kept as written: a glide over 300 units takes 300 x its magnitude, a
+// negative time as long as its positive, 0 none, and a huge one never arrives.
+TEST_F(ToolPlaceKindsRoomTest, GlideTakesTheDistanceTimesTheMovingTimesMagnitude) {
+  const struct {
+    const char* movingTime;
+    float kept;
+    float seconds;  // the glide's length; -1: it never arrives
+  } rows[] = {
+      {"0.002", 0.002f, 0.6f},   {"-0.002", -0.002f, 0.6f}, {"-0.001", -0.001f, 0.3f},
+      {"0", 0.0f, 0.0f},         {"-0.0005", -0.0005f, 0.15f}, {"1e30", 1e30f, -1.0f},
+      {"-3.4e38", -3.4e38f, -1.0f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.movingTime);
+    mRunner.reset();
+    ClearGlobalTools();
+    DropMessages();
+    mRunner = std::make_unique<TRoomRunner>();
+    std::string places = kPlaces;
+    places.replace(places.find(R"(id="handle")"), 11,
+                   std::string(R"(id="handle" moving_time=")") + row.movingTime + R"(")");
+    ASSERT_EQ(Load(Room(places, R"(<tool id="pic" imgfly="p"/>)")), 0);
+    TPlacesHandleObject* handle = Find<TPlacesHandleObject>("handle");
+    TPlacesObject* pl1 = Find<TPlacesObject>("pl1");
+    ASSERT_TRUE(handle && pl1);
+    EXPECT_EQ(handle->mMovingTime, row.kept);
+    // The second picture is dropped on the first place: the first place's picture glides the
+    // 300 units back to it.
+    ASSERT_EQ(Run("click 110 110\nwait 0.1\ntool pic\nclick 410 110\ntool -"), 0) << mError;
+    EXPECT_EQ(pl1->PictureName(), "textures/b");
+    const float before = row.seconds < 0.0f ? 2.0f : row.seconds - 0.05f;
+    if (before > 0.0f) {
+      ASSERT_EQ(Run("wait " + std::to_string(before)), 0) << mError;
+      EXPECT_TRUE(pl1->IsGliding());
+      EXPECT_EQ(Count("notice unlock hall.door0"), 0u);
+    }
+    if (row.seconds < 0.0f) continue;
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    EXPECT_FALSE(pl1->IsGliding());
+    EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
+    EXPECT_EQ(Pixel(120, 120).b, 255);  // the blue picture set down on the first place
+  }
 }
 
 // A glide that ends under a locked handle still marks the places it set right (a place that
@@ -618,7 +698,7 @@ TEST_F(ToolPlaceKindsRoomTest, DamagedDescriptionsAreLoggedAndSurvived) {
        {"weight system x: no weight \"w\" held by an object",
         "weight system x: no weight \"ghost\" held by an object"},
        nullptr},
-      {// plates with no room (maxobj 0 = no limit) and a zero difference range
+      {// a plate always full (a negative maxobj) and a zero difference range
        R"(<object type="weight_system" id="x" x="300" y="300" tool="ghost,w" maxweightdif="0" maxangle="0">
            <object type="weight_part" id="left" x="0" y="0" w="60" h="60" maxobj="-3"/>
            <object type="weight_part" id="right" x="0" y="0" w="60" h="60"/></object>

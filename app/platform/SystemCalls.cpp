@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -239,32 +240,101 @@ int ReserveBytes(int fd, size_t size) {
   return result;
 }
 
-// Takes the room a file growing to `size` bytes needs before a byte of it is written: a full
-// disk met half-way would leave the file neither old nor new, and the next start would set it
-// aside. Where the room cannot be had the file is left as it was, its length too (a reservation
-// that failed part-way may have lengthened it). A file system that cannot reserve room at all
-// (it answers that it does not, or that the call is unknown) is written as before: refusing
-// there would refuse every save that grows a file, where a full disk is the rare case. False
-// with errno set when the file must not be written.
-bool ReserveRoom(int fd, const struct stat& st, size_t size) {
-  if (static_cast<unsigned long long>(size) <= static_cast<unsigned long long>(st.st_size)) return true;
-  const int reserved = ReserveBytes(fd, size);
-  if (reserved == 0 || reserved == EINVAL || reserved == EOPNOTSUPP || reserved == ENOSYS) return true;
-  struct stat now;
-  if (fstat(fd, &now) == 0 && now.st_size != st.st_size) {
-    const int kept = ftruncate(fd, st.st_size);
-    (void)kept;  // the reservation's own failure is what the caller reports
+// Writes every byte at the offset; false with errno set when a write fails.
+bool WriteAllAt(int fd, const void* data, size_t size, off_t at) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
   }
-  errno = reserved;
+  return true;
+}
+
+// The first hole (a run the disk keeps no room for, read as zeros) from `from` on that begins
+// before `end`: its start, and its end or `end`, whichever comes first. False when there is
+// none, or the file system cannot tell.
+bool FindHole(int fd, off_t from, off_t end, off_t* start, off_t* stop) {
+#if defined(SEEK_HOLE) && defined(SEEK_DATA)
+  if (from >= end) return false;
+  const off_t hole = lseek(fd, from, SEEK_HOLE);
+  if (hole < 0 || hole >= end) return false;
+  off_t data = lseek(fd, hole, SEEK_DATA);
+  if (data < 0 || data > end) data = end;  // none after it: the hole runs to the end
+  if (data <= hole) return false;
+  *start = hole;
+  *stop = data;
+  return true;
+#else
+  (void)fd, (void)from, (void)end, (void)start, (void)stop;
+  return false;
+#endif
+}
+
+// Gives every hole in the first `end` bytes its room on the disk by writing zeros over it: it
+// reads as zeros already, so the file's bytes stay what they were, however far this gets.
+bool FillHoles(int fd, off_t end) {
+  static const unsigned char zeros[65536] = {};
+  off_t start = 0;
+  off_t stop = 0;
+  for (off_t from = 0; FindHole(fd, from, end, &start, &stop); from = stop) {
+    for (off_t at = start; at < stop;) {
+      const size_t chunk = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(sizeof zeros), stop - at));
+      if (!WriteAllAt(fd, zeros, chunk, at)) return false;
+      at += static_cast<off_t>(chunk);
+    }
+  }
+  return true;
+}
+
+// Whether the answer to a reservation says the file system cannot reserve room at all (it
+// answers that it does not, or the call is unknown to the kernel), not that the room is not there.
+bool CannotReserve(int answer) { return answer == EINVAL || answer == EOPNOTSUPP || answer == ENOSYS; }
+
+// Takes the room the new bytes need before a byte of the old ones is written over: a full disk
+// met half-way would leave the file neither old nor new, and the next start would set it aside.
+// Room is needed past the old end where the file grows, and for every hole in the part written
+// over. It is reserved where the file system can. Where it cannot (ext3), it is taken by
+// writing: zeros over the holes, and the new bytes past the old end, synced, so that every block
+// is on the disk before an old byte is touched. Where the room cannot be had the file is left as
+// it was, its length too (a reservation or a write that failed part-way may have lengthened it).
+// False with errno set when the file must not be written.
+bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size) {
+  const off_t oldSize = st.st_size;
+  const bool grows = static_cast<unsigned long long>(size) > static_cast<unsigned long long>(oldSize);
+  const off_t overwritten = grows ? oldSize : static_cast<off_t>(size);
+  off_t start = 0;
+  off_t stop = 0;
+  if (!grows && !FindHole(fd, 0, overwritten, &start, &stop)) return true;
+  int failure = ReserveBytes(fd, size);
+  if (failure == 0) return true;
+  if (CannotReserve(failure)) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (FillHoles(fd, overwritten) &&
+        (!grows || WriteAllAt(fd, bytes + oldSize, size - static_cast<size_t>(oldSize), oldSize)) &&
+        fsync(fd) == 0)
+      return true;
+    failure = errno;
+  }
+  struct stat now;
+  if (fstat(fd, &now) == 0 && now.st_size != oldSize) {
+    const int kept = ftruncate(fd, oldSize);
+    (void)kept;  // the room's own failure is what the caller reports
+  }
+  errno = failure;
   return false;
 }
 
 // Writes the regular file at the path in place, as opening it for writing would: its owner,
-// group and permissions stay. A file that grows has its room reserved first; the bytes go over
-// the old ones and the file is cut to their length after, so a file that does not grow needs no
-// new room on the disk. False with errno set when it cannot be opened for writing (or is not a
-// regular file) or a step fails; `opened` says whether it was opened (and so may be part
-// written).
+// group and permissions stay. The room the new bytes need is taken first; the bytes go over the
+// old ones and the file is cut to their length after, so a file that does not grow needs no
+// new room on the disk, unless it has holes. False with errno set when it cannot be opened for
+// writing (or is not a regular file) or a step fails; `opened` says whether it was opened (and
+// so may be part written, where a step after the room was taken failed).
 bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* opened) {
   *opened = false;
   const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -276,7 +346,7 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
     errno = EINVAL;
     written = false;
   }
-  written = written && ReserveRoom(fd, st, size) && WriteAll(fd, data, size) &&
+  written = written && TakeRoom(fd, st, data, size) && WriteAllAt(fd, data, size, 0) &&
             ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
   const int saved = errno;
   if (close(fd) != 0 && written) return false;

@@ -85,11 +85,13 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 // followed. For a caller that has resolved and checked the target itself (SaveTarget).
 // With `inPlace` given: where no temporary file can be made beside the target (its folder may
 // not be written) but the target is a regular file the program may write, the target itself is
-// written instead, as opening it for writing would: the room a longer file needs reserved first
-// (where the disk has none, the file is left as it was and the save fails; a file system that
-// cannot reserve room is written all the same), every write checked,
-// cut to the new length and synced, its owner, group and permissions those it has. That save is
-// not atomic (cut short, it leaves the file part written); `*inPlace` says it was made so.
+// written instead, as opening it for writing would: the room the new bytes need (past the old
+// end, and for any hole in the file) taken before an old byte is written over, reserved where
+// the file system can, and elsewhere (ext3) by writing the new end, and zeros over the holes,
+// first; where the disk has no room the file is left as it was and the save fails. Every write
+// checked, cut to the new length and synced, its owner, group and permissions those it has.
+// That save is not atomic (cut short, it leaves the file part written); `*inPlace` says it was
+// made so.
 // Without `inPlace` there is no such fallback: the save fails.
 bool WriteFileAtomicAt(const std::string& target, const void* data, size_t size, std::string* error,
                        bool* inPlace = nullptr);

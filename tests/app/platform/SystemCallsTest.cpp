@@ -1,5 +1,6 @@
 #include "app/platform/SystemCalls.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
+#include "support/LoopDisk.h"
+#include "support/NoRoomReservation.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -204,5 +208,168 @@ TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPla
         << "nothing left beside it";
   }
 }
+
+// A real small disk, full or nearly, holding a player's file in a folder the player may not
+// write: the save goes in place, and it is all or nothing. Where the room the new bytes need is
+// there, the file holds them; where it is not, the save is refused and the file keeps its old
+// bytes and length, whatever the file system: one that reserves room (ext4), one that cannot
+// (ext3, which answers that it does not), and ext4 made to answer as one that cannot, or as a
+// kernel without the call. A file with holes (runs the disk keeps no blocks for) needs room
+// even to be written over.
+struct DiskKind {
+  const char* name;
+  const char* type;
+  int reservationAnswer;  // what every request to reserve room is answered; 0: the file system's own
+};
+
+void PrintTo(const DiskKind& kind, std::ostream* out) { *out << kind.name; }
+
+class InPlaceSaveOnAFullDiskTest : public SystemCallsTest, public ::testing::WithParamInterface<DiskKind> {};
+
+// The bytes of a file of the size: a different letter at every place, so that bytes mixed from
+// two saves do not read as either.
+std::string Pattern(size_t size, char first) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + (i * 7 + i / 26) % 26);
+  return bytes;
+}
+
+TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
+  const DiskKind& kind = GetParam();
+  const std::string why = loopdisk::WhyNoDisk(kind.type);
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr size_t B = loopdisk::kBlockBytes;
+  constexpr long kRoom = -1;  // the disk is not filled
+  const struct {
+    const char* what;
+    size_t oldSize;
+    size_t holeAt, holeBlocks;  // a hole of whole blocks in the old file
+    size_t newSize;
+    long freeBlocks;
+    bool saved;
+  } cases[] = {
+      {"shrinking, disk full", 5 * B + 100, 0, 0, 2 * B + 10, 0, true},
+      {"same size, disk full", 3 * B + 500, 0, 0, 3 * B + 500, 0, true},
+      {"emptied, disk full", 3 * B, 0, 0, 0, 0, true},
+      {"growing within its last block, disk full", 3 * B + 100, 0, 0, 3 * B + 3000, 0, true},
+      {"growing by less than a block into a new one, disk full", 3 * B + 3000, 0, 0, 4 * B + 1000, 0, false},
+      {"growing by many blocks, disk full", 5 * B + 100, 0, 0, 40 * B, 0, false},
+      {"growing from nothing, disk full", 0, 0, 0, 100, 0, false},
+      {"growing by many blocks, a few blocks free", 5 * B + 100, 0, 0, 40 * B, 3, false},
+      {"growing by a block, a few blocks free", 3 * B + 3000, 0, 0, 4 * B + 1000, 3, true},
+      {"growing by many blocks, room on the disk", 5 * B + 100, 0, 0, 40 * B, kRoom, true},
+      {"with a hole, same size, disk full", 6 * B, 2 * B, 3, 6 * B, 0, false},
+      {"with a hole, growing, room for the hole only", 6 * B, 2 * B, 3, 8 * B, 3, false},
+      {"with a hole, same size, room for the hole", 6 * B, 2 * B, 3, 6 * B, 3, true},
+      {"with a hole, cut short within it, disk full", 6 * B, 2 * B, 3, 3 * B + 100, 0, false},
+      {"with a hole, cut short before it, disk full", 6 * B, 2 * B, 3, B + 5, 0, true},
+  };
+  if (kind.reservationAnswer != 0) {
+    std::fflush(nullptr);
+    const pid_t trial = fork();
+    ASSERT_GE(trial, 0);
+    if (trial == 0) _exit(noroom::RefuseRoomReservations(kind.reservationAnswer) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(trial, &status, 0), trial);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      GTEST_SKIP() << "the kernel would not take the filter";
+  }
+  const std::string disk = (mRoot / "disk").string();
+  const std::string folder = disk + "/save";
+  const std::string file = folder + "/user1";
+
+  // A failed assertion in the child ends this body, never the child's run: it goes on to exit.
+  const auto onTheDisk = [&] {
+    // The disk is this process's own: it goes when the process ends, however it ends.
+    ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), 8, disk), "");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+    // Room for the largest case only: each case's own fill is short.
+    ASSERT_EQ(loopdisk::FillLeaving(disk, 64, "ballast"), "");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      unlink(file.c_str());
+      loopdisk::RemoveFill(disk);
+      const std::string old = Pattern(c.oldSize, 'a');
+      {
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
+        ASSERT_GE(fd, 0);
+        const size_t holeEnd = c.holeAt + c.holeBlocks * B;
+        ASSERT_EQ(pwrite(fd, old.data(), c.holeAt, 0), static_cast<ssize_t>(c.holeAt));
+        const size_t rest = c.holeBlocks == 0 ? c.oldSize : c.oldSize - holeEnd;
+        const size_t restAt = c.oldSize - rest;
+        ASSERT_EQ(pwrite(fd, old.data() + restAt, rest, static_cast<off_t>(restAt)),
+                  static_cast<ssize_t>(rest));
+        ASSERT_EQ(fchown(fd, kPlayerUid, kPlayerGid), 0);
+        close(fd);
+      }
+      std::string before = old;
+      before.replace(c.holeAt, c.holeBlocks * B, c.holeBlocks * B, '\0');
+      ASSERT_TRUE(ReadFileBytes(file) == before);
+      if (c.holeBlocks > 0) {
+        ASSERT_LT(Stat(file).st_blocks * 512, static_cast<off_t>(c.oldSize)) << "the hole takes no room";
+      }
+      if (c.freeBlocks != kRoom) {
+        const std::string unfilled = loopdisk::FillLeaving(disk, static_cast<unsigned long>(c.freeBlocks));
+        ASSERT_EQ(unfilled, "");
+      }
+      const ino_t inode = Stat(file).st_ino;
+      const std::string bytes = Pattern(c.newSize, 'A');
+
+      // The player's save, in a process of its own: 0 saved in place, 1 saved as a new file, 10
+      // refused for want of room, 11 refused for anything else (said on the error output).
+      std::fflush(nullptr);
+      const pid_t player = fork();
+      ASSERT_GE(player, 0);
+      if (player == 0) {
+        if (kind.reservationAnswer != 0 && !noroom::RefuseRoomReservations(kind.reservationAnswer)) _exit(2);
+        if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
+        std::string error;
+        bool inPlace = false;
+        if (sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace))
+          _exit(inPlace ? 0 : 1);
+        if (error == "cannot create temporary file; writing in place failed: No space left on device")
+          _exit(10);
+        std::fprintf(stderr, "save refused: %s\n", error.c_str());
+        std::fflush(nullptr);
+        _exit(11);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(player, &status, 0), player);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 10) << "0: saved in place, 10: refused for want of room";
+      const std::string after = ReadFileBytes(file);
+      EXPECT_EQ(after.size(), c.saved ? c.newSize : c.oldSize);
+      EXPECT_TRUE(after == (c.saved ? bytes : before))
+          << (c.saved ? "not the new bytes" : "not the old bytes");
+      const struct stat st = Stat(file);
+      EXPECT_EQ(st.st_ino, inode) << "written where it stands";
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+      EXPECT_EQ(st.st_uid, kPlayerUid);
+      EXPECT_EQ(st.st_gid, kPlayerGid);
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+          << "nothing left beside it";
+    }
+  };
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    onTheDisk();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the disk failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceSaveOnAFullDiskTest,
+                         ::testing::Values(DiskKind{"ext3", "ext3", 0}, DiskKind{"ext4", "ext4", 0},
+                                           DiskKind{"ext4_answering_EOPNOTSUPP", "ext4", EOPNOTSUPP},
+                                           DiskKind{"ext4_answering_ENOSYS", "ext4", ENOSYS},
+                                           DiskKind{"ext3_answering_ENOSYS", "ext3", ENOSYS}),
+                         [](const ::testing::TestParamInfo<DiskKind>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "game/screens/BoardPlaces.h"
 #include "game/screens/ScreensTestKit.h"
 #include "game/screens/TRoomWindow.h"
+#include "support/LoopDisk.h"
 #include "support/NoRoomReservation.h"
 #include "tests/game/GameTestData.h"
 #include "widgets/TUIInfoHolder.h"
@@ -1220,9 +1222,9 @@ TEST_F(SavedFilesStartTest, AWritableFileInAFolderThePlayerMayNotWriteIsSavedInP
   for (const char* name : files) EXPECT_FALSE(IsBackdated(UserFile(name))) << name << ": saved anew";
 }
 
-// The same on a disk that cannot reserve room (the kernel answers that it does not, as on ext3):
-// a profile of more than a block, in a read-only folder, that grows is still written in place,
-// every byte the game writes for it, and nothing is refused.
+// The same on a disk that cannot reserve room (the kernel answers that it does not, as on ext3,
+// or knows no such call): a profile of more than a block, in a read-only folder, that grows is
+// still written in place, every byte the game writes for it, and nothing is refused.
 TEST_F(SavedFilesStartTest, AGrowingProfileIsSavedInPlaceOnADiskThatCannotReserveRoom) {
   Start();
   MakePlayer("Anna");
@@ -1231,40 +1233,114 @@ TEST_F(SavedFilesStartTest, AGrowingProfileIsSavedInPlaceOnADiskThatCannotReserv
     ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
   }
   Quit();
-  const uintmax_t oldSize = fs::file_size(UserFile("user1"));
-  const ino_t inode = Inode(UserFile("user1"));
-  fs::create_directory(UserFile("copy"));
-  GiveFoldersToThePlayer();
-  fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string kept = (mRoot / "kept").string();
+  fs::copy(UserFolder(), kept, fs::copy_options::recursive);
+  for (const int answer : {EOPNOTSUPP, ENOSYS}) {
+    SCOPED_TRACE(answer == ENOSYS ? "no such call" : "the file system does not reserve");
+    std::error_code error;
+    fs::permissions(UserFolder(), fs::perms::owner_all, error);
+    fs::remove_all(UserFolder());
+    fs::copy(kept, UserFolder(), fs::copy_options::recursive);
+    const uintmax_t oldSize = fs::file_size(UserFile("user1"));
+    const ino_t inode = Inode(UserFile("user1"));
+    fs::create_directory(UserFile("copy"));
+    GiveFoldersToThePlayer();
+    fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
 
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!noroom::RefuseRoomReservations(answer)) _exit(2);
+      AsPlayer([&] {
+        StartAgain();
+        for (int i = 0; i < 100; ++i) GetUserInfo()->AddFlag("chosen" + std::to_string(i), "in place");
+        EXPECT_TRUE(GetSettings()->SaveCurrentUserInfo());
+        // What the game writes for the profile, saved where a temporary file can be made.
+        EXPECT_TRUE(GetUserInfo()->SaveToFile("user:copy/user1"));
+        Quit();
+        EXPECT_EQ(LogCount("saved user:user1 in place, not atomically"), 1);
+        EXPECT_EQ(LogCount("save failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+      });
+      std::fflush(nullptr);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(UserFolder(), fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the kernel would not take the filter";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string saved = ReadFileBytes(UserFile("user1"));
+    EXPECT_GT(saved.size(), oldSize);
+    EXPECT_TRUE(saved == ReadFileBytes(UserFile("copy/user1"))) << "the profile holds other bytes";
+    EXPECT_EQ(Inode(UserFile("user1")), inode) << "written where it stands";
+  }
+}
+
+// A real full disk that cannot reserve room (ext3), the player's folder read-only on it: a save
+// that makes the profile longer than the disk has room for is refused and logged, the profile
+// keeps its old bytes, and the next start reads the player's profile as it was, nothing taken
+// for damaged. A few blocks stay free for the log, fewer than the profile needs to grow.
+TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
+  const std::string why = loopdisk::WhyNoDisk("ext3");
+  if (!why.empty()) GTEST_SKIP() << why;
+  Start();
+  MakePlayer("Anna");
+  for (int i = 0; fs::file_size(UserFile("user1")) <= 4096; ++i) {
+    GetUserInfo()->AddFlag("note" + std::to_string(i), std::string(40, 'n'));
+    ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
+  }
+  Quit();
+  const std::string old = ReadFileBytes(UserFile("user1"));
+  const std::string data = (mRoot / "data").string();
+  const std::string kept = (mRoot / "kept").string();
+  fs::copy(data, kept, fs::copy_options::recursive);
+
+  // A failed assertion in the child ends this body, never the child's run: it goes on to exit.
+  const auto onTheDisk = [&] {
+    // The disk is this process's own, over the folder the per-user folder is in: it goes when
+    // the process ends, however it ends, and the folder is as it was.
+    ASSERT_EQ(loopdisk::MountNewDisk("ext3", (mRoot / "disk.img").string(), 8, data), "");
+    fs::copy(kept, data, fs::copy_options::recursive);
+    ASSERT_TRUE(old == ReadFileBytes(UserFile("user1")));
+    GiveFoldersToThePlayer();
+    fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    ASSERT_EQ(loopdisk::FillLeaving(data, 4), "");
+    AsPlayer([&] {
+      StartAgain();
+      for (int i = 0; i < 1000; ++i)
+        GetUserInfo()->AddFlag("chosen" + std::to_string(i), std::string(40, 'c'));
+      EXPECT_FALSE(GetSettings()->SaveCurrentUserInfo());
+      Quit();
+      // Refused here and again at quitting; nothing else failed.
+      const int refused = LogCount(
+          "save failed user:user1: cannot create temporary file; writing in place failed: No space left on "
+          "device");
+      EXPECT_EQ(refused, 2) << ReadFileBytes(UserFile("log.txt"));
+      EXPECT_EQ(LogCount("save failed"), refused);
+
+      StartAgain();
+      EXPECT_TRUE(GetUserInfo()->HasFlag("note0"));
+      EXPECT_FALSE(GetUserInfo()->HasFlag("chosen0"));
+      Quit();
+      EXPECT_EQ(LogCount("load failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+      EXPECT_EQ(LogCount("damaged"), 0);
+    });
+    EXPECT_TRUE(old == ReadFileBytes(UserFile("user1"))) << "the profile holds other bytes";
+    ExpectNothingKeptAside();
+  };
   std::fflush(nullptr);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (!noroom::RefuseRoomReservations()) _exit(2);
-    AsPlayer([&] {
-      StartAgain();
-      for (int i = 0; i < 100; ++i) GetUserInfo()->AddFlag("chosen" + std::to_string(i), "in place");
-      EXPECT_TRUE(GetSettings()->SaveCurrentUserInfo());
-      // What the game writes for the profile, saved where a temporary file can be made.
-      EXPECT_TRUE(GetUserInfo()->SaveToFile("user:copy/user1"));
-      Quit();
-      EXPECT_EQ(LogCount("saved user:user1 in place, not atomically"), 1);
-      EXPECT_EQ(LogCount("save failed"), 0) << ReadFileBytes(UserFile("log.txt"));
-    });
+    onTheDisk();
     std::fflush(nullptr);
     _exit(::testing::Test::HasFailure() ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  fs::permissions(UserFolder(), fs::perms::owner_all);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the kernel would not take the filter";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string saved = ReadFileBytes(UserFile("user1"));
-  EXPECT_GT(saved.size(), oldSize);
-  EXPECT_TRUE(saved == ReadFileBytes(UserFile("copy/user1"))) << "the profile holds other bytes";
-  EXPECT_EQ(Inode(UserFile("user1")), inode) << "written where it stands";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the disk failed";
 }
 
 }  // namespace

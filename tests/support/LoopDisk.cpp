@@ -1,0 +1,278 @@
+#include "support/LoopDisk.h"
+
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace loopdisk {
+namespace {
+
+std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// mke2fs, where the system keeps it: the superuser's PATH may not be the one the tests run with.
+std::string FindMke2fs() {
+  std::vector<std::string> folders = {"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
+  if (const char* path = std::getenv("PATH")) {
+    std::stringstream list(path);
+    std::string folder;
+    while (std::getline(list, folder, ':'))
+      if (!folder.empty()) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) {
+    const std::string candidate = folder + "/mke2fs";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::string();
+}
+
+bool KernelHas(const std::string& type) {
+  std::ifstream filesystems("/proc/filesystems");
+  std::string line;
+  while (std::getline(filesystems, line)) {
+    const size_t tab = line.find_last_of(" \t");
+    if (line.substr(tab == std::string::npos ? 0 : tab + 1) == type) return true;
+  }
+  return false;
+}
+
+// Runs a program, its output dropped; its exit status, or -1 when it could not be run.
+int Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Attaches the image to a free loop device that lets go of it when nothing holds it any more
+// (the disk unmounted); the device, open, or -1.
+int AttachLoop(const std::string& image, std::string* why) {
+  const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  if (control < 0) {
+    *why = Why("cannot open /dev/loop-control");
+    return -1;
+  }
+  const int backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
+  if (backing < 0) {
+    *why = Why("cannot open " + image);
+    close(control);
+    return -1;
+  }
+  int device = -1;
+  // Another program may take the free device between the asking and the attaching: ask again.
+  for (int attempt = 0; attempt < 50 && device < 0; ++attempt) {
+    const int number = ioctl(control, LOOP_CTL_GET_FREE);
+    if (number < 0) {
+      *why = Why("no free loop device");
+      break;
+    }
+    const std::string name = "/dev/loop" + std::to_string(number);
+    int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+    for (int wait = 0; fd < 0 && errno == ENOENT && wait < 100; ++wait) {
+      usleep(10000);  // the device's node may appear a moment after the device
+      fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd < 0) {
+      *why = Why("cannot open " + name);
+      break;
+    }
+    loop_config config{};
+    config.fd = static_cast<__u32>(backing);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
+      device = fd;
+      break;
+    }
+    int error = errno;
+    if (error == EINVAL || error == ENOTTY) {
+      // A kernel older than LOOP_CONFIGURE: the two steps it replaced.
+      loop_info64 info{};
+      info.lo_flags = LO_FLAGS_AUTOCLEAR;
+      if (ioctl(fd, LOOP_SET_FD, backing) == 0) {
+        if (ioctl(fd, LOOP_SET_STATUS64, &info) == 0) {
+          device = fd;
+          break;
+        }
+        error = errno;
+        ioctl(fd, LOOP_CLR_FD, 0);
+      } else {
+        error = errno;
+      }
+    }
+    errno = error;
+    *why = Why("cannot attach " + image + " to " + name);
+    close(fd);
+    if (error != EBUSY) break;
+  }
+  close(backing);
+  close(control);
+  return device;
+}
+
+// Writes blocks of zeros to the file until the disk has no room for one more; false with errno
+// set when something else fails.
+bool WriteUntilFull(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  static const std::vector<char> zeros(256 * kBlockBytes, 0);
+  size_t chunk = zeros.size();
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = write(fd, zeros.data(), chunk);
+    if (n >= 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != ENOSPC) {
+      ok = false;
+      break;
+    }
+    if (chunk == kBlockBytes) break;
+    chunk = kBlockBytes;
+  }
+  const int error = errno;
+  // What the disk took is settled now: a file system that places blocks late has placed them.
+  if (fsync(fd) != 0 && ok && errno != ENOSPC) ok = false;
+  close(fd);
+  if (!ok) errno = error;
+  return ok;
+}
+
+}  // namespace
+
+std::string WhyNoDisk(const std::string& type) {
+  if (geteuid() != 0) return "only the superuser may mount a disk, and the tests do not run as the superuser";
+  if (FindMke2fs().empty()) return "mke2fs (e2fsprogs) is not installed";
+  if (!KernelHas(type)) return "the kernel has no " + type + " file system";
+  if (access("/dev/loop-control", R_OK | W_OK) != 0) return Why("no loop devices (/dev/loop-control)");
+  // A container may hold the superuser back from mounts of its own.
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return Why("cannot start a process");
+  if (child == 0) {
+    const bool mine =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    _exit(mine ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the superuser here may not make mounts of its own (unshare)";
+  return std::string();
+}
+
+// The disk lives for one test: its syncs need not wait for the machine's own disk to have the
+// blocks (they still wait for the file system to place them, which is what a test looks at).
+// A file system that takes no such option is mounted without it.
+const char* const kQuick = "barrier=0";
+
+std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
+                         const std::string& at) {
+  if (unshare(CLONE_NEWNS) != 0) return Why("cannot leave the machine's mounts");
+  // Nothing mounted from here on reaches the machine's own mounts.
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return Why("cannot keep mounts private");
+  const std::string mke2fs = FindMke2fs();
+  if (mke2fs.empty()) return "mke2fs (e2fsprogs) is not installed";
+  {
+    std::ofstream make(image, std::ios::binary | std::ios::trunc);
+    if (!make) return "cannot make " + image;
+  }
+  if (truncate(image.c_str(), static_cast<off_t>(megabytes) * 1024 * 1024) != 0)
+    return Why("cannot size " + image);
+  const int made = Run({mke2fs, "-q", "-F", "-t", type, "-b", std::to_string(kBlockBytes), "-m", "0", "-E",
+                        "nodiscard", image});
+  if (made != 0) return "mke2fs -t " + type + " " + image + " failed (" + std::to_string(made) + ")";
+  if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
+  std::string why;
+  const int device = AttachLoop(image, &why);
+  if (device < 0) return why;
+  const std::string name = "/proc/self/fd/" + std::to_string(device);
+  char path[64] = {};
+  if (readlink(name.c_str(), path, sizeof(path) - 1) < 0) {
+    why = Why("cannot name the loop device");
+  } else if (mount(path, at.c_str(), type.c_str(), 0, kQuick) != 0 &&
+             mount(path, at.c_str(), type.c_str(), 0, nullptr) != 0) {
+    why = Why(std::string("cannot mount ") + path + " (" + type + ") at " + at);
+  }
+  // The mount holds the device now; without it, closing lets the device go.
+  close(device);
+  return why;
+}
+
+unsigned long FreeBlocks(const std::string& at) {
+  const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    // Blocks freed wait for the journal to close their change before they can be used again.
+    syncfs(fd);
+    close(fd);
+  }
+  struct statvfs st {};
+  if (statvfs(at.c_str(), &st) != 0) return static_cast<unsigned long>(-1);
+  return static_cast<unsigned long>(st.f_bavail * st.f_frsize / kBlockBytes);
+}
+
+void RemoveFill(const std::string& at, const std::string& name) {
+  for (int i = 0;; ++i) {
+    const std::string old = at + "/" + name + std::to_string(i);
+    if (unlink(old.c_str()) != 0 && errno == ENOENT) break;
+  }
+  for (unsigned long i = 0;; ++i) {
+    const std::string old = at + "/" + name + "-spare" + std::to_string(i);
+    if (unlink(old.c_str()) != 0 && errno == ENOENT) break;
+  }
+  FreeBlocks(at);
+}
+
+std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const std::string& name) {
+  RemoveFill(at, name);
+  // The blocks to leave free are taken first, a block a file, and given back once the rest is
+  // full: they come back exactly, where the end of a fill is only as exact as the file system.
+  const std::string spare = at + "/" + name + "-spare";
+  std::string block(kBlockBytes, '\0');
+  for (unsigned long i = 0; i < freeBlocks; ++i) {
+    const int fd = open((spare + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return Why("cannot make a spare block");
+    const bool written =
+        write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && fsync(fd) == 0;
+    close(fd);
+    if (!written) return Why("no room for " + std::to_string(freeBlocks) + " blocks");
+  }
+  // A big file, then files of a block each for what a big file's last steps left over (a block
+  // an index of its blocks would have needed with the last of them).
+  for (int i = 0; FreeBlocks(at) > 0; ++i) {
+    if (i > 64) return "the disk does not fill: " + std::to_string(FreeBlocks(at)) + " blocks free";
+    if (!WriteUntilFull(at + "/" + name + std::to_string(i))) return Why("cannot fill the disk");
+  }
+  for (unsigned long i = 0; i < freeBlocks; ++i) unlink((spare + std::to_string(i)).c_str());
+  const unsigned long left = FreeBlocks(at);
+  if (left != freeBlocks)
+    return std::to_string(left) + " blocks free where " + std::to_string(freeBlocks) + " were to be left";
+  return std::string();
+}
+
+}  // namespace loopdisk

@@ -1,0 +1,39 @@
+// A small real disk for a test: a file system (ext2, ext3, ext4) made in an image file and
+// mounted through a loop device, which a test can fill to the last block. Only the superuser may
+// mount; where that, mke2fs or the loop devices are missing, WhyNoDisk says so.
+//
+// The disk is mounted in a private copy of the machine's mounts, made for the calling process,
+// which is meant to be a forked child: when that process and its own children end, however they
+// end (a failed assertion, a crash), the copy goes, and with it the mount and the loop device.
+// Nothing is left mounted for the next run, and no other process sees the disk.
+#pragma once
+
+#include <string>
+
+namespace loopdisk {
+
+// The size of a block on the disks made here: a save that crosses one needs room.
+constexpr unsigned long kBlockBytes = 4096;
+
+// Why a disk of the type cannot be made and mounted here; empty when it can.
+std::string WhyNoDisk(const std::string& type);
+
+// Leaves the machine's mounts for a private copy (see above), makes `image` a file system of the
+// type, `megabytes` in size with kBlockBytes blocks and no room kept for the superuser, and
+// mounts it at `at` (made when missing). Empty on success, else what failed.
+std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
+                         const std::string& at);
+
+// Fills the disk mounted at `at` with files named `name`0, `name`1, ... at its top, after
+// removing those of an earlier fill of that name, so that exactly `freeBlocks` blocks stay free
+// for any user. Empty on success, else what failed. A fill of another name stays: one made
+// first, leaving little room, makes each later fill short.
+std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const std::string& name = "filler");
+
+// Removes the files of a fill, and waits until the room they took can be used again.
+void RemoveFill(const std::string& at, const std::string& name = "filler");
+
+// The blocks free for any user on the disk mounted at `at`, once every change is on the disk.
+unsigned long FreeBlocks(const std::string& at);
+
+}  // namespace loopdisk

@@ -160,8 +160,8 @@ TEST_F(UserInfoTest, EveryFieldRoundTripsAtItsOffset) {
   EXPECT_FLOAT_EQ(back.mSoundVolume, 0.25f);
   EXPECT_EQ(back.mProfileFlag, 0xAB);
   EXPECT_TRUE(back.mProfileFlag2);
-  ASSERT_EQ(back.mFlags.size(), 2u);
-  EXPECT_EQ(back.mFlags[0].value, "TipMoveToPaint");
+  ASSERT_EQ(back.GetFlags().size(), 2u);
+  EXPECT_EQ(back.GetFlags()[0].value, "TipMoveToPaint");
   EXPECT_EQ(back.mDifficultyMode, 3);
   EXPECT_EQ(back.mPlayMode, 1);
   EXPECT_FLOAT_EQ(back.mBackShade, 0.5f);
@@ -224,7 +224,7 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
     EXPECT_FLOAT_EQ(info.mMusicVolume, checkFails ? 0.9f : 0.4f) << c.what;
     EXPECT_EQ(info.mDifficultyMode, 4) << c.what;
     EXPECT_EQ(info.mPlayMode, 0) << c.what;
-    EXPECT_TRUE(info.mFlags.empty()) << c.what;
+    EXPECT_TRUE(info.GetFlags().empty()) << c.what;
     EXPECT_EQ(info.mModes[0].mResults.size(), 2u) << c.what;
     // Kept aside before any save can replace it.
     EXPECT_FALSE(std::filesystem::exists(ProfilePath())) << c.what;
@@ -457,7 +457,7 @@ TEST_F(UserInfoTest, FlagsAddAndSetWithNotices) {
   EXPECT_FALSE(info.HasFlagValue("a", "1"));
   EXPECT_FALSE(info.HasFlag("A"));
   info.Clear();
-  EXPECT_TRUE(info.mFlags.empty());
+  EXPECT_TRUE(info.GetFlags().empty());
   EXPECT_EQ(info.mListener, &recorder);  // the listener survives a reset
 }
 

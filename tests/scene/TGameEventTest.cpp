@@ -97,7 +97,7 @@ TEST_F(TGameEventTest, UndelayedEventsGoToTheDispatcherOrNowhere) {
 TEST_F(TGameEventTest, DoneNamesAreIgnoredUnlessForced) {
   RecordingDispatcher dispatcher;
   SetGameEventDispatcher(&dispatcher);
-  DoneGameEvents().push_back("goback");
+  DoneGameEvents().Add("goback");
   PostGameEvent(MakeGameEvent("goback", 100, ""), false);
   PostGameEvent(MakeGameEvent("goback", 0, ""), false);
   EXPECT_TRUE(PendingGameEvents().empty());

@@ -35,21 +35,21 @@ class TSoundManagerTest : public FakeEngineFolders {
 
 TEST_F(TSoundManagerTest, SoundsXmlFillsFourListsAndOpensEveryFile) {
   TSoundManager* manager = Load();
-  ASSERT_EQ(2u, manager->mMusicPlayLists.size());
-  ASSERT_EQ(2u, manager->mSoundPlayLists.size());
-  EXPECT_EQ(1u, manager->mMusicPlayLists["music"]->mEntries.size());
-  EXPECT_EQ(2u, manager->mMusicPlayLists["music1"]->mEntries.size());
-  EXPECT_EQ(3u, manager->mSoundPlayLists["sound"]->mEntries.size());
-  EXPECT_EQ(2u, manager->mSoundPlayLists["voice"]->mEntries.size());
-  EXPECT_EQ(0u, manager->mSoundPlayLists["sound"]->mGroup);
-  EXPECT_EQ(1u, manager->mSoundPlayLists["voice"]->mGroup);
-  for (auto& list : manager->mSoundPlayLists) EXPECT_TRUE(list.second->mLoaded);
-  for (auto& list : manager->mMusicPlayLists) EXPECT_TRUE(list.second->mLoaded);
+  ASSERT_EQ(2u, manager->GetMusicPlayLists().size());
+  ASSERT_EQ(2u, manager->GetSoundPlayLists().size());
+  EXPECT_EQ(1u, manager->GetMusicPlayLists().at("music")->GetEntries().size());
+  EXPECT_EQ(2u, manager->GetMusicPlayLists().at("music1")->GetEntries().size());
+  EXPECT_EQ(3u, manager->GetSoundPlayLists().at("sound")->GetEntries().size());
+  EXPECT_EQ(2u, manager->GetSoundPlayLists().at("voice")->GetEntries().size());
+  EXPECT_EQ(0u, manager->GetSoundPlayLists().at("sound")->mGroup);
+  EXPECT_EQ(1u, manager->GetSoundPlayLists().at("voice")->mGroup);
+  for (auto& list : manager->GetSoundPlayLists()) EXPECT_TRUE(list.second->mLoaded);
+  for (auto& list : manager->GetMusicPlayLists()) EXPECT_TRUE(list.second->mLoaded);
   // Music first, in list order, then the sounds; the unknown element is not read.
   EXPECT_EQ((std::vector<std::string>{"open m/menu", "open m/g1", "open m/g2", "open s/click", "open s/both",
                                       "open s/late", "open v/both", "open v/hello"}),
             Calls());
-  EXPECT_EQ(manager->GetSoundPlayList("voice"), manager->mSoundPlayLists["voice"]);
+  EXPECT_EQ(manager->GetSoundPlayList("voice"), manager->GetSoundPlayLists().at("voice"));
   EXPECT_FALSE(manager->GetSoundPlayList("music"));
 }
 
@@ -58,8 +58,8 @@ TEST_F(TSoundManagerTest, MissingOrBrokenSoundsXmlLeavesNoListsAndPlaysNothing) 
     if (*text) WriteText("assets/sounds.xml", text);
     TSoundManager* manager = GetSoundManager();
     manager->LoadFromXml("sounds.xml");
-    EXPECT_TRUE(manager->mSoundPlayLists.empty());
-    EXPECT_TRUE(manager->mMusicPlayLists.empty());
+    EXPECT_TRUE(manager->GetSoundPlayLists().empty());
+    EXPECT_TRUE(manager->GetMusicPlayLists().empty());
     manager->PlaySound("a");
     manager->PlayMusic("a");
     manager->StartMusicPlayList("music", true);
@@ -102,7 +102,7 @@ TEST_F(TSoundManagerTest, ListThatIsNotLoadedPlaysNothingButStillStops) {
   manager->StopSound("hello");
   EXPECT_TRUE(manager->IsSoundPlaying("hello"));
   manager->AddSoundPlayList("", document.RootElement(), "sound", true, 0);  // no name: nothing
-  EXPECT_EQ(3u, manager->mSoundPlayLists.size());
+  EXPECT_EQ(3u, manager->GetSoundPlayLists().size());
 }
 
 TEST_F(TSoundManagerTest, StopSoundCancelsAStartWaitingForItsDelay) {
@@ -145,10 +145,10 @@ TEST_F(TSoundManagerTest, VolumesSetBeforeLoadingReachTheListsMadeLater) {
   manager->SetSoundVolume(0, 3.0f);
   manager->SetSoundVolume(1, 0.75f);
   Load();
-  EXPECT_FLOAT_EQ(0.25f, manager->mMusicPlayLists["music"]->mVolume);
-  EXPECT_FLOAT_EQ(0.25f, manager->mMusicPlayLists["music1"]->mVolume);
-  EXPECT_FLOAT_EQ(1.0f, manager->mSoundPlayLists["sound"]->mVolume);
-  EXPECT_FLOAT_EQ(0.75f, manager->mSoundPlayLists["voice"]->mVolume);
+  EXPECT_FLOAT_EQ(0.25f, manager->GetMusicPlayLists().at("music")->mVolume);
+  EXPECT_FLOAT_EQ(0.25f, manager->GetMusicPlayLists().at("music1")->mVolume);
+  EXPECT_FLOAT_EQ(1.0f, manager->GetSoundPlayLists().at("sound")->mVolume);
+  EXPECT_FLOAT_EQ(0.75f, manager->GetSoundPlayLists().at("voice")->mVolume);
   manager->PlayMusic("mainmenu");
   RunFor(
       5.0f, [&](float dt) { manager->Update(dt); }, 0.125f);

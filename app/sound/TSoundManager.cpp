@@ -125,9 +125,13 @@ void TSoundManager::StopSound(const std::string& id) {
   auto holders = mSoundListsById.find(id);
   if (holders == mSoundListsById.end()) return;
   // The first list that holds it, loaded or not.
-  const std::string& listName = *holders->second.begin();
-  SharedPtr<TAlSoundInfo> sound = mSoundPlayLists.find(listName)->second->FindSound(id);
-  if (sound) sound->Stop();
+  for (const std::string& listName : holders->second) {
+    SharedPtr<TAlSoundInfo> sound = mSoundPlayLists.find(listName)->second->FindSound(id);
+    if (sound) {
+      sound->Stop();
+      return;
+    }
+  }
 }
 
 void TSoundManager::StopAllMusic() {

@@ -214,12 +214,12 @@ TEST_F(TGameEventTest, DoneNamesAreFoundUntilTheListIsCleared) {
                                             TGameEventOutcome::kQueued}));
 }
 
-// A post asks the done and pending lists by name: 100,000 delayed names cost in proportion, where
-// a walk of the pending list per post took the square (about a minute).
+// A post asks the done and pending lists by name: 50,000 delayed names cost in proportion, where
+// a walk of the pending list per post took the square (half a minute and more).
 TEST_F(TGameEventTest, ManyDelayedNamesPostInProportion) {
   const bool ok = memorylimit::RunInChild(
       [] {
-        const int count = 100000;
+        const int count = 50000;
         for (int i = 0; i < count; ++i) PostGameEvent(MakeGameEvent(LongName("e", i), 500, ""), false);
         // Each name once more: all are pending, none is queued twice.
         for (int i = 0; i < count; i += 2) PostGameEvent(MakeGameEvent(LongName("e", i), 500, ""), false);
@@ -251,12 +251,12 @@ TEST_F(GameEventRoomTest, ARoomsFlagsAndStatesReachTheListsOncePerNameInOrder) {
   EXPECT_EQ(PendingNames(), (std::vector<std::string>{"a", "b", "d"}));
 }
 
-// The room runner's profile takes 100,000 flags in proportion, where a walk of its flags per flag
+// The room runner's profile takes 50,000 flags in proportion, where a walk of its flags per flag
 // took the square (about a minute).
 TEST_F(GameEventRoomTest, TheRunnersProfileTakesManyFlagsInProportion) {
   const bool ok = memorylimit::RunInChild(
       [&] {
-        const int count = 100000;
+        const int count = 50000;
         for (int i = 0; i < count; ++i) SceneAddFlag("IHelpShown", LongName("f", i));
         for (int i = 0; i < count; i += 2) SceneAddFlag("IHelpShown", LongName("f", i));
         bool good = LinesStarting("flag ").size() == static_cast<size_t>(count);

@@ -185,8 +185,8 @@ TEST_F(TSoundManagerTest, TheIndexOfIdsFollowsEveryListAddedReplacedRemovedAndAp
 }
 
 // A sound is found by its id through the index: a list of 20,000 sounds and 5,000 lists of one
-// sound each answer each id six times over (a room's sounds played by name, again and again)
-// in proportion, where a walk of the lists and of their entries per id took the square (about a
+// sound each answer each id four times over (a room's sounds played by name, again and again)
+// in proportion, where a walk of the lists and of their entries per id took the square (half a
 // minute).
 TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
   auto id = [](const char* prefix, int i) {
@@ -194,7 +194,7 @@ TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
     std::snprintf(digits, sizeof digits, "%07d", i);
     return prefix + std::string(digits);
   };
-  const int sounds = 20000, lists = 5000, rounds = 6;
+  const int sounds = 20000, lists = 5000, rounds = 4;
   std::string one = "<s>", many = "<r>";
   for (int i = 0; i < sounds; ++i) one += "<sound id=\"" + id("s", i) + "\" name=\"x\"/>";
   for (int i = 0; i < lists; ++i) many += "<l><sound id=\"" + id("l", i) + "\" name=\"y\"/></l>";

@@ -280,10 +280,11 @@ TEST_F(BoardFlowTest, ASixHundredHourClockLosesTenSecondsInTenSecondsOfPlayAndTh
   ASSERT_TRUE(board->mClockStopped);
   const int seconds = static_cast<int>(board->mElapsed);
   EXPECT_GE(seconds, 2160010);
-  Seconds(6.0f);
+  for (int i = 0; i < 500 && !Windows()->FindWindowById(TBoardMahjong::kLevelCompleteId); ++i) Frames(1);
   ASSERT_NE(Windows()->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
-  Restart();
-  EXPECT_EQ(GetUserInfo()->GetCurrentModeRecord().GetResult(0).mSeconds, seconds);
+  TUserInfo saved;
+  ASSERT_TRUE(saved.LoadFromFile("user:user" + GetSettings()->GetCurrentUserKey()));
+  EXPECT_EQ(saved.GetCurrentModeRecord().GetResult(0).mSeconds, seconds);
 }
 
 TEST_F(BoardFlowTest, ClickOnASwatchWhileATipIsUpPicksTheColourAndTheTipStaysClosed) {

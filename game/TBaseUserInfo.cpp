@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
@@ -34,6 +35,24 @@ void TBaseUserInfo::Reset() {
   mVoiceVolume = 0.5f;
   mThirdVolume = 0.5f;
   mFlags.clear();
+  mFlagIndex.clear();
+}
+
+void TBaseUserInfo::IndexFlag(size_t position) {
+  const TUserFlag& flag = mFlags[position];
+  auto key = mFlagIndex.find(flag.key);
+  if (key == mFlagIndex.end()) key = mFlagIndex.emplace(flag.key, TKeyIndex{position, {}}).first;
+  ++key->second.values[flag.value];
+}
+
+void TBaseUserInfo::RebuildFlagIndex() {
+  mFlagIndex.clear();
+  for (size_t i = 0; i < mFlags.size(); ++i) IndexFlag(i);
+}
+
+void TBaseUserInfo::ReplaceFlags(std::vector<TUserFlag> flags) {
+  mFlags = std::move(flags);
+  RebuildFlagIndex();
 }
 
 bool TBaseUserInfo::LoadFromFile(const std::string& name) {
@@ -82,32 +101,34 @@ bool TBaseUserInfo::ReadWhole(const std::vector<uint8_t>& fileBytes) {
   return LoadBase(buffer) && LoadExtra(buffer) && !buffer.ReadPastEnd() && buffer.Remaining() == 0;
 }
 
-bool TBaseUserInfo::HasFlag(const std::string& key) const {
-  for (const TUserFlag& flag : mFlags)
-    if (flag.key == key) return true;
-  return false;
-}
+bool TBaseUserInfo::HasFlag(const std::string& key) const { return mFlagIndex.count(key) != 0; }
 
 bool TBaseUserInfo::HasFlagValue(const std::string& key, const std::string& value) const {
-  for (const TUserFlag& flag : mFlags)
-    if (flag.key == key && flag.value == value) return true;
-  return false;
+  auto found = mFlagIndex.find(key);
+  return found != mFlagIndex.end() && found->second.values.count(value) != 0;
 }
 
 void TBaseUserInfo::SetFlag(const std::string& key, const std::string& value) {
-  for (TUserFlag& flag : mFlags) {
-    if (flag.key != key) continue;
-    if (flag.value == value) return;
-    flag.value = value;
-    if (mListener) mListener->OnUserFlagChanged(key, value);
+  auto found = mFlagIndex.find(key);
+  if (found == mFlagIndex.end()) {
+    AddFlag(key, value);
     return;
   }
-  AddFlag(key, value);
+  // The first flag with the key takes the value.
+  TKeyIndex& index = found->second;
+  TUserFlag& flag = mFlags[index.first];
+  if (flag.value == value) return;
+  auto old = index.values.find(flag.value);
+  if (--old->second == 0) index.values.erase(old);
+  flag.value = value;
+  ++index.values[value];
+  if (mListener) mListener->OnUserFlagChanged(key, value);
 }
 
 void TBaseUserInfo::AddFlag(const std::string& key, const std::string& value) {
   if (HasFlagValue(key, value)) return;
   mFlags.push_back(TUserFlag{key, value});
+  IndexFlag(mFlags.size() - 1);
   if (mListener) mListener->OnUserFlagAdded(key, value);
 }
 
@@ -127,11 +148,19 @@ bool TBaseUserInfo::LoadBase(TBaseBuffer& buffer) {
   mProfileFlag2 = buffer.ReadBool();
   size_t count = buffer.ReadUInt16();
   mFlags.clear();
+  mFlagIndex.clear();
   if (count > buffer.Remaining() / kMinFlagBytes) return false;
   mFlags.resize(count);
-  for (TUserFlag& flag : mFlags)
-    if (!ReadProfileString(buffer, flag.key) || !ReadProfileString(buffer, flag.value)) return false;
-  return !buffer.ReadPastEnd();
+  bool read = true;
+  for (TUserFlag& flag : mFlags) {
+    if (!ReadProfileString(buffer, flag.key) || !ReadProfileString(buffer, flag.value)) {
+      read = false;
+      break;
+    }
+  }
+  // Whatever was read is what the profile holds, and what its index knows.
+  RebuildFlagIndex();
+  return read && !buffer.ReadPastEnd();
 }
 
 void TBaseUserInfo::SaveBase(TBaseBuffer& buffer) const {

@@ -5,10 +5,15 @@
 //   byte flag | bool flag2 | u16 n | n x (key string, value string) | extra block (TUserInfo)
 //
 // Floats are int32 thousandths, strings a u16 length and their bytes, all little-endian.
+//
+// The flags keep an index of their keys and pairs beside the list, changed only by the
+// profile's own operations, so a flag is found, added or changed at the same cost whatever the
+// profile holds; the list keeps its order, which is the order saved.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TBaseBuffer;
@@ -69,16 +74,34 @@ class TBaseUserInfo {
   virtual void SaveExtra(TBaseBuffer& buffer) const { (void)buffer; }
   // Reads a profile file's bytes into this profile: true only when they read whole.
   bool ReadWhole(const std::vector<uint8_t>& fileBytes);
+  // The flags in insertion order (a key may appear with several values, a pair more than once
+  // when a file holds it so).
+  const std::vector<TUserFlag>& GetFlags() const { return mFlags; }
+  // Puts a whole list in place of the flags, no listener told (a tool or a test that edits a
+  // copy).
+  void ReplaceFlags(std::vector<TUserFlag> flags);
 
   unsigned char mProfileFlag = 0;
   TBaseUserInfoListener* mListener = nullptr;  // not owned
-  std::vector<TUserFlag> mFlags;
   float mMusicVolume = 0.4f;
   float mSoundVolume = 0.5f;  // sound group 0
   float mVoiceVolume = 0.5f;  // sound group 1
   float mThirdVolume = 0.5f;  // sound group 2; not saved
   bool mProfileFlag2 = false;
   int mCollected = 0;
+
+ private:
+  // What the index knows of one key: where its first flag is, and how many flags hold it with
+  // each value.
+  struct TKeyIndex {
+    size_t first = 0;
+    std::unordered_map<std::string, size_t> values;
+  };
+  void IndexFlag(size_t position);
+  void RebuildFlagIndex();
+
+  std::vector<TUserFlag> mFlags;
+  std::unordered_map<std::string, TKeyIndex> mFlagIndex;
 };
 
 // A string of the profile file: u16 length, then the bytes. False when the length runs past

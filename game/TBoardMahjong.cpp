@@ -167,7 +167,7 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   if (mTimerLabel) mTimerLabel->SetText("");
 
   mCompleted = false;
-  mElapsed = 0.0f;
+  mElapsed = 0.0;
   mClockStopped = false;
   mLevelCompleteWindow = nullptr;
   mHintsUsed = 0;
@@ -384,7 +384,7 @@ void TBoardMahjong::RunLevelEnd() {
   mStarContext.mHintsUsed = mHintsUsed;
   mStarContext.mMistakes = mPicture.mMistakes;
   // The time rules judge the seconds actually played on this level.
-  mStarContext.mTimeUsed = mElapsed;
+  mStarContext.mTimeUsed = static_cast<float>(mElapsed);
 
   mLevelResult = TLevelResult();
   mLevelResult.mWon = true;

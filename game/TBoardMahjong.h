@@ -167,7 +167,9 @@ class TBoardMahjong : public TGameBase,
   int mLayType = 0;
   int mState = kStateIdle;
   bool mCompleted = false;
-  float mElapsed = 0.0f;
+  // The seconds of play, kept in a double as the countdown is (graphics/TStopwatch.h): every
+  // turn counts, however long the level has been played. The star rules get it as a float.
+  double mElapsed = 0.0;
   float mTimeRate = 1.0f;
   bool mClockStopped = false;
   TStopwatch mTimer;  // the remaining countdown

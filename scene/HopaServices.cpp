@@ -27,7 +27,7 @@ std::wstring GetPlayTimeText(const THopaBaseUserInfo& profile) {
 }
 
 void FormatDuration(std::wstring& out, const TStopwatch& counter, bool japanese) {
-  const float seconds = counter.mSeconds;
+  const double seconds = counter.mSeconds;
   int64_t t = 0;
   if (seconds > -2147483648.0f && seconds < 2147483648.0f) t = static_cast<int64_t>(std::trunc(seconds));
   const int64_t h = t / 3600;

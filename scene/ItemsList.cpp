@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
@@ -31,15 +32,21 @@ void ItemsList::StopEntries() {
   for (TItemsListEntry* entry : mEntries) entry->Stop();
 }
 
-void ItemsList::DeleteEntry(TItemsListEntry* entry) {
-  mEntries.erase(std::remove(mEntries.begin(), mEntries.end(), entry), mEntries.end());
-  mShown.erase(std::remove(mShown.begin(), mShown.end(), entry), mShown.end());
-  delete entry;
+void ItemsList::DeleteEntries(const std::vector<TItemsListEntry*>& gone) {
+  if (gone.empty()) return;
+  // One pass over each list, whatever the number of entries that go.
+  std::unordered_set<TItemsListEntry*> goneSet(gone.begin(), gone.end());
+  auto isGone = [&goneSet](TItemsListEntry* entry) { return goneSet.count(entry) != 0; };
+  mEntries.erase(std::remove_if(mEntries.begin(), mEntries.end(), isGone), mEntries.end());
+  mShown.erase(std::remove_if(mShown.begin(), mShown.end(), isGone), mShown.end());
+  // In the order given, each once.
+  for (TItemsListEntry* entry : gone)
+    if (goneSet.erase(entry) != 0) delete entry;
 }
 
 void ItemsList::ClearShown() {
   const std::vector<TItemsListEntry*> shown = mShown;
-  for (TItemsListEntry* entry : shown) DeleteEntry(entry);
+  DeleteEntries(shown);
   mShown.clear();
 }
 
@@ -102,7 +109,7 @@ void ItemsList::LoadFromXml(const TiXmlElement* element) {
     waiting.pop_back();
   }
   // Entries that do not fit are gone from every list that walks them.
-  for (TItemsListEntry* entry : waiting) DeleteEntry(entry);
+  DeleteEntries(waiting);
 }
 
 void ItemsList::BindItems(const std::vector<TObject*>& drawList) {

@@ -116,7 +116,8 @@ class ItemsList final {
   int64_t mCapacity = 12;
 
  private:
-  void DeleteEntry(TItemsListEntry* entry);
+  // Deletes the entries (each once) and takes them out of both lists.
+  void DeleteEntries(const std::vector<TItemsListEntry*>& gone);
 };
 
 // Reads every "list" child of a room file's "lists" element (nothing for null) into `lists`

@@ -1,5 +1,6 @@
 #include "scene/TGameEvent.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/platform/Clock.h"
@@ -15,13 +16,54 @@ void Tell(const TGameEvent& event, bool force, TGameEventOutcome outcome) {
 
 }  // namespace
 
-std::vector<std::string>& DoneGameEvents() {
-  static std::vector<std::string> done;
+void TDoneGameEvents::Add(const std::string& name) {
+  mNames.push_back(name);
+  mIndex.insert(name);
+}
+
+void TDoneGameEvents::Clear() {
+  std::vector<std::string>().swap(mNames);
+  std::unordered_set<std::string>().swap(mIndex);
+}
+
+void TPendingGameEvents::Append(const TGameEvent& event) {
+  const uint64_t number = mNextNumber++;
+  mEvents.push_back(event);
+  mNumbers.push_back(number);
+  mByName[event.mName].push_back(number);
+}
+
+bool TPendingGameEvents::TakeDue(const std::string& name, uint32_t now) {
+  auto named = mByName.find(name);
+  if (named == mByName.end()) return false;
+  std::vector<uint64_t>& numbers = named->second;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const size_t at =
+        static_cast<size_t>(std::lower_bound(mNumbers.begin(), mNumbers.end(), numbers[i]) - mNumbers.begin());
+    const TGameEvent& event = mEvents[at];
+    if (now - event.mTicks < event.mDelay) continue;
+    mEvents.erase(mEvents.begin() + static_cast<std::ptrdiff_t>(at));
+    mNumbers.erase(mNumbers.begin() + static_cast<std::ptrdiff_t>(at));
+    numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(i));
+    if (numbers.empty()) mByName.erase(named);
+    return true;
+  }
+  return false;
+}
+
+void TPendingGameEvents::Clear() {
+  std::vector<TGameEvent>().swap(mEvents);
+  std::vector<uint64_t>().swap(mNumbers);
+  std::unordered_map<std::string, std::vector<uint64_t>>().swap(mByName);
+}
+
+TDoneGameEvents& DoneGameEvents() {
+  static TDoneGameEvents done;
   return done;
 }
 
-std::vector<TGameEvent>& PendingGameEvents() {
-  static std::vector<TGameEvent> pending;
+TPendingGameEvents& PendingGameEvents() {
+  static TPendingGameEvents pending;
   return pending;
 }
 
@@ -34,28 +76,17 @@ TGameEvent MakeGameEvent(const std::string& name, uint32_t delay, const std::str
   return event;
 }
 
-bool IsGameEventPending(const std::string& name) {
-  for (const TGameEvent& event : PendingGameEvents()) {
-    if (event.mName == name) return true;
-  }
-  return false;
-}
+bool IsGameEventPending(const std::string& name) { return PendingGameEvents().Contains(name); }
 
 void PostGameEvent(TGameEvent event, bool force) {
   if (!force) {
-    for (const std::string& done : DoneGameEvents()) {
-      if (done == event.mName) {
-        Tell(event, force, TGameEventOutcome::kIgnored);
-        return;
-      }
-    }
-    if (IsGameEventPending(event.mName)) {
+    if (DoneGameEvents().Contains(event.mName) || IsGameEventPending(event.mName)) {
       Tell(event, force, TGameEventOutcome::kIgnored);
       return;
     }
   }
   if (event.mDelay != 0) {
-    PendingGameEvents().push_back(event);
+    PendingGameEvents().Append(event);
     Tell(event, force, TGameEventOutcome::kQueued);
     return;
   }
@@ -69,8 +100,8 @@ void PostGameEvent(TGameEvent event, bool force) {
 }
 
 void ClearGameEvents() {
-  std::vector<TGameEvent>().swap(PendingGameEvents());
-  std::vector<std::string>().swap(DoneGameEvents());
+  PendingGameEvents().Clear();
+  DoneGameEvents().Clear();
 }
 
 TGameEventDispatcher* GetGameEventDispatcher() { return gDispatcher; }

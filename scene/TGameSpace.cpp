@@ -478,8 +478,7 @@ void TGameSpace::ApplyFlagsList(int index, const TFlagLists& lists) {
   const TFlagGroup* entry = EntryAt(lists, index);
   if (!entry) return;
   for (const TFlagEntry& record : *entry) {
-    const std::vector<std::string>& done = DoneGameEvents();
-    if (std::find(done.begin(), done.end(), record.mName) != done.end()) continue;
+    if (DoneGameEvents().Contains(record.mName)) continue;
     // A negative delay would wait for ever: it posts at once.
     uint32_t delay = record.mValue > 0 ? static_cast<uint32_t>(record.mValue) : 0u;
     PostGameEvent(MakeGameEvent(record.mName, delay, record.mText), false);

@@ -292,10 +292,10 @@ void TObject::RunAfterEventActions(int32_t index) {
 void TObject::RunFlagList(const TFlagLists& lists, int32_t index) {
   const TFlagGroup* group = GroupAt(lists, index);
   if (!group || !mListener) return;
-  const std::vector<std::string>& raised = DoneGameEvents();
+  const TDoneGameEvents& raised = DoneGameEvents();
   bool handed = false;
   for (const TFlagEntry& flag : *group) {
-    if (Contains(raised, flag.mName)) continue;
+    if (raised.Contains(flag.mName)) continue;
     mListener->OnTask(flag, this);
     handed = true;
   }

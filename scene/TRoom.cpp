@@ -466,17 +466,11 @@ bool TRoom::CloseInnermostIfDone(bool value) {
 }
 
 void TRoom::CloseDonePockets() {
-  std::vector<TGameEvent>& pending = PendingGameEvents();
-  const uint32_t now = GetTicks();
-  for (auto it = pending.begin(); it != pending.end(); ++it) {
-    if (it->mName != "closepocket" || now - it->mTicks < it->mDelay) continue;
-    pending.erase(it);
-    SceneDebugLog("room %s: closepocket", mName.c_str());
-    if (mOpenPocket) {
-      CloseInnermostIfDone(false);
-      ClosePocket(*this, false);
-    }
-    return;
+  if (!PendingGameEvents().TakeDue("closepocket", GetTicks())) return;
+  SceneDebugLog("room %s: closepocket", mName.c_str());
+  if (mOpenPocket) {
+    CloseInnermostIfDone(false);
+    ClosePocket(*this, false);
   }
 }
 

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FrameLoop.h"
@@ -447,8 +448,10 @@ int main(int argc, char** argv) {
   ok = Capture(out + "/level.png") && ok;
 
   // The fill tip not yet seen: it comes after a stroke on this level.
-  for (auto& flag : GetUserInfo()->mFlags)
+  std::vector<TUserFlag> flags = GetUserInfo()->GetFlags();
+  for (TUserFlag& flag : flags)
     if (flag.key == "IHelpShown" && flag.value == "TipDoubleToFill") flag.value = "";
+  GetUserInfo()->ReplaceFlags(std::move(flags));
   ok = PlayMoments(out) && ok;
   ok = HourMoment(out) && ok;
 

@@ -9,12 +9,13 @@ TMusicPlayList::TMusicPlayList() {
 }
 
 bool TMusicPlayList::PlayFirstOrRandom(bool random) {
-  size_t count = mEntries.size();
+  const std::vector<SharedPtr<TAlSoundInfo>>& entries = GetEntries();
+  size_t count = entries.size();
   if (count == 0) return false;
   size_t index = 0;
   // The last track is never the random first choice; a list of one track starts that track.
   if (random && count > 1) index = static_cast<size_t>(Rand()) % (count - 1);
-  return SwitchTo(mEntries[index]->mId);
+  return SwitchTo(entries[index]->mId);
 }
 
 bool TMusicPlayList::Play(const std::string& id) { return SwitchTo(id); }
@@ -84,11 +85,12 @@ void TMusicPlayList::SetVolume(float factor) {
 }
 
 void TMusicPlayList::OnSoundDone() {
-  if (mEntries.empty()) return;
+  const std::vector<SharedPtr<TAlSoundInfo>>& entries = GetEntries();
+  if (entries.empty()) return;
   size_t next = static_cast<size_t>(IndexOf(mCurrent)) + 1;
-  if (next >= mEntries.size()) next = 0;
+  if (next >= entries.size()) next = 0;
   mCurrent = SharedPtr<TAlSoundInfo>();
-  SwitchTo(mEntries[next]->mId);
+  SwitchTo(entries[next]->mId);
 }
 
 bool TMusicPlayList::IsPlaying(const std::string& id) {
@@ -96,7 +98,8 @@ bool TMusicPlayList::IsPlaying(const std::string& id) {
 }
 
 int TMusicPlayList::IndexOf(const SharedPtr<TAlSoundInfo>& entry) const {
-  for (size_t i = 0; i < mEntries.size(); ++i)
-    if (mEntries[i] == entry) return static_cast<int>(i);
+  const std::vector<SharedPtr<TAlSoundInfo>>& entries = GetEntries();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i] == entry) return static_cast<int>(i);
   return 0;
 }

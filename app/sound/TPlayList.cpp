@@ -19,7 +19,9 @@ void TPlayList::LoadFromXml(const TiXmlElement* element, const char* entryName, 
 void TPlayList::AddSound(const SharedPtr<TAlSoundInfo>& entry) {
   if (!entry) return;
   entry->mOwner = this;
+  mFirstById.emplace(entry->mId, mEntries.size());
   mEntries.push_back(entry);
+  if (mSoundAdded) mSoundAdded(entry->mId);
 }
 
 void TPlayList::LoadSounds() {
@@ -34,9 +36,8 @@ void TPlayList::UnloadSounds() {
 }
 
 SharedPtr<TAlSoundInfo> TPlayList::FindSound(const std::string& id) const {
-  for (const auto& entry : mEntries)
-    if (entry->mId == id) return entry;
-  return SharedPtr<TAlSoundInfo>();
+  auto found = mFirstById.find(id);
+  return found == mFirstById.end() ? SharedPtr<TAlSoundInfo>() : mEntries[found->second];
 }
 
 bool TSoundPlayList::Play(const std::string& id) {
@@ -47,11 +48,11 @@ bool TSoundPlayList::Play(const std::string& id) {
 }
 
 void TSoundPlayList::Pause(bool pause) {
-  for (auto& entry : mEntries) entry->Pause(pause);
+  for (const auto& entry : GetEntries()) entry->Pause(pause);
 }
 
 void TSoundPlayList::Stop() {
-  for (auto& entry : mEntries) entry->Stop();
+  for (const auto& entry : GetEntries()) entry->Stop();
 }
 
 bool TSoundPlayList::IsPlaying(const std::string& id) {
@@ -60,9 +61,9 @@ bool TSoundPlayList::IsPlaying(const std::string& id) {
 }
 
 void TSoundPlayList::Update(float dt) {
-  for (auto& entry : mEntries) entry->Update(dt);
+  for (const auto& entry : GetEntries()) entry->Update(dt);
 }
 
 void TSoundPlayList::SetVolume(float factor) {
-  for (auto& entry : mEntries) entry->SetVolume(factor);
+  for (const auto& entry : GetEntries()) entry->SetVolume(factor);
 }

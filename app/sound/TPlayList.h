@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/sound/TAlSoundInfo.h"
@@ -35,14 +37,24 @@ class TPlayList : public TSoundInfoListener {
   void LoadSounds();
   // Closes every entry's file.
   void UnloadSounds();
-  // The first entry with exactly this id, or an empty handle.
+  // The first entry with exactly this id, or an empty handle; found through the list's index of
+  // ids, at the same cost however long the list.
   SharedPtr<TAlSoundInfo> FindSound(const std::string& id) const;
   // Appends an entry owned by this list.
   void AddSound(const SharedPtr<TAlSoundInfo>& entry);
+  // The entries in file order.
+  const std::vector<SharedPtr<TAlSoundInfo>>& GetEntries() const { return mEntries; }
 
-  std::vector<SharedPtr<TAlSoundInfo>> mEntries;
   float mVolume = 1.0f;  // set by the sound manager, clamped to 0..1
   bool mLoaded = false;
+  // While set, told the id of every entry appended (the sound manager's index of ids follows
+  // its lists by it).
+  std::function<void(const std::string& id)> mSoundAdded;
+
+ private:
+  std::vector<SharedPtr<TAlSoundInfo>> mEntries;
+  // Each id's first entry, by position; entries are only ever appended.
+  std::unordered_map<std::string, size_t> mFirstById;
 };
 
 class TSoundPlayList : public TPlayList {

@@ -31,7 +31,25 @@ void TSoundManager::StopThread() {
     mAudioThread = nullptr;
   }
   mMusicPlayLists.clear();
+  // A list kept in a caller's handle must not tell a manager that is gone.
+  for (auto& entry : mSoundPlayLists) entry.second->mSoundAdded = nullptr;
   mSoundPlayLists.clear();
+  mSoundListsById.clear();
+}
+
+void TSoundManager::IndexSoundList(const std::string& listName, TSoundPlayList& list) {
+  for (const auto& entry : list.GetEntries()) mSoundListsById[entry->mId].insert(listName);
+  list.mSoundAdded = [this, listName](const std::string& id) { mSoundListsById[id].insert(listName); };
+}
+
+void TSoundManager::UnindexSoundList(const std::string& listName, TSoundPlayList& list) {
+  list.mSoundAdded = nullptr;
+  for (const auto& entry : list.GetEntries()) {
+    auto found = mSoundListsById.find(entry->mId);
+    if (found == mSoundListsById.end()) continue;
+    found->second.erase(listName);
+    if (found->second.empty()) mSoundListsById.erase(found);
+  }
 }
 
 void TSoundManager::LoadFromXml(const std::string& fileName) {
@@ -50,7 +68,10 @@ void TSoundManager::AddSoundPlayList(const std::string& listName, const TiXmlEle
   SharedPtr<TSoundPlayList> list(new TSoundPlayList());
   list->mGroup = group;
   list->LoadFromXml(element, entryName, loadNow);
-  mSoundPlayLists[listName] = list;
+  SharedPtr<TSoundPlayList>& slot = mSoundPlayLists[listName];
+  if (slot) UnindexSoundList(listName, *slot);
+  slot = list;
+  IndexSoundList(listName, *list);
   list->mVolume = Clamp01(group == TSoundPlayList::kGroupVoices ? mVoiceVolume : mSoundVolume);
   list->SetVolume(list->mVolume);
 }
@@ -76,13 +97,18 @@ void TSoundManager::RemoveSoundPlayList(const std::string& listName) {
   SharedPtr<TSoundPlayList> list = it->second;
   list->StopAll();
   list->UnloadSounds();
+  UnindexSoundList(listName, *list);
   mSoundPlayLists.erase(it);
 }
 
 void TSoundManager::PlaySound(const std::string& id) {
   if (id.empty()) return;
-  for (auto& entry : mSoundPlayLists)
-    if (entry.second->mLoaded && entry.second->Play(id)) return;
+  auto holders = mSoundListsById.find(id);
+  if (holders == mSoundListsById.end()) return;
+  for (const std::string& listName : holders->second) {
+    const SharedPtr<TSoundPlayList>& list = mSoundPlayLists.find(listName)->second;
+    if (list->mLoaded && list->Play(id)) return;
+  }
 }
 
 void TSoundManager::PlayMusic(const std::string& id) {
@@ -96,8 +122,11 @@ void TSoundManager::StartMusicPlayList(const std::string& listName, bool random)
 }
 
 void TSoundManager::StopSound(const std::string& id) {
-  for (auto& entry : mSoundPlayLists) {
-    SharedPtr<TAlSoundInfo> sound = entry.second->FindSound(id);
+  auto holders = mSoundListsById.find(id);
+  if (holders == mSoundListsById.end()) return;
+  // The first list that holds it, loaded or not.
+  for (const std::string& listName : holders->second) {
+    SharedPtr<TAlSoundInfo> sound = mSoundPlayLists.find(listName)->second->FindSound(id);
     if (sound) {
       sound->Stop();
       return;
@@ -130,8 +159,10 @@ void TSoundManager::SetMusicVolume(float volume) {
 }
 
 bool TSoundManager::IsSoundPlaying(const std::string& id) const {
-  for (auto& entry : mSoundPlayLists)
-    if (entry.second->IsPlaying(id)) return true;
+  auto holders = mSoundListsById.find(id);
+  if (holders == mSoundListsById.end()) return false;
+  for (const std::string& listName : holders->second)
+    if (mSoundPlayLists.find(listName)->second->IsPlaying(id)) return true;
   return false;
 }
 

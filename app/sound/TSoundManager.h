@@ -7,11 +7,17 @@
 // "sounds.xml": the root element may have any name; each child element named "music",
 // "music1", "sound" or "voice" is an entry of the playlist of that name (TAlSoundInfo.h has
 // its attributes). Every file is opened when the list is loaded.
+//
+// Beside its sound lists the manager keeps an index from each id to the names of the sound lists
+// that hold it, following every list added, replaced, removed or appended to: a sound is played,
+// stopped or asked after at the cost of the lists that hold its id, not of every list.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "app/sound/TMusicPlayList.h"
 #include "app/sound/TPlayList.h"
@@ -64,12 +70,24 @@ class TSoundManager {
   void PauseAll(bool pause);
 
   // Ordered by byte-wise name comparison, so "music" comes before "music1".
-  std::map<std::string, SharedPtr<TSoundPlayList>> mSoundPlayLists;
-  std::map<std::string, SharedPtr<TMusicPlayList>> mMusicPlayLists;
+  const std::map<std::string, SharedPtr<TSoundPlayList>>& GetSoundPlayLists() const { return mSoundPlayLists; }
+  const std::map<std::string, SharedPtr<TMusicPlayList>>& GetMusicPlayLists() const { return mMusicPlayLists; }
+
   float mSoundVolume = 1.0f;
   float mMusicVolume = 1.0f;
   float mVoiceVolume = 1.0f;
   SDL_Thread* mAudioThread = nullptr;
+
+ private:
+  // Puts the ids of the list of that name in the index (and has the list tell the later ones),
+  // or takes them out of it (and the list tells no more).
+  void IndexSoundList(const std::string& listName, TSoundPlayList& list);
+  void UnindexSoundList(const std::string& listName, TSoundPlayList& list);
+
+  std::map<std::string, SharedPtr<TSoundPlayList>> mSoundPlayLists;
+  std::map<std::string, SharedPtr<TMusicPlayList>> mMusicPlayLists;
+  // Each id to the names of the sound lists that hold it, in the lists' order.
+  std::unordered_map<std::string, std::set<std::string>> mSoundListsById;
 };
 
 // The manager, made on first use (with the sound engine when there is none). Once shutdown has

@@ -2,6 +2,10 @@
 // stars, score, statistics and the profile, and the pop-up protocol.
 #include "game/TBoardMahjong.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "app/TextUtils.h"
 #include "game/EffectGo.h"
 #include "game/TVendiraHintText.h"
@@ -110,6 +114,67 @@ TEST_F(BoardTest, CountdownIsRowsTimesColumnsTimesSecondsAndRunsOnlyWithTheTimer
   Run(board, 1.0f, 0.25f);
   EXPECT_NEAR(board->mTimer.mSeconds, 11.0f, 1e-4);
   EXPECT_TRUE(board->mTimerLabel->mShown);
+}
+
+// Every turn counts on the clock, whatever time is left: from 2^18 s a float counter took a
+// 1/60 s turn as 1/32 s, from 2^19 s as nothing. After half a second and ten more of play, at
+// the game's turn lengths and others, the countdown is 10.5 s down on each clock, to within the
+// turns' own float seconds, and so is the time played.
+TEST_F(BoardTest, EveryTurnCountsOnAClockOfAnyLength) {
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  const struct {
+    float total;  // seconds for the picture's 6 cells
+    const char* afterHalfASecond;
+    const char* tenSecondsLater;
+  } clocks[] = {
+      {120.0f, "1 : 59", "1 : 49"},
+      {262146.0f, "72 : 49 : 05", "72 : 48 : 55"},
+      {524292.0f, "145 : 38 : 11", "145 : 38 : 01"},
+      {2160000.0f, "599 : 59 : 59", "599 : 59 : 49"},  // 600 hours
+  };
+  const float turns[] = {1.0f / 60.0f, 1.0f / 144.0f, 0.016f, 0.017f, 0.1f, 0.25f};
+  TBoardMahjong* board = Open();
+  for (const auto& clock : clocks) {
+    for (const float dt : turns) {
+      SCOPED_TRACE(std::to_string(clock.total) + " s, turns of " + std::to_string(dt) + " s");
+      GetUserInfo()->mDifficulty->secsperonecell = clock.total / 6.0f;
+      board->StartLevel(0, 0);
+      ASSERT_EQ(board->TimeLimit(), clock.total);
+      ASSERT_EQ(board->mTimer.mSeconds, static_cast<double>(clock.total));
+      const int half = static_cast<int>(std::lround(0.5 / dt));
+      for (int i = 0; i < half; ++i) board->Update(dt);
+      EXPECT_EQ(board->mTimerLabel->mText, StringToWide(clock.afterHalfASecond));
+      const double left = board->mTimer.mSeconds;
+      const double played = board->mElapsed;
+      const int ten = static_cast<int>(std::lround(10.0 / dt));
+      for (int i = 0; i < ten; ++i) board->Update(dt);
+      EXPECT_NEAR(left - board->mTimer.mSeconds, ten * static_cast<double>(dt), 1e-6);
+      EXPECT_NEAR(board->mElapsed - played, ten * static_cast<double>(dt), 1e-6);
+      EXPECT_EQ(board->mTimerLabel->mText, StringToWide(clock.tenSecondsLater));
+    }
+  }
+}
+
+// 600 hours played and ten and a half seconds more in turns of 1/60 s: the level's result, the
+// star rules' time and the saved profile hold them too.
+TEST_F(BoardTest, TheTimePlayedCountsEveryTurnIntoTheResultAndTheSave) {
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 720000.0f;  // 1,200 hours for 6 cells
+  TBoardMahjong* board = Open();
+  for (int hour = 0; hour < 600; ++hour) board->Update(3600.0f);
+  ASSERT_EQ(board->mElapsed, 2160000.0);
+  ASSERT_EQ(board->mTimerLabel->mText, L"600 : 00 : 00");
+  for (int i = 0; i < 630; ++i) board->Update(1.0f / 60.0f);
+  EXPECT_EQ(board->mTimerLabel->mText, L"599 : 59 : 49");
+  PaintAll(board);
+  ASSERT_TRUE(board->mClockStopped);
+  FinishLevel(board);
+  ASSERT_EQ(mScreens.mAsked, std::vector<std::string>{"levelcomplete"});
+  EXPECT_EQ(mScreens.mResult.mTime, 2160010);
+  EXPECT_EQ(mScreens.mContext.mTimeUsed, 2160010.5f);
+  TUserInfo reloaded;
+  ASSERT_TRUE(reloaded.LoadFromFile("user:user1"));
+  EXPECT_EQ(reloaded.GetCurrentModeRecord().GetResult(0).mSeconds, 2160010);
 }
 
 TEST_F(BoardTest, TimeUpShowsTheMessageThenTheBoxAndRestartsWithCellsKept) {

@@ -202,7 +202,7 @@ TEST_F(StagesTest, StagePlaylistLivesAsLongAsTheTables) {
   TSoundManager* sound = GetSoundManager();
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(sound->GetSoundPlayList("stage1"));
-  EXPECT_EQ(sound->mSoundPlayLists.count(""), 0u);  // an empty name registers nothing
+  EXPECT_EQ(sound->GetSoundPlayLists().count(""), 0u);  // an empty name registers nothing
   ClearLevelTables();
   EXPECT_FALSE(sound->GetSoundPlayList("stage1"));
   DeleteSoundManager();

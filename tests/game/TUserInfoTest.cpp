@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/TDifficultySettings.h"
 #include "game/TReward.h"
 #include "game/TStageInfo.h"
+#include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
 #include "tests/game/GameTestData.h"
 
@@ -160,8 +164,8 @@ TEST_F(UserInfoTest, EveryFieldRoundTripsAtItsOffset) {
   EXPECT_FLOAT_EQ(back.mSoundVolume, 0.25f);
   EXPECT_EQ(back.mProfileFlag, 0xAB);
   EXPECT_TRUE(back.mProfileFlag2);
-  ASSERT_EQ(back.mFlags.size(), 2u);
-  EXPECT_EQ(back.mFlags[0].value, "TipMoveToPaint");
+  ASSERT_EQ(back.GetFlags().size(), 2u);
+  EXPECT_EQ(back.GetFlags()[0].value, "TipMoveToPaint");
   EXPECT_EQ(back.mDifficultyMode, 3);
   EXPECT_EQ(back.mPlayMode, 1);
   EXPECT_FLOAT_EQ(back.mBackShade, 0.5f);
@@ -224,7 +228,7 @@ TEST_F(UserInfoTest, DamagedFilesAreRefusedAndLeaveDefaults) {
     EXPECT_FLOAT_EQ(info.mMusicVolume, checkFails ? 0.9f : 0.4f) << c.what;
     EXPECT_EQ(info.mDifficultyMode, 4) << c.what;
     EXPECT_EQ(info.mPlayMode, 0) << c.what;
-    EXPECT_TRUE(info.mFlags.empty()) << c.what;
+    EXPECT_TRUE(info.GetFlags().empty()) << c.what;
     EXPECT_EQ(info.mModes[0].mResults.size(), 2u) << c.what;
     // Kept aside before any save can replace it.
     EXPECT_FALSE(std::filesystem::exists(ProfilePath())) << c.what;
@@ -457,8 +461,130 @@ TEST_F(UserInfoTest, FlagsAddAndSetWithNotices) {
   EXPECT_FALSE(info.HasFlagValue("a", "1"));
   EXPECT_FALSE(info.HasFlag("A"));
   info.Clear();
-  EXPECT_TRUE(info.mFlags.empty());
+  EXPECT_TRUE(info.GetFlags().empty());
   EXPECT_EQ(info.mListener, &recorder);  // the listener survives a reset
+}
+
+// The profile finds its flags through an index; its answers stay the list's own after every
+// add, change, load, reset and replacement: a key with several values, a pair held twice (as a
+// file may hold it), the first flag of a key the one a change takes, the order the one saved.
+TEST_F(UserInfoTest, FlagsAnswerAsTheirListAfterEveryChange) {
+  using Flags = std::vector<std::pair<std::string, std::string>>;
+  auto profileWith = [](const Flags& flags) {
+    Bytes b;
+    b.I32(1000).I32(400).I32(500).I32(500).I32(0).U8(0).U8(0).U16(static_cast<int>(flags.size()));
+    for (const auto& flag : flags) b.Str(flag.first).Str(flag.second);
+    b.U8(4).U8(0).I32(0).I32(1000);
+    for (int mode = 0; mode < 2; ++mode) b.I32(0).I32(-1).I32(0).I32(0).I32(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(0);
+    b.I32(30).I32(0).I32(0).I32(2000);
+    return b;
+  };
+  enum Op { kAdd, kSet, kLoad, kReset, kReplace };
+  struct Step {
+    Op op;
+    std::string key, value;
+    Flags file;  // what a load reads or a replacement puts
+    Flags flags;
+    std::string notices;
+  } steps[] = {
+      {kLoad, "", "", {{"a", "1"}, {"a", "2"}, {"a", "1"}, {"b", ""}}, {{"a", "1"}, {"a", "2"}, {"a", "1"}, {"b", ""}}, ""},
+      {kAdd, "a", "1", {}, {{"a", "1"}, {"a", "2"}, {"a", "1"}, {"b", ""}}, ""},
+      // The first "a" becomes 2; the third still holds 1.
+      {kSet, "a", "2", {}, {{"a", "2"}, {"a", "2"}, {"a", "1"}, {"b", ""}}, "~a=2"},
+      {kSet, "a", "3", {}, {{"a", "3"}, {"a", "2"}, {"a", "1"}, {"b", ""}}, "~a=3"},
+      {kSet, "a", "3", {}, {{"a", "3"}, {"a", "2"}, {"a", "1"}, {"b", ""}}, ""},
+      {kAdd, "a", "2", {}, {{"a", "3"}, {"a", "2"}, {"a", "1"}, {"b", ""}}, ""},
+      {kAdd, "A", "3", {}, {{"a", "3"}, {"a", "2"}, {"a", "1"}, {"b", ""}, {"A", "3"}}, "+A=3"},
+      {kSet, "c", "", {}, {{"a", "3"}, {"a", "2"}, {"a", "1"}, {"b", ""}, {"A", "3"}, {"c", ""}}, "+c="},
+      {kSet, "b", "x", {}, {{"a", "3"}, {"a", "2"}, {"a", "1"}, {"b", "x"}, {"A", "3"}, {"c", ""}}, "~b=x"},
+      {kAdd, "b", "", {}, {{"a", "3"}, {"a", "2"}, {"a", "1"}, {"b", "x"}, {"A", "3"}, {"c", ""}, {"b", ""}}, "+b="},
+      // Another player's file: nothing of the flags before it is found.
+      {kLoad, "", "", {{"c", "9"}}, {{"c", "9"}}, ""},
+      {kAdd, "a", "1", {}, {{"c", "9"}, {"a", "1"}}, "+a=1"},
+      {kReset, "", "", {}, {}, ""},
+      {kSet, "c", "9", {}, {{"c", "9"}}, "+c=9"},
+      {kReplace, "", "", {{"x", "1"}, {"x", "1"}}, {{"x", "1"}, {"x", "1"}}, ""},
+      {kSet, "x", "2", {}, {{"x", "2"}, {"x", "1"}}, "~x=2"},
+      {kAdd, "c", "9", {}, {{"x", "2"}, {"x", "1"}, {"c", "9"}}, "+c=9"},
+  };
+  TUserInfo info;
+  FlagRecorder recorder;
+  info.mListener = &recorder;
+  const std::string probes[] = {"a", "A", "b", "c", "x", "1", "2", "3", "9", ""};
+  int row = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(row++) + " " + step.key + "=" + step.value);
+    recorder.mLog.clear();
+    switch (step.op) {
+      case kAdd:
+        info.AddFlag(step.key, step.value);
+        break;
+      case kSet:
+        info.SetFlag(step.key, step.value);
+        break;
+      case kLoad:
+        WriteProfile(profileWith(step.file));
+        ASSERT_TRUE(info.LoadFromFile("user:user1"));
+        break;
+      case kReset:
+        info.Reset();
+        break;
+      case kReplace: {
+        std::vector<TUserFlag> flags;
+        for (const auto& flag : step.file) flags.push_back(TUserFlag{flag.first, flag.second});
+        info.ReplaceFlags(flags);
+        break;
+      }
+    }
+    EXPECT_EQ(recorder.mLog, step.notices);
+    Flags held;
+    for (const TUserFlag& flag : info.GetFlags()) held.emplace_back(flag.key, flag.value);
+    EXPECT_EQ(held, step.flags);
+    for (const std::string& key : probes) {
+      bool hasKey = false;
+      for (const auto& flag : step.flags) hasKey = hasKey || flag.first == key;
+      EXPECT_EQ(info.HasFlag(key), hasKey) << key;
+      for (const std::string& value : probes) {
+        const bool hasPair = std::find(step.flags.begin(), step.flags.end(), std::make_pair(key, value)) !=
+                             step.flags.end();
+        EXPECT_EQ(info.HasFlagValue(key, value), hasPair) << key << "=" << value;
+      }
+    }
+  }
+  // Saved in the list's order, the pair held twice included.
+  ASSERT_TRUE(info.SaveToFile("user:user1"));
+  EXPECT_EQ(ReadFileBytes(ProfilePath()), profileWith({{"x", "2"}, {"x", "1"}, {"c", "9"}}).WithCheck());
+  // A damaged file leaves no flag of its own, nor of the profile before it, to be found.
+  Bytes cut = profileWith({{"d", "1"}, {"e", "2"}});
+  cut.data.resize(36);
+  WriteProfile(cut);
+  EXPECT_FALSE(info.LoadFromFile("user:user1"));
+  EXPECT_TRUE(info.GetFlags().empty());
+  for (const char* key : {"x", "c", "d", "e"}) EXPECT_FALSE(info.HasFlag(key)) << key;
+}
+
+// Flags are found, added and changed through the index: 50,000 flags of one key and 10,000 keys
+// set anew cost in proportion, where a walk of the flags per flag took the square (about half a
+// minute).
+TEST_F(UserInfoTest, ManyFlagsAreAddedAndFoundInProportion) {
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [] {
+        auto name = [](int i) {
+          char digits[16];
+          std::snprintf(digits, sizeof digits, "%07d", i);
+          return std::string(120, '_') + digits;
+        };
+        const int count = 50000, keys = 10000;
+        TUserInfo info;
+        for (int i = 0; i < count; ++i) info.AddFlag("IHelpShown", name(i));
+        for (int i = 0; i < count; i += 2) info.AddFlag("IHelpShown", name(i));
+        bool good = info.GetFlags().size() == static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i) good = good && info.HasFlagValue("IHelpShown", name(i));
+        for (int i = 0; i < keys; ++i) info.SetFlag(name(i), "1");
+        return good && info.GetFlags().size() == static_cast<size_t>(count + keys) &&
+               !info.HasFlagValue("IHelpShown", name(count)) && info.HasFlagValue(name(keys - 1), "1");
+      },
+      size_t{1} << 30, 15));
 }
 
 TEST_F(UserInfoTest, CountersNeverDropBelowZero) {

@@ -177,7 +177,7 @@ TEST(TObjectInputTest, FlagsSkipRaisedNamesAndStatesGoToTheProfile) {
   RecordingListener l;
   auto o = Box("flags='done1,open.2;x' states='door.open,lamp.on;bad' tflags='t' tstates='s.1'", l);
   ClearGameEvents();
-  DoneGameEvents().push_back("done1");
+  DoneGameEvents().Add("done1");
   o->OnClick(At(1, 1));
   EXPECT_EQ(l.Text(), "click box | task open box | tasks changed | pressed box");
   EXPECT_EQ(profile.flags, (std::vector<std::string>{"door=open", "lamp=on"}));

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/DisplayState.h"
 #include "app/Random.h"
@@ -177,17 +179,12 @@ struct TRunnerHooks : public TGameSpaceHost,
 
   // TSceneProfile
   void AddFlag(const std::string& category, const std::string& name) override {
-    for (const auto& f : mFlags) {
-      if (f.first == category && f.second == name) return;
-    }
-    mFlags.emplace_back(category, name);
+    if (!mFlags[category].insert(name).second) return;
     P("flag " + category + " " + name);
   }
   bool HasFlag(const std::string& category, const std::string& name) override {
-    for (const auto& f : mFlags) {
-      if (f.first == category && f.second == name) return true;
-    }
-    return false;
+    auto found = mFlags.find(category);
+    return found != mFlags.end() && found->second.count(name) != 0;
   }
   void AddScore(int points) override { P("score " + std::to_string(points)); }
 
@@ -203,7 +200,8 @@ struct TRunnerHooks : public TGameSpaceHost,
   void OnItemInteraction(TObject* o, TGameSpace*) override { P("item interaction " + Id(o)); }
 
   TRoomRunner* mRunner;
-  std::vector<std::pair<std::string, std::string>> mFlags;
+  // The profile's flags: the names of each category.
+  std::unordered_map<std::string, std::unordered_set<std::string>> mFlags;
 };
 
 // The room as room_play runs it: every notice from its objects is printed, then handled as the

@@ -43,11 +43,11 @@ TEST_F(SoundAssetsTest, EverySoundTheGameAsksForIsThereAndOpens) {
   }
   ASSERT_TRUE(manager->GetSoundPlayList("voice")->FindSound("gamename"));
   EXPECT_NE(0u, manager->GetSoundPlayList("voice")->FindSound("gamename")->mHandle);
-  ASSERT_EQ(1u, manager->mMusicPlayLists["music"]->mEntries.size());
-  EXPECT_EQ("mainmenu", manager->mMusicPlayLists["music"]->mEntries[0]->mId);
-  EXPECT_GE(manager->mMusicPlayLists["music1"]->mEntries.size(), 2u);
-  for (auto& list : manager->mMusicPlayLists)
-    for (auto& entry : list.second->mEntries) EXPECT_NE(0u, entry->mHandle) << entry->mId;
+  ASSERT_EQ(1u, manager->GetMusicPlayLists().at("music")->GetEntries().size());
+  EXPECT_EQ("mainmenu", manager->GetMusicPlayLists().at("music")->GetEntries()[0]->mId);
+  EXPECT_GE(manager->GetMusicPlayLists().at("music1")->GetEntries().size(), 2u);
+  for (auto& list : manager->GetMusicPlayLists())
+    for (auto& entry : list.second->GetEntries()) EXPECT_NE(0u, entry->mHandle) << entry->mId;
   EXPECT_EQ(0, CountInLog("ERROR"));
   EXPECT_EQ(0, CountInLog("Cannot open"));
   EXPECT_EQ(0, CountInLog("OpenAL error"));

@@ -72,7 +72,7 @@ TEST_F(TMusicPlayListTest, SwitchFadesTheOldTrackOutBeforeTheNewOneFadesIn) {
   EXPECT_FALSE(mList->IsPlaying("t1"));
   EXPECT_EQ(1, Plays("t2"));
   EXPECT_FLOAT_EQ(0.0f, Gain("t2"));
-  EXPECT_EQ(mList->mEntries[1], mList->GetCurrent());
+  EXPECT_EQ(mList->GetEntries()[1], mList->GetCurrent());
   Run(2.5f);
   EXPECT_FLOAT_EQ(0.5f, Gain("t2"));
   Run(2.5f);
@@ -150,7 +150,7 @@ TEST_F(TMusicPlayListTest, RandomStartNeverPicksTheLastTrack) {
     size_t expected = static_cast<size_t>(Rand()) % 3;
     SeedRand(seed);
     EXPECT_TRUE(list->PlayFirstOrRandom(true));
-    ASSERT_EQ(list->mEntries[expected], list->GetCurrent()) << "seed " << seed;
+    ASSERT_EQ(list->GetEntries()[expected], list->GetCurrent()) << "seed " << seed;
     picks.insert(expected);
   }
   EXPECT_EQ((std::set<size_t>{0, 1, 2}), picks);
@@ -159,7 +159,7 @@ TEST_F(TMusicPlayListTest, RandomStartNeverPicksTheLastTrack) {
 TEST_F(TMusicPlayListTest, RandomStartOfAOneTrackListPlaysThatTrack) {
   std::unique_ptr<TMusicPlayList> one = MakeList(1);
   EXPECT_TRUE(one->PlayFirstOrRandom(true));
-  EXPECT_EQ(one->mEntries[0], one->GetCurrent());
+  EXPECT_EQ(one->GetEntries()[0], one->GetCurrent());
   std::unique_ptr<TMusicPlayList> none = MakeList(0);
   EXPECT_FALSE(none->PlayFirstOrRandom(true));
   EXPECT_FALSE(none->PlayFirstOrRandom(false));
@@ -204,7 +204,7 @@ TEST_F(TMusicPlayListTest, TrackWhoseFileCannotOpenStaysCurrentAndSilent) {
   list->LoadFromXml(Xml("<s><music id=\"bad\" name=\"bad\"/><music id=\"ok\" name=\"ok\"/></s>"), "music",
                     true);
   EXPECT_TRUE(list->Play("bad"));
-  EXPECT_EQ(list->mEntries[0], list->GetCurrent());
+  EXPECT_EQ(list->GetEntries()[0], list->GetCurrent());
   EXPECT_FALSE(list->IsPlaying("bad"));
   RunFor(
       6.0f, [&](float dt) { list->Update(dt); }, kStep);
@@ -215,7 +215,7 @@ TEST_F(TMusicPlayListTest, TrackWhoseFileCannotOpenStaysCurrentAndSilent) {
 }
 
 TEST_F(TMusicPlayListTest, IndexOfCountsAnUnknownEntryAsTheFirst) {
-  EXPECT_EQ(2, mList->IndexOf(mList->mEntries[2]));
+  EXPECT_EQ(2, mList->IndexOf(mList->GetEntries()[2]));
   EXPECT_EQ(0, mList->IndexOf(SharedPtr<TAlSoundInfo>()));
 }
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "FakeEngineFixture.h"
 #include "app/EngineServices.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -35,21 +39,21 @@ class TSoundManagerTest : public FakeEngineFolders {
 
 TEST_F(TSoundManagerTest, SoundsXmlFillsFourListsAndOpensEveryFile) {
   TSoundManager* manager = Load();
-  ASSERT_EQ(2u, manager->mMusicPlayLists.size());
-  ASSERT_EQ(2u, manager->mSoundPlayLists.size());
-  EXPECT_EQ(1u, manager->mMusicPlayLists["music"]->mEntries.size());
-  EXPECT_EQ(2u, manager->mMusicPlayLists["music1"]->mEntries.size());
-  EXPECT_EQ(3u, manager->mSoundPlayLists["sound"]->mEntries.size());
-  EXPECT_EQ(2u, manager->mSoundPlayLists["voice"]->mEntries.size());
-  EXPECT_EQ(0u, manager->mSoundPlayLists["sound"]->mGroup);
-  EXPECT_EQ(1u, manager->mSoundPlayLists["voice"]->mGroup);
-  for (auto& list : manager->mSoundPlayLists) EXPECT_TRUE(list.second->mLoaded);
-  for (auto& list : manager->mMusicPlayLists) EXPECT_TRUE(list.second->mLoaded);
+  ASSERT_EQ(2u, manager->GetMusicPlayLists().size());
+  ASSERT_EQ(2u, manager->GetSoundPlayLists().size());
+  EXPECT_EQ(1u, manager->GetMusicPlayLists().at("music")->GetEntries().size());
+  EXPECT_EQ(2u, manager->GetMusicPlayLists().at("music1")->GetEntries().size());
+  EXPECT_EQ(3u, manager->GetSoundPlayLists().at("sound")->GetEntries().size());
+  EXPECT_EQ(2u, manager->GetSoundPlayLists().at("voice")->GetEntries().size());
+  EXPECT_EQ(0u, manager->GetSoundPlayLists().at("sound")->mGroup);
+  EXPECT_EQ(1u, manager->GetSoundPlayLists().at("voice")->mGroup);
+  for (auto& list : manager->GetSoundPlayLists()) EXPECT_TRUE(list.second->mLoaded);
+  for (auto& list : manager->GetMusicPlayLists()) EXPECT_TRUE(list.second->mLoaded);
   // Music first, in list order, then the sounds; the unknown element is not read.
   EXPECT_EQ((std::vector<std::string>{"open m/menu", "open m/g1", "open m/g2", "open s/click", "open s/both",
                                       "open s/late", "open v/both", "open v/hello"}),
             Calls());
-  EXPECT_EQ(manager->GetSoundPlayList("voice"), manager->mSoundPlayLists["voice"]);
+  EXPECT_EQ(manager->GetSoundPlayList("voice"), manager->GetSoundPlayLists().at("voice"));
   EXPECT_FALSE(manager->GetSoundPlayList("music"));
 }
 
@@ -58,8 +62,8 @@ TEST_F(TSoundManagerTest, MissingOrBrokenSoundsXmlLeavesNoListsAndPlaysNothing) 
     if (*text) WriteText("assets/sounds.xml", text);
     TSoundManager* manager = GetSoundManager();
     manager->LoadFromXml("sounds.xml");
-    EXPECT_TRUE(manager->mSoundPlayLists.empty());
-    EXPECT_TRUE(manager->mMusicPlayLists.empty());
+    EXPECT_TRUE(manager->GetSoundPlayLists().empty());
+    EXPECT_TRUE(manager->GetMusicPlayLists().empty());
     manager->PlaySound("a");
     manager->PlayMusic("a");
     manager->StartMusicPlayList("music", true);
@@ -102,7 +106,124 @@ TEST_F(TSoundManagerTest, ListThatIsNotLoadedPlaysNothingButStillStops) {
   manager->StopSound("hello");
   EXPECT_TRUE(manager->IsSoundPlaying("hello"));
   manager->AddSoundPlayList("", document.RootElement(), "sound", true, 0);  // no name: nothing
-  EXPECT_EQ(3u, manager->mSoundPlayLists.size());
+  EXPECT_EQ(3u, manager->GetSoundPlayLists().size());
+}
+
+// The manager finds a sound's lists through its index of ids; the index follows every list
+// added, replaced, removed or appended to, and a list let go tells it nothing more.
+TEST_F(TSoundManagerTest, TheIndexOfIdsFollowsEveryListAddedReplacedRemovedAndAppendedTo) {
+  TSoundManager* manager = Load();
+  // "level" sorts before "sound" and "voice".
+  manager->AddSoundPlayList("level", Xml("<s><sound id=\"hello\" name=\"a/hello\"/><sound id=\"solo\" "
+                                         "name=\"a/solo\"/><sound id=\"solo\" name=\"a/solo2\"/></s>"),
+                            "sound", true, 0);
+  SharedPtr<TSoundPlayList> first = manager->GetSoundPlayList("level");
+  manager->PlaySound("hello");
+  manager->PlaySound("solo");  // the first entry of the id
+  manager->PlaySound("both");
+  EXPECT_EQ(1, S("a/hello")->plays);
+  EXPECT_EQ(0, S("v/hello")->plays);
+  EXPECT_EQ(1, S("a/solo")->plays);
+  EXPECT_EQ(0, S("a/solo2")->plays);
+  EXPECT_EQ(1, S("s/both")->plays);
+  EXPECT_TRUE(manager->IsSoundPlaying("solo"));
+
+  // Replaced: the ids of the list before it are gone with it.
+  manager->AddSoundPlayList("level", Xml("<s><sound id=\"click\" name=\"b/click\"/></s>"), "sound", true, 0);
+  manager->PlaySound("hello");
+  manager->PlaySound("click");
+  EXPECT_EQ(1, S("v/hello")->plays);
+  EXPECT_EQ(1, S("b/click")->plays);
+  EXPECT_EQ(0, S("s/click")->plays);
+  EXPECT_FALSE(manager->IsSoundPlaying("solo"));
+  manager->StopSound("hello");
+  EXPECT_EQ(2, S("v/hello")->state);
+  ClearCalls();
+  manager->PlaySound("solo");
+  manager->StopSound("solo");
+  EXPECT_TRUE(Calls().empty());
+  // The list let go, still held here, takes an entry: the manager does not find it.
+  first->AddSound(CreateAlSoundInfo(Xml("<sound id=\"ghost\" name=\"a/ghost\"/>"), true));
+  manager->PlaySound("ghost");
+  EXPECT_EQ(0, S("a/ghost")->plays);
+
+  // An entry appended to a list in the manager is found at once, after the lists before it.
+  manager->GetSoundPlayList("voice")->AddSound(CreateAlSoundInfo(Xml("<sound id=\"click\" name=\"v/click\"/>"), true));
+  manager->GetSoundPlayList("voice")->AddSound(CreateAlSoundInfo(Xml("<sound id=\"new\" name=\"v/new\"/>"), true));
+  manager->PlaySound("new");
+  manager->PlaySound("click");
+  EXPECT_EQ(1, S("v/new")->plays);
+  EXPECT_EQ(2, S("b/click")->plays);
+  EXPECT_EQ(0, S("v/click")->plays);
+
+  // Removed: its ids fall to the lists after it; an unloaded list still stops its sound first.
+  manager->RemoveSoundPlayList("level");
+  manager->PlaySound("click");
+  EXPECT_EQ(1, S("s/click")->plays);
+  manager->GetSoundPlayList("sound")->mLoaded = false;
+  manager->PlaySound("click");
+  EXPECT_EQ(1, S("v/click")->plays);
+  manager->StopSound("click");
+  EXPECT_EQ(2, S("s/click")->state);  // the first list that holds it, loaded or not
+  EXPECT_EQ(1, S("v/click")->state);
+  EXPECT_TRUE(manager->IsSoundPlaying("click"));
+
+  // Stopped, the manager holds no list, and a list kept elsewhere tells it nothing, also once
+  // the manager is gone.
+  SharedPtr<TSoundPlayList> voice = manager->GetSoundPlayList("voice");
+  manager->StopThread();
+  voice->AddSound(CreateAlSoundInfo(Xml("<sound id=\"late2\" name=\"v/late2\"/>"), false));
+  EXPECT_FALSE(manager->IsSoundPlaying("click"));
+  EXPECT_FALSE(manager->IsSoundPlaying("late2"));
+  ClearCalls();
+  manager->PlaySound("new");
+  EXPECT_TRUE(Calls().empty());
+  DeleteSoundManager();
+  mFake = nullptr;
+  voice->AddSound(CreateAlSoundInfo(Xml("<sound id=\"late3\" name=\"v/late3\"/>"), false));
+  EXPECT_TRUE(voice->FindSound("late3"));
+}
+
+// A sound is found by its id through the index: a list of 20,000 sounds and 5,000 lists of one
+// sound each answer each id four times over (a room's sounds played by name, again and again)
+// in proportion, where a walk of the lists and of their entries per id took the square (half a
+// minute).
+TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
+  auto id = [](const char* prefix, int i) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%07d", i);
+    return prefix + std::string(digits);
+  };
+  const int sounds = 20000, lists = 5000, rounds = 4;
+  std::string one = "<s>", many = "<r>";
+  for (int i = 0; i < sounds; ++i) one += "<sound id=\"" + id("s", i) + "\" name=\"x\"/>";
+  for (int i = 0; i < lists; ++i) many += "<l><sound id=\"" + id("l", i) + "\" name=\"y\"/></l>";
+  const TiXmlElement* oneList = Xml(one + "</s>");
+  const TiXmlElement* manyLists = Xml(many + "</r>");
+  TSoundManager* manager = GetSoundManager();
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        // Loaded without opening a file: a sound found has nothing to play, so only the finding
+        // is measured.
+        manager->AddSoundPlayList("a", oneList, "sound", false, 0);
+        manager->GetSoundPlayList("a")->mLoaded = true;
+        int n = 0;
+        for (const TiXmlElement* l = manyLists->FirstChildElement(); l; l = l->NextSiblingElement()) {
+          manager->AddSoundPlayList(id("list", n), l, "sound", false, 0);
+          manager->GetSoundPlayList(id("list", n++))->mLoaded = true;
+        }
+        bool good = manager->GetSoundPlayLists().size() == static_cast<size_t>(lists + 1);
+        for (int round = 0; round < rounds; ++round) {
+          for (int i = 0; i < sounds + lists; ++i) {
+            const std::string name = i < sounds ? id("s", i) : id("l", i - sounds);
+            manager->PlaySound(name);
+            manager->StopSound(name);
+            good = good && !manager->IsSoundPlaying(name);
+          }
+        }
+        return good && Calls().empty();
+      },
+      size_t{1} << 30, 15));
 }
 
 TEST_F(TSoundManagerTest, StopSoundCancelsAStartWaitingForItsDelay) {
@@ -145,10 +266,10 @@ TEST_F(TSoundManagerTest, VolumesSetBeforeLoadingReachTheListsMadeLater) {
   manager->SetSoundVolume(0, 3.0f);
   manager->SetSoundVolume(1, 0.75f);
   Load();
-  EXPECT_FLOAT_EQ(0.25f, manager->mMusicPlayLists["music"]->mVolume);
-  EXPECT_FLOAT_EQ(0.25f, manager->mMusicPlayLists["music1"]->mVolume);
-  EXPECT_FLOAT_EQ(1.0f, manager->mSoundPlayLists["sound"]->mVolume);
-  EXPECT_FLOAT_EQ(0.75f, manager->mSoundPlayLists["voice"]->mVolume);
+  EXPECT_FLOAT_EQ(0.25f, manager->GetMusicPlayLists().at("music")->mVolume);
+  EXPECT_FLOAT_EQ(0.25f, manager->GetMusicPlayLists().at("music1")->mVolume);
+  EXPECT_FLOAT_EQ(1.0f, manager->GetSoundPlayLists().at("sound")->mVolume);
+  EXPECT_FLOAT_EQ(0.75f, manager->GetSoundPlayLists().at("voice")->mVolume);
   manager->PlayMusic("mainmenu");
   RunFor(
       5.0f, [&](float dt) { manager->Update(dt); }, 0.125f);

@@ -28,16 +28,16 @@ class TSoundPlayListTest : public FakeEngineFolders {
 };
 
 TEST_F(TSoundPlayListTest, ReadsItsOwnChildrenInDocumentOrder) {
-  ASSERT_EQ(4u, mList->mEntries.size());
-  EXPECT_EQ("click", mList->mEntries[0]->mId);
-  EXPECT_EQ("chime", mList->mEntries[1]->mId);
-  EXPECT_EQ("late", mList->mEntries[2]->mId);
-  EXPECT_EQ("click", mList->mEntries[3]->mId);
-  for (auto& entry : mList->mEntries) EXPECT_EQ(mList.get(), entry->mOwner);
+  ASSERT_EQ(4u, mList->GetEntries().size());
+  EXPECT_EQ("click", mList->GetEntries()[0]->mId);
+  EXPECT_EQ("chime", mList->GetEntries()[1]->mId);
+  EXPECT_EQ("late", mList->GetEntries()[2]->mId);
+  EXPECT_EQ("click", mList->GetEntries()[3]->mId);
+  for (auto& entry : mList->GetEntries()) EXPECT_EQ(mList.get(), entry->mOwner);
   EXPECT_TRUE(mList->mLoaded);
   EXPECT_EQ((std::vector<std::string>{"open click", "open chime", "open late", "open second"}), Calls());
   // The first entry with exactly that id.
-  EXPECT_EQ(mList->mEntries[0], mList->FindSound("click"));
+  EXPECT_EQ(mList->GetEntries()[0], mList->FindSound("click"));
   EXPECT_FALSE(mList->FindSound("Click"));
   EXPECT_FALSE(mList->FindSound(""));
 }
@@ -67,7 +67,7 @@ TEST_F(TSoundPlayListTest, StopEndsEverySoundAndEveryWaitingStart) {
   EXPECT_FALSE(mList->IsPlaying("click"));
   mList->Update(0.5f);
   EXPECT_EQ(0, mFake->Find("late")->plays);
-  for (auto& entry : mList->mEntries) EXPECT_EQ(0u, entry->mSource);
+  for (auto& entry : mList->GetEntries()) EXPECT_EQ(0u, entry->mSource);
 }
 
 TEST_F(TSoundPlayListTest, PauseHoldsPlayingSoundsOnly) {
@@ -98,7 +98,7 @@ TEST_F(TSoundPlayListTest, UnloadAndLoadCloseAndReopenTheFiles) {
   EXPECT_TRUE(mList->Play("click"));  // the id is there; nothing can sound
   EXPECT_EQ(0, CountCalls("play"));
   ClearCalls();
-  mList->mEntries[1]->Load();
+  mList->GetEntries()[1]->Load();
   mList->LoadSounds();  // only what is not open
   EXPECT_TRUE(mList->mLoaded);
   EXPECT_EQ((std::vector<std::string>{"open chime", "open click", "open late", "open second"}), Calls());
@@ -108,7 +108,7 @@ TEST_F(TSoundPlayListTest, ListNotLoadedAtOnceOpensNothing) {
   TSoundPlayList list;
   list.LoadFromXml(Xml("<s><sound id=\"a\" name=\"a\"/></s>"), "sound", false);
   EXPECT_FALSE(list.mLoaded);
-  EXPECT_EQ(0u, list.mEntries[0]->mHandle);
+  EXPECT_EQ(0u, list.GetEntries()[0]->mHandle);
   EXPECT_EQ(4, CountCalls("open"));  // the fixture's list only
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/DisplayState.h"
 #include "app/FrameLoop.h"
+#include "app/TextUtils.h"
 #include "app/TRenderer.h"
 #include "app/platform/TPlatform.h"
 #include "game/EffectGo.h"
@@ -36,6 +37,7 @@
 #include "graphics/StaticImage.h"
 #include "graphics/TGameCursor.h"
 #include "graphics/TGameCursors.h"
+#include "graphics/TStopwatch.h"
 #include "graphics/fonts/ImageFont.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
@@ -234,6 +236,55 @@ TEST_F(BoardFlowTest, ClockOverAnHourShowsItsHoursAndStartsFullAfterARestart) {
   ASSERT_EQ(board->mLevelIndex, 3);
   EXPECT_LT(board->mElapsed, 2.0f);
   EXPECT_NEAR(board->mTimer.mSeconds, 6400.0f - board->mElapsed, 0.05f);
+}
+
+// The clock of a huge picture counts the game's own turns: with 600 hours left, ten seconds of
+// 16 ms frames take ten seconds off the clock the player sees, and the time played, saved with
+// the finished level, holds them too (a float clock stood still there).
+TEST_F(BoardFlowTest, ASixHundredHourClockLosesTenSecondsInTenSecondsOfPlayAndTheSaveKeepsThem) {
+  Start();
+  // The heart, 10 x 8 cells, at 54,000 seconds a cell: 1,200 hours.
+  MakePlayer(0, 0, 3);
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 54000.0f;
+  GetSettings()->SaveCurrentUserInfo();
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->TimeLimit(), 4320000.0f);
+  ASSERT_LT(board->mElapsed, 2.0);
+  // 600 hours in frames of ten hours.
+  Frames(60, 36000000u);
+  const double left = board->mTimer.mSeconds;
+  const double played = board->mElapsed;
+  ASSERT_GT(played, 2160000.0);
+  // What the clock shows with that much time left.
+  auto clockAt = [](double seconds) {
+    TStopwatch watch;
+    watch.mSeconds = seconds;
+    return StringToWide(TBoardMahjong::FormatTimerText(watch));
+  };
+  EXPECT_EQ(TimerText().substr(0, 9), L"599 : 59 ");
+  EXPECT_EQ(TimerText(), clockAt(left));
+  Frames(625);  // ten seconds of the game's turns
+  EXPECT_NEAR(left - board->mTimer.mSeconds, 10.0, 1e-3);
+  EXPECT_NEAR(board->mElapsed - played, 10.0, 1e-3);
+  EXPECT_EQ(TimerText(), clockAt(left - 10.0));
+  EXPECT_NE(TimerText(), clockAt(left - 9.0));
+
+  // The picture finished, the level's end saves the time played.
+  for (int colour = 0; colour < Picture().mColourCount; ++colour) {
+    if (Picture().mSelectedColour != colour) ClickPoint(SwatchCentre(colour));
+    DragOver(CellsOf(colour));
+  }
+  ASSERT_TRUE(Picture().IsComplete());
+  ASSERT_TRUE(board->mClockStopped);
+  const int seconds = static_cast<int>(board->mElapsed);
+  EXPECT_GE(seconds, 2160010);
+  for (int i = 0; i < 500 && !Windows()->FindWindowById(TBoardMahjong::kLevelCompleteId); ++i) Frames(1);
+  ASSERT_NE(Windows()->FindWindowById(TBoardMahjong::kLevelCompleteId), nullptr);
+  TUserInfo saved;
+  ASSERT_TRUE(saved.LoadFromFile("user:user" + GetSettings()->GetCurrentUserKey()));
+  EXPECT_EQ(saved.GetCurrentModeRecord().GetResult(0).mSeconds, seconds);
 }
 
 TEST_F(BoardFlowTest, ClickOnASwatchWhileATipIsUpPicksTheColourAndTheTipStaysClosed) {

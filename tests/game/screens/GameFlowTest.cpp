@@ -203,7 +203,7 @@ TEST_F(GameFlowTest, ASoundDriverThatDoesNotExistLeavesTheGameSilentAndTheLogQui
   if (engine->IsSoundOn()) GTEST_SKIP() << "OpenAL was set up earlier in this process; run this case alone";
   TSoundManager* sounds = GetSoundManager();
   ASSERT_NE(sounds, nullptr);
-  EXPECT_FALSE(sounds->mMusicPlayLists.empty());  // the sound lists were read all the same
+  EXPECT_FALSE(sounds->GetMusicPlayLists().empty());  // the sound lists were read all the same
   // The logos skipped by a click, then the main menu with its music, and "Play" clicked.
   Frames(10);
   ClickAt(683, 384);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <vector>
+
 #include "game/EffectHint.h"
 #include "game/TUserInfo.h"
 #include "game/screens/GameServices.h"
@@ -34,7 +36,7 @@ TEST_F(GameServicesSceneTest, StartUpMakesTheFactoriesAndShutdownDeletesThem) {
   // The player's profile receives the scene's flags.
   ASSERT_NE(GetSceneProfile(), nullptr);
   TUserInfo* profile = GetUserInfo();
-  const size_t flags = profile->mFlags.size();
+  const std::vector<TUserFlag> flags = profile->GetFlags();
   SceneAddFlag("quest", "started");
   EXPECT_TRUE(profile->HasFlagValue("quest", "started"));
   EXPECT_TRUE(SceneHasFlag("quest", "started"));
@@ -46,7 +48,7 @@ TEST_F(GameServicesSceneTest, StartUpMakesTheFactoriesAndShutdownDeletesThem) {
   EXPECT_TRUE(GlobalTools().Empty());
   SceneAddFlag("quest", "later");  // no profile: nothing, no crash
   EXPECT_FALSE(profile->HasFlagValue("quest", "later"));
-  profile->mFlags.resize(flags);  // the profile outlives the test
+  profile->ReplaceFlags(flags);  // the profile outlives the test
 }
 
 TEST_F(GameServicesSceneTest, StartUpGivesTheRoomsTheGamesHintHighlight) {

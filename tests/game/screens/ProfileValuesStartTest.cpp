@@ -120,11 +120,11 @@ TEST_F(ProfileValuesStartTest, StoredValuesPlayAsReadAndAreSavedBackAsRead) {
     // The sound lists play within silence and full volume.
     TSoundManager* sound = GetSoundManager();
     ASSERT_NE(sound, nullptr);
-    ASSERT_FALSE(sound->mMusicPlayLists.empty());
-    ASSERT_FALSE(sound->mSoundPlayLists.empty());
-    for (const auto& list : sound->mMusicPlayLists)
+    ASSERT_FALSE(sound->GetMusicPlayLists().empty());
+    ASSERT_FALSE(sound->GetSoundPlayLists().empty());
+    for (const auto& list : sound->GetMusicPlayLists())
       EXPECT_FLOAT_EQ(list.second->mVolume, c.musicHeard) << list.first;
-    for (const auto& list : sound->mSoundPlayLists)
+    for (const auto& list : sound->GetSoundPlayLists())
       EXPECT_FLOAT_EQ(list.second->mVolume,
                       list.second->mGroup == TSoundPlayList::kGroupVoices ? c.voiceHeard : c.soundHeard)
           << list.first;

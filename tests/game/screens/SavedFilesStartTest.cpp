@@ -484,7 +484,7 @@ TEST_F(SavedFilesStartTest, AProfileWithoutResultsKeepsThePlayersSettingsAndALev
   EXPECT_GT(mode.mTotalPoints, 1234);
   EXPECT_FLOAT_EQ(saved.mMusicVolume, 0.25f);
   EXPECT_EQ(saved.mDifficultyMode, 3);
-  EXPECT_EQ(saved.mFlags.size(), std::size(kAllTips));
+  EXPECT_EQ(saved.GetFlags().size(), std::size(kAllTips));
 }
 
 // A file of the player's stands where a player's folder should be: no stroke can be saved, the

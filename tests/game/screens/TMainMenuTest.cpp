@@ -167,7 +167,7 @@ TEST_F(TMainMenuTest, PlayOnANeverStartedModeResetsTheProfileButTheOtherModesRec
     EXPECT_FLOAT_EQ(profile->mMusicVolume, 0.4f);
     EXPECT_FLOAT_EQ(profile->mSoundVolume, 0.5f);
     EXPECT_FLOAT_EQ(profile->mVoiceVolume, 0.5f);
-    EXPECT_TRUE(profile->mFlags.empty());
+    EXPECT_TRUE(profile->GetFlags().empty());
     EXPECT_EQ(profile->mDifficultyMode, 0);
     EXPECT_EQ(profile->mDifficulty->usetimer, casual.usetimer);
     EXPECT_EQ(profile->mDifficulty->fillcolorrecharge, casual.fillcolorrecharge);

@@ -131,6 +131,7 @@ TGameSpace::~TGameSpace() {
   mOwnEffector = nullptr;
   for (TObject* object : mObjects) delete object;
   mObjects.clear();
+  SceneTreeChanged();
   if (mResourcesLoaded) UnloadSoundPlayList();
 }
 
@@ -157,6 +158,7 @@ void TGameSpace::Clear(bool deleteAll) {
   mEffectors.clear();
   for (TObject* object : mObjects) delete object;
   mObjects.clear();
+  SceneTreeChanged();
 }
 
 void TGameSpace::UnloadResources() {
@@ -293,6 +295,7 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
     } else {
       mObjects.push_back(object);
     }
+    OnObjectAppended(object, parent);
     LoadObjects(child, object);
     object->OnLoaded();
   }
@@ -724,6 +727,7 @@ void TGameSpace::ReleaseObjects(bool deleteOwned) {
   // No object kind of the engine asks to be deleted with the space here: the owner deletes
   // the objects through Clear.
   if (deleteOwned) mObjects.clear();
+  SceneTreeChanged();
 }
 
 bool TGameSpace::FindInventoryHint(const std::vector<TObject*>& objects, int& objectIndex, int& slot) {

@@ -86,6 +86,15 @@ class TObjectFrameTable {
   int32_t mFrameWidth = 0, mFrameHeight = 0, mTextureWidth = 0;
 };
 
+// The rooms answer lookups by name through indexes (scene/TRoom.h). An object joins a room's
+// trees in order through the space's loader, and a pocket its owner's list through the pocket
+// loader: those two keep the indexes up to date themselves. Every other change of an object tree
+// or of a pockets list (a child added, removed or moved, children deleted or raised, objects or
+// pockets cleared) moves this count on, and every index made before it is made again when next
+// asked. A name is set before its object joins a tree.
+uint64_t SceneTreeStamp();
+void SceneTreeChanged();
+
 // A coordinate truncated toward zero to a whole number; values beyond the int32 range (only
 // damaged descriptions give them) are held at its ends, not-a-number gives 0.
 int32_t TruncCoord(float value);

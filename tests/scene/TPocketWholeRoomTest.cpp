@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RoomTestSupport.h"
+#include "support/MemoryLimit.h"
 #include "app/TBaseBuffer.h"
 #include "graphics/TTexture.h"
 #include "scene/TObject.h"
@@ -968,5 +969,141 @@ TEST_F(PocketWholeRoomTest, APocketLinkNamingTwoPocketsTakesTheToolsOfTheOneTheR
       EXPECT_EQ(Room()->mOpenPocket, nullptr);
       EXPECT_EQ(Blue().w, 0);
     }
+  }
+}
+
+TEST_F(PocketWholeRoomTest, APocketFindsByNameOnlyItselfAndItsOwnPockets) {
+  // The box's door links "near", a pocket of the box, or "deep", a pocket of the box's pocket
+  // "mid": the box finds only the first. Both hold an object with work left and the tool "key".
+  struct Row {
+    const char* link;
+    const char* roomHint;  // the room's hint with the box closed
+    const char* boxHint;   // the box's hint, open: the line, and the object it points at
+    const char* boxTarget;
+    bool keyOpens;  // the key, used on the door, opens its pocket
+  };
+  const Row rows[] = {{"near", "hint here shown", "hint here", "door", true},
+                      {"deep", "hint elsewhere shown", "hint elsewhere", "-", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.link);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0" settoolstoopenpocketauto="1"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects><pockets>
+      <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="door" name="coin" x="320" y="220" pocket=")") +
+                   row.link + R"("/>
+        <pocket name="near" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+          <object id="pin" name="coin" x="620" y="220" tool="key" tools="key"/></pocket>
+        <pocket name="mid" appeartime="0"><object id="shelf" name="coin" x="0" y="0"/>
+          <pocket name="deep" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+            <object id="nail" name="coin" x="620" y="220" tool="key" tools="key"/></pocket></pocket></pocket>
+      </pockets><tools><tool id="key"/></tools></room>)"),
+              0);
+    ASSERT_EQ(Run("wait 0.1\nhint"), 0) << mError;
+    EXPECT_EQ(LinesStarting("hint "), std::vector<std::string>{row.roomHint});
+    ASSERT_EQ(Run("click 140 130\nwait 0.1\nhint"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    ASSERT_EQ(LinesStarting("hint ").size(), 2u);
+    EXPECT_EQ(LinesStarting("hint ")[1].rfind(row.boxHint, 0), 0u);
+    EXPECT_EQ(Pocket("box")->mHintTarget ? Pocket("box")->mHintTarget->GetName() : "-", row.boxTarget);
+    ASSERT_EQ(Run("tool key\nclick 325 225\ntool -\nwait 0.1"), 0) << mError;
+    EXPECT_EQ(HasLine("host shown near"), row.keyOpens);
+    EXPECT_EQ(Room()->mOpenPocket->mOpenPocket, row.keyOpens ? Pocket("box")->FindPocket("near") : nullptr);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, ALinkBackUpTheChainLeavesEveryPocketItsOwnHintAnswer) {
+  // Pockets p1 to pN, each inside the one before and linked from two objects of it; only p1
+  // holds work. Once the room's hook (linked to p1) is moved into pN, every pocket leads back
+  // to that work. Asked first through p1, each deeper pocket's collection meets p1 still being
+  // collected; its answer is still p1's. Asking each pocket again for each path would cost 2
+  // to the depth.
+  for (const int depth : {2, 40}) {
+    SCOPED_TRACE(depth);
+    std::string pockets;
+    for (int d = 1; d <= depth; ++d) {
+      const std::string n = std::to_string(d), next = std::to_string(d + 1);
+      pockets += "<pocket name=\"p" + n + "\">" + (d == 1 ? "<object id=\"work\" tools=\"key\"/>" : "");
+      pockets += d < depth ? "<object id=\"a" + n + "\" pocket=\"p" + next + "\"/><object id=\"b" + n +
+                                 "\" pocket=\"p" + next + "\"/>"
+                           : std::string("<object id=\"floor\"/>");
+    }
+    for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+    const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="lid" pocket="p1"/><object id="handle" pocket="p)" + std::to_string(depth) + R"("/>
+      <object id="wall"><object id="hook" pocket="p1"/></object></Objects><pockets>)" +
+                             pockets + "</pockets><tools><tool id=\"key\"/></tools></room>";
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0) return false;
+          TObject* hook = Object("hook");
+          if (!hook || !Object("wall")->RemoveChild(hook)) return false;
+          Object("floor")->AddChild(hook);
+          bool good = true;
+          for (const bool work : {true, false}) {
+            if (!work) Object("work")->Lock();
+            std::vector<std::string> targets;
+            {
+              const TRoomHintQuestion question;
+              std::vector<TObject*> found;
+              Room()->CollectHintTargets(found);
+              for (TObject* object : found) targets.push_back(object->GetName());
+              for (int d = 1; d <= depth; ++d)
+                good = good && Pocket("p" + std::to_string(d))->HasHintTargets() == work;
+            }
+            good = good && targets == (work ? std::vector<std::string>{"lid", "handle"} : std::vector<std::string>{});
+            // Asked alone, each answers the same.
+            for (int d = 1; d <= depth; ++d)
+              good = good && Pocket("p" + std::to_string(d))->HasHintTargets() == work;
+          }
+          return good;
+        },
+        size_t{256} << 20, 30);
+    EXPECT_TRUE(ok);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, PocketsNestedFortyDeepAreCollectedOnceForToolsAndHints) {
+  // Two objects of each level link the next pocket: collecting a pocket again for every object
+  // that links it would cost 2 to the 40th. Every level learns the tool of the next, and the
+  // hint finds the work at the bottom.
+  const int depth = 40;
+  std::string pockets;
+  for (int d = 1; d <= depth; ++d) {
+    const std::string n = std::to_string(d), next = std::to_string(d + 1);
+    pockets += "<pocket name=\"p" + n + "\"><object id=\"w" + n + "\" tool=\"k" + n + "\"/>";
+    pockets += d < depth ? "<object id=\"a" + n + "\" pocket=\"p" + next + "\"/><object id=\"b" + n +
+                               "\" pocket=\"p" + next + "\"/>"
+                         : std::string("<object id=\"last\" tools=\"key\"/>");
+  }
+  for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+  for (const bool collect : {true, false}) {
+    SCOPED_TRACE(collect ? "tools to open the pockets" : "hint");
+    const std::string room = std::string("<room><Common name=\"hall\" StopPrevMusic=\"0\"") +
+                             (collect ? " settoolstoopenpocketauto=\"1\"" : "") +
+                             "/><Objects><object id=\"a0\" pocket=\"p1\"/><object id=\"b0\" pocket=\"p1\"/>"
+                             "</Objects><pockets>" +
+                             pockets + "</pockets><tools><tool id=\"key\"/></tools></room>";
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0) return false;
+          bool good = true;
+          if (collect) {
+            for (int d = 0; d < depth; ++d) {
+              const std::vector<std::string> tools{"k" + std::to_string(d + 1)};
+              for (const char* which : {"a", "b"}) {
+                TObject* object = Object(which + std::to_string(d));
+                good = good && object && object->mToolToOpenPocket == tools;
+              }
+            }
+          } else {
+            good = Run("hint") == 0 && HasLine("hint here shown") && Room()->mHintTarget &&
+                   (Room()->mHintTarget->GetName() == "a0" || Room()->mHintTarget->GetName() == "b0");
+          }
+          return good;
+        },
+        size_t{256} << 20, 30);
+    EXPECT_TRUE(ok);
   }
 }

@@ -1017,8 +1017,9 @@ TEST_F(PocketWholeRoomTest, ALinkBackUpTheChainLeavesEveryPocketItsOwnHintAnswer
   // Pockets p1 to pN, each inside the one before and linked from two objects of it; only p1
   // holds work. Once the room's hook (linked to p1) is moved into pN, every pocket leads back
   // to that work. Asked first through p1, each deeper pocket's collection meets p1 still being
-  // collected; its answer is still p1's. Asking each pocket again for each path would cost 2
-  // to the depth.
+  // collected; its answer is still p1's. So is that of p1's other pocket "q", whose only way
+  // back is a second hook, linked to p2 and met after p2's collection waits on p1. Asking each
+  // pocket again for each path would cost 2 to the depth.
   for (const int depth : {2, 40}) {
     SCOPED_TRACE(depth);
     std::string pockets;
@@ -1028,18 +1029,24 @@ TEST_F(PocketWholeRoomTest, ALinkBackUpTheChainLeavesEveryPocketItsOwnHintAnswer
       pockets += d < depth ? "<object id=\"a" + n + "\" pocket=\"p" + next + "\"/><object id=\"b" + n +
                                  "\" pocket=\"p" + next + "\"/>"
                            : std::string("<object id=\"floor\"/>");
+      if (d == 1) pockets += R"(<object id="side" pocket="q"/><pocket name="q"><object id="ground"/></pocket>)";
     }
     for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
     const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
       <object id="lid" pocket="p1"/><object id="handle" pocket="p)" + std::to_string(depth) + R"("/>
-      <object id="wall"><object id="hook" pocket="p1"/></object></Objects><pockets>)" +
+      <object id="knob" pocket="q"/>
+      <object id="wall"><object id="hook" pocket="p1"/><object id="hook2" pocket="p2"/></object></Objects>
+      <pockets>)" +
                              pockets + "</pockets><tools><tool id=\"key\"/></tools></room>";
     const bool ok = memorylimit::RunInChild(
         [&] {
           if (Load(room) != 0) return false;
           TObject* hook = Object("hook");
-          if (!hook || !Object("wall")->RemoveChild(hook)) return false;
+          TObject* hook2 = Object("hook2");
+          if (!hook || !hook2 || !Object("wall")->RemoveChild(hook) || !Object("wall")->RemoveChild(hook2))
+            return false;
           Object("floor")->AddChild(hook);
+          Object("ground")->AddChild(hook2);
           bool good = true;
           for (const bool work : {true, false}) {
             if (!work) Object("work")->Lock();
@@ -1051,11 +1058,14 @@ TEST_F(PocketWholeRoomTest, ALinkBackUpTheChainLeavesEveryPocketItsOwnHintAnswer
               for (TObject* object : found) targets.push_back(object->GetName());
               for (int d = 1; d <= depth; ++d)
                 good = good && Pocket("p" + std::to_string(d))->HasHintTargets() == work;
+              good = good && Pocket("q")->HasHintTargets() == work;
             }
-            good = good && targets == (work ? std::vector<std::string>{"lid", "handle"} : std::vector<std::string>{});
+            good = good && targets == (work ? std::vector<std::string>{"lid", "handle", "knob"}
+                                            : std::vector<std::string>{});
             // Asked alone, each answers the same.
             for (int d = 1; d <= depth; ++d)
               good = good && Pocket("p" + std::to_string(d))->HasHintTargets() == work;
+            good = good && Pocket("q")->HasHintTargets() == work;
           }
           return good;
         },

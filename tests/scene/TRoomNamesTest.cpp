@@ -210,6 +210,7 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
          more.Parse(R"(<pockets><pocket name="drawer"><object id="key" cursor="key3"/><object id="pen" cursor="pen1"/>
            <pocket name="box"><object id="ink" cursor="ink1"/></pocket></pocket></pockets>)");
          LoadPockets(r, more.RootElement());
+         ASSERT_NE(r.FindPocket("drawer"), nullptr);
          EXPECT_EQ(Tag(r.FindPocket("drawer")->FindObject("key")), "key3");
        },
        {{"key", "key1"}, {"pen", "pen1"}, {"ink", "ink1"}},
@@ -217,6 +218,8 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
        "coin2"},
       {"the objects released", [](TRoom& r) { r.ReleaseObjects(false); }, {{"coin", "-"}, {"key", "key2"}}, "-",
        "-"},
+      {"the pockets deleted", [](TRoom& r) { DeletePockets(r); }, {{"key", "key1"}, {"coin", "coin1"}}, "coin1",
+       "coin2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.change);
@@ -229,19 +232,29 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
     ASSERT_EQ(Tag(room.FindObject("coin")), "coin1");
     row.apply(room);
     for (const auto& [name, found] : row.room) EXPECT_EQ(Tag(room.FindObject(name)), found) << name;
-    EXPECT_EQ(room.FindPocket("box"), room.mPockets.front());
+    EXPECT_EQ(room.FindPocket("box"), room.mPockets.empty() ? nullptr : room.mPockets.front());
     ASSERT_NE(room.FindObject("left"), nullptr);
     ASSERT_NE(room.FindObject("right"), nullptr);
     EXPECT_EQ(Tag(room.FindObject("left")->FindChild("coin")), row.leftCoin);
     EXPECT_EQ(Tag(room.FindObject("right")->FindChild("coin")), row.rightCoin);
   }
-  // Cleared, the room finds nothing.
+  // Cleared, with its pockets or without any, the room finds nothing.
+  for (const char* xml : {hall, R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"}) {
+    Restart();
+    ASSERT_EQ(Load(xml), 0);
+    ASSERT_NE(Room()->FindObject("coin"), nullptr);
+    Room()->FindPocket("box");
+    Room()->Clear(true);
+    EXPECT_EQ(Room()->FindObject("coin"), nullptr);
+    EXPECT_EQ(Room()->FindObject("key"), nullptr);
+    EXPECT_EQ(Room()->FindPocket("box"), nullptr);
+  }
+  // Its top objects let go (their owner deletes them), the room finds none of them.
   Restart();
-  ASSERT_EQ(Load(hall), 0);
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"), 0);
   ASSERT_NE(Room()->FindObject("coin"), nullptr);
-  ASSERT_NE(Room()->FindPocket("box"), nullptr);
-  Room()->Clear(true);
+  std::vector<TObject*> released = Room()->GetObjects();
+  Room()->ReleaseObjects(true);
   EXPECT_EQ(Room()->FindObject("coin"), nullptr);
-  EXPECT_EQ(Room()->FindObject("key"), nullptr);
-  EXPECT_EQ(Room()->FindPocket("box"), nullptr);
+  for (TObject* object : released) delete object;
 }

@@ -89,9 +89,9 @@ class TObjectFrameTable {
 // The rooms answer lookups by name through indexes (scene/TRoom.h). An object joins a room's
 // trees in order through the space's loader, and a pocket its owner's list through the pocket
 // loader: those two keep the indexes up to date themselves. Every other change of an object tree
-// or of a pockets list (a child added, removed or moved, children deleted or raised, objects or
-// pockets cleared) moves this count on, and every index made before it is made again when next
-// asked. A name is set before its object joins a tree.
+// (a child added, removed or moved, children deleted or raised, a space's objects let go or
+// cleared, as a deleted pocket's are) moves this count on, and every index made before it is
+// made again when next asked. A name is set before its object joins a tree.
 uint64_t SceneTreeStamp();
 void SceneTreeChanged();
 

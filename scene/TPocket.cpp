@@ -275,8 +275,8 @@ void DeletePockets(TRoom& space) {
   space.mOpenPocket = nullptr;
   std::vector<TPocket*> pockets;
   pockets.swap(space.mPockets);
+  // Each pocket clears its objects as it goes, which tells the rooms' indexes.
   for (TPocket* pocket : pockets) delete pocket;
-  SceneTreeChanged();
 }
 
 void ActivateShadow(TRoom& space) {

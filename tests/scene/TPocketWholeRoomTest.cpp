@@ -16,6 +16,7 @@
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
 #include "scene/TRoomActions.h"
+#include "scene/TTool.h"
 
 namespace {
 // The smallest rectangle that holds every pixel of one colour, or w = 0 when there is none.
@@ -1115,5 +1116,61 @@ TEST_F(PocketWholeRoomTest, PocketsNestedFortyDeepAreCollectedOnceForToolsAndHin
         },
         size_t{256} << 20, 30);
     EXPECT_TRUE(ok);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, APocketClosesOnceEveryToolItNamesIsTakenByAnyOfItsObjects) {
+  // The key is used on the gem; the coin's entry is a child's, the pen's an entry done after an
+  // event ("toolsae"), each done as a saved state would leave it, or not.
+  struct Row {
+    bool coin, pen;
+  };
+  for (const Row row : {Row{true, true}, Row{false, true}, Row{true, false}}) {
+    SCOPED_TRACE(std::string(row.coin ? "coin" : "-") + (row.pen ? " pen" : " -"));
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+      <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" toolstoclosepocket="key,coin,pen">
+        <object id="gem" name="coin" x="320" y="220" tool="key" tools="key"/>
+        <object id="shelf" x="0" y="0"><object id="cup" tools="coin"/></object>
+        <object id="jar" toolsae="pen,true"/></pocket></pockets>
+      <tools><tool id="key"/></tools></room>)"),
+              0);
+    Object("cup")->mToolsEntries[0].mDone = row.coin;
+    Object("jar")->mToolsAeEntries[0].mDone = row.pen;
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\ntool key\nclick 325 225\ntool -"), 0) << mError;
+    EXPECT_TRUE(HasLine("host toolsentries key gem"));
+    EXPECT_EQ(HasLine("event closepocket delay=150 param= queued"), row.coin && row.pen);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRoomsToolsEachTime) {
+  // The room's tools are loaded with the room; the pocket, prepared at each opening and
+  // released once it has shrunk, loads them again (nothing to do while they are loaded) and
+  // frees them.
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0.1"
+      activateshadow="0"><object id="lid" name="lid" x="300" y="200"/></pocket></pockets>
+    <tools><tool id="key"/><tool id="pin"/></tools></room>)"),
+            0);
+  const std::vector<TTool*> tools{FindToolByName(GlobalTools(), "key"), FindToolByName(GlobalTools(), "pin")};
+  auto loaded = [&tools] {
+    std::vector<bool> states;
+    for (TTool* tool : tools) states.push_back(tool && tool->mLoaded);
+    return states;
+  };
+  EXPECT_EQ(loaded(), std::vector<bool>({true, true}));
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    EXPECT_EQ(loaded(), std::vector<bool>({true, true}));
+    HolderClosesPocket();
+    ASSERT_EQ(Run("wait 0.3"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, nullptr);
+    EXPECT_FALSE(Pocket("box")->IsPrepared());
+    EXPECT_EQ(loaded(), std::vector<bool>({false, false}));
   }
 }

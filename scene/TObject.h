@@ -338,7 +338,8 @@ class TObject : public DrawObject {
   std::string mRoomLink, mRoomXoLink, mPocketLink, mMinigameLink, mDialogLink, mDialog2Link;
   std::string mRoomAfterTool, mRoomXoAfterTool, mPocketAfterTool, mMinigameAfterTool, mDialogAfterTool,
       mDialog2AfterTool;
-  std::vector<std::string> mToolToOpenPocket, mToolToOpenMinigame;
+  TSharedNames mToolToOpenPocket;  // shared by the objects that link one pocket
+  std::vector<std::string> mToolToOpenMinigame;
   bool mHideOnClick = false;
 
   std::unique_ptr<StaticImage> mImage;

@@ -1174,3 +1174,33 @@ TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRooms
     EXPECT_EQ(loaded(), std::vector<bool>({false, false}));
   }
 }
+
+TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {
+  // 2,000 objects link one pocket whose 2,000 objects each name a tool: every object learns
+  // the 2,000 tools, in order. Held once for all of them, they take no more memory than the
+  // room itself (a list of its own for each object would be four million names).
+  const int count = 2000;
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0" settoolstoopenpocketauto="1"/><Objects>)";
+  for (int i = 0; i < count; ++i) room += "<object id=\"o" + std::to_string(i) + "\" pocket=\"box\"/>";
+  room += "</Objects><pockets><pocket name=\"box\">";
+  std::vector<std::string> tools;
+  for (int i = 0; i < count; ++i) {
+    tools.push_back("t" + std::to_string(i));
+    room += "<object id=\"s" + std::to_string(i) + "\" tool=\"t" + std::to_string(i) + "\"/>";
+  }
+  room += "</pocket></pockets></room>";
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        if (Load(room) != 0) return false;
+        // A locked object's tools no longer open the pocket: the list is learnt again.
+        Object("s0")->Lock();
+        Room()->CollectToolsToOpenPockets();
+        for (int i : {0, 1, count / 2, count - 1}) {
+          if (Object("o" + std::to_string(i))->mToolToOpenPocket != std::vector<std::string>(tools.begin() + 1, tools.end()))
+            return false;
+        }
+        return Object("s0")->mToolToOpenPocket.empty();
+      },
+      size_t{64} << 20, 60);
+  EXPECT_TRUE(ok);
+}

@@ -131,7 +131,6 @@ TGameSpace::~TGameSpace() {
   mOwnEffector = nullptr;
   for (TObject* object : mObjects) delete object;
   mObjects.clear();
-  SceneTreeChanged();
   if (mResourcesLoaded) UnloadSoundPlayList();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "scene/SceneServices.h"
@@ -128,7 +129,8 @@ namespace {
 // time (nothing changes the room while a collection runs).
 struct TToolsCollection {
   std::unordered_set<const TRoom*> mCollected;
-  std::unordered_map<const TPocket*, std::vector<std::string>> mToolsOf;
+  // One list per pocket, which every object linking the pocket shares.
+  std::unordered_map<const TPocket*, TSharedNames> mToolsOf;
 };
 
 void CollectIn(TRoom& room, TToolsCollection& collection) {
@@ -140,7 +142,9 @@ void CollectIn(TRoom& room, TToolsCollection& collection) {
     if (!pocket || pocket == &room) continue;
     auto gathered = collection.mToolsOf.try_emplace(pocket);
     if (gathered.second) {
-      for (TObject* inside : pocket->GetObjects()) CollectTools(inside, gathered.first->second);
+      std::vector<std::string> tools;
+      for (TObject* inside : pocket->GetObjects()) CollectTools(inside, tools);
+      if (!tools.empty()) gathered.first->second = TSharedNames(std::move(tools));
     }
     object->mToolToOpenPocket = gathered.first->second;
     CollectIn(*pocket, collection);

@@ -1176,17 +1176,21 @@ TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRooms
 }
 
 TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {
-  // 2,000 objects link one pocket whose 2,000 objects each name a tool: every object learns
-  // the 2,000 tools, in order. Held once for all of them, they take no more memory than the
-  // room itself (a list of its own for each object would be four million names).
-  const int count = 2000;
+  // 1,000 objects link one pocket whose 100 objects name 40 tools each: every object learns
+  // the 4,000 tools, in order. Held once for all of them, they take little more memory than
+  // the room itself (a list of its own for each object would be four million names).
+  const int linking = 1000, holders = 100, each = 40;
   std::string room = R"(<room><Common name="hall" StopPrevMusic="0" settoolstoopenpocketauto="1"/><Objects>)";
-  for (int i = 0; i < count; ++i) room += "<object id=\"o" + std::to_string(i) + "\" pocket=\"box\"/>";
+  for (int i = 0; i < linking; ++i) room += "<object id=\"o" + std::to_string(i) + "\" pocket=\"box\"/>";
   room += "</Objects><pockets><pocket name=\"box\">";
   std::vector<std::string> tools;
-  for (int i = 0; i < count; ++i) {
-    tools.push_back("t" + std::to_string(i));
-    room += "<object id=\"s" + std::to_string(i) + "\" tool=\"t" + std::to_string(i) + "\"/>";
+  for (int i = 0; i < holders; ++i) {
+    std::string names;
+    for (int k = 0; k < each; ++k) {
+      tools.push_back("a-tool-with-a-longer-name-" + std::to_string(i * each + k));
+      names += (k ? "," : "") + tools.back();
+    }
+    room += "<object id=\"s" + std::to_string(i) + "\" tool=\"" + names + "\"/>";
   }
   room += "</pocket></pockets></room>";
   const bool ok = memorylimit::RunInChild(
@@ -1195,9 +1199,9 @@ TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {
         // A locked object's tools no longer open the pocket: the list is learnt again.
         Object("s0")->Lock();
         Room()->CollectToolsToOpenPockets();
-        for (int i : {0, 1, count / 2, count - 1}) {
-          if (Object("o" + std::to_string(i))->mToolToOpenPocket != std::vector<std::string>(tools.begin() + 1, tools.end()))
-            return false;
+        const std::vector<std::string> open(tools.begin() + each, tools.end());
+        for (int i : {0, 1, linking / 2, linking - 1}) {
+          if (Object("o" + std::to_string(i))->mToolToOpenPocket != open) return false;
         }
         return Object("s0")->mToolToOpenPocket.empty();
       },

@@ -19,6 +19,18 @@
 //   BM_RoomOfPocketsLoad/N/C  loading and releasing a room of N objects, each linked to a pocket
 //                         of its own, with "settoolstoopenpocketauto" (C 1) or without (C 0):
 //                         each object learns its pocket's tools at about the cost of the rest
+//   BM_RoomLookups/N      every object of a room of N objects (each with a child, and N / 10
+//                         pockets holding as many more) looked up by name once, and every
+//                         pocket: linear in N (each name is one lookup in the room's index)
+//   BM_GunBallsUpdate/N   the update of a room of N gun balls whose barrier is not there (each
+//                         looks for it every frame): linear in N
+//   BM_NestedPockets/D/W  pockets nested D deep, two objects of each level linking the next:
+//                         the tools to open them collected (W 0) or a hint asked (W 1); each
+//                         pocket is collected once, so the cost grows with D, not 2 to the D
+//   BM_PocketsPrepare/N   preparing and releasing a room of N pockets prepared with it and N
+//                         tools: the room's tools are walked once, not once per pocket
+//   BM_ToolsToClose/N     a pocket naming N tools to close it, with N objects: one completed
+//                         tools entry (the draw list walked once, not once per name)
 // Runs in a private temporary folder holding a copy of the game's assets, so it needs no
 // display. Targets: under 2 ms a frame of the shipped room, 50 ms to load it. The 500-object
 // room's frame is measured without a target: SDL's software blending of 500 sprites is no
@@ -36,12 +48,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/TBaseBuffer.h"
 #include "roomrunner/RoomRunner.h"
 #include "scene/TObject.h"
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
+#include "scene/TRoomActions.h"
 #include "scene/TTool.h"
 
 namespace {
@@ -270,6 +284,136 @@ void BM_RoomOfPocketsLoad(benchmark::State& state) {
 BENCHMARK(BM_RoomOfPocketsLoad)
     ->ArgsProduct({{10000, 20000, 40000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// A room of n objects, each with a child, and n / 10 pockets of ten objects each.
+std::string RoomOfNames(int n) {
+  std::string xml = "<room><Common name=\"names\"/><Objects>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<object id=\"o" + std::to_string(i) + "\"><object id=\"c" + std::to_string(i) + "\"/></object>\n";
+  xml += "</Objects><pockets>\n";
+  for (int p = 0; p < n / 10; ++p) {
+    xml += "<pocket name=\"p" + std::to_string(p) + "\">";
+    for (int i = 0; i < 10; ++i) xml += "<object id=\"q" + std::to_string(p * 10 + i) + "\"/>";
+    xml += "</pocket>\n";
+  }
+  return xml + "</pockets></room>\n";
+}
+
+void BM_RoomLookups(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  TRoom room;
+  TiXmlDocument document;
+  document.Parse(RoomOfNames(n).c_str());
+  room.mFileName = "names.xml";
+  room.LoadRoot(document.RootElement());
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    for (const char* prefix : {"o", "c", "q", "x"}) names.push_back(prefix + std::to_string(i));
+  }
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& name : names) found += room.FindObject(name) ? 1 : 0;
+    for (int p = 0; p < n / 10; ++p) found += room.FindPocket("p" + std::to_string(p)) ? 1 : 0;
+    if (found != 3 * n + n / 10) state.SkipWithError("a name was not found");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(names.size()));
+}
+BENCHMARK(BM_RoomLookups)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_GunBallsUpdate(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  std::string xml = "<room><Common name=\"balls\"/><Objects>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<object type=\"gun_ball\" id=\"b" + std::to_string(i) + "\" barrier=\"none\"/>\n";
+  xml += "</Objects></room>\n";
+  TRoomRunner runner;
+  runner.LoadRoomText(xml, "balls.xml");
+  if (runner.GetRoom()->GetObjects().size() != static_cast<size_t>(n)) state.SkipWithError("the room did not load");
+  for (auto _ : state) runner.GetRoom()->Update(1.0f / 60.0f);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_GunBallsUpdate)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Pockets p1 to pD, each inside the one before; two objects of the room and of each pocket but
+// the last link the next one, each pocket holds a tool, the last one work with a tool.
+std::string NestedPockets(int depth) {
+  std::string xml = R"(<room><Common name="nest"/><Objects><object id="a0" pocket="p1"/>)"
+                    R"(<object id="b0" pocket="p1"/></Objects><pockets>)";
+  for (int d = 1; d <= depth; ++d) {
+    const std::string n = std::to_string(d), next = std::to_string(d + 1);
+    xml += "<pocket name=\"p" + n + "\"><object id=\"w" + n + "\" tool=\"k" + n + "\"/>";
+    xml += d < depth ? "<object id=\"a" + n + "\" pocket=\"p" + next + "\"/><object id=\"b" + n +
+                           "\" pocket=\"p" + next + "\"/>"
+                     : std::string("<object id=\"last\" tools=\"key\"/>");
+  }
+  for (int d = 1; d <= depth; ++d) xml += "</pocket>";
+  return xml + "</pockets><tools><tool id=\"key\"/></tools></room>";
+}
+
+void BM_NestedPockets(benchmark::State& state) {
+  TheWorld();
+  const int depth = static_cast<int>(state.range(0));
+  const bool hint = state.range(1) != 0;
+  TRoomRunner runner;
+  runner.LoadRoomText(NestedPockets(depth), "nest.xml");
+  TRoom* room = runner.GetRoom();
+  for (auto _ : state) {
+    if (hint) {
+      benchmark::DoNotOptimize(room->ShowHint());
+    } else {
+      room->CollectToolsToOpenPockets();
+    }
+  }
+  if (!hint && room->FindObject("a0")->mToolToOpenPocket != std::vector<std::string>{"k1"})
+    state.SkipWithError("the tools were not collected");
+  if (hint && !room->HasHintTargets()) state.SkipWithError("the hint found no work");
+}
+BENCHMARK(BM_NestedPockets)->ArgsProduct({{20, 40, 80}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+void BM_PocketsPrepare(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  std::string xml = "<room><Common name=\"prepare\"/><Objects><object id=\"o\"/></Objects><pockets>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<pocket name=\"p" + std::to_string(i) + "\" loadtexturesonloadowner=\"1\"><object id=\"in" +
+           std::to_string(i) + "\"/></pocket>\n";
+  xml += "</pockets><tools>\n";
+  for (int i = 0; i < n; ++i) xml += "<tool id=\"t" + std::to_string(i) + "\"/>\n";
+  xml += "</tools></room>\n";
+  TRoomRunner runner;
+  runner.LoadRoomText(xml, "prepare.xml");
+  TRoom* room = runner.GetRoom();
+  if (room->mPockets.size() != static_cast<size_t>(n) || GlobalTools().Size() != static_cast<size_t>(n))
+    state.SkipWithError("the room did not load");
+  for (auto _ : state) {
+    room->FreeObjectsResources();
+    room->LoadObjectsResources(0);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_PocketsPrepare)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ToolsToClose(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  std::string names, objects;
+  for (int i = 0; i < n; ++i) {
+    names += (i ? "," : "") + std::string("t") + std::to_string(i);
+    objects += "<object id=\"s" + std::to_string(i) + "\" tools=\"t" + std::to_string(i) + "\"/>";
+  }
+  const std::string xml = "<room><Common name=\"close\"/><pockets><pocket name=\"box\" toolstoclosepocket=\"" +
+                          names + "\">" + objects + "</pocket></pockets></room>";
+  TRoomRunner runner;
+  runner.LoadRoomText(xml, "close.xml");
+  TPocket* box = runner.GetRoom()->FindPocket("box");
+  if (!box || box->GetObjects().size() != static_cast<size_t>(n)) state.SkipWithError("the room did not load");
+  TObject* first = box->GetObjects().front();
+  for (auto _ : state) RoomToolsEntriesDone(*box, first->mToolsEntries, first);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_ToolsToClose)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -157,6 +157,7 @@ void TGameSpace::Clear(bool deleteAll) {
   mEffectors.clear();
   for (TObject* object : mObjects) delete object;
   mObjects.clear();
+  SceneTreeChanged();
 }
 
 void TGameSpace::UnloadResources() {
@@ -293,6 +294,7 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
     } else {
       mObjects.push_back(object);
     }
+    OnObjectAppended(object, parent);
     LoadObjects(child, object);
     object->OnLoaded();
   }
@@ -723,6 +725,7 @@ void TGameSpace::ReleaseObjects(bool deleteOwned) {
   // No object kind of the engine asks to be deleted with the space here: the owner deletes
   // the objects through Clear.
   if (deleteOwned) mObjects.clear();
+  SceneTreeChanged();
 }
 
 bool TGameSpace::FindInventoryHint(const std::vector<TObject*>& objects, int& objectIndex, int& slot) {

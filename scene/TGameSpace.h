@@ -216,6 +216,9 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   // The effector-name fields of the objects that share this space's effectors, in load order.
   virtual void GatherEffectorRefs(std::vector<std::string*>& refs);
   virtual bool ResolveConnectedRooms() { return false; }  // 79
+  // The loader has just appended the object to the top objects (parent null) or to the
+  // parent's children; rooms keep their name indexes up to date from here.
+  virtual void OnObjectAppended(TObject* object, TObject* parent) { (void)object, (void)parent; }
 
   // ---- DrawObject ----
   bool Update(float dt) override;

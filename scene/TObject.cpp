@@ -77,6 +77,14 @@ int32_t AddCoord(int32_t a, int32_t b) {
   return static_cast<int32_t>(sum);
 }
 
+namespace {
+uint64_t gSceneTreeStamp = 1;
+}  // namespace
+
+uint64_t SceneTreeStamp() { return gSceneTreeStamp; }
+
+void SceneTreeChanged() { ++gSceneTreeStamp; }
+
 TObject::TObject() = default;
 
 TObject::~TObject() {
@@ -410,12 +418,14 @@ TObject* TObject::GetTopObject() {
 void TObject::AddChild(TObject* child) {
   if (!child || child == this || ContainsChild(child)) return;
   mChildren.push_back(child);
+  SceneTreeChanged();
 }
 
 bool TObject::RemoveChild(TObject* child) {
   auto it = std::find(mChildren.begin(), mChildren.end(), child);
   if (it != mChildren.end()) {
     mChildren.erase(it);
+    SceneTreeChanged();
     return true;
   }
   for (TObject* c : mChildren)
@@ -426,16 +436,30 @@ bool TObject::RemoveChild(TObject* child) {
 void TObject::ClearChildren() {
   mHintEffect.reset();
   mImage.reset();
+  if (mChildren.empty()) return;
   for (TObject* child : mChildren) delete child;
   mChildren.clear();
+  SceneTreeChanged();
 }
 
-TObject* TObject::FindChild(const std::string& id) {
-  for (TObject* child : mChildren) {
+namespace {
+TObject* FindBelowByWalk(TObject* object, const std::string& id) {
+  for (TObject* child : object->mChildren) {
     if (child->mName == id) return child;
-    if (TObject* found = child->FindChild(id)) return found;
+    if (TObject* found = FindBelowByWalk(child, id)) return found;
   }
   return nullptr;
+}
+}  // namespace
+
+TObject* TObject::FindChild(const std::string& id) {
+  // Inside a room the room's object order answers: kinds look their parts up at every show,
+  // and a walk of each object's tree would cost the objects times the depth of the trees.
+  if (auto* room = dynamic_cast<TRoom*>(mOwnerSpace)) {
+    TObject* found = nullptr;
+    if (room->FindBelow(this, id, found)) return found;
+  }
+  return FindBelowByWalk(this, id);
 }
 
 bool TObject::ContainsChild(const TObject* object) const {
@@ -634,7 +658,7 @@ bool TObject::NeedsHint() {
   if (!mTools.empty()) {
     for (const std::string& name : mTools) {
       TTool* tool = FindToolByName(GlobalTools(), name);
-      if (tool && tool->IsComplete()) return true;
+      if (tool && TRoomHintQuestion::ToolComplete(tool)) return true;
     }
     return false;
   }

@@ -86,6 +86,15 @@ class TObjectFrameTable {
   int32_t mFrameWidth = 0, mFrameHeight = 0, mTextureWidth = 0;
 };
 
+// The rooms answer lookups by name through indexes (scene/TRoom.h). An object joins a room's
+// trees in order through the space's loader, and a pocket its owner's list through the pocket
+// loader: those two keep the indexes up to date themselves. Every other change of an object tree
+// (a child added, removed or moved, children deleted or raised, a space's objects let go or
+// cleared, as a deleted pocket's are) moves this count on, and every index made before it is
+// made again when next asked. A name is set before its object joins a tree.
+uint64_t SceneTreeStamp();
+void SceneTreeChanged();
+
 // A coordinate truncated toward zero to a whole number; values beyond the int32 range (only
 // damaged descriptions give them) are held at its ends, not-a-number gives 0.
 int32_t TruncCoord(float value);
@@ -329,7 +338,8 @@ class TObject : public DrawObject {
   std::string mRoomLink, mRoomXoLink, mPocketLink, mMinigameLink, mDialogLink, mDialog2Link;
   std::string mRoomAfterTool, mRoomXoAfterTool, mPocketAfterTool, mMinigameAfterTool, mDialogAfterTool,
       mDialog2AfterTool;
-  std::vector<std::string> mToolToOpenPocket, mToolToOpenMinigame;
+  TSharedNames mToolToOpenPocket;  // shared by the objects that link one pocket
+  std::vector<std::string> mToolToOpenMinigame;
   bool mHideOnClick = false;
 
   std::unique_ptr<StaticImage> mImage;

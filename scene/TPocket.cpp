@@ -266,7 +266,9 @@ void LoadPockets(TRoom& space, const TiXmlElement* element) {
     LoadPockets(*pocket, e);
     // The effectors bind later, once the room has read them (TRoom::BindEffectors).
     pocket->OnLoaded();
-    space.mPockets.push_back(pocket.release());
+    TPocket* added = pocket.release();
+    space.mPockets.push_back(added);
+    space.OnPocketAppended(added);
   }
 }
 
@@ -274,24 +276,8 @@ void DeletePockets(TRoom& space) {
   space.mOpenPocket = nullptr;
   std::vector<TPocket*> pockets;
   pockets.swap(space.mPockets);
+  // Each pocket clears its objects as it goes, which tells the rooms' indexes.
   for (TPocket* pocket : pockets) delete pocket;
-}
-
-TPocket* FindPocketIn(TRoom& space, const std::string& name) {
-  if (space.GetSpaceKind() == 8 && space.mName == name) return static_cast<TPocket*>(&space);
-  for (TPocket* pocket : space.mPockets) {
-    if (pocket->mName == name) return pocket;
-  }
-  return nullptr;
-}
-
-TPocket* FindPocketDeep(TRoom& space, const std::string& name) {
-  if (space.GetSpaceKind() == 8 && space.mName == name) return static_cast<TPocket*>(&space);
-  for (TPocket* pocket : space.mPockets) {
-    if (pocket->mName == name) return pocket;
-    if (TPocket* found = FindPocketDeep(*pocket, name)) return found;
-  }
-  return nullptr;
 }
 
 void ActivateShadow(TRoom& space) {

@@ -92,10 +92,11 @@ void LoadPockets(TRoom& space, const TiXmlElement* element);
 // Deletes the space's pockets (and theirs); its open pocket becomes null.
 void DeletePockets(TRoom& space);
 // A room: the first of its pockets with that name. A pocket: itself when the name is its own,
-// else the first of its own pockets with that name. Null otherwise.
+// else the first of its own pockets with that name. Null otherwise. Through the space's index
+// (scene/TRoomNames.cpp).
 TPocket* FindPocketIn(TRoom& space, const std::string& name);
 // The space itself when it is a pocket of that name, else the first pocket of that name,
-// searched depth first through the pockets and their pockets.
+// searched depth first through the pockets and their pockets. Through the space's index.
 TPocket* FindPocketDeep(TRoom& space, const std::string& name);
 // Opens the pocket in `space` with the fly-out point (x, y) when the pocket gives none.
 void OpenPocket(TRoom& space, TPocket* pocket, float x, float y);

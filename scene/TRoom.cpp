@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -618,14 +620,6 @@ void TRoom::OnSpaceMessage(int32_t a, int32_t b) {
 
 void TRoom::HighlightObjects(bool on) { TBaseRoom::HighlightObjects(on); }
 
-TObject* TRoom::FindObject(const std::string& id) {
-  if (TObject* object = TGameSpace::FindObject(id)) return object;
-  for (TPocket* pocket : mPockets) {
-    if (TObject* object = pocket->FindObject(id)) return object;
-  }
-  return nullptr;
-}
-
 namespace {
 void BindPocketsToEffectors(TRoom& space, const TEffectorsByName& byName) {
   for (TPocket* pocket : space.mPockets) {
@@ -694,8 +688,6 @@ void TRoom::SetController(TGameSpaceHost* host) {
   for (TPocket* pocket : mPockets) pocket->SetController(host);
 }
 
-TPocket* TRoom::FindPocket(const std::string& name) { return FindPocketDeep(*this, name); }
-
 TPocket* TRoom::CreatePocket(const std::string& name, const std::string& type) {
   // No pocket factory is installed: every type makes a plain pocket.
   (void)type;
@@ -705,13 +697,86 @@ TPocket* TRoom::CreatePocket(const std::string& name, const std::string& type) {
   return pocket;
 }
 
+namespace {
+// The answers of the open hint question. Spaces are numbered in the order their collection
+// starts. A space whose collection met a space still being collected (a link back up the
+// chain, as a moved object may make) waits: its answer is that of the earliest such space,
+// known when that one ends; until then it answers false again, as a space being collected does.
+struct THintAnswers {
+  std::unordered_map<const TRoom*, bool> mAnswer;
+  std::unordered_map<const TRoom*, uint64_t> mWaiting;  // the earliest turn it waits on
+  std::vector<const TRoom*> mWaitingOrder;
+  uint64_t mTurns = 0;
+  // The earliest turn the collection running now has met among those still going on.
+  uint64_t mEarliestMet = UINT64_MAX;
+  std::unordered_map<TTool*, bool> mToolComplete;
+};
+THintAnswers* gHintAnswers = nullptr;
+}  // namespace
+
+TRoomHintQuestion::TRoomHintQuestion() {
+  if (gHintAnswers) return;
+  gHintAnswers = new THintAnswers();
+  mOpened = true;
+}
+
+TRoomHintQuestion::~TRoomHintQuestion() {
+  if (!mOpened) return;
+  delete gHintAnswers;
+  gHintAnswers = nullptr;
+}
+
+bool TRoomHintQuestion::ToolComplete(TTool* tool) {
+  if (!gHintAnswers) return tool->IsComplete();
+  auto known = gHintAnswers->mToolComplete.find(tool);
+  if (known != gHintAnswers->mToolComplete.end()) return known->second;
+  const bool complete = tool->IsComplete();
+  gHintAnswers->mToolComplete.emplace(tool, complete);
+  return complete;
+}
+
 bool TRoom::HasHintTargets() {
-  if (mCollectingHintTargets) return false;
+  const TRoomHintQuestion question;
+  THintAnswers& answers = *gHintAnswers;
+  auto known = answers.mAnswer.find(this);
+  if (known != answers.mAnswer.end()) return known->second;
+  if (mCollectingHintTargets) {
+    answers.mEarliestMet = std::min(answers.mEarliestMet, mHintTurn);
+    return false;
+  }
+  auto waiting = answers.mWaiting.find(this);
+  if (waiting != answers.mWaiting.end()) {
+    answers.mEarliestMet = std::min(answers.mEarliestMet, waiting->second);
+    return false;
+  }
+  mHintTurn = ++answers.mTurns;
+  const uint64_t metOutside = answers.mEarliestMet;
+  answers.mEarliestMet = UINT64_MAX;
+  const size_t waitingBefore = answers.mWaitingOrder.size();
   mCollectingHintTargets = true;
   std::vector<TObject*> targets;
   CollectHintTargets(targets);
   mCollectingHintTargets = false;
-  return !targets.empty();
+  const bool answer = !targets.empty();
+  const uint64_t met = answers.mEarliestMet;
+  answers.mEarliestMet = std::min(metOutside, met);
+  if (met >= mHintTurn) {
+    // It waits on nothing begun before it: its answer is its own, and that of every space met
+    // since that waited on it.
+    answers.mAnswer[this] = answer;
+    for (size_t i = waitingBefore; i < answers.mWaitingOrder.size(); ++i) {
+      answers.mAnswer[answers.mWaitingOrder[i]] = answer;
+      answers.mWaiting.erase(answers.mWaitingOrder[i]);
+    }
+    answers.mWaitingOrder.resize(waitingBefore);
+  } else if (answer) {
+    // A target found is found whatever is still being collected.
+    answers.mAnswer[this] = true;
+  } else {
+    answers.mWaiting[this] = met;
+    answers.mWaitingOrder.push_back(this);
+  }
+  return answer;
 }
 
 bool TRoom::ResolveConnectedRooms() {
@@ -725,7 +790,10 @@ bool TRoom::ResolveConnectedRooms() {
   }
   bool result = false;
   std::vector<TObject*> targets;
-  CollectHintTargets(targets);
+  {
+    const TRoomHintQuestion question;
+    CollectHintTargets(targets);
+  }
   if (!targets.empty()) {
     for (TObject* target : targets) {
       if (target->mRoomLink.empty()) {

@@ -27,8 +27,11 @@
 // first); "goback" is left to whoever holds the room.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scene/TBaseRoom.h"
@@ -74,6 +77,7 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   bool GetCursorName(int32_t x, int32_t y, std::string& out) override;
   void HighlightObjects(bool on) override;
   void NotifyObjectsD() override;
+  // Answered by name through the outermost space's object order (below), never by a walk.
   TObject* FindObject(const std::string& id) override;
   // Binds the objects of the room and of every pocket, at any depth.
   void BindEffectors() override;
@@ -82,6 +86,8 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   void GatherEffectorRefs(std::vector<std::string*>& refs) override;
   // The rooms named by "connectedroomsformap" need a rooms list, which the engine never has.
   bool ResolveConnectedRooms() override;
+  // Keeps the object order of the outermost space that holds this one up to date.
+  void OnObjectAppended(TObject* object, TObject* parent) override;
 
   // ---- drawable ----
   bool Update(float dt) override;
@@ -109,9 +115,13 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   virtual void LoadBackImage(const TiXmlElement* element) { (void)element; }
   // Attaches the host to the room and to every pocket (null detaches).
   virtual void SetController(TGameSpaceHost* host);
+  // FindPocketDeep's answer (a pocket overrides it with FindPocketIn's).
   virtual TPocket* FindPocket(const std::string& name);
   // The innermost open pocket completes; true when one did (else the argument).
   virtual bool CloseInnermostIfDone(bool value);
+  // Whether the space's objects give hint targets (a pocket being collected answers false).
+  // Inside one hint question each space is collected once: a space met again while the spaces
+  // it waits on are still being collected answers false, and takes their answer when they end.
   virtual bool HasHintTargets();
   virtual void ShowBackHint();
   virtual TPocket* CreatePocket(const std::string& name, const std::string& type);
@@ -129,8 +139,18 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   // The outermost room that holds this space (itself for a room).
   TRoom* GetOutermostRoom();
   bool IsPrepared() const { return mPrepared; }
+  // The pocket loader has appended the pocket to this space's pockets.
+  void OnPocketAppended(TPocket* pocket);
+  // What FindPocketDeep (deep) or FindPocketIn gives for this space, through its index.
+  TPocket* LookUpPocket(const std::string& name, bool deep);
+  // TObject::FindChild for an object of this space's trees, through the object order: false
+  // when the object is not in the order (it is then walked).
+  bool FindBelow(const TObject* object, const std::string& id, TObject*& found);
 
   std::vector<TPocket*> mPockets;  // owned, in file order
+  // The space whose pockets list holds this one: null for a room, and for a pocket until the
+  // pocket loader appends it.
+  TRoom* mHolder = nullptr;
   TPocket* mOpenPocket = nullptr;  // not owned
   std::unique_ptr<TFaderShadow> mShadow;
   std::vector<std::string> mToolsToClosePocket;
@@ -171,6 +191,55 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   void CloseDonePockets();
   bool PointerOutsideClip(const TObjectMouseEvent& event) const;
   bool mAskingWorkLeft = false;
+  // Where this space's hint targets were collected in the open hint question (see
+  // HasHintTargets).
+  uint64_t mHintTurn = 0;
+
+ private:
+  // Every object of the outermost space (the one no pockets list holds) in the order FindObject
+  // searches it: the space's objects depth first, then each pocket's, at any depth. Each space
+  // of it covers one stretch of that order [mStretchBegin, mStretchEnd), and its FindObject is
+  // the first object of the name inside its stretch. Places are whole slots (slot << 32);
+  // objects loaded into a space after the order was made take the next slot when they come
+  // last, or the place just after the one before them (the objects of an animation file under
+  // an earlier object). Made again on the first lookup after any other change (SceneTreeStamp).
+  struct TObjectOrder {
+    uint64_t mStamp = 0;  // SceneTreeStamp when made; 0: to be made again
+    uint64_t mMaking = 0;
+    uint64_t mSlots = 0;
+    std::unordered_map<std::string, std::map<uint64_t, TObject*>> mByName;
+    std::unordered_map<const TObject*, uint64_t> mPlace;
+    std::unordered_map<uint64_t, uint64_t> mLastInSlot;  // the slot's last place taken after it
+  };
+  TRoom* OrderHolder();
+  TObjectOrder& MadeObjectOrder();
+  void PlaceSpace(TObjectOrder& order, uint64_t making);
+  bool PlaceAfter(TObjectOrder& order, TObject* object, const TObject* before);
+  std::unique_ptr<TObjectOrder> mObjectOrder;  // the outermost space's only
+  uint64_t mStretchMaking = 0;
+  uint64_t mStretchBegin = 0, mStretchEnd = 0;
+  // FindPocket's answers for every name, one-level and deep, made on the first lookup after a
+  // change.
+  uint64_t mPocketStamp[2] = {0, 0};
+  std::unordered_map<std::string, TPocket*> mPocketByName[2];
+};
+
+// One question for hint targets (a room's hint, HasHintTargets). While one is open, what each
+// pocket answered to HasHintTargets and whether each tool is complete are kept and given again:
+// a pocket linked from many objects, or reached along many paths through nested pockets, is
+// collected once, and a tool named by many objects is asked once. Nothing a question asks
+// changes the room. A question opened while one is open joins it.
+class TRoomHintQuestion {
+ public:
+  TRoomHintQuestion();
+  ~TRoomHintQuestion();
+  TRoomHintQuestion(const TRoomHintQuestion&) = delete;
+  TRoomHintQuestion& operator=(const TRoomHintQuestion&) = delete;
+  // TTool::IsComplete, asked once per open question (every time without one).
+  static bool ToolComplete(TTool* tool);
+
+ private:
+  bool mOpened = false;
 };
 
 // The room factory: one process-wide instance made at start-up and deleted at shutdown.

@@ -1,6 +1,10 @@
 #include "scene/TRoomActions.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "scene/SceneServices.h"
 #include "scene/TGameEvent.h"
@@ -39,6 +43,24 @@ bool FollowLinks(TRoom& room, TObject* object, const TLinks& links, bool afterTo
     return true;
   }
   return false;
+}
+
+// The tool names of every done "tools" and "toolsae" entry of the draw list's objects and
+// their children: what IsToolTaken answers true for.
+std::unordered_set<std::string> TakenTools(TRoom& room) {
+  std::unordered_set<std::string> taken;
+  std::vector<const TObject*> pending(room.GetObjects().begin(), room.GetObjects().end());
+  while (!pending.empty()) {
+    const TObject* object = pending.back();
+    pending.pop_back();
+    for (const TToolsEntries* entries : {&object->mToolsEntries, &object->mToolsAeEntries}) {
+      for (const TToolsEntry& entry : *entries) {
+        if (entry.mDone) taken.insert(entry.mToolName);
+      }
+    }
+    pending.insert(pending.end(), object->mChildren.begin(), object->mChildren.end());
+  }
+  return taken;
 }
 
 void CollectTools(TObject* object, std::vector<std::string>& out) {
@@ -86,10 +108,10 @@ void RoomToolsEntriesDone(TRoom& room, const TToolsEntries& entries, TObject* ob
   if (room.mCloseAfterAllToolsTaken) {
     close = IsRoomReadyToClose(room);
   } else if (!room.mToolsToClosePocket.empty()) {
-    close = true;
-    for (const std::string& name : room.mToolsToClosePocket) {
-      if (!IsToolTaken(room, name)) close = false;
-    }
+    // IsToolTaken for every name at once: the draw list is walked once, not once per name.
+    const std::unordered_set<std::string> taken = TakenTools(room);
+    close = std::all_of(room.mToolsToClosePocket.begin(), room.mToolsToClosePocket.end(),
+                        [&taken](const std::string& name) { return taken.count(name) != 0; });
   }
   if (!close) return;
   if (room.GetSpaceKind() == 8) {
@@ -101,50 +123,36 @@ void RoomToolsEntriesDone(TRoom& room, const TToolsEntries& entries, TObject* ob
 }
 
 namespace {
-// What a space's FindPocket answers, for every name at once.
-using TPocketsByName = std::unordered_map<std::string, TPocket*>;
+// One collection: the spaces already collected, and the tools to open each pocket met. Each
+// space is collected once and each pocket's tools gathered once, however many objects link it:
+// collecting a space again, or gathering a pocket's tools again, gives what it gave the first
+// time (nothing changes the room while a collection runs).
+struct TToolsCollection {
+  std::unordered_set<const TRoom*> mCollected;
+  // One list per pocket, which every object linking the pocket shares.
+  std::unordered_map<const TPocket*, TSharedNames> mToolsOf;
+};
 
-void AddPocketsDepthFirst(TRoom& space, TPocketsByName& names) {
-  for (TPocket* pocket : space.mPockets) {
-    names.emplace(pocket->mName, pocket);
-    AddPocketsDepthFirst(*pocket, names);
-  }
-}
-
-// A room finds its pockets at any depth, depth first; a pocket finds itself, else its own
-// pockets (one level). The first pocket of a name found is the one kept.
-void FillPocketsByName(TRoom& space, TPocketsByName& names) {
-  if (auto* self = dynamic_cast<TPocket*>(&space)) {
-    names.emplace(self->mName, self);
-    for (TPocket* pocket : space.mPockets) names.emplace(pocket->mName, pocket);
-  } else {
-    AddPocketsDepthFirst(space, names);
-  }
-}
-
-// Each space's names are gathered once, the first time one of its objects needs them: a search
-// per object would cost the objects times the pockets. They are gathered anew at every collection,
-// so they follow the pockets the room holds then.
-void CollectIn(TRoom& room, std::unordered_map<const TRoom*, TPocketsByName>& found) {
-  TPocketsByName* names = nullptr;
+void CollectIn(TRoom& room, TToolsCollection& collection) {
+  if (!collection.mCollected.insert(&room).second) return;
   for (TObject* object : room.GetObjects()) {
     object->mToolToOpenPocket.clear();
     if (object->mPocketLink.empty()) continue;
-    if (!names) {
-      auto made = found.try_emplace(&room);
-      names = &made.first->second;
-      if (made.second) FillPocketsByName(room, *names);
-    }
-    auto it = names->find(object->mPocketLink);
-    TPocket* pocket = it == names->end() ? nullptr : it->second;
+    TPocket* pocket = room.FindPocket(object->mPocketLink);
     if (!pocket || pocket == &room) continue;
-    for (TObject* inside : pocket->GetObjects()) CollectTools(inside, object->mToolToOpenPocket);
-    CollectIn(*pocket, found);
+    auto gathered = collection.mToolsOf.try_emplace(pocket);
+    if (gathered.second) {
+      std::vector<std::string> tools;
+      for (TObject* inside : pocket->GetObjects()) CollectTools(inside, tools);
+      if (!tools.empty()) gathered.first->second = TSharedNames(std::move(tools));
+    }
+    object->mToolToOpenPocket = gathered.first->second;
+    CollectIn(*pocket, collection);
   }
 }
 }  // namespace
 
 void CollectToolsToOpenPocketsIn(TRoom& room) {
-  std::unordered_map<const TRoom*, TPocketsByName> found;
-  CollectIn(room, found);
+  TToolsCollection collection;
+  CollectIn(room, collection);
 }

@@ -29,6 +29,6 @@ bool IsToolTaken(TRoom& room, const std::string& toolName);
 // pocket ready too.
 bool IsRoomReadyToClose(TRoom& room);
 // Each object linked to a pocket of the room gets, as its tools to open the pocket, the "tool"
-// lists of the pocket's unlocked objects and their unlocked descendants; then the pocket does
-// the same for its own pockets.
+// lists of the pocket's unlocked objects and their unlocked descendants (one list, which the
+// objects linking the pocket share); then the pocket does the same for its own pockets.
 void CollectToolsToOpenPocketsIn(TRoom& room);

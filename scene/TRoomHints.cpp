@@ -69,7 +69,10 @@ bool ShowRoomHint(TRoom& room) {
   room.mHintUsed = true;
   if (room.mOpenPocket) return ShowRoomHint(*room.mOpenPocket);
   std::vector<TObject*> targets;
-  room.CollectHintTargets(targets);
+  {
+    const TRoomHintQuestion question;
+    room.CollectHintTargets(targets);
+  }
   if (targets.empty()) {
     if (room.mCanShowBackHint) ShowRoomBackHint(room);
     return false;

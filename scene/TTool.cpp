@@ -365,7 +365,15 @@ float TTool::SetPower(float value) {
   return mPower.GetValue();
 }
 
+namespace {
+// Every call that may load or free a tool's pictures, counted: a room whose tools were all
+// loaded (freed) with none freed (loaded) since needs no walk of the list.
+uint64_t gToolLoads = 0;
+uint64_t gToolFrees = 0;
+}  // namespace
+
 void TTool::LoadResources() {
+  ++gToolLoads;
   if (mLoaded) return;
   for (size_t i = 0; i < mFlyImages.size() && i < mImgFly.size(); ++i) LoadImage(mFlyImages[i], mImgFly[i]);
   for (size_t i = 0; i < mInvImages.size() && i < mImgInv.size(); ++i) LoadImage(mInvImages[i], mImgInv[i]);
@@ -378,6 +386,7 @@ void TTool::LoadResources() {
 }
 
 void TTool::FreeResources() {
+  ++gToolFrees;
   if (!mLoaded) return;
   for (StaticImage& image : mFlyImages) image.Unload();
   for (StaticImage& image : mInvImages) image.Unload();
@@ -401,6 +410,25 @@ void TToolList::Append(TTool* tool) {
   if (!tool) return;
   mTools.push_back(tool);
   mById.emplace(tool->mId, tool);  // a later tool of the same id is never the one found
+  ++mAppended;
+}
+
+bool TToolList::RoomToolsLoaded(const std::string& roomName) const {
+  auto found = mRoomLoaded.find(roomName);
+  return found != mRoomLoaded.end() && found->second == std::make_pair(gToolFrees, mAppended);
+}
+
+bool TToolList::RoomToolsFreed(const std::string& roomName) const {
+  auto found = mRoomFreed.find(roomName);
+  return found != mRoomFreed.end() && found->second == std::make_pair(gToolLoads, mAppended);
+}
+
+void TToolList::SetRoomToolsLoaded(const std::string& roomName) {
+  mRoomLoaded[roomName] = std::make_pair(gToolFrees, mAppended);
+}
+
+void TToolList::SetRoomToolsFreed(const std::string& roomName) {
+  mRoomFreed[roomName] = std::make_pair(gToolLoads, mAppended);
 }
 
 TTool* TToolList::Find(const std::string& id) const {
@@ -412,6 +440,9 @@ void TToolList::Clear() {
   std::vector<TTool*> tools;
   tools.swap(mTools);
   mById.clear();
+  ++mAppended;
+  mRoomLoaded.clear();
+  mRoomFreed.clear();
   for (TTool* tool : tools) delete tool;
 }
 
@@ -460,14 +491,17 @@ void LoadToolsResources(TToolList& list, bool byRoom, const std::string& roomNam
     for (TTool* tool : list) tool->LoadResources();
     return;
   }
-  if (roomName.empty()) return;
+  if (roomName.empty() || list.RoomToolsLoaded(roomName)) return;
   for (TTool* tool : list) {
     if (tool->mGlobal && tool->mRoomName == roomName) tool->LoadResources();
   }
+  list.SetRoomToolsLoaded(roomName);
 }
 
 void FreeToolsResources(TToolList& list, bool byRoom, const std::string& roomName) {
+  if (byRoom && list.RoomToolsFreed(roomName)) return;
   for (TTool* tool : list) {
     if (!byRoom || (tool->mGlobal && tool->mRoomName == roomName)) tool->FreeResources();
   }
+  if (byRoom) list.SetRoomToolsFreed(roomName);
 }

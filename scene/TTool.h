@@ -181,10 +181,21 @@ class TToolList {
   TTool* Find(const std::string& id) const;
   std::vector<TTool*>::const_iterator begin() const { return mTools.begin(); }
   std::vector<TTool*>::const_iterator end() const { return mTools.end(); }
+  // Every tool of the room (global and tagged with its name) was loaded (freed) by
+  // LoadToolsResources (FreeToolsResources), and no tool has been freed (loaded) or appended
+  // since: the room's pockets, prepared and released with it, ask for the same tools again.
+  bool RoomToolsLoaded(const std::string& roomName) const;
+  bool RoomToolsFreed(const std::string& roomName) const;
+  void SetRoomToolsLoaded(const std::string& roomName);
+  void SetRoomToolsFreed(const std::string& roomName);
 
  private:
   std::vector<TTool*> mTools;
   std::unordered_map<std::string, TTool*> mById;  // the first tool of each id
+  uint64_t mAppended = 0;
+  // Per room name: the tools' free (load) count and mAppended when its tools were all loaded
+  // (freed).
+  std::unordered_map<std::string, std::pair<uint64_t, uint64_t>> mRoomLoaded, mRoomFreed;
 };
 
 // The application's tool list (made empty on first use); ClearGlobalTools deletes its tools.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RoomTestSupport.h"
+#include "support/MemoryLimit.h"
 #include "app/TBaseBuffer.h"
 #include "graphics/TTexture.h"
 #include "scene/TObject.h"
@@ -15,6 +16,7 @@
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
 #include "scene/TRoomActions.h"
+#include "scene/TTool.h"
 
 namespace {
 // The smallest rectangle that holds every pixel of one colour, or w = 0 when there is none.
@@ -969,4 +971,240 @@ TEST_F(PocketWholeRoomTest, APocketLinkNamingTwoPocketsTakesTheToolsOfTheOneTheR
       EXPECT_EQ(Blue().w, 0);
     }
   }
+}
+
+TEST_F(PocketWholeRoomTest, APocketFindsByNameOnlyItselfAndItsOwnPockets) {
+  // The box's door links "near", a pocket of the box, or "deep", a pocket of the box's pocket
+  // "mid": the box finds only the first. Both hold an object with work left and the tool "key".
+  struct Row {
+    const char* link;
+    const char* roomHint;  // the room's hint with the box closed
+    const char* boxHint;   // the box's hint, open: the line, and the object it points at
+    const char* boxTarget;
+    bool keyOpens;  // the key, used on the door, opens its pocket
+  };
+  const Row rows[] = {{"near", "hint here shown", "hint here", "door", true},
+                      {"deep", "hint elsewhere shown", "hint elsewhere", "-", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.link);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0" settoolstoopenpocketauto="1"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects><pockets>
+      <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="door" name="coin" x="320" y="220" pocket=")") +
+                   row.link + R"("/>
+        <pocket name="near" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+          <object id="pin" name="coin" x="620" y="220" tool="key" tools="key"/></pocket>
+        <pocket name="mid" appeartime="0"><object id="shelf" name="coin" x="0" y="0"/>
+          <pocket name="deep" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+            <object id="nail" name="coin" x="620" y="220" tool="key" tools="key"/></pocket></pocket></pocket>
+      </pockets><tools><tool id="key"/></tools></room>)"),
+              0);
+    ASSERT_EQ(Run("wait 0.1\nhint"), 0) << mError;
+    EXPECT_EQ(LinesStarting("hint "), std::vector<std::string>{row.roomHint});
+    ASSERT_EQ(Run("click 140 130\nwait 0.1\nhint"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    ASSERT_EQ(LinesStarting("hint ").size(), 2u);
+    EXPECT_EQ(LinesStarting("hint ")[1].rfind(row.boxHint, 0), 0u);
+    EXPECT_EQ(Pocket("box")->mHintTarget ? Pocket("box")->mHintTarget->GetName() : "-", row.boxTarget);
+    ASSERT_EQ(Run("tool key\nclick 325 225\ntool -\nwait 0.1"), 0) << mError;
+    EXPECT_EQ(HasLine("host shown near"), row.keyOpens);
+    EXPECT_EQ(Room()->mOpenPocket->mOpenPocket, row.keyOpens ? Pocket("box")->FindPocket("near") : nullptr);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, ALinkBackUpTheChainLeavesEveryPocketItsOwnHintAnswer) {
+  // Pockets p1 to pN, each inside the one before and linked from two objects of it; only p1
+  // holds work. Once the room's hook (linked to p1) is moved into pN, every pocket leads back
+  // to that work. Asked first through p1, each deeper pocket's collection meets p1 still being
+  // collected; its answer is still p1's. So is that of p1's other pocket "q", whose only way
+  // back is a second hook, linked to p2 and met after p2's collection waits on p1. Asking each
+  // pocket again for each path would cost 2 to the depth.
+  for (const int depth : {2, 40}) {
+    SCOPED_TRACE(depth);
+    std::string pockets;
+    for (int d = 1; d <= depth; ++d) {
+      const std::string n = std::to_string(d), next = std::to_string(d + 1);
+      pockets += "<pocket name=\"p" + n + "\">" + (d == 1 ? "<object id=\"work\" tools=\"key\"/>" : "");
+      pockets += d < depth ? "<object id=\"a" + n + "\" pocket=\"p" + next + "\"/><object id=\"b" + n +
+                                 "\" pocket=\"p" + next + "\"/>"
+                           : std::string("<object id=\"floor\"/>");
+      if (d == 1) pockets += R"(<object id="side" pocket="q"/><pocket name="q"><object id="ground"/></pocket>)";
+    }
+    for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+    const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="lid" pocket="p1"/><object id="handle" pocket="p)" + std::to_string(depth) + R"("/>
+      <object id="knob" pocket="q"/>
+      <object id="wall"><object id="hook" pocket="p1"/><object id="hook2" pocket="p2"/></object></Objects>
+      <pockets>)" +
+                             pockets + "</pockets><tools><tool id=\"key\"/></tools></room>";
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0) return false;
+          TObject* hook = Object("hook");
+          TObject* hook2 = Object("hook2");
+          if (!hook || !hook2 || !Object("wall")->RemoveChild(hook) || !Object("wall")->RemoveChild(hook2))
+            return false;
+          Object("floor")->AddChild(hook);
+          Object("ground")->AddChild(hook2);
+          bool good = true;
+          for (const bool work : {true, false}) {
+            if (!work) Object("work")->Lock();
+            std::vector<std::string> targets;
+            {
+              const TRoomHintQuestion question;
+              std::vector<TObject*> found;
+              Room()->CollectHintTargets(found);
+              for (TObject* object : found) targets.push_back(object->GetName());
+              for (int d = 1; d <= depth; ++d)
+                good = good && Pocket("p" + std::to_string(d))->HasHintTargets() == work;
+              good = good && Pocket("q")->HasHintTargets() == work;
+            }
+            good = good && targets == (work ? std::vector<std::string>{"lid", "handle", "knob"}
+                                            : std::vector<std::string>{});
+            // Asked alone, each answers the same.
+            for (int d = 1; d <= depth; ++d)
+              good = good && Pocket("p" + std::to_string(d))->HasHintTargets() == work;
+            good = good && Pocket("q")->HasHintTargets() == work;
+          }
+          return good;
+        },
+        size_t{256} << 20, 30);
+    EXPECT_TRUE(ok);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, PocketsNestedFortyDeepAreCollectedOnceForToolsAndHints) {
+  // Two objects of each level link the next pocket: collecting a pocket again for every object
+  // that links it would cost 2 to the 40th. Every level learns the tool of the next, and the
+  // hint finds the work at the bottom.
+  const int depth = 40;
+  std::string pockets;
+  for (int d = 1; d <= depth; ++d) {
+    const std::string n = std::to_string(d), next = std::to_string(d + 1);
+    pockets += "<pocket name=\"p" + n + "\"><object id=\"w" + n + "\" tool=\"k" + n + "\"/>";
+    pockets += d < depth ? "<object id=\"a" + n + "\" pocket=\"p" + next + "\"/><object id=\"b" + n +
+                               "\" pocket=\"p" + next + "\"/>"
+                         : std::string("<object id=\"last\" tools=\"key\"/>");
+  }
+  for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+  for (const bool collect : {true, false}) {
+    SCOPED_TRACE(collect ? "tools to open the pockets" : "hint");
+    const std::string room = std::string("<room><Common name=\"hall\" StopPrevMusic=\"0\"") +
+                             (collect ? " settoolstoopenpocketauto=\"1\"" : "") +
+                             "/><Objects><object id=\"a0\" pocket=\"p1\"/><object id=\"b0\" pocket=\"p1\"/>"
+                             "</Objects><pockets>" +
+                             pockets + "</pockets><tools><tool id=\"key\"/></tools></room>";
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0) return false;
+          bool good = true;
+          if (collect) {
+            for (int d = 0; d < depth; ++d) {
+              const std::vector<std::string> tools{"k" + std::to_string(d + 1)};
+              for (const char* which : {"a", "b"}) {
+                TObject* object = Object(which + std::to_string(d));
+                good = good && object && object->mToolToOpenPocket == tools;
+              }
+            }
+          } else {
+            good = Run("hint") == 0 && HasLine("hint here shown") && Room()->mHintTarget &&
+                   (Room()->mHintTarget->GetName() == "a0" || Room()->mHintTarget->GetName() == "b0");
+          }
+          return good;
+        },
+        size_t{256} << 20, 30);
+    EXPECT_TRUE(ok);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, APocketClosesOnceEveryToolItNamesIsTakenByAnyOfItsObjects) {
+  // The key is used on the gem; the coin's entry is a child's, the pen's an entry done after an
+  // event ("toolsae"), each done as a saved state would leave it, or not.
+  struct Row {
+    bool coin, pen;
+  };
+  for (const Row row : {Row{true, true}, Row{false, true}, Row{true, false}}) {
+    SCOPED_TRACE(std::string(row.coin ? "coin" : "-") + (row.pen ? " pen" : " -"));
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+      <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" toolstoclosepocket="key,coin,pen">
+        <object id="gem" name="coin" x="320" y="220" tool="key" tools="key"/>
+        <object id="shelf" x="0" y="0"><object id="cup" tools="coin"/></object>
+        <object id="jar" toolsae="pen,true"/></pocket></pockets>
+      <tools><tool id="key"/></tools></room>)"),
+              0);
+    Object("cup")->mToolsEntries[0].mDone = row.coin;
+    Object("jar")->mToolsAeEntries[0].mDone = row.pen;
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\ntool key\nclick 325 225\ntool -"), 0) << mError;
+    EXPECT_TRUE(HasLine("host toolsentries key gem"));
+    EXPECT_EQ(HasLine("event closepocket delay=150 param= queued"), row.coin && row.pen);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRoomsToolsEachTime) {
+  // The room's tools are loaded with the room; the pocket, prepared at each opening and
+  // released once it has shrunk, loads them again (nothing to do while they are loaded) and
+  // frees them.
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+    <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
+    <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0.1"
+      activateshadow="0"><object id="lid" name="lid" x="300" y="200"/></pocket></pockets>
+    <tools><tool id="key"/><tool id="pin"/></tools></room>)"),
+            0);
+  const std::vector<TTool*> tools{FindToolByName(GlobalTools(), "key"), FindToolByName(GlobalTools(), "pin")};
+  auto loaded = [&tools] {
+    std::vector<bool> states;
+    for (TTool* tool : tools) states.push_back(tool && tool->mLoaded);
+    return states;
+  };
+  EXPECT_EQ(loaded(), std::vector<bool>({true, true}));
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    EXPECT_EQ(loaded(), std::vector<bool>({true, true}));
+    HolderClosesPocket();
+    ASSERT_EQ(Run("wait 0.3"), 0) << mError;
+    ASSERT_EQ(Room()->mOpenPocket, nullptr);
+    EXPECT_FALSE(Pocket("box")->IsPrepared());
+    EXPECT_EQ(loaded(), std::vector<bool>({false, false}));
+  }
+}
+
+TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {
+  // 1,000 objects link one pocket whose 100 objects name 40 tools each: every object learns
+  // the 4,000 tools, in order. Held once for all of them, they take little more memory than
+  // the room itself (a list of its own for each object would be four million names).
+  const int linking = 1000, holders = 100, each = 40;
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0" settoolstoopenpocketauto="1"/><Objects>)";
+  for (int i = 0; i < linking; ++i) room += "<object id=\"o" + std::to_string(i) + "\" pocket=\"box\"/>";
+  room += "</Objects><pockets><pocket name=\"box\">";
+  std::vector<std::string> tools;
+  for (int i = 0; i < holders; ++i) {
+    std::string names;
+    for (int k = 0; k < each; ++k) {
+      tools.push_back("a-tool-with-a-longer-name-" + std::to_string(i * each + k));
+      names += (k ? "," : "") + tools.back();
+    }
+    room += "<object id=\"s" + std::to_string(i) + "\" tool=\"" + names + "\"/>";
+  }
+  room += "</pocket></pockets></room>";
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        if (Load(room) != 0) return false;
+        // A locked object's tools no longer open the pocket: the list is learnt again.
+        Object("s0")->Lock();
+        Room()->CollectToolsToOpenPockets();
+        const std::vector<std::string> open(tools.begin() + each, tools.end());
+        for (int i : {0, 1, linking / 2, linking - 1}) {
+          if (Object("o" + std::to_string(i))->mToolToOpenPocket != open) return false;
+        }
+        return Object("s0")->mToolToOpenPocket.empty();
+      },
+      size_t{64} << 20, 60);
+  EXPECT_TRUE(ok);
 }

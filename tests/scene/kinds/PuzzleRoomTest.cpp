@@ -13,6 +13,7 @@
 #include "scene/RoomTestSupport.h"
 #include "support/MemoryLimit.h"
 #include "scene/TObject.h"
+#include "scene/TPocket.h"
 #include "scene/TRoom.h"
 #include "scene/kinds/TBallDropObjects.h"
 #include "scene/kinds/TBallShooterObject.h"
@@ -23,6 +24,7 @@
 #include "scene/kinds/TSliderObjects.h"
 #include "scene/kinds/TSpinnerObjects.h"
 #include "scene/kinds/TTagObject.h"
+#include "scene/kinds/TWeightObjects.h"
 
 namespace {
 
@@ -1277,4 +1279,51 @@ TEST_F(PuzzleRoomTest, RoomOfEveryPuzzleKindSavedMidMoveReadsBackByteForByte) {
                 "wait 0.1"),
             0);
   ExpectRoundTrip("every puzzle kind mid-move");
+}
+
+TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
+  // Every object carries its tag in "cursor". The gun ball "early" is read before the
+  // animation file puts a second "bar" under the holder, ahead of the first in the room's
+  // order: it keeps the first bar, found as it was read; the gun ball of the file finds the
+  // file's bar. "late" names an object described after it: found when the room is shown.
+  WriteText("assets/anim.xml", R"(<anim><object id="bar" cursor="bar2"/>
+      <object type="gun_ball" id="inner" cursor="inner" barrier="bar"/></anim>)");
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0" animfiles="anim.xml"/><Objects>
+      <object id="holder" type="animfile" cursor="holder"/>
+      <object id="bar" cursor="bar1"/>
+      <object type="gun_ball" id="early" cursor="early" barrier="bar"/>
+      <object type="gun_ball" id="late" cursor="late" barrier="wall"/>
+      <object id="shelf" cursor="shelf1"><object id="wall" cursor="wall1"/></object>
+      <object id="wall" cursor="wall2"/>
+      <object type="conjunct_weight" id="w" cursor="w" objs="p,q,missing,p"/>
+      <object type="conjunct_weight" id="q" cursor="q1"/>
+      <object id="group" cursor="group"><object type="conjunct_weight" id="p" cursor="p1"/></object>
+      <object type="conjunct_weight" id="p" cursor="p2"/>
+      <object type="spinner_echo" id="echo" cursor="echo" objname="box.reel"/>
+      <object type="spinner_echo" id="echo2" cursor="echo2" objname="reel"/>
+      <object type="weight_system" id="scale" cursor="scale">
+        <object id="frame" cursor="frame"><object type="weight_part" id="left" cursor="left1"/></object>
+        <object type="weight_part" id="left" cursor="left2"/><object type="weight_part" id="right" cursor="right1"/>
+      </object>
+      <object type="weight_part" id="right" cursor="right2"/></Objects>
+    <pockets><pocket name="shed"><object type="spinner" id="reel" cursor="reel1"/>
+        <object type="gun_ball" id="pocketball" cursor="pocketball" barrier="wall"/><object id="wall" cursor="wall3"/></pocket>
+      <pocket name="box"><object id="lid" cursor="lid"><object type="spinner" id="reel" cursor="reel2"/></object>
+        <object type="spinner" id="reel" cursor="reel3"/></pocket></pockets></room>)"),
+            0);
+  auto tag = [](const TObject* object) { return object ? object->mCursorName : std::string("-"); };
+  EXPECT_EQ(tag(Find<TGunBallObject>("early")->mBarrier), "bar1");
+  EXPECT_EQ(tag(Find<TGunBallObject>("inner")->mBarrier), "bar2");
+  EXPECT_EQ(tag(Find<TGunBallObject>("late")->mBarrier), "wall1");
+  auto* pocketBall = dynamic_cast<TGunBallObject*>(mRunner->GetRoom()->FindPocket("shed")->FindObject("pocketball"));
+  ASSERT_NE(pocketBall, nullptr);
+  EXPECT_EQ(tag(pocketBall->mBarrier), "wall1");  // the outermost room's first "wall"
+  std::vector<std::string> linked;
+  for (const TObject* piece : Find<TConjunctWeightObject>("w")->mLinked) linked.push_back(tag(piece));
+  EXPECT_EQ(linked, (std::vector<std::string>{"p1", "q1", "p1"}));
+  EXPECT_EQ(tag(Find<TSpinnerEchoObject>("echo")->mSpinner), "reel2");
+  EXPECT_EQ(tag(Find<TSpinnerEchoObject>("echo2")->mSpinner), "reel1");
+  auto* scale = Find<TWeightSystemObject>("scale");
+  EXPECT_EQ(tag(scale->mLeft), "left1");
+  EXPECT_EQ(tag(scale->mRight), "right1");
 }

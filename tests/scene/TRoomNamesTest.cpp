@@ -1,0 +1,260 @@
+// A room's lookups by name, through the room runner: each name finds the first object, child or
+// pocket of the room's search order, inside the asking space only, and the answers follow every
+// change of the trees and the pockets (loading, moving, removing, raising, clearing).
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RoomTestSupport.h"
+#include "scene/TObject.h"
+#include "scene/TPocket.h"
+#include "scene/TRoom.h"
+
+namespace {
+// Each object carries its own tag in "cursor": the answers are told by it ("-" for none).
+std::string Tag(const TObject* object) { return object ? object->mCursorName : "-"; }
+std::string Tag(const TPocket* pocket) { return pocket ? pocket->mRules : "-"; }
+
+class RoomNamesTest : public RoomTest {
+ protected:
+  TRoom* Room() { return mRunner->GetRoom(); }
+  void Restart() {
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+  }
+};
+
+// Objects named "a" to "k" more than once: a top object's children come before the next top
+// object, a child's own children before its next sibling, the objects of an animation file
+// loaded under an earlier object before the objects after it, the room's objects before its
+// pockets', and a pocket's inner pockets before the next pocket. Pockets carry their tag in
+// "rules".
+const char kHall[] = R"(<room><Common name="hall" animfiles="anim.xml"/><Objects>
+  <object id="a" cursor="a1"><object id="b" cursor="b1"><object id="c" cursor="c1"/></object>
+    <object id="c" cursor="c2"/></object>
+  <object id="holder" type="animfile" cursor="holder"/>
+  <object id="b" cursor="b2"/><object id="c" cursor="c3"/>
+  <object id="d" cursor="d1"><object id="e" cursor="e1"/></object></Objects>
+  <pockets>
+    <pocket name="p1" rules="p1 first"><object id="d" cursor="d2"/>
+      <object id="f" cursor="f1"><object id="g" cursor="g1"/></object>
+      <pocket name="p11" rules="p11 in p1"><object id="g" cursor="g2"/><object id="h" cursor="h1"/></pocket></pocket>
+    <pocket name="p2" rules="p2"><object id="h" cursor="h2"/><object id="f" cursor="f2"/><object id="i" cursor="i1"/>
+      <pocket name="p11" rules="p11 in p2"><object id="j" cursor="j1"/></pocket></pocket>
+    <pocket name="p1" rules="p1 second"><object id="k" cursor="k1"/></pocket>
+  </pockets></room>)";
+}  // namespace
+
+TEST_F(RoomNamesTest, EachNameFindsTheFirstOfTheSearchOrderInsideTheAskingSpace) {
+  WriteText("assets/anim.xml", R"(<anim><object id="e" cursor="e2"/><object id="z" cursor="z1"/></anim>)");
+  ASSERT_EQ(Load(kHall), 0);
+  TRoom* room = Room();
+  ASSERT_EQ(room->mPockets.size(), 3u);
+  TPocket* p1 = room->mPockets[0];
+  TPocket* p2 = room->mPockets[1];
+  ASSERT_EQ(p1->mPockets.size(), 1u);
+  ASSERT_EQ(p2->mPockets.size(), 1u);
+  TPocket* p11 = p1->mPockets[0];
+  struct Row {
+    const char* space;
+    const char* name;
+    const char* found;
+  };
+  const Row objects[] = {
+      {"room", "a", "a1"},  {"room", "b", "b1"}, {"room", "c", "c1"},  {"room", "e", "e2"},
+      {"room", "d", "d1"},  {"room", "z", "z1"}, {"room", "f", "f1"},  {"room", "g", "g1"},
+      {"room", "h", "h1"},  {"room", "i", "i1"}, {"room", "j", "j1"},  {"room", "k", "k1"},
+      {"room", "x", "-"},   {"room", "", "-"},   {"p1", "d", "d2"},    {"p1", "g", "g1"},
+      {"p1", "h", "h1"},    {"p1", "a", "-"},    {"p1", "i", "-"},     {"p1", "k", "-"},
+      {"p11", "g", "g2"},   {"p11", "h", "h1"},  {"p11", "d", "-"},    {"p11", "f", "-"},
+      {"p2", "h", "h2"},    {"p2", "f", "f2"},   {"p2", "j", "j1"},    {"p2", "g", "-"},
+      {"p2", "d", "-"},     {"second p1", "k", "k1"}, {"second p1", "d", "-"},
+  };
+  auto space = [&](const std::string& name) -> TRoom* {
+    if (name == "room") return room;
+    if (name == "p1") return p1;
+    if (name == "p11") return p11;
+    if (name == "p2") return p2;
+    return room->mPockets[2];
+  };
+  for (const Row& row : objects) {
+    SCOPED_TRACE(std::string(row.space) + " finds " + row.name);
+    EXPECT_EQ(Tag(space(row.space)->FindObject(row.name)), row.found);
+  }
+  // An object's children: the first of its tree below it, depth first; never itself.
+  const Row children[] = {{"a1", "c", "c1"},     {"a1", "b", "b1"}, {"a1", "a", "-"}, {"b1", "c", "c1"},
+                          {"c2", "c", "-"},      {"holder", "e", "e2"}, {"holder", "z", "z1"},
+                          {"d1", "e", "e1"},     {"d1", "d", "-"},  {"f1", "g", "g1"}, {"b2", "c", "-"}};
+  auto object = [&](const std::string& tag) -> TObject* {
+    for (TRoom* s : {room, static_cast<TRoom*>(p1)}) {
+      std::vector<TObject*> pending(s->GetObjects().begin(), s->GetObjects().end());
+      while (!pending.empty()) {
+        TObject* o = pending.back();
+        pending.pop_back();
+        if (o->mCursorName == tag) return o;
+        pending.insert(pending.end(), o->mChildren.begin(), o->mChildren.end());
+      }
+    }
+    return nullptr;
+  };
+  for (const Row& row : children) {
+    SCOPED_TRACE(std::string(row.space) + "'s child " + row.name);
+    ASSERT_NE(object(row.space), nullptr);
+    EXPECT_EQ(Tag(object(row.space)->FindChild(row.name)), row.found);
+  }
+  // Pockets: the room finds them at any depth, depth first; a pocket finds itself, else one of
+  // its own pockets, one level down.
+  const Row pockets[] = {{"room", "p1", "p1 first"}, {"room", "p11", "p11 in p1"}, {"room", "p2", "p2"},
+                         {"room", "hall", "-"},      {"p1", "p1", "p1 first"},     {"p1", "p11", "p11 in p1"},
+                         {"p1", "p2", "-"},          {"p2", "p11", "p11 in p2"},   {"p2", "p1", "-"},
+                         {"p11", "p11", "p11 in p1"}, {"second p1", "p1", "p1 second"}};
+  for (const Row& row : pockets) {
+    SCOPED_TRACE(std::string(row.space) + " finds pocket " + row.name);
+    EXPECT_EQ(Tag(space(row.space)->FindPocket(row.name)), row.found);
+  }
+  // What a player gets: a show's "unlock" of a name unlocks the first object of that name.
+  Restart();
+  ASSERT_EQ(Load(R"(<room><Common name="hall" unlockshow="c,h"/><Objects>
+    <object id="a" locked="1" cursor="a1"><object id="c" locked="1" cursor="c1"/></object>
+    <object id="c" locked="1" cursor="c2"/></Objects>
+    <pockets><pocket name="p"><object id="h" locked="1" cursor="h1"/><object id="h" locked="1" cursor="h2"/>
+    </pocket></pockets></room>)"),
+            0);
+  std::vector<std::string> unlocked;
+  for (TRoom* s : {Room(), static_cast<TRoom*>(Room()->mPockets[0])}) {
+    std::vector<TObject*> pending(s->GetObjects().begin(), s->GetObjects().end());
+    while (!pending.empty()) {
+      TObject* o = pending.front();
+      pending.erase(pending.begin());
+      if (!o->IsLocked()) unlocked.push_back(o->mCursorName);
+      pending.insert(pending.begin(), o->mChildren.begin(), o->mChildren.end());
+    }
+  }
+  EXPECT_EQ(unlocked, (std::vector<std::string>{"c1", "h1"}));
+}
+
+TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
+  const char* hall = R"(<room><Common name="hall"/><Objects>
+    <object id="left" cursor="left"><object id="coin" cursor="coin1"/></object>
+    <object id="right" cursor="right"><object id="coin" cursor="coin2"/><object id="key" cursor="key1"/></object>
+    <object id="raise" type="bring_to_top" cursor="raise">
+      <object id="gem" cursor="gem1" x="100" y="100" w="40" h="40" cob="1"/>
+      <object id="gem" cursor="gem2" x="300" y="100" w="40" h="40" cob="1"/></object></Objects>
+    <pockets><pocket name="box"><object id="key" cursor="key2"/></pocket></pockets></room>)";
+  struct Row {
+    const char* change;
+    std::function<void(TRoom&)> apply;
+    // Names and what the room finds for each after the change; then the pocket "box" and the
+    // children of "left" and "right".
+    std::vector<std::pair<std::string, std::string>> room;
+    std::string leftCoin, rightCoin;
+  };
+  auto find = [](TRoom& r, const char* name) { return r.FindObject(name); };
+  const std::vector<Row> rows = {
+      {"nothing",
+       [](TRoom&) {},
+       {{"coin", "coin1"}, {"key", "key1"}, {"gem", "gem1"}},
+       "coin1",
+       "coin2"},
+      {"a child moved to a later object",
+       [&](TRoom& r) {
+         TObject* coin = find(r, "coin");
+         find(r, "left")->RemoveChild(coin);
+         find(r, "right")->AddChild(coin);
+       },
+       {{"coin", "coin2"}, {"key", "key1"}},
+       "-",
+       "coin2"},
+      {"a child removed, then added to an earlier object",
+       [&](TRoom& r) {
+         TObject* key = find(r, "key");
+         ASSERT_TRUE(find(r, "right")->RemoveChild(key));
+         EXPECT_EQ(Tag(r.FindObject("key")), "key2");
+         find(r, "left")->AddChild(key);
+         // The removed child's owner deletes it; here it lives on under "left".
+       },
+       {{"key", "key1"}, {"coin", "coin1"}},
+       "coin1",
+       "coin2"},
+      {"children deleted",
+       [&](TRoom& r) { find(r, "right")->ClearChildren(); },
+       {{"coin", "coin1"}, {"key", "key2"}},
+       "coin1",
+       "-"},
+      {"a child raised by a click",
+       [&](TRoom&) { ASSERT_EQ(Run("click 110 110"), 0) << mError; },
+       {{"gem", "gem2"}},
+       "coin1",
+       "coin2"},
+      {"objects loaded after the lookups, last and under an earlier object",
+       [&](TRoom& r) {
+         TiXmlDocument late;
+         late.Parse(R"(<Objects><object id="coin" cursor="coin3"/><object id="late" cursor="late1"/></Objects>)");
+         r.LoadObjects(late.RootElement(), nullptr);
+         EXPECT_EQ(Tag(r.FindObject("late")), "late1");
+         TiXmlDocument under;
+         under.Parse(R"(<Objects><object id="coin" cursor="coin4"><object id="late" cursor="late2"/></object>
+           <object id="under" cursor="under1"/></Objects>)");
+         r.LoadObjects(under.RootElement(), find(r, "left"));
+       },
+       {{"coin", "coin1"}, {"late", "late2"}, {"under", "under1"}},
+       "coin1",
+       "coin2"},
+      {"a pocket loaded after the lookups",
+       [&](TRoom& r) {
+         TiXmlDocument more;
+         more.Parse(R"(<pockets><pocket name="drawer"><object id="key" cursor="key3"/><object id="pen" cursor="pen1"/>
+           <pocket name="box"><object id="ink" cursor="ink1"/></pocket></pocket></pockets>)");
+         LoadPockets(r, more.RootElement());
+         ASSERT_NE(r.FindPocket("drawer"), nullptr);
+         EXPECT_EQ(Tag(r.FindPocket("drawer")->FindObject("key")), "key3");
+       },
+       {{"key", "key1"}, {"pen", "pen1"}, {"ink", "ink1"}},
+       "coin1",
+       "coin2"},
+      {"the objects released", [](TRoom& r) { r.ReleaseObjects(false); }, {{"coin", "-"}, {"key", "key2"}}, "-",
+       "-"},
+      {"the pockets deleted", [](TRoom& r) { DeletePockets(r); }, {{"key", "key1"}, {"coin", "coin1"}}, "coin1",
+       "coin2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.change);
+    Restart();
+    ASSERT_EQ(Load(hall), 0);
+    TRoom& room = *Room();
+    // Every name asked once before the change.
+    for (const char* name : {"coin", "key", "gem", "left", "right", "late", "under", "pen", "ink"}) room.FindObject(name);
+    room.FindPocket("box");
+    ASSERT_EQ(Tag(room.FindObject("coin")), "coin1");
+    row.apply(room);
+    for (const auto& [name, found] : row.room) EXPECT_EQ(Tag(room.FindObject(name)), found) << name;
+    EXPECT_EQ(room.FindPocket("box"), room.mPockets.empty() ? nullptr : room.mPockets.front());
+    ASSERT_NE(room.FindObject("left"), nullptr);
+    ASSERT_NE(room.FindObject("right"), nullptr);
+    EXPECT_EQ(Tag(room.FindObject("left")->FindChild("coin")), row.leftCoin);
+    EXPECT_EQ(Tag(room.FindObject("right")->FindChild("coin")), row.rightCoin);
+  }
+  // Cleared, with its pockets or without any, the room finds nothing.
+  for (const char* xml : {hall, R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"}) {
+    Restart();
+    ASSERT_EQ(Load(xml), 0);
+    ASSERT_NE(Room()->FindObject("coin"), nullptr);
+    Room()->FindPocket("box");
+    Room()->Clear(true);
+    EXPECT_EQ(Room()->FindObject("coin"), nullptr);
+    EXPECT_EQ(Room()->FindObject("key"), nullptr);
+    EXPECT_EQ(Room()->FindPocket("box"), nullptr);
+  }
+  // Its top objects let go (their owner deletes them), the room finds none of them.
+  Restart();
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"), 0);
+  ASSERT_NE(Room()->FindObject("coin"), nullptr);
+  std::vector<TObject*> released = Room()->GetObjects();
+  Room()->ReleaseObjects(true);
+  EXPECT_EQ(Room()->FindObject("coin"), nullptr);
+  for (TObject* object : released) delete object;
+}

@@ -37,6 +37,8 @@ struct TCopyCase {
   SDL_Rect clipRect = {0, 0, 0, 0}, viewportRect = {0, 0, 0, 0};
   TestRgba background;
   float degrees = 0.0f;
+  bool radiansGiven = false;
+  float radians = 0.0f;
   bool centreGiven = false;
   float centreX = 0, centreY = 0;
 
@@ -46,6 +48,7 @@ struct TCopyCase {
          << y << " scale " << scale << " flags " << flags << " renderer scale " << rendererScale << " blend "
          << blend << " alpha " << alpha << " colour " << red << "," << green << "," << blue << " clip " << clip
          << " viewport " << viewport << " degrees " << degrees;
+    if (radiansGiven) text << " radians " << radians;
     if (centreGiven) text << " centre " << centreX << "," << centreY;
     return text.str();
   }
@@ -54,7 +57,13 @@ struct TCopyCase {
 // The software target of GraphicsTest is this many pixels square.
 const int kTargetSide = 64;
 
-TCopyCase RandomCase(std::mt19937& random, bool turned) {
+// Angles of a turned case: degrees, or (radians given) the angle in radians as objects hold it.
+struct TAngles {
+  std::vector<float> degrees = {30.0f, -50.0f, 100.0f, 180.0f, 270.0f, 12.5f};
+  std::vector<float> radians;
+};
+
+TCopyCase RandomCase(std::mt19937& random, bool turned, const TAngles& angles = TAngles()) {
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   auto byte = [&]() { return static_cast<uint8_t>(pick(256)); };
@@ -94,8 +103,12 @@ TCopyCase RandomCase(std::mt19937& random, bool turned) {
   c.viewportRect = {pick(16), pick(16), 20 + pick(44), 20 + pick(44)};
   c.background = TestRgba{byte(), byte(), byte(), byte()};
   if (turned) {
-    const float angles[6] = {30.0f, -50.0f, 100.0f, 180.0f, 270.0f, 12.5f};
-    c.degrees = angles[pick(6)];
+    if (angles.radians.empty()) {
+      c.degrees = angles.degrees[static_cast<size_t>(pick(static_cast<int>(angles.degrees.size())))];
+    } else {
+      c.radians = angles.radians[static_cast<size_t>(pick(static_cast<int>(angles.radians.size())))];
+      c.radiansGiven = true;
+    }
     c.centreGiven = pick(2) == 0;
     c.centreX = static_cast<float>(uniform(-1.0, c.w + 1.0));
     c.centreY = static_cast<float>(uniform(-1.0, c.h + 1.0));
@@ -128,12 +141,12 @@ void ResetState(SDL_Renderer* renderer) {
 // the whole picture; gives the cases that differ, and counts those worked out for the target alone.
 class SoftwareCopySweep : public SoftwareCopyTest {
  protected:
-  void Sweep(uint32_t seed, int count, bool turned) {
+  void Sweep(uint32_t seed, int count, bool turned, const TAngles& angles = TAngles()) {
     SDL_Renderer* renderer = mTarget->Get();
     std::mt19937 random(seed);
     int failures = 0, drawnHere = 0;
     for (int index = 0; index < count; ++index) {
-      const TCopyCase c = RandomCase(random, turned);
+      const TCopyCase c = RandomCase(random, turned, angles);
       SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, TestRgba{0, 0, 0, 255});
       for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) PutRgba(picture, x, y, c.pixels[static_cast<size_t>(y * c.w + x)]);
@@ -149,7 +162,7 @@ class SoftwareCopySweep : public SoftwareCopyTest {
       params.mColorR = c.red;
       params.mColorG = c.green;
       params.mColorB = c.blue;
-      params.mAngle = c.degrees / 57.29577951308232f;
+      params.mAngle = c.radiansGiven ? c.radians : c.degrees / 57.29577951308232f;
       if (c.centreGiven) {
         params.mFlags |= kRenderCentreGiven;
         params.mCentreX = c.centreX;
@@ -211,3 +224,13 @@ TEST_F(SoftwareCopySweep, HugeCopiesShowWhatSdlsOneCopyShows) { Sweep(76001, 300
 // The same, turned by several angles (a quarter turn and a half among them) about the picture's
 // corner or a centre given on the target.
 TEST_F(SoftwareCopySweep, HugeTurnedCopiesShowWhatSdlsOneCopyShows) { Sweep(76002, 300, true); }
+
+// The same, turned by angles far around: whole quarter turns exactly (4,718,592 radians, as an
+// effector's "a" key may give them, is exactly 270,355,410 degrees on the way to SDL, 3,003,949
+// quarter turns: SDL turns such a copy by moving whole pixels) and about a million million
+// degrees either way.
+TEST_F(SoftwareCopySweep, HugeCopiesTurnedFarAroundShowWhatSdlsOneCopyShows) {
+  TAngles angles;
+  angles.radians = {4718592.0f, 9437184.0f, 14155776.0f, -4718592.0f, 1.7453292e10f, -1.7453292e10f};
+  Sweep(76003, 150, true, angles);
+}

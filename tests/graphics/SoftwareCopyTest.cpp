@@ -234,3 +234,122 @@ TEST_F(SoftwareCopySweep, HugeCopiesTurnedFarAroundShowWhatSdlsOneCopyShows) {
   angles.radians = {4718592.0f, 9437184.0f, 14155776.0f, -4718592.0f, 1.7453292e10f, -1.7453292e10f};
   Sweep(76003, 150, true, angles);
 }
+
+// A picture far larger than the target begins on the pixel its edge rounds to, as every scaled
+// copy does, so that drawings sharing an edge meet: its first column is the rounded left edge
+// (in the target's pixels, under the renderer's scale) and its first row the rounded top edge,
+// flipped or not. SDL's own copy would truncate the edge, one column or row short.
+TEST_F(SoftwareCopyTest, HugeCopiesBeginOnThePixelTheirEdgeRoundsTo) {
+  SDL_Renderer* renderer = mTarget->Get();
+  WriteSolidImage("red.png", 1, 1, TestRgba{255, 0, 0, 255});
+  TTexture t("red");
+  ASSERT_TRUE(t.GetSdlTexture());
+  struct Row {
+    float x, y, rendererScale;
+    uint32_t flags;
+  };
+  const Row rows[] = {
+      {20.6f, 30.7f, 1.0f, 0},
+      {20.6f, 30.7f, 1.0f, kRenderFlipHorizontal},
+      {20.6f, 30.7f, 1.0f, kRenderFlipVertical},
+      {20.6f, 30.7f, 1.0f, kRenderFlipHorizontal | kRenderFlipVertical},
+      {10.2f, 12.3f, 1.0f, kRenderFlipHorizontal},
+      {21.0f, 14.0f, 0.75f, 0},
+      {20.4f, 20.4f, 1.406f, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.x << "," << row.y << " renderer scale " << row.rendererScale
+                                    << " flags " << row.flags);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    mTarget->Clear(0, 0, 255, 255);
+    SDL_RenderSetScale(renderer, row.rendererScale, row.rendererScale);
+    ResetLastCopy();
+    // 40,000 pixels a side: far past what SDL would scale for the 64 x 64 target.
+    t.Draw(TRenderParams(row.x, row.y, 1.0f, 40000.0f, row.flags));
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    EXPECT_GT(GetLastCopy().largest, 0.0);
+    EXPECT_LE(GetLastCopy().largest, kWidth * kHeight);
+    const int left = static_cast<int>(std::round(row.x * static_cast<double>(row.rendererScale)));
+    const int top = static_cast<int>(std::round(row.y * static_cast<double>(row.rendererScale)));
+    const TestRgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    for (int y : {top, kHeight - 1}) {
+      EXPECT_EQ(Pixel(left - 1, y), blue) << "left of the edge, row " << y;
+      EXPECT_EQ(Pixel(left, y), red) << "first column, row " << y;
+    }
+    for (int x : {left, kWidth - 1}) {
+      EXPECT_EQ(Pixel(x, top - 1), blue) << "above the edge, column " << x;
+      EXPECT_EQ(Pixel(x, top), red) << "first row, column " << x;
+    }
+  }
+}
+
+// Copies SDL draws itself at a cost in step with the target (here 100 x 100 pixels) that reach no
+// pixel of the clip are handed to nobody: SDL would scale one that crosses the target's edge, and
+// turn a turned one, whole into scratch pictures before cutting them to nothing. Those that reach
+// a pixel are SDL's own copy. Plain or turned, under the renderer's scales, a viewport or a clip.
+TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
+  SDL_Renderer* renderer = mTarget->Get();
+  SDL_Surface* picture = MakeRgbaSurface(2, 2, TestRgba{200, 30, 30, 255});
+  PutRgba(picture, 1, 0, TestRgba{30, 200, 30, 255});
+  PutRgba(picture, 0, 1, TestRgba{30, 30, 200, 255});
+  WriteImage("quad.png", picture);
+  SDL_FreeSurface(picture);
+  TTexture t("quad");
+  ASSERT_TRUE(t.GetSdlTexture());
+  struct Row {
+    const char* what;
+    float x, y, degrees, rendererScale;
+    bool clip, viewport;
+    SDL_Rect rect;
+    bool reaches;
+  };
+  const Row rows[] = {
+      {"plain, across the target's edge, left of the clip", -60, 0, 0, 1, true, false, {45, 0, 19, 64}, false},
+      {"plain, across the target's edge, one column in the clip", -54, 0, 0, 1, true, false, {45, 0, 19, 64}, true},
+      {"turned, right of the target", 200, 10, 30, 1, false, false, {0, 0, 0, 0}, false},
+      {"turned, above and left of the target", -200, -200, 30, 1, false, false, {0, 0, 0, 0}, false},
+      {"turned, below the clip", 40, 30, 30, 1, true, false, {0, 0, 10, 10}, false},
+      {"turned, its corner in the clip", 40, 30, 30, 1, true, false, {0, 0, 64, 34}, true},
+      {"turned, right of the target under 0.75", 160, 10, 30, 0.75f, false, false, {0, 0, 0, 0}, false},
+      {"turned, below the target under 1.406", 10, 60, 30, 1.406f, false, false, {0, 0, 0, 0}, false},
+      {"turned, right of the viewport", 90, 10, 30, 1, false, true, {0, 0, 32, 64}, false},
+      {"turned, in the viewport", 10, 10, 30, 1, false, true, {0, 0, 32, 64}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto setState = [&]() {
+      SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+      SDL_RenderSetViewport(renderer, row.viewport ? &row.rect : nullptr);
+      SDL_RenderSetClipRect(renderer, row.clip ? &row.rect : nullptr);
+      SDL_RenderSetScale(renderer, row.rendererScale, row.rendererScale);
+    };
+    TRenderParams params(row.x, row.y, 1.0f, 50.0f, 0);
+    params.mAngle = row.degrees / 57.29577951308232f;
+    ResetState(renderer);
+    mTarget->Clear(20, 20, 20, 255);
+    setState();
+    ResetLastCopy();
+    t.Draw(params);
+    const TCopyRecord copy = GetLastCopy();
+    ResetState(renderer);
+    const std::vector<TestRgba> drawn = Screen();
+
+    // SDL's own copy of the whole picture.
+    mTarget->Clear(20, 20, 20, 255);
+    setState();
+    t.ApplyRenderState(params);
+    const SDL_Rect source = {0, 0, 2, 2};
+    const SDL_FRect destination = {row.x, row.y, 100.0f, 100.0f};
+    const SDL_FPoint corner = {0.0f, 0.0f};
+    SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination,
+                      static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f), &corner,
+                      SDL_FLIP_NONE);
+    ResetState(renderer);
+    EXPECT_TRUE(Screen() == drawn);
+    EXPECT_EQ(copy.copies, row.reaches ? 1 : 0);
+    // Those that reach the clip show some of it.
+    if (row.reaches) {
+      EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), TestRgba{20, 20, 20, 255}));
+    }
+  }
+}

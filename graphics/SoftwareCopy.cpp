@@ -86,8 +86,8 @@ Wide TurnedRowStart(long long a, long long b, Wide p, Wide q, double c, double d
   const double wholeLimit = 1.2676506002282294e30;
   if (!(std::fabs(c) < wholeLimit && std::fabs(d) < wholeLimit)) return TruncateWide(sum);
   const double cw = std::floor(c), dw = std::floor(d);
-  const Wide whole = static_cast<Wide>(a) * (p - static_cast<Wide>(cw)) + static_cast<Wide>(b) * (q - static_cast<Wide>(dw)) +
-                     fixed - 32768;
+  const Wide whole = static_cast<Wide>(a) * (p - static_cast<Wide>(cw)) +
+                     static_cast<Wide>(b) * (q - static_cast<Wide>(dw)) + fixed - 32768;
   const double part = a * (0.5 - (c - cw)) + b * (0.5 - (d - dw));
   const double partWhole = std::floor(part);
   const Wide n = whole + static_cast<Wide>(partWhole);
@@ -477,7 +477,8 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   const bool inRange = std::fabs(dst.x) < 2.0e9f && std::fabs(dst.y) < 2.0e9f && dst.w < 2.0e9f && dst.h < 2.0e9f;
   const long long w = Truncate(dst.w), h = Truncate(dst.h);
   const double scratch = static_cast<double>(w) * static_cast<double>(h);
-  const bool affordable = inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels;
+  const bool affordable =
+      inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels;
   if (affordable && (w <= 0 || h <= 0)) return TSoftwareCopy::kLeftToSdl;
   const long long x = Truncate(dst.x) + state.viewport.x, y = Truncate(dst.y) + state.viewport.y;
   const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
@@ -522,13 +523,13 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   if (affordable) {
     // SDL turns the copy at a cost in step with the target; one whose turned picture, blitted under
     // the renderer's scale, cannot touch a pixel inside the clip draws nothing and costs nothing.
-    const double ends[4] = {static_cast<double>(placeX) * state.scaleX,
-                            static_cast<double>(placeX + turnedW) * state.scaleX,
-                            static_cast<double>(placeY) * state.scaleY,
-                            static_cast<double>(placeY + turnedH) * state.scaleY};
+    const double ends[4] = {
+        static_cast<double>(placeX) * state.scaleX, static_cast<double>(placeX + turnedW) * state.scaleX,
+        static_cast<double>(placeY) * state.scaleY, static_cast<double>(placeY + turnedH) * state.scaleY};
     const SDL_Rect& clip = state.reach;
-    const bool reaches = std::min(ends[0], ends[1]) - 1.0 < clip.x + clip.w && std::max(ends[0], ends[1]) + 1.0 > clip.x &&
-                         std::min(ends[2], ends[3]) - 1.0 < clip.y + clip.h && std::max(ends[2], ends[3]) + 1.0 > clip.y;
+    const bool reaches =
+        std::min(ends[0], ends[1]) - 1.0 < clip.x + clip.w && std::max(ends[0], ends[1]) + 1.0 > clip.x &&
+        std::min(ends[2], ends[3]) - 1.0 < clip.y + clip.h && std::max(ends[2], ends[3]) + 1.0 > clip.y;
     return reaches ? TSoftwareCopy::kLeftToSdl : TSoftwareCopy::kDrawn;
   }
   if (!covered) return TSoftwareCopy::kNotCovered;
@@ -698,8 +699,8 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
         const Wide dx0 = start[0] + ty * (turnedW * incX[0] + incY[0]) + cols0 * incX[0];
         const Wide dy0 = start[1] + ty * (turnedW * incX[1] + incY[1]) + cols0 * incX[1];
         for (int i = 0; i < gridW; ++i) {
-          visit(i, j, static_cast<long long>(dx0 + i * incX[0]), static_cast<long long>(dy0 + i * incX[1]), 0, 0,
-                true, true);
+          visit(i, j, static_cast<long long>(dx0 + i * incX[0]), static_cast<long long>(dy0 + i * incX[1]), 0,
+                0, true, true);
         }
         continue;
       }

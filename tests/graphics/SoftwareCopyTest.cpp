@@ -304,8 +304,8 @@ TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
     bool reaches;
   };
   const Row rows[] = {
-      {"plain, across the target's edge, left of the clip", -60, 0, 0, 1, true, false, {45, 0, 19, 64}, false},
-      {"plain, across the target's edge, one column in the clip", -54, 0, 0, 1, true, false, {45, 0, 19, 64}, true},
+      {"plain, over the edge, left of the clip", -60, 0, 0, 1, true, false, {45, 0, 19, 64}, false},
+      {"plain, over the edge, a column in the clip", -54, 0, 0, 1, true, false, {45, 0, 19, 64}, true},
       {"turned, right of the target", 200, 10, 30, 1, false, false, {0, 0, 0, 0}, false},
       {"turned, above and left of the target", -200, -200, 30, 1, false, false, {0, 0, 0, 0}, false},
       {"turned, below the clip", 40, 30, 30, 1, true, false, {0, 0, 10, 10}, false},

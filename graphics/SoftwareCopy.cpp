@@ -417,6 +417,8 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     const float sw = dst.w * state.scaleX, sh = dst.h * state.scaleY;
     const long long x = Truncate(sx) + state.viewport.x, y = Truncate(sy) + state.viewport.y;
     const long long w = Truncate(sw), h = Truncate(sh);
+    // Cut to no pixel across or down, it draws nothing (and is left out before it reaches SDL).
+    if (w <= 0 || h <= 0) return TSoftwareCopy::kLeftToSdl;
     // The scratch picture is blitted unscaled at (x, y), cut by the clip. A copy none of whose
     // pixels get through draws nothing; SDL would still scale it whole first where it crosses the
     // target's edge.

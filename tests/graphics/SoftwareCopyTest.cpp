@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "graphics/SoftwareCopy.h"
 #include "graphics/TRenderParams.h"
 #include "graphics/TTexture.h"
 #include "support/GraphicsTest.h"
@@ -350,6 +352,126 @@ TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
     // Those that reach the clip show some of it.
     if (row.reaches) {
       EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), TestRgba{20, 20, 20, 255}));
+    }
+  }
+}
+
+// DrawSoftwareCopy with any numbers SDL_RenderCopyExF can be given: each copy ends with no more
+// worked out than the target's pixels. Where SDL can draw the copy itself (a 600 x 300 picture
+// here, turned by a million million degrees, by whole quarter turns, by angles whose quarters
+// leave the int range SDL tests them in, or about a centre of 1e-40), the target shows SDL's own
+// copy pixel for pixel; where it cannot (a size past the float range, a place or centre that is
+// not a number), a picture so large that SDL's scaler steps through its first pixel alone shows
+// that pixel inside its turned edges and the target's own pixels outside them (those within 2 of
+// an edge left unjudged), and one that is nowhere leaves the target as it was.
+TEST_F(SoftwareCopyTest, AnyNumbersOfACopyShowSdlsPixelsInStepWithTheTarget) {
+  SDL_Renderer* renderer = mTarget->Get();
+  SDL_Surface* pair = MakeRgbaSurface(2, 1, TestRgba{255, 0, 0, 255});
+  PutRgba(pair, 1, 0, TestRgba{0, 255, 0, 255});
+  WriteImage("pair.png", pair);
+  SDL_FreeSurface(pair);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  TTexture t("pair");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  ASSERT_TRUE(t.GetSdlTexture());
+  SDL_SetTextureBlendMode(t.GetSdlTexture(), SDL_BLENDMODE_BLEND);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  enum Kind { kSdlsOwnCopy, kFirstPixelInside, kNothing };
+  struct Row {
+    const char* what;
+    double x, y, w, h, degrees, centreX, centreY;
+    int flip;
+    Kind kind;
+  };
+  const double twoTo31 = 2147483648.0;
+  const Row rows[] = {
+      {"turned 1e12", 32, 32, 600, 300, 1e12, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned -1e12", 32, 32, 600, 300, -1e12, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 90", 60, -100, 600, 300, 90, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 180", 300, 40, 600, 300, 180, 0, 0, SDL_FLIP_VERTICAL, kSdlsOwnCopy},
+      {"turned 270", 40, 300, 600, 300, 270, 0, 0, SDL_FLIP_HORIZONTAL, kSdlsOwnCopy},
+      {"turned -90 about its middle", -268, -118, 600, 300, -90, 300, 150, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 450", 60, -100, 600, 300, 450, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"flipped, unturned", -280, -100, 600, 300, 0, 0, 0, SDL_FLIP_HORIZONTAL, kSdlsOwnCopy},
+      {"turned 90 x (2^31 - 1), a whole int of quarters", 32, 32, 600, 300, 90 * (twoTo31 - 1), 0, 0,
+       SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 90 x 2^31, past the int range", 32, 32, 600, 300, 90 * twoTo31, 0, 0, SDL_FLIP_NONE,
+       kSdlsOwnCopy},
+      {"turned -90 x 2^31, the least int of quarters", 32, 32, 600, 300, -90 * twoTo31, 0, 0,
+       SDL_FLIP_VERTICAL, kSdlsOwnCopy},
+      {"turned 360 x 2^31, past the int range of turns", -280, -100, 600, 300, 360 * twoTo31, 0, 0,
+       SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned -360 x 2^31, the least int of turns", -280, -100, 600, 300, -360 * twoTo31, 0, 0,
+       SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 1e-40", -280, -100, 600, 300, 1e-40, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 30 about (1e-40, 1e-40)", 32, 32, 600, 300, 30, 1e-40, 1e-40, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 30, infinitely large", 32, 32, inf, inf, 30, 0, 0, SDL_FLIP_NONE, kFirstPixelInside},
+      {"turned 100 about its middle, 3e18 x 3e18 from (-1.5e18, -1.5e18)", -1.5e18, -1.5e18, 3e18, 3e18, 100,
+       1.5e18, 1.5e18, SDL_FLIP_NONE, kFirstPixelInside},
+      {"turned 90, 1e30 x 1e30", 32, 32, 1e30, 1e30, 90, 0, 0, SDL_FLIP_HORIZONTAL, kFirstPixelInside},
+      {"turned 30, 1e9 x 1e9 at 1e18", 1e18, 32, 1e9, 1e9, 30, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"unturned, 1e9 x 1e9 not at a number", nan, 0, 1e9, 1e9, 0, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 30, 1e9 x 1e9 not at a number", 0, nan, 1e9, 1e9, 30, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 30, 1e9 wide and not a number high", 0, 0, 1e9, nan, 30, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 30 about no number", 0, 0, 1e9, 1e9, 30, nan, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 90 about no number", 0, 0, 1e9, 1e9, 90, 0, nan, SDL_FLIP_NONE, kNothing},
+      {"turned by no number", 0, 0, 1e9, 1e9, nan, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned infinitely", 0, 0, 1e9, 1e9, inf, 0, 0, SDL_FLIP_NONE, kNothing},
+  };
+  const TestRgba background{0, 0, 255, 255}, red{255, 0, 0, 255};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const SDL_Rect source = {0, 0, 2, 1};
+    const SDL_FRect destination = {static_cast<float>(row.x), static_cast<float>(row.y),
+                                   static_cast<float>(row.w), static_cast<float>(row.h)};
+    const SDL_FPoint centre = {static_cast<float>(row.centreX), static_cast<float>(row.centreY)};
+    mTarget->Clear(background.r, background.g, background.b, background.a);
+    double drawnPixels = -1;
+    const TSoftwareCopy result = DrawSoftwareCopy(renderer, t.GetSdlTexture(), source, destination,
+                                                  row.degrees, centre, row.flip, &drawnPixels);
+    EXPECT_NE(result, TSoftwareCopy::kNotCovered);
+    EXPECT_LE(drawnPixels, kWidth * kHeight);
+    if (result == TSoftwareCopy::kLeftToSdl)
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, row.degrees, &centre,
+                        static_cast<SDL_RendererFlip>(row.flip));
+    const std::vector<TestRgba> drawn = Screen();
+    if (row.kind == kSdlsOwnCopy) {
+      mTarget->Clear(background.r, background.g, background.b, background.a);
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, row.degrees, &centre,
+                        static_cast<SDL_RendererFlip>(row.flip));
+      const std::vector<TestRgba> expected = Screen();
+      EXPECT_TRUE(drawn == expected);
+      EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), background));
+      continue;
+    }
+    // Turned clockwise on the screen about the point centre from the corner.
+    const double radians = row.degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const double pivotX = static_cast<double>(destination.x) + centre.x;
+    const double pivotY = static_cast<double>(destination.y) + centre.y;
+    int judged = 0, wrong = 0;
+    for (int py = 0; py < kHeight; ++py)
+      for (int px = 0; px < kWidth; ++px) {
+        TestRgba expected = background;
+        if (row.kind == kFirstPixelInside) {
+          const double dx = px + 0.5 - pivotX, dy = py + 0.5 - pivotY;
+          // (A flip keeps the picture where it is.)
+          const double along = dx * c + dy * s + centre.x, across = -dx * s + dy * c + centre.y;
+          const double m = 2.0;
+          const bool inside =
+              along > m && along < destination.w - m && across > m && across < destination.h - m;
+          const bool outside =
+              along < -m || along > destination.w + m || across < -m || across > destination.h + m;
+          if (!inside && !outside) continue;
+          if (inside) expected = red;
+        }
+        ++judged;
+        if (!(Pixel(px, py) == expected)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "of " << judged;
+    EXPECT_GT(judged, kWidth * kHeight / 2);
+    if (row.kind == kFirstPixelInside) {
+      EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), background));
     }
   }
 }

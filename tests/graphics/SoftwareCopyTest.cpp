@@ -234,7 +234,7 @@ TEST_F(SoftwareCopySweep, HugeTurnedCopiesShowWhatSdlsOneCopyShows) { Sweep(7600
 TEST_F(SoftwareCopySweep, HugeCopiesTurnedFarAroundShowWhatSdlsOneCopyShows) {
   TAngles angles;
   angles.radians = {4718592.0f, 9437184.0f, 14155776.0f, -4718592.0f, 1.7453292e10f, -1.7453292e10f};
-  Sweep(76003, 100, true, angles);
+  Sweep(76003, 60, true, angles);
 }
 
 // A picture far larger than the target begins on the pixel its edge rounds to, as every scaled

@@ -49,12 +49,57 @@ bool ReadTargetState(SDL_Renderer* renderer, TTargetState& s) {
   return true;
 }
 
-// SDL's truncation of a float to int, carried on past the int range.
+// Positions, sizes and their sums in a copy scaled, turned or placed past the int range (and
+// 16.16 positions in such a picture), held without wrapping.
+using Wide = __int128;
+
+// SDL's truncation of a float to int, carried on past the int range. SDL's own gives the least
+// int for not-a-number, a place and a size that leave nothing on the target: the least value here.
 long long Truncate(double v) {
-  if (!(v == v)) return 0;
+  if (!(v == v)) return static_cast<long long>(-9.0e18);
   if (v > 9.0e18) return static_cast<long long>(9.0e18);
   if (v < -9.0e18) return static_cast<long long>(-9.0e18);
   return static_cast<long long>(v);
+}
+
+// The same for the 16.16 positions of a turned picture's pixels, which are 65,536 times larger.
+Wide TruncateWide(double v) {
+  const double limit = 1.0e36;
+  if (!(v == v) || v < -limit) return static_cast<Wide>(-limit);
+  if (v > limit) return static_cast<Wide>(limit);
+  return static_cast<Wide>(v);
+}
+
+// SDL's 16.16 position, in the scaled picture, of the first pixel of a row of the turned picture:
+// (int)((a * sx + b * sy) + fixed - 32768), where sx = p + 0.5 - c and sy = q + 0.5 - d are that
+// pixel's centre less the centre of turning (c, d), and fixed is (int)(c or d * 65536). SDL's
+// doubles are kept while each term is below 2^52 (every copy SDL itself can draw, and pictures of
+// some 10^10 pixels); past that they would round away whole pixels, and the same sum is worked out
+// exactly, the centre split into its whole part and its fraction.
+Wide TurnedRowStart(long long a, long long b, Wide p, Wide q, double c, double d, Wide fixed) {
+  const double sx = static_cast<double>(p) + 0.5 - c, sy = static_cast<double>(q) + 0.5 - d;
+  const double sum = (a * sx + b * sy) + static_cast<double>(fixed) - 32768;
+  const double exact = 4503599627370496.0;  // 2^52
+  if (std::fabs(a * sx) < exact && std::fabs(b * sy) < exact && std::fabs(static_cast<double>(fixed)) < exact)
+    return Truncate(sum);
+  // Centres past 2^100 are held as SDL's doubles give them.
+  const double wholeLimit = 1.2676506002282294e30;
+  if (!(std::fabs(c) < wholeLimit && std::fabs(d) < wholeLimit)) return TruncateWide(sum);
+  const double cw = std::floor(c), dw = std::floor(d);
+  const Wide whole = static_cast<Wide>(a) * (p - static_cast<Wide>(cw)) +
+                     static_cast<Wide>(b) * (q - static_cast<Wide>(dw)) + fixed - 32768;
+  const double part = a * (0.5 - (c - cw)) + b * (0.5 - (d - dw));
+  const double partWhole = std::floor(part);
+  const Wide n = whole + static_cast<Wide>(partWhole);
+  return n < 0 && part != partWhole ? n + 1 : n;
+}
+
+// SDL's test of a whole number, (int)v == v: x86-64 truncates a value outside the int range (and
+// not-a-number) to the least int, which equals none of them.
+bool IsWholeInt(double v, int& whole) {
+  if (!(v >= -2147483648.0 && v < 2147483648.0) || static_cast<int>(v) != v) return false;
+  whole = static_cast<int>(v);
+  return true;
 }
 
 // One axis of SDL's scalers: for each pixel of the scaled picture, the source pixels it is made
@@ -312,11 +357,11 @@ bool Present(SDL_Renderer* renderer, const TTargetState& state, uint32_t format,
 }
 
 // The part of a picture of w x h pixels placed at (x, y) on the target that SDL's clip lets through.
-bool Window(const TTargetState& state, long long x, long long y, long long w, long long h, SDL_Rect& window) {
-  const long long left = std::max<long long>(x, state.reach.x);
-  const long long top = std::max<long long>(y, state.reach.y);
-  const long long right = std::min<long long>(x + w, state.reach.x + state.reach.w);
-  const long long bottom = std::min<long long>(y + h, state.reach.y + state.reach.h);
+bool Window(const TTargetState& state, Wide x, Wide y, Wide w, Wide h, SDL_Rect& window) {
+  const Wide left = std::max<Wide>(x, state.reach.x);
+  const Wide top = std::max<Wide>(y, state.reach.y);
+  const Wide right = std::min<Wide>(x + w, state.reach.x + state.reach.w);
+  const Wide bottom = std::min<Wide>(y + h, state.reach.y + state.reach.h);
   if (left >= right || top >= bottom) return false;
   window = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
             static_cast<int>(bottom - top)};
@@ -359,7 +404,8 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   // SDL_RenderCopyF and SDL_RenderCopyExF: the source cut to the texture.
   SDL_Rect src = srcIn;
   const SDL_Rect whole = {0, 0, textureW, textureH};
-  const bool unturned = flip == SDL_FLIP_NONE && static_cast<int>(degrees / 360) == degrees / 360;
+  int wholeTurns = 0;
+  const bool unturned = flip == SDL_FLIP_NONE && IsWholeInt(degrees / 360, wholeTurns);
   if (unturned) {
     // SDL_RenderCopyF: a copy that misses the viewport is dropped; the rest is scaled by the renderer
     // and cut to whole pixels, then moved by the viewport.
@@ -371,8 +417,16 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     const float sw = dst.w * state.scaleX, sh = dst.h * state.scaleY;
     const long long x = Truncate(sx) + state.viewport.x, y = Truncate(sy) + state.viewport.y;
     const long long w = Truncate(sw), h = Truncate(sh);
+    // Cut to no pixel across or down, it draws nothing (and is left out before it reaches SDL).
+    if (w <= 0 || h <= 0) return TSoftwareCopy::kLeftToSdl;
+    // The scratch picture is blitted unscaled at (x, y), cut by the clip. A copy none of whose
+    // pixels get through draws nothing; SDL would still scale it whole first where it crosses the
+    // target's edge.
+    SDL_Rect window;
+    if (!Window(state, x, y, w, h, window)) return TSoftwareCopy::kDrawn;
     // Inside the target, SDL scales straight onto it at a cost in step with the target.
-    const bool inside = x >= 0 && y >= 0 && x + w <= state.width && y + h <= state.height;
+    const bool inside = x >= 0 && y >= 0 && static_cast<Wide>(x) + w <= state.width &&
+                        static_cast<Wide>(y) + h <= state.height;
     const double scratch = static_cast<double>(w) * static_cast<double>(h);
     const bool inRange = std::fabs(sx) < 2.0e9f && std::fabs(sy) < 2.0e9f && sw < 2.0e9f && sh < 2.0e9f;
     if (inside || (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels))
@@ -380,10 +434,7 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     if (!covered) return TSoftwareCopy::kNotCovered;
     if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
     if (!SDL_HasIntersectionF(&dst, &view)) return TSoftwareCopy::kDrawn;
-    if (w <= 0 || h <= 0 || (src.w == w && src.h == h)) return TSoftwareCopy::kLeftToSdl;
-    // The scratch picture is blitted unscaled at (x, y), cut by the clip.
-    SDL_Rect window;
-    if (!Window(state, x, y, w, h, window)) return TSoftwareCopy::kDrawn;
+    if (src.w == w && src.h == h) return TSoftwareCopy::kLeftToSdl;
     TScaledWindow scaled;
     scaled.Build(linear, src, w, h, window.x - x, window.y - y, window.w, window.h, false, false);
     TSourcePatch patch;
@@ -428,13 +479,9 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   const bool inRange = std::fabs(dst.x) < 2.0e9f && std::fabs(dst.y) < 2.0e9f && dst.w < 2.0e9f && dst.h < 2.0e9f;
   const long long w = Truncate(dst.w), h = Truncate(dst.h);
   const double scratch = static_cast<double>(w) * static_cast<double>(h);
-  if (inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels)
-    return TSoftwareCopy::kLeftToSdl;
-  if (!covered || !(std::fabs(degrees) < 1.0e9) || !(std::fabs(centre.x) < 1.0e9f) ||
-      !(std::fabs(centre.y) < 1.0e9f))
-    return TSoftwareCopy::kNotCovered;
-  if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
-  if (w <= 0 || h <= 0) return TSoftwareCopy::kDrawn;
+  const bool affordable =
+      inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * targetPixels;
+  if (affordable && (w <= 0 || h <= 0)) return TSoftwareCopy::kLeftToSdl;
   const long long x = Truncate(dst.x) + state.viewport.x, y = Truncate(dst.y) + state.viewport.y;
   const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
 
@@ -456,37 +503,49 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
   const long long maxX = Truncate(std::ceil(std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]))));
   const long long minY = Truncate(std::floor(std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]))));
   const long long maxY = Truncate(std::ceil(std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]))));
-  long long turnedW = maxX - minX, turnedH = maxY - minY;
+  Wide turnedW = static_cast<Wide>(maxX) - minX, turnedH = static_cast<Wide>(maxY) - minY;
   double sinT = -sinA, cosT = cosA;
   int quarter = -1;
-  {
-    const int angle90 = static_cast<int>(degrees / 90);
-    if (static_cast<double>(angle90) == degrees / 90) {
-      quarter = angle90 % 4;
-      if (quarter < 0) quarter += 4;
-      if (quarter & 1) {
-        turnedW = h;
-        turnedH = w;
-        cosT = 0;
-        sinT = quarter == 1 ? -1 : 1;
-      } else {
-        turnedW = w;
-        turnedH = h;
-        cosT = quarter == 0 ? 1 : -1;
-        sinT = 0;
-      }
+  if (IsWholeInt(degrees / 90, quarter)) {
+    quarter %= 4;
+    if (quarter < 0) quarter += 4;
+    if (quarter & 1) {
+      turnedW = h;
+      turnedH = w;
+      cosT = 0;
+      sinT = quarter == 1 ? -1 : 1;
+    } else {
+      turnedW = w;
+      turnedH = h;
+      cosT = quarter == 0 ? 1 : -1;
+      sinT = 0;
     }
   }
-  if (turnedW <= 0 || turnedH <= 0) return TSoftwareCopy::kDrawn;
-  const long long placeX = x + minX, placeY = y + minY;
+  const Wide placeX = static_cast<Wide>(x) + minX, placeY = static_cast<Wide>(y) + minY;
+  if (affordable) {
+    // SDL turns the copy at a cost in step with the target; one whose turned picture, blitted under
+    // the renderer's scale, cannot touch a pixel inside the clip draws nothing and costs nothing.
+    const double ends[4] = {
+        static_cast<double>(placeX) * state.scaleX, static_cast<double>(placeX + turnedW) * state.scaleX,
+        static_cast<double>(placeY) * state.scaleY, static_cast<double>(placeY + turnedH) * state.scaleY};
+    const SDL_Rect& clip = state.reach;
+    const bool reaches =
+        std::min(ends[0], ends[1]) - 1.0 < clip.x + clip.w && std::max(ends[0], ends[1]) + 1.0 > clip.x &&
+        std::min(ends[2], ends[3]) - 1.0 < clip.y + clip.h && std::max(ends[2], ends[3]) + 1.0 > clip.y;
+    return reaches ? TSoftwareCopy::kLeftToSdl : TSoftwareCopy::kDrawn;
+  }
+  if (!covered) return TSoftwareCopy::kNotCovered;
+  if (!CutToTexture(srcIn, whole, src)) return TSoftwareCopy::kDrawn;
+  if (w <= 0 || h <= 0 || turnedW <= 0 || turnedH <= 0) return TSoftwareCopy::kDrawn;
 
   // Where the turned picture lands: the window of the target, and the columns and rows of the
   // turned picture each of its pixels reads (under the renderer's scale it is blitted scaled once
   // more, cut to the clip as SDL_UpperBlitScaled cuts it).
   SDL_Rect window;
   bool rescaled = false;
-  SDL_Rect finalSrc = {0, 0, 0, 0};
-  long long shiftX = 0, shiftY = 0;
+  Wide finalX = 0, finalY = 0;
+  long long finalW = 0, finalH = 0;
+  Wide shiftX = 0, shiftY = 0;
   if (state.scaleX == 1.0f && state.scaleY == 1.0f) {
     if (!Window(state, placeX, placeY, turnedW, turnedH, window)) return TSoftwareCopy::kDrawn;
     shiftX = placeX;
@@ -533,59 +592,76 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
       const long long fdx = Truncate(std::round(dstX0)), fdy = Truncate(std::round(dstY0));
       const long long fdw = Truncate(std::round(dstX1 - dstX0)), fdh = Truncate(std::round(dstY1 - dstY0));
       // Cut again to the turned picture and to the clip.
-      const long long sl = std::max(0LL, fsx), st = std::max(0LL, fsy);
-      const long long sr = std::min(turnedW, fsx + fsw), sb = std::min(turnedH, fsy + fsh);
-      const long long dl = std::max<long long>(clip.x, fdx), dt = std::max<long long>(clip.y, fdy);
-      const long long dr = std::min<long long>(clip.x + clip.w, fdx + fdw);
-      const long long db = std::min<long long>(clip.y + clip.h, fdy + fdh);
+      const Wide sl = std::max<Wide>(0, fsx), st = std::max<Wide>(0, fsy);
+      const Wide sr = std::min<Wide>(turnedW, static_cast<Wide>(fsx) + fsw);
+      const Wide sb = std::min<Wide>(turnedH, static_cast<Wide>(fsy) + fsh);
+      const Wide dl = std::max<Wide>(clip.x, fdx), dt = std::max<Wide>(clip.y, fdy);
+      const Wide dr = std::min<Wide>(clip.x + clip.w, static_cast<Wide>(fdx) + fdw);
+      const Wide db = std::min<Wide>(clip.y + clip.h, static_cast<Wide>(fdy) + fdh);
       if (sl >= sr || st >= sb || dl >= dr || dt >= db) return TSoftwareCopy::kDrawn;
-      finalSrc = {static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr - sl), static_cast<int>(sb - st)};
+      // The columns and rows cover the clip at the renderer's scale: their count is in step with it.
+      finalX = sl;
+      finalY = st;
+      finalW = static_cast<long long>(sr - sl);
+      finalH = static_cast<long long>(sb - st);
       window = {static_cast<int>(dl), static_cast<int>(dt), static_cast<int>(dr - dl), static_cast<int>(db - dt)};
       rescaled = true;
     }
   }
-  // Turned-picture columns and rows (relative to the turned picture's corner) for each window pixel.
-  // One axis: the scaled copy's taps, or the window's own pixels where nothing is rescaled.
-  auto axisTaps = [&](int count, int srcPos, int srcSize, int windowPos, long long shift) {
+  // Turned-picture columns and rows (relative to the turned picture's corner) for each window
+  // pixel, as offsets from the first of them (base). One axis: the scaled copy's taps, or the
+  // window's own pixels where nothing is rescaled.
+  auto axisTaps = [&](int count, Wide srcPos, long long srcSize, int windowPos, Wide shift, Wide& base) {
     std::vector<TTap> taps(static_cast<size_t>(count));
+    base = rescaled ? srcPos : windowPos - shift;
     for (int i = 0; i < count; ++i) {
       TTap t;
       if (rescaled) {
-        t = Tap(linear, srcSize, count, i);
-        t.first += srcPos;
-        t.second += srcPos;
+        t = Tap(linear, static_cast<int>(srcSize), count, i);
       } else {
-        t.first = t.second = static_cast<int>(windowPos + i - shift);
+        t.first = t.second = i;
       }
       taps[static_cast<size_t>(i)] = t;
     }
     return taps;
   };
-  const std::vector<TTap> across = axisTaps(window.w, finalSrc.x, finalSrc.w, window.x, shiftX);
-  const std::vector<TTap> down = axisTaps(window.h, finalSrc.y, finalSrc.h, window.y, shiftY);
-  int cols0 = 1 << 30, cols1 = -1, rows0 = 1 << 30, rows1 = -1;
+  Wide cols0 = 0, rows0 = 0;
+  std::vector<TTap> across = axisTaps(window.w, finalX, finalW, window.x, shiftX, cols0);
+  std::vector<TTap> down = axisTaps(window.h, finalY, finalH, window.y, shiftY, rows0);
+  int firstCol = INT_MAX, lastCol = -1, firstRow = INT_MAX, lastRow = -1;
   for (const TTap& t : across) {
-    cols0 = std::min(cols0, t.first);
-    cols1 = std::max(cols1, t.second);
+    firstCol = std::min(firstCol, t.first);
+    lastCol = std::max(lastCol, t.second);
   }
   for (const TTap& t : down) {
-    rows0 = std::min(rows0, t.first);
-    rows1 = std::max(rows1, t.second);
+    firstRow = std::min(firstRow, t.first);
+    lastRow = std::max(lastRow, t.second);
   }
-  const int gridW = cols1 - cols0 + 1, gridH = rows1 - rows0 + 1;
+  // The grid starts at the first column and row read.
+  for (TTap& t : across) {
+    t.first -= firstCol;
+    t.second -= firstCol;
+  }
+  for (TTap& t : down) {
+    t.first -= firstRow;
+    t.second -= firstRow;
+  }
+  cols0 += firstCol;
+  rows0 += firstRow;
+  const int gridW = lastCol - firstCol + 1, gridH = lastRow - firstRow + 1;
 
   // The turned picture (SDLgfx_rotateSurface) over those columns and rows, read from the scaled
   // picture (w x h) in its 16.16 steps: where each of its pixels reads, whether it is drawn (else
   // it keeps the turned picture's fill) and whether the mask of a copy without blending covers it.
   const bool smooth = linear;
   const long long isin = static_cast<long long>(sinT * 65536.0), icos = static_cast<long long>(cosT * 65536.0);
-  const long long cx = static_cast<long long>(centre.x * 65536.0), cy = static_cast<long long>(centre.y * 65536.0);
+  const Wide cx = TruncateWide(centre.x * 65536.0), cy = TruncateWide(centre.y * 65536.0);
   // The scaled picture's pixel a quarter turn reads, for turned-picture pixel (tx, ty).
-  long long incX[2] = {0, 0}, incY[2] = {0, 0}, start[2] = {0, 0};
+  Wide incX[2] = {0, 0}, incY[2] = {0, 0}, start[2] = {0, 0};
   if (quarter >= 0) {
-    const long long bpp[2] = {flipX ? -1 : 1, 0}, pitch[2] = {0, flipY ? -1 : 1};
-    long long signX = 1, signY = 1;
-    const long long sw = w, sh = h;
+    const Wide bpp[2] = {flipX ? -1 : 1, 0}, pitch[2] = {0, flipY ? -1 : 1};
+    int signX = 1, signY = 1;
+    const Wide sw = w, sh = h;
     for (int k = 0; k < 2; ++k) {
       switch (quarter) {
         case 0:
@@ -615,33 +691,33 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
     start[1] = signY < 0 ? h - 1 : 0;
   }
   // Pass over the turned pixels of the grid row by row (the 16.16 position stepped along each
-  // row as SDL steps it); visit(i, j, dx, dy, ex, ey, drawn, masked).
+  // row as SDL steps it); visit(i, j, dx, dy, ex, ey, drawn, masked), where the scaled picture's
+  // pixel (dx, dy) is given for the pixels drawn only.
   auto turnGrid = [&](auto&& visit) {
     for (int j = 0; j < gridH; ++j) {
-      const int ty = rows0 + j;
-      long long sdx = 0, sdy = 0;
-      if (quarter < 0) {
-        const double srcX = static_cast<double>(minX) + 0 + 0.5 - centre.x;
-        const double srcY = static_cast<double>(minY) + ty + 0.5 - centre.y;
-        sdx = Truncate((icos * srcX - isin * srcY) + cx - 32768) + static_cast<long long>(cols0) * icos;
-        sdy = Truncate((isin * srcX + icos * srcY) + cy - 32768) + static_cast<long long>(cols0) * isin;
-      }
-      for (int i = 0; i < gridW; ++i, sdx += icos, sdy += isin) {
-        const int tx = cols0 + i;
-        if (quarter >= 0) {
-          const long long dx = start[0] + static_cast<long long>(ty) * (turnedW * incX[0] + incY[0]) +
-                               static_cast<long long>(tx) * incX[0];
-          const long long dy = start[1] + static_cast<long long>(ty) * (turnedW * incX[1] + incY[1]) +
-                               static_cast<long long>(tx) * incX[1];
-          visit(i, j, dx, dy, 0, 0, true, true);
-          continue;
+      const Wide ty = rows0 + j;
+      if (quarter >= 0) {
+        // Every pixel of the turned picture is one of the scaled picture's.
+        const Wide dx0 = start[0] + ty * (turnedW * incX[0] + incY[0]) + cols0 * incX[0];
+        const Wide dy0 = start[1] + ty * (turnedW * incX[1] + incY[1]) + cols0 * incX[1];
+        for (int i = 0; i < gridW; ++i) {
+          visit(i, j, static_cast<long long>(dx0 + i * incX[0]), static_cast<long long>(dy0 + i * incX[1]), 0,
+                0, true, true);
         }
-        long long dx = sdx >> 16, dy = sdy >> 16;
+        continue;
+      }
+      const Wide rowY = minY + ty;
+      Wide sdx = TurnedRowStart(icos, -isin, minX, rowY, centre.x, centre.y, cx) + cols0 * icos;
+      Wide sdy = TurnedRowStart(isin, icos, minX, rowY, centre.x, centre.y, cy) + cols0 * isin;
+      for (int i = 0; i < gridW; ++i, sdx += icos, sdy += isin) {
+        Wide dx = sdx >> 16, dy = sdy >> 16;
         const bool masked = dx >= 0 && dx < w && dy >= 0 && dy < h;
         if (flipX) dx = (w - 1) - dx;
         if (flipY) dy = (h - 1) - dy;
         const bool drawn = smooth ? dx > -1 && dy > -1 && dx < w - 1 && dy < h - 1 : masked;
-        visit(i, j, dx, dy, static_cast<int>(sdx & 0xffff), static_cast<int>(sdy & 0xffff), drawn, masked);
+        if (!drawn) dx = dy = 0;
+        visit(i, j, static_cast<long long>(dx), static_cast<long long>(dy), static_cast<int>(sdx & 0xffff),
+              static_cast<int>(sdy & 0xffff), drawn, masked);
       }
     }
   };
@@ -742,7 +818,7 @@ TSoftwareCopy DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Texture* texture, con
       grid[k] = out;
     });
   }
-  auto gridAt = [&](int c, int r) { return static_cast<size_t>(r - rows0) * gridW + static_cast<size_t>(c - cols0); };
+  auto gridAt = [&](int c, int r) { return static_cast<size_t>(r) * gridW + static_cast<size_t>(c); };
 
   // The blits onto the target.
   SDL_BlendMode last = blend;

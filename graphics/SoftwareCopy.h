@@ -15,9 +15,9 @@ struct SDL_Texture;
 
 enum class TSoftwareCopy {
   kLeftToSdl,   // another renderer, or a copy SDL draws at a cost in step with the target
-  kDrawn,       // drawn here (or nothing of it reaches the target)
-  kNotCovered,  // a costly copy this cannot work out (a picture of another pixel size, a turn
-                // or centre past any screen, or SDL refusing a scratch texture): to be cut instead
+  kDrawn,       // drawn here (or nothing of it reaches the target's clip, whatever its cost to SDL)
+  kNotCovered,  // a costly copy this cannot work out (a picture of another pixel size, or SDL
+                // refusing a scratch texture): to be cut instead
 };
 
 // The copy as SDL_RenderCopyExF takes it (degrees clockwise about centre, flip as SDL's).

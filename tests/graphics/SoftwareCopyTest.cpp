@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "graphics/SoftwareCopy.h"
 #include "graphics/TRenderParams.h"
 #include "graphics/TTexture.h"
 #include "support/GraphicsTest.h"
@@ -37,6 +39,8 @@ struct TCopyCase {
   SDL_Rect clipRect = {0, 0, 0, 0}, viewportRect = {0, 0, 0, 0};
   TestRgba background;
   float degrees = 0.0f;
+  bool radiansGiven = false;
+  float radians = 0.0f;
   bool centreGiven = false;
   float centreX = 0, centreY = 0;
 
@@ -46,6 +50,7 @@ struct TCopyCase {
          << y << " scale " << scale << " flags " << flags << " renderer scale " << rendererScale << " blend "
          << blend << " alpha " << alpha << " colour " << red << "," << green << "," << blue << " clip " << clip
          << " viewport " << viewport << " degrees " << degrees;
+    if (radiansGiven) text << " radians " << radians;
     if (centreGiven) text << " centre " << centreX << "," << centreY;
     return text.str();
   }
@@ -54,7 +59,13 @@ struct TCopyCase {
 // The software target of GraphicsTest is this many pixels square.
 const int kTargetSide = 64;
 
-TCopyCase RandomCase(std::mt19937& random, bool turned) {
+// Angles of a turned case: degrees, or (radians given) the angle in radians as objects hold it.
+struct TAngles {
+  std::vector<float> degrees = {30.0f, -50.0f, 100.0f, 180.0f, 270.0f, 12.5f};
+  std::vector<float> radians;
+};
+
+TCopyCase RandomCase(std::mt19937& random, bool turned, const TAngles& angles = TAngles()) {
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   auto byte = [&]() { return static_cast<uint8_t>(pick(256)); };
@@ -94,8 +105,12 @@ TCopyCase RandomCase(std::mt19937& random, bool turned) {
   c.viewportRect = {pick(16), pick(16), 20 + pick(44), 20 + pick(44)};
   c.background = TestRgba{byte(), byte(), byte(), byte()};
   if (turned) {
-    const float angles[6] = {30.0f, -50.0f, 100.0f, 180.0f, 270.0f, 12.5f};
-    c.degrees = angles[pick(6)];
+    if (angles.radians.empty()) {
+      c.degrees = angles.degrees[static_cast<size_t>(pick(static_cast<int>(angles.degrees.size())))];
+    } else {
+      c.radians = angles.radians[static_cast<size_t>(pick(static_cast<int>(angles.radians.size())))];
+      c.radiansGiven = true;
+    }
     c.centreGiven = pick(2) == 0;
     c.centreX = static_cast<float>(uniform(-1.0, c.w + 1.0));
     c.centreY = static_cast<float>(uniform(-1.0, c.h + 1.0));
@@ -128,12 +143,12 @@ void ResetState(SDL_Renderer* renderer) {
 // the whole picture; gives the cases that differ, and counts those worked out for the target alone.
 class SoftwareCopySweep : public SoftwareCopyTest {
  protected:
-  void Sweep(uint32_t seed, int count, bool turned) {
+  void Sweep(uint32_t seed, int count, bool turned, const TAngles& angles = TAngles()) {
     SDL_Renderer* renderer = mTarget->Get();
     std::mt19937 random(seed);
     int failures = 0, drawnHere = 0;
     for (int index = 0; index < count; ++index) {
-      const TCopyCase c = RandomCase(random, turned);
+      const TCopyCase c = RandomCase(random, turned, angles);
       SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, TestRgba{0, 0, 0, 255});
       for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) PutRgba(picture, x, y, c.pixels[static_cast<size_t>(y * c.w + x)]);
@@ -149,7 +164,7 @@ class SoftwareCopySweep : public SoftwareCopyTest {
       params.mColorR = c.red;
       params.mColorG = c.green;
       params.mColorB = c.blue;
-      params.mAngle = c.degrees / 57.29577951308232f;
+      params.mAngle = c.radiansGiven ? c.radians : c.degrees / 57.29577951308232f;
       if (c.centreGiven) {
         params.mFlags |= kRenderCentreGiven;
         params.mCentreX = c.centreX;
@@ -211,3 +226,252 @@ TEST_F(SoftwareCopySweep, HugeCopiesShowWhatSdlsOneCopyShows) { Sweep(76001, 300
 // The same, turned by several angles (a quarter turn and a half among them) about the picture's
 // corner or a centre given on the target.
 TEST_F(SoftwareCopySweep, HugeTurnedCopiesShowWhatSdlsOneCopyShows) { Sweep(76002, 300, true); }
+
+// The same, turned by angles far around: whole quarter turns exactly (4,718,592 radians, as an
+// effector's "a" key may give them, is exactly 270,355,410 degrees on the way to SDL, 3,003,949
+// quarter turns: SDL turns such a copy by moving whole pixels) and about a million million
+// degrees either way.
+TEST_F(SoftwareCopySweep, HugeCopiesTurnedFarAroundShowWhatSdlsOneCopyShows) {
+  TAngles angles;
+  angles.radians = {4718592.0f, 9437184.0f, 14155776.0f, -4718592.0f, 1.7453292e10f, -1.7453292e10f};
+  Sweep(76003, 60, true, angles);
+}
+
+// A picture far larger than the target begins on the pixel its edge rounds to, as every scaled
+// copy does, so that drawings sharing an edge meet: its first column is the rounded left edge
+// (in the target's pixels, under the renderer's scale) and its first row the rounded top edge,
+// flipped or not. SDL's own copy would truncate the edge, one column or row short.
+TEST_F(SoftwareCopyTest, HugeCopiesBeginOnThePixelTheirEdgeRoundsTo) {
+  SDL_Renderer* renderer = mTarget->Get();
+  WriteSolidImage("red.png", 1, 1, TestRgba{255, 0, 0, 255});
+  TTexture t("red");
+  ASSERT_TRUE(t.GetSdlTexture());
+  struct Row {
+    float x, y, rendererScale;
+    uint32_t flags;
+  };
+  const Row rows[] = {
+      {20.6f, 30.7f, 1.0f, 0},
+      {20.6f, 30.7f, 1.0f, kRenderFlipHorizontal},
+      {20.6f, 30.7f, 1.0f, kRenderFlipVertical},
+      {20.6f, 30.7f, 1.0f, kRenderFlipHorizontal | kRenderFlipVertical},
+      {10.2f, 12.3f, 1.0f, kRenderFlipHorizontal},
+      {21.0f, 14.0f, 0.75f, 0},
+      {20.4f, 20.4f, 1.406f, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.x << "," << row.y << " renderer scale " << row.rendererScale
+                                    << " flags " << row.flags);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    mTarget->Clear(0, 0, 255, 255);
+    SDL_RenderSetScale(renderer, row.rendererScale, row.rendererScale);
+    ResetLastCopy();
+    // 40,000 pixels a side: far past what SDL would scale for the 64 x 64 target.
+    t.Draw(TRenderParams(row.x, row.y, 1.0f, 40000.0f, row.flags));
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    EXPECT_GT(GetLastCopy().largest, 0.0);
+    EXPECT_LE(GetLastCopy().largest, kWidth * kHeight);
+    const int left = static_cast<int>(std::round(row.x * static_cast<double>(row.rendererScale)));
+    const int top = static_cast<int>(std::round(row.y * static_cast<double>(row.rendererScale)));
+    const TestRgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    for (int y : {top, kHeight - 1}) {
+      EXPECT_EQ(Pixel(left - 1, y), blue) << "left of the edge, row " << y;
+      EXPECT_EQ(Pixel(left, y), red) << "first column, row " << y;
+    }
+    for (int x : {left, kWidth - 1}) {
+      EXPECT_EQ(Pixel(x, top - 1), blue) << "above the edge, column " << x;
+      EXPECT_EQ(Pixel(x, top), red) << "first row, column " << x;
+    }
+  }
+}
+
+// Copies SDL draws itself at a cost in step with the target (here 100 x 100 pixels) that reach no
+// pixel of the clip are handed to nobody: SDL would scale one that crosses the target's edge, and
+// turn a turned one, whole into scratch pictures before cutting them to nothing. Those that reach
+// a pixel are SDL's own copy. Plain or turned, under the renderer's scales, a viewport or a clip.
+TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
+  SDL_Renderer* renderer = mTarget->Get();
+  SDL_Surface* picture = MakeRgbaSurface(2, 2, TestRgba{200, 30, 30, 255});
+  PutRgba(picture, 1, 0, TestRgba{30, 200, 30, 255});
+  PutRgba(picture, 0, 1, TestRgba{30, 30, 200, 255});
+  WriteImage("quad.png", picture);
+  SDL_FreeSurface(picture);
+  TTexture t("quad");
+  ASSERT_TRUE(t.GetSdlTexture());
+  struct Row {
+    const char* what;
+    float x, y, degrees, rendererScale;
+    bool clip, viewport;
+    SDL_Rect rect;
+    bool reaches;
+  };
+  const Row rows[] = {
+      {"plain, over the edge, left of the clip", -60, 0, 0, 1, true, false, {45, 0, 19, 64}, false},
+      {"plain, over the edge, a column in the clip", -54, 0, 0, 1, true, false, {45, 0, 19, 64}, true},
+      {"turned, right of the target", 200, 10, 30, 1, false, false, {0, 0, 0, 0}, false},
+      {"turned, above and left of the target", -200, -200, 30, 1, false, false, {0, 0, 0, 0}, false},
+      {"turned, below the clip", 40, 30, 30, 1, true, false, {0, 0, 10, 10}, false},
+      {"turned, its corner in the clip", 40, 30, 30, 1, true, false, {0, 0, 64, 34}, true},
+      {"turned, right of the target under 0.75", 160, 10, 30, 0.75f, false, false, {0, 0, 0, 0}, false},
+      {"turned, below the target under 1.406", 10, 60, 30, 1.406f, false, false, {0, 0, 0, 0}, false},
+      {"turned, right of the viewport", 90, 10, 30, 1, false, true, {0, 0, 32, 64}, false},
+      {"turned, in the viewport", 10, 10, 30, 1, false, true, {0, 0, 32, 64}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto setState = [&]() {
+      SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+      SDL_RenderSetViewport(renderer, row.viewport ? &row.rect : nullptr);
+      SDL_RenderSetClipRect(renderer, row.clip ? &row.rect : nullptr);
+      SDL_RenderSetScale(renderer, row.rendererScale, row.rendererScale);
+    };
+    TRenderParams params(row.x, row.y, 1.0f, 50.0f, 0);
+    params.mAngle = row.degrees / 57.29577951308232f;
+    ResetState(renderer);
+    mTarget->Clear(20, 20, 20, 255);
+    setState();
+    ResetLastCopy();
+    t.Draw(params);
+    const TCopyRecord copy = GetLastCopy();
+    ResetState(renderer);
+    const std::vector<TestRgba> drawn = Screen();
+
+    // SDL's own copy of the whole picture.
+    mTarget->Clear(20, 20, 20, 255);
+    setState();
+    t.ApplyRenderState(params);
+    const SDL_Rect source = {0, 0, 2, 2};
+    const SDL_FRect destination = {row.x, row.y, 100.0f, 100.0f};
+    const SDL_FPoint corner = {0.0f, 0.0f};
+    SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination,
+                      static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f), &corner,
+                      SDL_FLIP_NONE);
+    ResetState(renderer);
+    EXPECT_TRUE(Screen() == drawn);
+    EXPECT_EQ(copy.copies, row.reaches ? 1 : 0);
+    // Those that reach the clip show some of it.
+    if (row.reaches) {
+      EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), TestRgba{20, 20, 20, 255}));
+    }
+  }
+}
+
+// DrawSoftwareCopy with any numbers SDL_RenderCopyExF can be given: each copy ends with no more
+// worked out than the target's pixels. Where SDL can draw the copy itself (a 600 x 300 picture
+// here, turned by a million million degrees, by whole quarter turns, by angles whose quarters
+// leave the int range SDL tests them in, or about a centre of 1e-40), the target shows SDL's own
+// copy pixel for pixel; where it cannot (a size past the float range, a place or centre that is
+// not a number), a picture so large that SDL's scaler steps through its first pixel alone shows
+// that pixel inside its turned edges and the target's own pixels outside them (those within 2 of
+// an edge left unjudged), and one that is nowhere leaves the target as it was.
+TEST_F(SoftwareCopyTest, AnyNumbersOfACopyShowSdlsPixelsInStepWithTheTarget) {
+  SDL_Renderer* renderer = mTarget->Get();
+  SDL_Surface* pair = MakeRgbaSurface(2, 1, TestRgba{255, 0, 0, 255});
+  PutRgba(pair, 1, 0, TestRgba{0, 255, 0, 255});
+  WriteImage("pair.png", pair);
+  SDL_FreeSurface(pair);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  TTexture t("pair");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  ASSERT_TRUE(t.GetSdlTexture());
+  SDL_SetTextureBlendMode(t.GetSdlTexture(), SDL_BLENDMODE_BLEND);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  enum Kind { kSdlsOwnCopy, kFirstPixelInside, kNothing };
+  struct Row {
+    const char* what;
+    double x, y, w, h, degrees, centreX, centreY;
+    int flip;
+    Kind kind;
+  };
+  const double twoTo31 = 2147483648.0;
+  const Row rows[] = {
+      {"turned 1e12", 32, 32, 600, 300, 1e12, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned -1e12", 32, 32, 600, 300, -1e12, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 90", 60, -100, 600, 300, 90, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 180", 300, 40, 600, 300, 180, 0, 0, SDL_FLIP_VERTICAL, kSdlsOwnCopy},
+      {"turned 270", 40, 300, 600, 300, 270, 0, 0, SDL_FLIP_HORIZONTAL, kSdlsOwnCopy},
+      {"turned -90 about its middle", -268, -118, 600, 300, -90, 300, 150, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 450", 60, -100, 600, 300, 450, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"flipped, unturned", -280, -100, 600, 300, 0, 0, 0, SDL_FLIP_HORIZONTAL, kSdlsOwnCopy},
+      {"turned 90 x (2^31 - 1), a whole int of quarters", 32, 32, 600, 300, 90 * (twoTo31 - 1), 0, 0,
+       SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 90 x 2^31, past the int range", 32, 32, 600, 300, 90 * twoTo31, 0, 0, SDL_FLIP_NONE,
+       kSdlsOwnCopy},
+      {"turned -90 x 2^31, the least int of quarters", 32, 32, 600, 300, -90 * twoTo31, 0, 0,
+       SDL_FLIP_VERTICAL, kSdlsOwnCopy},
+      {"turned 360 x 2^31, past the int range of turns", -280, -100, 600, 300, 360 * twoTo31, 0, 0,
+       SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned -360 x 2^31, the least int of turns", -280, -100, 600, 300, -360 * twoTo31, 0, 0,
+       SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 1e-40", -280, -100, 600, 300, 1e-40, 0, 0, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 30 about (1e-40, 1e-40)", 32, 32, 600, 300, 30, 1e-40, 1e-40, SDL_FLIP_NONE, kSdlsOwnCopy},
+      {"turned 30, infinitely large", 32, 32, inf, inf, 30, 0, 0, SDL_FLIP_NONE, kFirstPixelInside},
+      {"turned 100 about its middle, 3e18 x 3e18 from (-1.5e18, -1.5e18)", -1.5e18, -1.5e18, 3e18, 3e18, 100,
+       1.5e18, 1.5e18, SDL_FLIP_NONE, kFirstPixelInside},
+      {"turned 90, 1e30 x 1e30", 32, 32, 1e30, 1e30, 90, 0, 0, SDL_FLIP_HORIZONTAL, kFirstPixelInside},
+      {"turned 30, 1e9 x 1e9 at 1e18", 1e18, 32, 1e9, 1e9, 30, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"unturned, 1e9 x 1e9 not at a number", nan, 0, 1e9, 1e9, 0, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 30, 1e9 x 1e9 not at a number", 0, nan, 1e9, 1e9, 30, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 30, 1e9 wide and not a number high", 0, 0, 1e9, nan, 30, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 30 about no number", 0, 0, 1e9, 1e9, 30, nan, 0, SDL_FLIP_NONE, kNothing},
+      {"turned 90 about no number", 0, 0, 1e9, 1e9, 90, 0, nan, SDL_FLIP_NONE, kNothing},
+      {"turned by no number", 0, 0, 1e9, 1e9, nan, 0, 0, SDL_FLIP_NONE, kNothing},
+      {"turned infinitely", 0, 0, 1e9, 1e9, inf, 0, 0, SDL_FLIP_NONE, kNothing},
+  };
+  const TestRgba background{0, 0, 255, 255}, red{255, 0, 0, 255};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const SDL_Rect source = {0, 0, 2, 1};
+    const SDL_FRect destination = {static_cast<float>(row.x), static_cast<float>(row.y),
+                                   static_cast<float>(row.w), static_cast<float>(row.h)};
+    const SDL_FPoint centre = {static_cast<float>(row.centreX), static_cast<float>(row.centreY)};
+    mTarget->Clear(background.r, background.g, background.b, background.a);
+    double drawnPixels = -1;
+    const TSoftwareCopy result = DrawSoftwareCopy(renderer, t.GetSdlTexture(), source, destination,
+                                                  row.degrees, centre, row.flip, &drawnPixels);
+    EXPECT_NE(result, TSoftwareCopy::kNotCovered);
+    EXPECT_LE(drawnPixels, kWidth * kHeight);
+    if (result == TSoftwareCopy::kLeftToSdl)
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, row.degrees, &centre,
+                        static_cast<SDL_RendererFlip>(row.flip));
+    const std::vector<TestRgba> drawn = Screen();
+    if (row.kind == kSdlsOwnCopy) {
+      mTarget->Clear(background.r, background.g, background.b, background.a);
+      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, row.degrees, &centre,
+                        static_cast<SDL_RendererFlip>(row.flip));
+      const std::vector<TestRgba> expected = Screen();
+      EXPECT_TRUE(drawn == expected);
+      EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), background));
+      continue;
+    }
+    // Turned clockwise on the screen about the point centre from the corner.
+    const double radians = row.degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const double pivotX = static_cast<double>(destination.x) + centre.x;
+    const double pivotY = static_cast<double>(destination.y) + centre.y;
+    int judged = 0, wrong = 0;
+    for (int py = 0; py < kHeight; ++py)
+      for (int px = 0; px < kWidth; ++px) {
+        TestRgba expected = background;
+        if (row.kind == kFirstPixelInside) {
+          const double dx = px + 0.5 - pivotX, dy = py + 0.5 - pivotY;
+          // (A flip keeps the picture where it is.)
+          const double along = dx * c + dy * s + centre.x, across = -dx * s + dy * c + centre.y;
+          const double m = 2.0;
+          const bool inside =
+              along > m && along < destination.w - m && across > m && across < destination.h - m;
+          const bool outside =
+              along < -m || along > destination.w + m || across < -m || across > destination.h + m;
+          if (!inside && !outside) continue;
+          if (inside) expected = red;
+        }
+        ++judged;
+        if (!(Pixel(px, py) == expected)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "of " << judged;
+    EXPECT_GT(judged, kWidth * kHeight / 2);
+    if (row.kind == kFirstPixelInside) {
+      EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), background));
+    }
+  }
+}

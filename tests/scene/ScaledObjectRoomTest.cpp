@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,15 @@ namespace {
 class ScaledObjectRoomTest : public RoomTest {
  protected:
   std::string Log() { return ReadText(UserFolder() + "/log.txt"); }
+  // "textures/pair.png": a red pixel and a green one beside it.
+  void WritePair() {
+    const std::string path = (mWork / "assets" / "textures" / "pair.png").string();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* pair = MakeRgbaSurface(2, 1, TestRgba{255, 0, 0, 255});
+    PutRgba(pair, 1, 0, TestRgba{0, 255, 0, 255});
+    ASSERT_TRUE(SaveSurfacePng(pair, path));
+    SDL_FreeSurface(pair);
+  }
 };
 
 long PeakKilobytes() {
@@ -241,5 +252,222 @@ TEST_F(ScaledObjectRoomTest, TurnedPixelsWiderThanTheRoomDrawInStepWithTheScreen
           },
           size_t{100} << 20));
     }
+  }
+}
+
+// Numbers from a description's "scale" and "angle" (and places and centres of turning) and from
+// an effector's "s", "a" and "x" keys, from the ordinary to the absurd: each room ends normally in
+// 100 MB and a minute at most (half a second of the room's own time is a few hundredths here), and
+// shows the picture as it lies. Scaled by a billion or more, the two-pixel picture is all red
+// (SDL's scaler steps 0/65536 of a pixel a pixel): inside the turned picture red, around it the
+// room's black (pixels within 3 of an edge left unjudged); a copy SDL draws itself is SDL's own
+// copy; pictures nowhere near the screen leave it black, and those that reach no pixel are handed
+// to nobody.
+TEST_F(ScaledObjectRoomTest, HugeNumbersOfDescriptionsAndEffectorsDrawInStepWithTheScreen) {
+  WritePair();
+  const double inf = std::numeric_limits<double>::infinity();
+  // The angle an object holds, in radians, from a description's degrees or an effector's radians.
+  auto described = [](float degrees) { return static_cast<double>(degrees * 0.017453292f); };
+  auto keyed = [](float radians) { return static_cast<double>(radians); };
+  enum Kind { kTurnedPicture, kSdlsOwnCopy, kNothing };
+  struct Row {
+    const char* what;
+    std::string objects;  // and effectors
+    Kind kind;
+    double x, y, scale, radians;
+    double cu, cv;  // the picture's point (in its pixels) placed at (x, y)
+    bool leftOut;   // no copy is handed on
+  };
+  auto object = [](const std::string& attributes) {
+    return "<Objects><object id=\"o\" name=\"pair\" " + attributes + "/></Objects>";
+  };
+  auto effected = [](const std::string& attributes, const std::string& keys) {
+    return "<Objects><object id=\"o\" name=\"pair\" " + attributes +
+           " effector=\"e\"/></Objects><effector name=\"e\">" + keys + "</effector>";
+  };
+  std::string farAway;
+  for (int i = 0; i < 20; ++i)
+    farAway += "<object id=\"o" + std::to_string(i) + "\" name=\"pair\" x=\"" +
+               std::to_string(5000 + 13 * i) + "\" y=\"300\" scale=\"1e-40\" angle=\"40\"/>";
+  const std::vector<Row> rows = {
+      {"1e9, turned 180", object(R"(x="683" y="384" scale="1e9" angle="180")"), kTurnedPicture, 683, 384, 1e9,
+       described(180), 0, 0, false},
+      {"1e9, turned 90", object(R"(x="683" y="384" scale="1e9" angle="90")"), kTurnedPicture, 683, 384, 1e9,
+       described(90), 0, 0, false},
+      {"5e9, turned 30", object(R"(x="683" y="384" scale="5e9" angle="30")"), kTurnedPicture, 683, 384, 5e9,
+       described(30), 0, 0, false},
+      {"keys s 1e9, a 3.14159265",
+       effected(R"(x="683" y="384")",
+                R"(<key id="s" time="0" value="1e9"/><key id="a" time="0" value="3.14159265"/>)"),
+       kTurnedPicture, 683, 384, 1e9, keyed(3.14159265f), 0, 0, false},
+      {"1e9, turned 1e12", object(R"(x="683" y="384" scale="1e9" angle="1e12")"), kTurnedPicture, 683, 384,
+       1e9, described(1e12f), 0, 0, false},
+      {"1e9, turned -1e12", object(R"(x="683" y="384" scale="1e9" angle="-1e12")"), kTurnedPicture, 683, 384,
+       1e9, described(-1e12f), 0, 0, false},
+      {"keys s 1e9, a 4718592 (exactly 3,003,949 quarter turns)",
+       effected(R"(x="683" y="384")",
+                R"(<key id="s" time="0" value="1e9"/><key id="a" time="0" value="4718592"/>)"),
+       kTurnedPicture, 683, 384, 1e9, keyed(4718592.0f), 0, 0, false},
+      {"inf, turned 30", object(R"(x="683" y="384" scale="inf" angle="30")"), kTurnedPicture, 683, 384, inf,
+       described(30), 0, 0, false},
+      {"-1e30, turned 30", object(R"(x="683" y="384" scale="-1e30" angle="30")"), kTurnedPicture, 683, 384,
+       inf, described(30), 0, 0, false},
+      {"2147483647, turned 30", object(R"(x="683" y="384" scale="2147483647" angle="30")"), kTurnedPicture,
+       683, 384, 2147483647.0, described(30), 0, 0, false},
+      {"1e18 from -1e17, turned 30", object(R"(x="-1e17" y="-1e17" scale="1e18" angle="30")"), kTurnedPicture,
+       -1e17, -1e17, 1e18, described(30), 0, 0, false},
+      {"1e18 from -1e18", object(R"(x="-1e18" y="0" scale="1e18")"), kTurnedPicture, -1e18, 0, 1e18, 0, 0, 0,
+       false},
+      {"2^30 turned 30 about its point (1, 1)",
+       object(R"(x="768" y="384" tcx="1" tcy="1" scale="1073741824" angle="30")"), kTurnedPicture, 768, 384,
+       1073741824.0, described(30), 1, 1, false},
+      {"1e9 at 1e18", object(R"(x="1e18" y="384" scale="1e9" angle="30")"), kNothing, 0, 0, 0, 0, 0, 0, true},
+      {"3 turned about its point (2147483647, 0)",
+       object(R"(x="683" y="384" tcx="2147483647" tcy="0" scale="3" angle="30")"), kNothing, 0, 0, 0, 0, 0, 0,
+       true},
+      {"keys s 1e9, a 0.5, x 1e30",
+       effected(
+           R"(x="683" y="384")",
+           R"(<key id="s" time="0" value="1e9"/><key id="a" time="0" value="0.5"/><key id="x" time="0" value="1e30"/>)"),
+       kNothing, 0, 0, 0, 0, 0, 0, false},
+      {"1e-45, turned 30",
+       object(R"(x="683" y="384" scale="0.000000000000000000000000000000000000000000001" angle="30")"),
+       kNothing, 0, 0, 0, 0, 0, 0, false},
+      {"twenty of 1e-40 (1 less 40: 1,560 pixels a side), turned 40, right of the screen",
+       "<Objects>" + farAway + "</Objects>", kNothing, 0, 0, 0, 0, 0, 0, true},
+      {"300, turned 1e12", object(R"(x="683" y="384" scale="300" angle="1e12")"), kSdlsOwnCopy, 683, 384, 300,
+       described(1e12f), 0, 0, false},
+      {"300, turned -1e12", object(R"(x="683" y="384" scale="300" angle="-1e12")"), kSdlsOwnCopy, 683, 384,
+       300, described(-1e12f), 0, 0, false},
+      {"keys s 300, a 4718592",
+       effected(R"(x="683" y="384")",
+                R"(<key id="s" time="0" value="300"/><key id="a" time="0" value="4718592"/>)"),
+       kSdlsOwnCopy, 683, 384, 300, keyed(4718592.0f), 0, 0, false},
+      {"300, turned 811066240 (exactly 9,011,847 quarter turns)",
+       object(R"(x="683" y="384" scale="300" angle="811066240")"), kSdlsOwnCopy, 683, 384, 300,
+       described(811066240.0f), 0, 0, false},
+  };
+  const TestRgba red{255, 0, 0, 255}, black{0, 0, 0, 255};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto check = [&]() {
+      ResetLastCopy();
+      if (Load("<room><Common name=\"hall\"/>" + row.objects + "</room>") != TRoomRunner::kOk ||
+          Run("wait 0.02") != TRoomRunner::kOk) {
+        std::fprintf(stderr, "the room did not run\n");
+        return false;
+      }
+      const long long handedOn = GetLastCopy().copies;
+      const double degrees = row.radians * static_cast<double>(57.29577951308232f);
+      const double c = std::cos(degrees * 3.14159265358979323846 / 180.0);
+      const double s = std::sin(degrees * 3.14159265358979323846 / 180.0);
+      // The picture's extent along its width and height from (x, y), in the screen's pixels.
+      auto from = [&](double at) { return at == 0 ? 0.0 : -at * row.scale; };
+      const double alongLo = from(row.cu), alongHi = (2 - row.cu) * row.scale;
+      const double acrossLo = from(row.cv), acrossHi = (1 - row.cv) * row.scale;
+      int judged = 0, wrong = 0;
+      std::vector<uint8_t> drawn;
+      if (row.kind == kSdlsOwnCopy) {
+        drawn = FrameBytes();
+        RefPtr<TTexture> texture = GetTexture("textures/pair");
+        if (!texture) {
+          std::fprintf(stderr, "no texture\n");
+          return false;
+        }
+        SDL_Renderer* renderer = GetSdlRenderer();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect source = {0, 0, 2, 1};
+        const SDL_FRect destination = {static_cast<float>(row.x), static_cast<float>(row.y),
+                                       static_cast<float>(2 * row.scale), static_cast<float>(row.scale)};
+        const SDL_FPoint corner = {0.0f, 0.0f};
+        SDL_RenderCopyExF(renderer, texture->GetSdlTexture(), &source, &destination, degrees, &corner,
+                          SDL_FLIP_NONE);
+        SDL_RenderFlush(renderer);
+        if (!(FrameBytes() == drawn)) {
+          std::fprintf(stderr, "not SDL's own copy\n");
+          return false;
+        }
+        return true;
+      }
+      for (int py = 0; py < 768; py += 17)
+        for (int px = 0; px < 1366; px += 19) {
+          TestRgba expected = black;
+          if (row.kind == kTurnedPicture) {
+            const double dx = px + 0.5 - row.x, dy = py + 0.5 - row.y;
+            const double along = dx * c + dy * s, across = -dx * s + dy * c;
+            const double m = 3.0;
+            const bool inside =
+                along > alongLo + m && along < alongHi - m && across > acrossLo + m && across < acrossHi - m;
+            const bool outside =
+                along < alongLo - m || along > alongHi + m || across < acrossLo - m || across > acrossHi + m;
+            if (!inside && !outside) continue;
+            if (inside) expected = red;
+          }
+          ++judged;
+          const TestRgba seen = Pixel(px, py);
+          if (!(seen == expected) && ++wrong <= 5)
+            std::fprintf(stderr, "at %d,%d: %d,%d,%d,%d where %d,%d,%d,%d\n", px, py, seen.r, seen.g, seen.b,
+                         seen.a, expected.r, expected.g, expected.b, expected.a);
+        }
+      if (row.leftOut && handedOn != 0) {
+        std::fprintf(stderr, "%lld copies handed on\n", handedOn);
+        return false;
+      }
+      return judged > 1000 && wrong == 0;
+    };
+    // Nothing may leave the child but its answer (a failure thrown out of it would end the test's
+    // fixture, and its folders, in the child).
+    auto play = [&]() {
+      try {
+        return check();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+      }
+    };
+    EXPECT_TRUE(memorylimit::RunInChild(play, size_t{100} << 20, 60));
+  }
+}
+
+// Lines longer than SDL's scalers reach (65,535 pixels; SDL refuses to scale a copy past that, and
+// would draw nothing) show what SDL's steps give, plain and turned by whole quarter turns through a
+// description's angle or an effector's "a" key: a 70,000 x 2 line of the two-pixel picture is
+// stepped 1/65536 of a pixel a pixel (2 pixels over 70,000 in 16.16 fixed point), so its second,
+// green pixel begins 65,536 pixels along it; placed here at the screen's middle.
+TEST_F(ScaledObjectRoomTest, LinesLongerThanSdlScalesShowTheirStepsAtOnce) {
+  WritePair();
+  struct Row {
+    const char* what;
+    std::string objects;
+    // Red ends and green begins between these pixels; the pixels beyond the line's sides are black.
+    int redX, redY, greenX, greenY, outsideX1, outsideY1, outsideX2, outsideY2;
+  };
+  const std::vector<Row> rows = {
+      {"70,000 x 2",
+       R"(<Objects><object id="o" name="pair" x="-64853" y="384" scalex="35000" scaley="2"/></Objects>)", 682,
+       385, 683, 384, 683, 383, 683, 386},
+      {"2 x 70,000",
+       R"(<Objects><object id="o" name="pair" x="683" y="-1000" scalex="1" scaley="70000"/></Objects>)", 683,
+       384, 684, 384, 682, 384, 685, 384},
+      {"70,000 x 2, key a 4718592 (exactly 3,003,949 quarter turns: 90 degrees)",
+       R"(<Objects><object id="o" name="pair" x="683" y="-65152" scalex="35000" scaley="2" effector="e"/></Objects>)"
+       R"(<effector name="e"><key id="a" time="0" value="4718592"/></effector>)",
+       682, 383, 681, 384, 680, 384, 683, 384},
+      {"70,000 x 2, turned 811066240 (exactly 9,011,847 quarter turns: 270 degrees)",
+       R"(<Objects><object id="o" name="pair" x="683" y="65921" scalex="35000" scaley="2" angle="811066240"/></Objects>)",
+       683, 385, 684, 384, 682, 384, 685, 384},
+  };
+  const TestRgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    ASSERT_EQ(Load("<room><Common name=\"hall\"/>" + row.objects + "</room>"), TRoomRunner::kOk);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+    ASSERT_EQ(Run("wait 0.02"), TRoomRunner::kOk) << mError;
+    EXPECT_EQ(Pixel(row.redX, row.redY), red);
+    EXPECT_EQ(Pixel(row.greenX, row.greenY), green);
+    EXPECT_EQ(Pixel(row.outsideX1, row.outsideY1), black);
+    EXPECT_EQ(Pixel(row.outsideX2, row.outsideY2), black);
   }
 }

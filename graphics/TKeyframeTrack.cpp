@@ -13,7 +13,7 @@ int SegmentCount(const TKeyframeTrack& track) {
 }
 
 // A count of 0 or below reads no entries; a count past the bytes left is damage.
-bool ReadFloats(TBaseBuffer& buffer, std::vector<float>& out) {
+bool ReadFloats(TBaseBuffer& buffer, TKeyList& out) {
   out.clear();
   const int32_t count = buffer.ReadInt32();
   if (buffer.ReadPastEnd()) return false;
@@ -24,12 +24,40 @@ bool ReadFloats(TBaseBuffer& buffer, std::vector<float>& out) {
   return true;
 }
 
-void WriteFloats(TBaseBuffer& buffer, const std::vector<float>& values) {
+void WriteFloats(TBaseBuffer& buffer, const TKeyList& values) {
   buffer.WriteInt32(static_cast<int32_t>(values.size()));
   for (float v : values) buffer.WriteFloat(v);
 }
 
+const std::vector<float>& NoKeys() {
+  static const std::vector<float> none;
+  return none;
+}
+
 }  // namespace
+
+TKeyList::TKeyList(std::initializer_list<float> values) {
+  if (values.size() > 0) mList = std::make_shared<std::vector<float>>(values);
+}
+
+const std::vector<float>& TKeyList::Get() const { return mList ? *mList : NoKeys(); }
+
+std::vector<float>& TKeyList::Own() {
+  if (!mList) {
+    mList = std::make_shared<std::vector<float>>();
+  } else if (mList.use_count() > 1) {
+    mList = std::make_shared<std::vector<float>>(*mList);
+  }
+  return *mList;
+}
+
+void TKeyList::ShareIfEqual(const TKeyList& other) {
+  if (other.mList && !SharesWith(other) && *this == other) mList = other.mList;
+}
+
+bool operator==(const TKeyList& a, const TKeyList& b) { return a.SharesWith(b) || a.Get() == b.Get(); }
+bool operator==(const TKeyList& a, const std::vector<float>& b) { return a.Get() == b; }
+bool operator==(const std::vector<float>& a, const TKeyList& b) { return a == b.Get(); }
 
 void TKeyframeTrack::Reset() {
   mValues.clear();
@@ -97,6 +125,9 @@ bool TKeyframeTrack::Load(TBaseBuffer& buffer) {
   // the pass ends); a stopped one keeps whatever index it holds. A running index must step to a
   // segment no lower than the first, and without passing the int32 range.
   if (a.mRunning && (read.mIndex < -1 || read.mIndex == INT32_MAX)) return false;
+  // Copies of one effector load the keys they were saved with: the same keys, shared again.
+  read.mValues.ShareIfEqual(mValues);
+  read.mTimes.ShareIfEqual(mTimes);
   *this = read;
   return true;
 }

@@ -2,6 +2,7 @@
 // sees (pixels) and where the objects stand after some seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -437,5 +438,108 @@ TEST_F(TEffectorRoomTest, RandomEffectorsOfADescriptionMakeEveryChangeUpToOneKey
         },
         size_t{100} << 20, 60);
     EXPECT_TRUE(ok);
+  }
+}
+
+// Every object that names an effector runs a copy of its own, and the copies share the keys that
+// none of them changes: 2,000 objects naming one effector of 2,000 keys hold those keys once (a
+// copy of its own each would take 32 MB), and each object moves as the keys say. A change to one
+// copy reaches no other: the copies of a random effector each draw a sequence of their own, and
+// each throws every key away (those it shares too) when its own sequence ends, at its own time.
+TEST_F(TEffectorRoomTest, CopiesOfAnEffectorShareTheKeysNoneOfThemChanges) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  const int kObjects = 2000, kKeys = 2000, kDrifting = 20;
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < kObjects; ++i)
+    room += "<object id=\"w" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"" + std::to_string(i % 700) +
+            "\" effector=\"walk\"/>";
+  for (int i = 0; i < kDrifting; ++i)
+    room += "<object id=\"d" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"400\" effector=\"drift\"/>";
+  // "walk" zigzags between 0 and 300 once a second; "drift" walks the same way and floats on y,
+  // three moves of 0.1 to 0.4 s each.
+  std::string keys;
+  for (int k = 0; k < kKeys; ++k)
+    keys += "<key id=\"x\" time=\"" + std::to_string(k) + "\" value=\"" + (k % 2 ? "300" : "0") + "\"/>";
+  room += "</Objects><effector name=\"walk\" loop=\"1\">" + keys +
+          "</effector><effector type=\"random\" name=\"drift\" tracks=\"y\" minmax=\"0,300\" changes=\"3\" "
+          "dt=\"0.1\" dtd=\"0.3\" loop=\"1\">" +
+          keys + "</effector></room>";
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        if (Load(room) != 0 || Run("wait 0.5") != 0) return false;
+        bool good = true;
+        auto check = [&good](bool holds, const std::string& why) {
+          if (!holds) std::fprintf(stderr, "%s\n", why.c_str());
+          good = good && holds;
+        };
+        // x shows the value of one step before: 300 x 29/60.
+        for (int i = 0; i < kObjects; ++i) {
+          TObject* walker = Object("w" + std::to_string(i));
+          check(walker && std::fabs(walker->mX - 145.0f) < 0.01f, "w" + std::to_string(i) + " stands elsewhere");
+        }
+        std::vector<std::vector<float>> drawn;
+        int walking = 0, redrawn = 0;
+        for (int i = 0; i < kDrifting; ++i) {
+          const std::string id = "d" + std::to_string(i);
+          TObject* drifter = Object(id);
+          const TEffector* copy = drifter ? drifter->GetEffector() : nullptr;
+          if (!copy) return false;
+          const size_t xKeys = copy->mTracks[kEffTrackX].mTrack.mValues.size();
+          if (xKeys == static_cast<size_t>(kKeys)) {
+            ++walking;
+            check(std::fabs(drifter->mX - 145.0f) < 0.01f, id + " left the walk");
+          } else {
+            ++redrawn;
+            check(xKeys == 0, id + " holds " + std::to_string(xKeys) + " keys on x");
+          }
+          drawn.push_back(copy->mTracks[kEffTrackY].mTrack.mValues);
+          check(drawn.back().size() == 7u, id + " holds " + std::to_string(drawn.back().size()) + " keys on y");
+        }
+        check(walking > 0 && redrawn > 0, "walking " + std::to_string(walking) + ", redrawn " + std::to_string(redrawn));
+        std::sort(drawn.begin(), drawn.end());
+        check(std::unique(drawn.begin(), drawn.end()) == drawn.end(), "two copies drew the same sequence");
+        return good;
+      },
+      size_t{24} << 20, 60);
+  EXPECT_TRUE(ok);
+}
+
+// The key budget of a description's random effectors counts the bytes of the room file and of
+// every animation file it lists: a sequence that fits only with the animation files' bytes
+// makes every change; one past them, or one whose animation file is missing, is cut.
+TEST_F(TEffectorRoomTest, RandomKeyBudgetCountsTheAnimationFilesBytes) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  // Each animation file holds a 60,000-byte text and nothing else.
+  const std::string pad(60000, 'p');
+  WriteText("assets/anim/pad1.xml", "<anim pad=\"" + pad + "\"/>");
+  WriteText("assets/anim/pad2.xml", "<anim pad=\"" + pad + "\"/>");
+  struct Row {
+    const char* animfiles;
+    int changes;  // 2 x changes + 1 keys asked
+    bool whole;   // every change made; else cut to the budget
+  } rows[] = {
+      {"anim/pad1.xml", 520000, true},   // within a million keys, the room's and the file's bytes
+      {"anim/pad1.xml", 540000, false},  // past them
+      {"anim/pad1.xml,anim/missing.xml", 540000, false},
+      {"anim/pad1.xml,anim/pad2.xml", 540000, true},  // both files count
+      {"anim/pad1.xml,anim/pad2.xml", 570000, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.animfiles) + " " + std::to_string(row.changes));
+    const std::string room = std::string(R"(<room><Common name="hall" StopPrevMusic="0" animfiles=")") +
+                             row.animfiles + R"("/><Objects><object id="box" name="box" x="100" y="100" )" +
+                             R"(effector="rock"/></Objects><effector type="random" name="rock" tracks="a" )" +
+                             R"(minmax="-1,1" dt="0.001" changes=")" + std::to_string(row.changes) + R"("/></room>)";
+    ASSERT_EQ(Load(room), 0);
+    const TEffector* rock = Object("box")->GetEffector();
+    ASSERT_NE(rock, nullptr);
+    const size_t asked = 2 * static_cast<size_t>(row.changes) + 1;
+    const size_t keys = rock->mTracks[kEffTrackAngle].mTrack.mValues.size();
+    if (row.whole) {
+      EXPECT_EQ(keys, asked);
+    } else {
+      EXPECT_LT(keys, asked);
+      EXPECT_GT(keys, size_t{1000000});
+    }
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
 #include "support/MemoryLimit.h"
 #include "graphics/TTrajectory.h"
 #include "scene/TEffector.h"
@@ -542,4 +543,98 @@ TEST_F(TEffectorRoomTest, RandomKeyBudgetCountsTheAnimationFilesBytes) {
       EXPECT_GT(keys, size_t{1000000});
     }
   }
+}
+
+// A saved state is as large as the room makes it: every object's copy of an effector writes
+// its keys, so 4,000 objects naming one effector of 4,000 keys save 129 MB. room_play loads any
+// state the engine's buffer holds, past the 64 MB it once stopped at: here a room's state with
+// 64 MB of bytes after it (which no reader reads), each copy given back its own keys and time.
+TEST_F(TEffectorRoomTest, SavedStatePastSixtyFourMegabytesLoadsBack) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < 3; ++i) {
+    room += "<object id=\"w" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"100\" effector=\"walk\"/>";
+    room += "<object id=\"d" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"400\" effector=\"drift\"/>";
+  }
+  room += R"(</Objects><effector name="walk" loop="1"><key id="x" time="0" value="0"/>
+      <key id="x" time="4" value="400"/></effector><effector type="random" name="drift" tracks="y" minmax="0,300"
+      changes="3" dt="1" dtd="1" regen="0"/></room>)";
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("wait 0.5\nsave s.bin"), 0) << mError;
+  std::vector<float> walked, drifted;
+  std::vector<std::vector<float>> drawn;
+  for (int i = 0; i < 3; ++i) {
+    walked.push_back(Object("w" + std::to_string(i))->mX);
+    drifted.push_back(Object("d" + std::to_string(i))->mY);
+    drawn.push_back(Object("d" + std::to_string(i))->GetEffector()->mTracks[kEffTrackY].mTrack.mTimes);
+  }
+  {
+    // The saved-file layout: the check value of the data, then the data; the zeros after the
+    // state are left to the file system (a file extended past its end reads as zeros).
+    std::string file = ReadFileBytes((mWork / "s.bin").string());
+    ASSERT_GT(file.size(), 4u);
+    const size_t kZeros = size_t{64} << 20;
+    uint32_t check = Crc32Update(0, reinterpret_cast<const uint8_t*>(file.data()) + 4, file.size() - 4);
+    const std::vector<uint8_t> zeros(size_t{1} << 20, 0);
+    for (size_t done = 0; done < kZeros; done += zeros.size()) check = Crc32Update(check, zeros.data(), zeros.size());
+    for (size_t i = 0; i < 4; ++i) file[i] = static_cast<char>(check >> (8 * i));
+    WriteFileBytes((mWork / "big.bin").string(), file);
+    std::filesystem::resize_file(mWork / "big.bin", file.size() + kZeros);
+  }
+  ASSERT_EQ(Run("wait 1\nload big.bin"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  std::remove((mWork / "big.bin").string().c_str());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(Object("w" + std::to_string(i))->mX, walked[static_cast<size_t>(i)], 0.15f);
+    EXPECT_NEAR(Object("d" + std::to_string(i))->mY, drifted[static_cast<size_t>(i)], 0.15f);
+    const std::vector<float>& times = Object("d" + std::to_string(i))->GetEffector()->mTracks[kEffTrackY].mTrack.mTimes;
+    ASSERT_EQ(times.size(), drawn[static_cast<size_t>(i)].size());
+    for (size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(times[k], drawn[static_cast<size_t>(i)][k], 0.001f);
+  }
+  EXPECT_NE(drawn[0], drawn[1]);
+}
+
+// Every object that names a trajectory effector runs a copy of its own, and the copies share the
+// paths they walk and the splines worked out from them: 400 objects on a path of 20,000 points
+// (a 560 KB file) hold it once (a copy of their own each took half a gigabyte). Each walks the
+// path as the file gives it, on its own: one that stops stays where it stopped while the others
+// go on.
+TEST_F(TEffectorRoomTest, CopiesOfATrajectoryEffectorShareTheirPath) {
+  const int kObjects = 400, kPoints = 20000;
+  TTrajectory line;
+  line.mName = "line";
+  for (int i = 0; i < kPoints; ++i) {
+    TTrajectoryPoint p;
+    p.x = i;
+    p.y = 200;
+    p.length = i + 1 < kPoints ? 1.0f : 0.0f;
+    line.mPoints.push_back(p);
+  }
+  WriteText("assets/line.dat", SerializeTrajectories({&line}));
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < kObjects; ++i)
+    room += "<object id=\"t" + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"4\" h=\"4\" effector=\"walk\"/>";
+  // 19,999 along the path in 100 s: 200 a second.
+  room += R"(</Objects><effector type="trajectory" name="walk" trajfile="line.dat" time="100" calc_angle="0"/>
+      </room>)";
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        if (Load(room) != 0 || Run("wait 0.1") != 0) return false;
+        bool good = true;
+        auto at = [&good, this](int i, float x) {
+          TObject* object = Object("t" + std::to_string(i));
+          if (object && std::fabs(object->mX - x) < 0.05f && object->mY == 200.0f) return;
+          std::fprintf(stderr, "t%d at %g, %g\n", i, object ? object->mX : -1.0f, object ? object->mY : -1.0f);
+          good = false;
+        };
+        for (int i = 0; i < kObjects; ++i) at(i, 20.0f);
+        Object("t0")->StopEffector();
+        if (Run("wait 0.1") != 0) return false;
+        at(0, 20.0f);
+        for (int i = 1; i < kObjects; ++i) at(i, 40.0f);
+        return good;
+      },
+      size_t{48} << 20, 60);
+  EXPECT_TRUE(ok);
 }

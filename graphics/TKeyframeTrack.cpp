@@ -29,35 +29,7 @@ void WriteFloats(TBaseBuffer& buffer, const TKeyList& values) {
   for (float v : values) buffer.WriteFloat(v);
 }
 
-const std::vector<float>& NoKeys() {
-  static const std::vector<float> none;
-  return none;
-}
-
 }  // namespace
-
-TKeyList::TKeyList(std::initializer_list<float> values) {
-  if (values.size() > 0) mList = std::make_shared<std::vector<float>>(values);
-}
-
-const std::vector<float>& TKeyList::Get() const { return mList ? *mList : NoKeys(); }
-
-std::vector<float>& TKeyList::Own() {
-  if (!mList) {
-    mList = std::make_shared<std::vector<float>>();
-  } else if (mList.use_count() > 1) {
-    mList = std::make_shared<std::vector<float>>(*mList);
-  }
-  return *mList;
-}
-
-void TKeyList::ShareIfEqual(const TKeyList& other) {
-  if (other.mList && !SharesWith(other) && *this == other) mList = other.mList;
-}
-
-bool operator==(const TKeyList& a, const TKeyList& b) { return a.SharesWith(b) || a.Get() == b.Get(); }
-bool operator==(const TKeyList& a, const std::vector<float>& b) { return a.Get() == b; }
-bool operator==(const std::vector<float>& a, const TKeyList& b) { return a == b.Get(); }
 
 void TKeyframeTrack::Reset() {
   mValues.clear();

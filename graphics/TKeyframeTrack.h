@@ -12,54 +12,15 @@
 // thousand keys named by a few thousand objects would otherwise hold millions of keys.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <memory>
-#include <vector>
 
 #include "app/TValueAnimator.h"
+#include "common/CowVector.h"
 
 class TBaseBuffer;
 
-// A list of floats that copies share until one of them is changed (copy on write). Reads go
-// to the shared list; push_back, reserve and clear give the changed copy a list of its own.
-class TKeyList {
- public:
-  using value_type = float;
-  using const_iterator = std::vector<float>::const_iterator;
-  using iterator = const_iterator;
-
-  TKeyList() = default;
-  TKeyList(std::initializer_list<float> values);
-
-  size_t size() const { return mList ? mList->size() : 0; }
-  bool empty() const { return size() == 0; }
-  float operator[](size_t i) const { return (*mList)[i]; }
-  const std::vector<float>& Get() const;
-  operator const std::vector<float>&() const { return Get(); }  // NOLINT: read as the list it is
-  const_iterator begin() const { return Get().begin(); }
-  const_iterator end() const { return Get().end(); }
-
-  void push_back(float value) { Own().push_back(value); }
-  void reserve(size_t count) { Own().reserve(count); }
-  void clear() { mList.reset(); }
-
-  // Takes the other's list where both hold the same floats, so copies that were given equal
-  // keys share them again.
-  void ShareIfEqual(const TKeyList& other);
-  // Whether the two read the one list (not merely equal floats).
-  bool SharesWith(const TKeyList& other) const { return mList && mList == other.mList; }
-
- private:
-  std::vector<float>& Own();
-  std::shared_ptr<std::vector<float>> mList;  // null for an empty list
-};
-
-bool operator==(const TKeyList& a, const TKeyList& b);
-bool operator==(const TKeyList& a, const std::vector<float>& b);
-bool operator==(const std::vector<float>& a, const TKeyList& b);
-inline bool operator!=(const TKeyList& a, const TKeyList& b) { return !(a == b); }
+// A track's key times or values: copies share them until one is changed.
+using TKeyList = TCowVector<float>;
 
 class TKeyframeTrack {
  public:

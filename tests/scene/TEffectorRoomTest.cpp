@@ -476,7 +476,8 @@ TEST_F(TEffectorRoomTest, CopiesOfAnEffectorShareTheKeysNoneOfThemChanges) {
         // x shows the value of one step before: 300 x 29/60.
         for (int i = 0; i < kObjects; ++i) {
           TObject* walker = Object("w" + std::to_string(i));
-          check(walker && std::fabs(walker->mX - 145.0f) < 0.01f, "w" + std::to_string(i) + " stands elsewhere");
+          check(walker && std::fabs(walker->mX - 145.0f) < 0.01f,
+                "w" + std::to_string(i) + " stands elsewhere");
         }
         std::vector<std::vector<float>> drawn;
         int walking = 0, redrawn = 0;
@@ -494,9 +495,11 @@ TEST_F(TEffectorRoomTest, CopiesOfAnEffectorShareTheKeysNoneOfThemChanges) {
             check(xKeys == 0, id + " holds " + std::to_string(xKeys) + " keys on x");
           }
           drawn.push_back(copy->mTracks[kEffTrackY].mTrack.mValues);
-          check(drawn.back().size() == 7u, id + " holds " + std::to_string(drawn.back().size()) + " keys on y");
+          check(drawn.back().size() == 7u,
+                id + " holds " + std::to_string(drawn.back().size()) + " keys on y");
         }
-        check(walking > 0 && redrawn > 0, "walking " + std::to_string(walking) + ", redrawn " + std::to_string(redrawn));
+        check(walking > 0 && redrawn > 0,
+              "walking " + std::to_string(walking) + ", redrawn " + std::to_string(redrawn));
         std::sort(drawn.begin(), drawn.end());
         check(std::unique(drawn.begin(), drawn.end()) == drawn.end(), "two copies drew the same sequence");
         return good;
@@ -530,7 +533,8 @@ TEST_F(TEffectorRoomTest, RandomKeyBudgetCountsTheAnimationFilesBytes) {
     const std::string room = std::string(R"(<room><Common name="hall" StopPrevMusic="0" animfiles=")") +
                              row.animfiles + R"("/><Objects><object id="box" name="box" x="100" y="100" )" +
                              R"(effector="rock"/></Objects><effector type="random" name="rock" tracks="a" )" +
-                             R"(minmax="-1,1" dt="0.001" changes=")" + std::to_string(row.changes) + R"("/></room>)";
+                             R"(minmax="-1,1" dt="0.001" changes=")" + std::to_string(row.changes) +
+                             R"("/></room>)";
     ASSERT_EQ(Load(room), 0);
     const TEffector* rock = Object("box")->GetEffector();
     ASSERT_NE(rock, nullptr);
@@ -576,7 +580,8 @@ TEST_F(TEffectorRoomTest, SavedStatePastSixtyFourMegabytesLoadsBack) {
     const size_t kZeros = size_t{64} << 20;
     uint32_t check = Crc32Update(0, reinterpret_cast<const uint8_t*>(file.data()) + 4, file.size() - 4);
     const std::vector<uint8_t> zeros(size_t{1} << 20, 0);
-    for (size_t done = 0; done < kZeros; done += zeros.size()) check = Crc32Update(check, zeros.data(), zeros.size());
+    for (size_t done = 0; done < kZeros; done += zeros.size())
+      check = Crc32Update(check, zeros.data(), zeros.size());
     for (size_t i = 0; i < 4; ++i) file[i] = static_cast<char>(check >> (8 * i));
     WriteFileBytes((mWork / "big.bin").string(), file);
     std::filesystem::resize_file(mWork / "big.bin", file.size() + kZeros);
@@ -588,7 +593,8 @@ TEST_F(TEffectorRoomTest, SavedStatePastSixtyFourMegabytesLoadsBack) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(Object("w" + std::to_string(i))->mX, walked[static_cast<size_t>(i)], 0.15f);
     EXPECT_NEAR(Object("d" + std::to_string(i))->mY, drifted[static_cast<size_t>(i)], 0.15f);
-    const std::vector<float>& times = Object("d" + std::to_string(i))->GetEffector()->mTracks[kEffTrackY].mTrack.mTimes;
+    const std::vector<float>& times =
+        Object("d" + std::to_string(i))->GetEffector()->mTracks[kEffTrackY].mTrack.mTimes;
     ASSERT_EQ(times.size(), drawn[static_cast<size_t>(i)].size());
     for (size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(times[k], drawn[static_cast<size_t>(i)][k], 0.001f);
   }
@@ -625,7 +631,8 @@ TEST_F(TEffectorRoomTest, CopiesOfATrajectoryEffectorShareTheirPath) {
         auto at = [&good, this](int i, float x) {
           TObject* object = Object("t" + std::to_string(i));
           if (object && std::fabs(object->mX - x) < 0.05f && object->mY == 200.0f) return;
-          std::fprintf(stderr, "t%d at %g, %g\n", i, object ? object->mX : -1.0f, object ? object->mY : -1.0f);
+          std::fprintf(stderr, "t%d at %g, %g\n", i, object ? object->mX : -1.0f,
+                       object ? object->mY : -1.0f);
           good = false;
         };
         for (int i = 0; i < kObjects; ++i) at(i, 20.0f);
@@ -637,4 +644,65 @@ TEST_F(TEffectorRoomTest, CopiesOfATrajectoryEffectorShareTheirPath) {
       },
       size_t{48} << 20, 60);
   EXPECT_TRUE(ok);
+}
+
+// A random effector may list one track many times, and every listed track takes a start key
+// before any change: the key budget of the description holds those keys too. A sequence whose
+// share of the budget is smaller than its list keeps the first tracks its share holds, without
+// changes; one within the budget keeps every listed track and every change. The copies share
+// the lists and ranges the description gives.
+TEST_F(TEffectorRoomTest, RandomEffectorsListingTracksThousandsOfTimesKeepToTheKeyBudget) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  struct Row {
+    int listed;   // times "y" is listed
+    int ranges;   // "minmax" pairs
+    int objects;  // naming the effector, each with a copy of its own
+    bool whole;   // every listed track and change kept
+  } rows[] = {{2000, 2000, 1, true},
+              {2000, 2000, 100, true},
+              {2000, 2000, 2000, false},
+              {20000, 20000, 200, false},
+              {1, 50000, 2000, true}};
+  for (const Row& row : rows) {
+    const std::string what =
+        std::to_string(row.listed) + " " + std::to_string(row.ranges) + " x" + std::to_string(row.objects);
+    SCOPED_TRACE(what);
+    std::string tracks = "y", ranges = "-1,1";
+    for (int i = 1; i < row.listed; ++i) tracks += ",y";
+    for (int i = 1; i < row.ranges; ++i) ranges += ";-1,1";
+    std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+    for (int i = 0; i < row.objects; ++i)
+      room +=
+          "<object id=\"b" + std::to_string(i) + "\" name=\"box\" x=\"100\" y=\"100\" effector=\"rock\"/>";
+    room += R"(</Objects><effector type="random" name="rock" tracks=")" + tracks + R"(" minmax=")" + ranges +
+            R"(" changes="1" dt="0.5"/></room>)";
+    // A copy's own start keys, values, lists and ranges for every listed track took 100 MB and
+    // more.
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0 || Run("wait 0.1") != 0) return false;
+          const size_t budget = 1000000 + room.size();
+          size_t total = 0;
+          for (int i = 0; i < row.objects; ++i) {
+            auto* copy = dynamic_cast<const TRandomEffector*>(Object("b" + std::to_string(i))->GetEffector());
+            if (!copy) return false;
+            const size_t keys = copy->mTracks[kEffTrackY].mTrack.mValues.size();
+            const size_t listed = copy->mTracksList.size();
+            total += keys;
+            // A start key for each listed track, two more for each of its changes.
+            const bool whole = listed == static_cast<size_t>(row.listed) && keys == 3 * listed;
+            const bool cut = listed < static_cast<size_t>(row.listed) && listed > 0 && keys == listed &&
+                             copy->mStartValues.size() == listed;
+            if (row.whole ? !whole : !cut) {
+              std::fprintf(stderr, "%s: copy %d lists %zu tracks and holds %zu keys\n", what.c_str(), i,
+                           listed, keys);
+              return false;
+            }
+          }
+          if (total > budget) std::fprintf(stderr, "%s: %zu keys in all\n", what.c_str(), total);
+          return total <= budget;
+        },
+        size_t{64} << 20, 60);
+    EXPECT_TRUE(ok);
+  }
 }

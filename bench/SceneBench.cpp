@@ -303,7 +303,8 @@ void BM_RoomOfAnimationFilesLoad(benchmark::State& state) {
   const bool files = state.range(1) != 0;
   auto effector = [](int i) {
     return "<effector name=\"e" + std::to_string(i) +
-           "\" loop=\"-1\"><key id=\"x\" time=\"0\" value=\"10\"/><key id=\"x\" time=\"1\" value=\"50\"/></effector>";
+           "\" loop=\"-1\"><key id=\"x\" time=\"0\" value=\"10\"/><key id=\"x\" time=\"1\" "
+           "value=\"50\"/></effector>";
   };
   std::string xml = "<room><Common name=\"anims\"";
   if (files) {
@@ -319,7 +320,8 @@ void BM_RoomOfAnimationFilesLoad(benchmark::State& state) {
   }
   xml += "/><Objects>\n";
   for (int i = 0; i < n; ++i)
-    xml += "<object id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" effector=\"e" + std::to_string(i) + "\"/>\n";
+    xml += "<object id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" effector=\"e" + std::to_string(i) +
+           "\"/>\n";
   xml += "</Objects>\n";
   if (!files)
     for (int i = 0; i < n; ++i) xml += effector(i) + "\n";
@@ -345,7 +347,8 @@ void BM_RoomOfCopiesLoad(benchmark::State& state) {
   std::string effector = "<effector name=\"e\" loop=\"-1\">";
   for (int k = 0; k < keys; ++k)
     effector += "<key id=\"x\" time=\"" + std::to_string(k) + "\" value=\"" + std::to_string(k % 7) + "\"/>";
-  LoadAndRelease(state, RoomOfCopies(n, effector + "</effector>\n"), static_cast<size_t>(n), static_cast<size_t>(n));
+  LoadAndRelease(state, RoomOfCopies(n, effector + "</effector>\n"), static_cast<size_t>(n),
+                 static_cast<size_t>(n));
 }
 // Second argument: the keys of the one effector.
 BENCHMARK(BM_RoomOfCopiesLoad)->ArgsProduct({{2000, 4000, 8000}, {1, 4000}})->Unit(benchmark::kMillisecond);

@@ -46,7 +46,8 @@ class MoveObj_t : public DrawObject {
   float mElapsed = 0.0f;
   uint32_t mPointCount = 0;
   float mSpeed = 1.0f;  // design units per second
-  std::shared_ptr<const TTrajectorySpline> mSpline;  // null without a path
+  // The path's spline; null without a path.
+  std::shared_ptr<const TTrajectorySpline> mSpline;
 
  private:
   void PlaceAtFirstPoint();

@@ -22,6 +22,7 @@
 #include "scene/TObject.h"
 #include "scene/TObjectFactory.h"
 #include "scene/TTool.h"
+#include "scene/TTrajectoryMover.h"
 
 namespace {
 
@@ -327,6 +328,8 @@ struct TGameSpace::TEffectorUsers {
   };
   std::vector<std::string*> refs;
   std::unordered_map<std::string, Users> named;
+  // Effectors that name one file of paths share what they read of it.
+  TTrajectoryFilesScope pathFiles;
 };
 
 void TGameSpace::BeginEffectorLoading() {

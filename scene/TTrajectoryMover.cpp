@@ -6,9 +6,19 @@
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
 
+namespace {
+
+TTrajectoryFilesScope* gFilesScope = nullptr;
+
+}  // namespace
+
+TTrajectoryFilesScope::TTrajectoryFilesScope() : mOuter(gFilesScope) { gFilesScope = this; }
+
+TTrajectoryFilesScope::~TTrajectoryFilesScope() { gFilesScope = mOuter; }
+
 TTrajectoryStore& TTrajectoryMover::OwnStore() {
   if (mPaths.use_count() > 1) {
-    auto own = std::make_shared<TPaths>();
+    auto own = std::make_shared<TTrajectoryPaths>();
     for (uint32_t i = 0; i < mPaths->mStore.GetCount(); ++i) own->mStore.Add(*mPaths->mStore.Get(i));
     mPaths = std::move(own);
   }
@@ -18,29 +28,52 @@ TTrajectoryStore& TTrajectoryMover::OwnStore() {
 
 void TTrajectoryMover::LoadFromXml(const TiXmlElement* element) {
   if (!element) return;
-  TTrajectoryStore& store = OwnStore();
   mTrajFile = XmlGetString(element, "trajfile");
   mCalcAngle = XmlGetBool(element, "calc_angle", true);
   mTrajIndex = XmlGetInt(element, "trajindex", 0);
-  if (mTrajFile == "ellipse") {
-    const int x1 = XmlGetInt(element, "elipsex1", 0);
-    const int y1 = XmlGetInt(element, "elipsey1", 0);
-    const int w = XmlGetInt(element, "elipsew", 0);
-    const int h = XmlGetInt(element, "elipseh", 0);
-    const int bend = XmlGetInt(element, "amplituda", 0);
-    MakeArcTrajectory(store, x1, y1, w, h, static_cast<float>(bend));
-  } else if (!mTrajFile.empty()) {
-    if (!IsSafeDataName(mTrajFile)) {
-      SceneDebugLog("trajectory file %s refused: not a name inside the data folder", mTrajFile.c_str());
-    } else if (!store.Load(mTrajFile)) {
-      SceneDebugLog("trajectory file %s gave no trajectories", mTrajFile.c_str());
+  const bool normalize = XmlGetBool(element, "normalize", false);
+  const int x = normalize ? XmlGetInt(element, "x", 0) : 0;
+  const int y = normalize ? XmlGetInt(element, "y", 0) : 0;
+  // A mover without paths of its own reading a file gets what another mover read from it.
+  const bool fromFile = mTrajFile != "ellipse" && !mTrajFile.empty();
+  const bool shareable =
+      gFilesScope && fromFile && mPaths->mStore.GetCount() == 0 && IsSafeDataName(mTrajFile);
+  std::string key;
+  std::shared_ptr<TTrajectoryPaths> read;
+  if (shareable) {
+    key = normalize ? mTrajFile + "\n" + std::to_string(x) + "," + std::to_string(y) : mTrajFile;
+    auto found = gFilesScope->mRead.find(key);
+    if (found != gFilesScope->mRead.end()) read = found->second;
+  }
+  if (read) {
+    mPaths = std::move(read);
+  } else {
+    TTrajectoryStore& store = OwnStore();
+    bool whole = false;
+    if (mTrajFile == "ellipse") {
+      const int x1 = XmlGetInt(element, "elipsex1", 0);
+      const int y1 = XmlGetInt(element, "elipsey1", 0);
+      const int w = XmlGetInt(element, "elipsew", 0);
+      const int h = XmlGetInt(element, "elipseh", 0);
+      const int bend = XmlGetInt(element, "amplituda", 0);
+      MakeArcTrajectory(store, x1, y1, w, h, static_cast<float>(bend));
+    } else if (!mTrajFile.empty()) {
+      if (!IsSafeDataName(mTrajFile)) {
+        SceneDebugLog("trajectory file %s refused: not a name inside the data folder", mTrajFile.c_str());
+      } else if (!store.Load(mTrajFile)) {
+        SceneDebugLog("trajectory file %s gave no trajectories", mTrajFile.c_str());
+      } else {
+        // A path without points is logged as the file is read: such a file is read each time.
+        whole = true;
+        for (uint32_t i = 0; i < store.GetCount(); ++i) whole = whole && !store.Get(i)->mPoints.empty();
+      }
     }
+    if (normalize) {
+      for (uint32_t i = 0; i < store.GetCount(); ++i) store.Get(i)->PlaceAt(x, y);
+    }
+    if (shareable && whole) gFilesScope->mRead.emplace(key, mPaths);
   }
-  if (XmlGetBool(element, "normalize", false)) {
-    const int x = XmlGetInt(element, "x", 0);
-    const int y = XmlGetInt(element, "y", 0);
-    for (uint32_t i = 0; i < store.GetCount(); ++i) store.Get(i)->PlaceAt(x, y);
-  }
+  const TTrajectoryStore& store = mPaths->mStore;
   std::vector<float> texts;
   XmlGetFloatPieces(element, "time", texts);
   mTimes.assign(store.GetCount(), 0.0f);
@@ -100,7 +133,7 @@ void TTrajectoryMover::Stop() {
 
 void TTrajectoryMover::Clear() {
   Stop();
-  mPaths = std::make_shared<TPaths>();
+  mPaths = std::make_shared<TTrajectoryPaths>();
 }
 
 void TTrajectoryMover::CopyFrom(const TTrajectoryMover& other) {

@@ -10,12 +10,37 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/MoveObj_t.h"
 #include "graphics/TTrajectory.h"
 
 class TiXmlElement;
+
+// What a mover reads: its store of paths, and the splines its walkers follow.
+struct TTrajectoryPaths {
+  TTrajectoryStore mStore;
+  // Each path's spline, made when a walker first takes the path.
+  std::vector<std::shared_ptr<const TTrajectorySpline>> mSplines;
+};
+
+// While one lives, movers that read the same file of paths, placed alike, share what they read
+// (the splines worked out from it too): a description whose effectors name one file a thousand
+// times holds it once. A room keeps one while it reads its effectors. Only a file read whole
+// without a word in the log is shared, so every mover logs what reading it would.
+class TTrajectoryFilesScope {
+ public:
+  TTrajectoryFilesScope();
+  ~TTrajectoryFilesScope();
+  TTrajectoryFilesScope(const TTrajectoryFilesScope&) = delete;
+  TTrajectoryFilesScope& operator=(const TTrajectoryFilesScope&) = delete;
+
+ private:
+  friend class TTrajectoryMover;
+  TTrajectoryFilesScope* mOuter = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<TTrajectoryPaths>> mRead;  // by file and placing
+};
 
 // Its owner destroys it directly; nothing derives from it, and its destructor is not virtual.
 class TTrajectoryMover final {
@@ -51,18 +76,13 @@ class TTrajectoryMover final {
   bool SharesStoreWith(const TTrajectoryMover& other) const { return mPaths == other.mPaths; }
 
  private:
-  struct TPaths {
-    TTrajectoryStore mStore;
-    // Each path's spline, made when a walker first takes the path.
-    std::vector<std::shared_ptr<const TTrajectorySpline>> mSplines;
-  };
   // The store, made the mover's own first when it is shared, its splines dropped: the caller
   // is about to change it.
   TTrajectoryStore& OwnStore();
 
-  std::shared_ptr<TPaths> mPaths = std::make_shared<TPaths>();
+  std::shared_ptr<TTrajectoryPaths> mPaths = std::make_shared<TTrajectoryPaths>();
   // The paths the walker runs on, held for as long as it runs.
-  std::shared_ptr<const TPaths> mWalkedPaths;
+  std::shared_ptr<const TTrajectoryPaths> mWalkedPaths;
 
  public:
   std::unique_ptr<MoveObj_t> mMove;

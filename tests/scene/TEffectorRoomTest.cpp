@@ -602,12 +602,13 @@ TEST_F(TEffectorRoomTest, SavedStatePastSixtyFourMegabytesLoadsBack) {
 }
 
 // Every object that names a trajectory effector runs a copy of its own, and the copies share the
-// paths they walk and the splines worked out from them: 400 objects on a path of 20,000 points
-// (a 560 KB file) hold it once (a copy of their own each took half a gigabyte). Each walks the
-// path as the file gives it, on its own: one that stops stays where it stopped while the others
-// go on.
-TEST_F(TEffectorRoomTest, CopiesOfATrajectoryEffectorShareTheirPath) {
-  const int kObjects = 400, kPoints = 20000;
+// paths they walk and the splines worked out from them; effectors that name one file of paths
+// (placed alike) share what they read of it. 400 objects on a path of 20,000 points (a 560 KB
+// file) hold it once, whether they name one effector or each its own (a reading of its own for
+// each took half a gigabyte). Each walks the path as the file gives it, on its own: one that
+// stops stays where it stopped while the others go on.
+TEST_F(TEffectorRoomTest, TrajectoryEffectorsAndTheirCopiesShareTheirPaths) {
+  const int kPoints = 20000;
   TTrajectory line;
   line.mName = "line";
   for (int i = 0; i < kPoints; ++i) {
@@ -618,32 +619,46 @@ TEST_F(TEffectorRoomTest, CopiesOfATrajectoryEffectorShareTheirPath) {
     line.mPoints.push_back(p);
   }
   WriteText("assets/line.dat", SerializeTrajectories({&line}));
-  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
-  for (int i = 0; i < kObjects; ++i)
-    room += "<object id=\"t" + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"4\" h=\"4\" effector=\"walk\"/>";
-  // 19,999 along the path in 100 s: 200 a second.
-  room += R"(</Objects><effector type="trajectory" name="walk" trajfile="line.dat" time="100" calc_angle="0"/>
-      </room>)";
-  const bool ok = memorylimit::RunInChild(
-      [&] {
-        if (Load(room) != 0 || Run("wait 0.1") != 0) return false;
-        bool good = true;
-        auto at = [&good, this](int i, float x) {
-          TObject* object = Object("t" + std::to_string(i));
-          if (object && std::fabs(object->mX - x) < 0.05f && object->mY == 200.0f) return;
-          std::fprintf(stderr, "t%d at %g, %g\n", i, object ? object->mX : -1.0f,
-                       object ? object->mY : -1.0f);
-          good = false;
-        };
-        for (int i = 0; i < kObjects; ++i) at(i, 20.0f);
-        Object("t0")->StopEffector();
-        if (Run("wait 0.1") != 0) return false;
-        at(0, 20.0f);
-        for (int i = 1; i < kObjects; ++i) at(i, 40.0f);
-        return good;
-      },
-      size_t{48} << 20, 60);
-  EXPECT_TRUE(ok);
+  struct Row {
+    int effectors;  // each naming the file
+    int objects;    // naming each effector
+    const char* placing;
+  } rows[] = {{1, 400, ""}, {400, 1, ""}, {20, 20, R"( normalize="1" x="0" y="200")"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.effectors) + " x" + std::to_string(row.objects) + row.placing);
+    std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+    for (int e = 0; e < row.effectors; ++e)
+      for (int i = 0; i < row.objects; ++i)
+        room += "<object id=\"t" + std::to_string(e * row.objects + i) +
+                "\" x=\"0\" y=\"0\" w=\"4\" h=\"4\" " + "effector=\"walk" + std::to_string(e) + "\"/>";
+    room += "</Objects>";
+    // 19,999 along the path in 100 s: 200 a second.
+    for (int e = 0; e < row.effectors; ++e)
+      room += "<effector type=\"trajectory\" name=\"walk" + std::to_string(e) +
+              "\" trajfile=\"line.dat\" time=\"100\" calc_angle=\"0\"" + row.placing + "/>";
+    room += "</room>";
+    const int objects = row.effectors * row.objects;
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0 || Run("wait 0.1") != 0) return false;
+          bool good = true;
+          auto at = [&good, this](int i, float x) {
+            TObject* object = Object("t" + std::to_string(i));
+            if (object && std::fabs(object->mX - x) < 0.05f && object->mY == 200.0f) return;
+            std::fprintf(stderr, "t%d at %g, %g\n", i, object ? object->mX : -1.0f,
+                         object ? object->mY : -1.0f);
+            good = false;
+          };
+          for (int i = 0; i < objects; ++i) at(i, 20.0f);
+          Object("t0")->StopEffector();
+          if (Run("wait 0.1") != 0) return false;
+          at(0, 20.0f);
+          for (int i = 1; i < objects; ++i) at(i, 40.0f);
+          return good;
+        },
+        size_t{48} << 20, 60);
+    EXPECT_TRUE(ok);
+  }
 }
 
 // A random effector may list one track many times, and every listed track takes a start key

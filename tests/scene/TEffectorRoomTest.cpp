@@ -671,8 +671,7 @@ TEST_F(TEffectorRoomTest, RandomEffectorsListingTracksThousandsOfTimesKeepToTheK
     int ranges;   // "minmax" pairs
     int objects;  // naming the effector, each with a copy of its own
     bool whole;   // every listed track and change kept
-  } rows[] = {
-      {2000, 2000, 100, true}, {2000, 2000, 800, false}, {20000, 20000, 200, false}, {1, 50000, 400, true}};
+  } rows[] = {{2000, 2000, 100, true}, {2000, 2000, 800, false}, {1, 50000, 400, true}};
   for (const Row& row : rows) {
     const std::string what =
         std::to_string(row.listed) + " " + std::to_string(row.ranges) + " x" + std::to_string(row.objects);

@@ -29,7 +29,7 @@ const uint32_t* CrcTable() {
 int gExactFloats = 0;
 
 // The bit counters are int: a file past this many bytes would overflow them.
-const int kMaxFileBytes = std::numeric_limits<int32_t>::max() / 8;
+const int kMaxFileBytes = static_cast<int>(TBaseBuffer::kMaxDataBytes);
 
 // What ReadFloat gives for v thousandths.
 float ThousandthsReadBack(int32_t thousandths) { return static_cast<float>(thousandths / 1000.0); }

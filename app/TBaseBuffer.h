@@ -44,6 +44,9 @@ class TBaseBuffer {
  public:
   // The most bytes a saved text holds: its length field is 16 bits, read back signed.
   static constexpr size_t kMaxStringBytes = 32767;
+  // The most data bytes a buffer holds, and so the most a saved file holds after its check
+  // value: the bit counters are int.
+  static constexpr size_t kMaxDataBytes = 2147483647 / 8;
 
   TBaseBuffer() = default;
   virtual ~TBaseBuffer() = default;

@@ -31,6 +31,16 @@
 //                         tools: the room's tools are walked once, not once per pocket
 //   BM_ToolsToClose/N     a pocket naming N tools to close it, with N objects: one completed
 //                         tools entry (the draw list walked once, not once per name)
+//   BM_RoomOfAnimationFilesLoad/N/F  loading and releasing a room of N objects, each naming an
+//                         effector of its own, the effectors in N animation files (F 1) or in
+//                         the room itself (F 0): the files cost about their reading, in step
+//                         with N (the objects are indexed by effector name once, not per file)
+//   BM_RoomOfCopiesLoad/N/K  loading and releasing a room of N objects naming one effector of K
+//                         keys (each object runs a copy; the copies share the keys): about the
+//                         same for K 1 and K 4,000
+//   BM_RoomOfRepeatedCopiesLoad/N/R  loading and releasing a room of N objects naming one
+//                         effector, with a "vartime" repeater (R 1) or without (R 0): the
+//                         copies join and leave the repeater they share in step with N
 // Runs in a private temporary folder holding a copy of the game's assets, so it needs no
 // display. Targets: under 2 ms a frame of the shipped room, 50 ms to load it. The 500-object
 // room's frame is measured without a target: SDL's software blending of 500 sprites is no
@@ -44,6 +54,7 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -414,6 +425,91 @@ void BM_ToolsToClose(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 BENCHMARK(BM_ToolsToClose)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// Loads and releases a room description, checking it made n objects and `effectors` effectors.
+void LoadAndRelease(benchmark::State& state, const std::string& xml, size_t n, size_t effectors) {
+  for (auto _ : state) {
+    auto room = std::make_unique<TRoom>();
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    room->mFileName = "bench.xml";
+    room->LoadRoot(document.RootElement());
+    if (room->GetObjects().size() != n || room->mEffectors.size() != effectors)
+      state.SkipWithError("the room did not load");
+    room.reset();  // release
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+}
+
+void BM_RoomOfAnimationFilesLoad(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  const bool files = state.range(1) != 0;
+  auto effector = [](int i) {
+    return "<effector name=\"e" + std::to_string(i) +
+           "\" loop=\"-1\"><key id=\"x\" time=\"0\" value=\"10\"/><key id=\"x\" time=\"1\" "
+           "value=\"50\"/></effector>";
+  };
+  std::string xml = "<room><Common name=\"anims\"";
+  if (files) {
+    const fs::path folder = fs::path("assets") / "benchanims";
+    fs::create_directories(folder);
+    xml += " animfiles=\"";
+    for (int i = 0; i < n; ++i) {
+      const std::string name = "a" + std::to_string(i) + ".xml";
+      std::ofstream(folder / name) << "<anim>" << effector(i) << "</anim>";
+      xml += (i ? ",benchanims/" : "benchanims/") + name;
+    }
+    xml += "\"";
+  }
+  xml += "/><Objects>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<object id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" effector=\"e" + std::to_string(i) +
+           "\"/>\n";
+  xml += "</Objects>\n";
+  if (!files)
+    for (int i = 0; i < n; ++i) xml += effector(i) + "\n";
+  LoadAndRelease(state, xml + "</room>\n", static_cast<size_t>(n), static_cast<size_t>(n));
+}
+// Second argument: 1 puts each effector in an animation file of its own, 0 in the room.
+BENCHMARK(BM_RoomOfAnimationFilesLoad)
+    ->ArgsProduct({{1250, 2500, 5000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// n objects naming one effector: its description, and the objects.
+std::string RoomOfCopies(int n, const std::string& effector) {
+  std::string xml = "<room><Common name=\"copies\"/><Objects>\n";
+  for (int i = 0; i < n; ++i)
+    xml += "<object id=\"o" + std::to_string(i) + "\" x=\"10\" y=\"10\" effector=\"e\"/>\n";
+  return xml + "</Objects>\n" + effector + "</room>\n";
+}
+
+void BM_RoomOfCopiesLoad(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  const int keys = static_cast<int>(state.range(1));
+  std::string effector = "<effector name=\"e\" loop=\"-1\">";
+  for (int k = 0; k < keys; ++k)
+    effector += "<key id=\"x\" time=\"" + std::to_string(k) + "\" value=\"" + std::to_string(k % 7) + "\"/>";
+  LoadAndRelease(state, RoomOfCopies(n, effector + "</effector>\n"), static_cast<size_t>(n),
+                 static_cast<size_t>(n));
+}
+// Second argument: the keys of the one effector.
+BENCHMARK(BM_RoomOfCopiesLoad)->ArgsProduct({{2000, 4000, 8000}, {1, 4000}})->Unit(benchmark::kMillisecond);
+
+void BM_RoomOfRepeatedCopiesLoad(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  const bool repeater = state.range(1) != 0;
+  const std::string effector =
+      std::string("<effector name=\"e\" play=\"0\"><key id=\"o\" time=\"0\" value=\"1\"/>") +
+      "<key id=\"o\" time=\"0.5\" value=\"0\"/>" + (repeater ? "<repeater time=\"1\" offset=\"0.5\"/>" : "") +
+      "</effector>\n";
+  LoadAndRelease(state, RoomOfCopies(n, effector), static_cast<size_t>(n), static_cast<size_t>(n));
+}
+// Second argument: 1 with a "vartime" repeater, which every copy shares, 0 without.
+BENCHMARK(BM_RoomOfRepeatedCopiesLoad)
+    ->ArgsProduct({{20000, 40000, 80000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

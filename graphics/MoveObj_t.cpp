@@ -25,23 +25,14 @@ void MoveObj_t::Restart() {
 }
 
 void MoveObj_t::SetTrajectory(TTrajectory* trajectory) {
+  SetTrajectory(trajectory, trajectory ? MakeTrajectorySpline(*trajectory) : nullptr);
+}
+
+void MoveObj_t::SetTrajectory(TTrajectory* trajectory, std::shared_ptr<const TTrajectorySpline> spline) {
   mTrajectory = trajectory;
-  mCubicsX.clear();
-  mCubicsY.clear();
-  mPointCount = 0;
-  if (!trajectory) return;
-  const std::vector<TTrajectoryPoint>& points = trajectory->mPoints;
-  mPointCount = static_cast<uint32_t>(points.size());
-  std::vector<int32_t> xs, ys;
-  for (const TTrajectoryPoint& p : points) {
-    xs.push_back(p.x);
-    ys.push_back(p.y);
-  }
+  mSpline = trajectory ? std::move(spline) : nullptr;
+  mPointCount = trajectory ? static_cast<uint32_t>(trajectory->mPoints.size()) : 0;
   // A single point has no spline: the follower rests on it.
-  if (points.size() >= 2) {
-    mCubicsX = CalcNaturalCubic(static_cast<int32_t>(points.size() - 1), xs.data());
-    mCubicsY = CalcNaturalCubic(static_cast<int32_t>(points.size() - 1), ys.data());
-  }
   PlaceAtFirstPoint();
 }
 
@@ -55,9 +46,11 @@ void MoveObj_t::Move(float seconds) {
     distance = mTrajectory->mLength;
     if (mListener) mListener->OnMoveObjDone(this);
   }
-  if (mPointCount <= 1) return;
+  if (mPointCount <= 1 || !mSpline) return;
   const std::vector<TTrajectoryPoint>& points = mTrajectory->mPoints;
-  size_t segments = std::min(mCubicsX.size(), points.size() - 1);
+  const std::vector<TCubic>& cubicsX = mSpline->x;
+  const std::vector<TCubic>& cubicsY = mSpline->y;
+  size_t segments = std::min(std::min(cubicsX.size(), cubicsY.size()), points.size() - 1);
   for (size_t i = 0; i < segments; ++i) {
     float length = points[i].length;
     // A segment without length has no inside to place the follower in.
@@ -65,8 +58,8 @@ void MoveObj_t::Move(float seconds) {
     distance -= length;
     if (distance > 0.0f) continue;
     float t = 1.0f - std::fabs(distance) / length;
-    const TCubic& X = mCubicsX[i];
-    const TCubic& Y = mCubicsY[i];
+    const TCubic& X = cubicsX[i];
+    const TCubic& Y = cubicsY[i];
     mX = X.Eval(t);
     mY = Y.Eval(t);
     const TTrajectoryPoint& a = points[i];

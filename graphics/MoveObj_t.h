@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/DrawObject.h"
@@ -36,6 +37,8 @@ class MoveObj_t : public DrawObject {
   virtual void Move(float seconds);
 
   void SetTrajectory(TTrajectory* trajectory);
+  // The same with the path's spline made already (followers of one path may share it).
+  void SetTrajectory(TTrajectory* trajectory, std::shared_ptr<const TTrajectorySpline> spline);
 
   TTrajectory* mTrajectory = nullptr;  // not owned
   bool mKeepAngle = true;
@@ -43,8 +46,8 @@ class MoveObj_t : public DrawObject {
   float mElapsed = 0.0f;
   uint32_t mPointCount = 0;
   float mSpeed = 1.0f;  // design units per second
-  std::vector<TCubic> mCubicsX;
-  std::vector<TCubic> mCubicsY;
+  // The path's spline; null without a path.
+  std::shared_ptr<const TTrajectorySpline> mSpline;
 
  private:
   void PlaceAtFirstPoint();

@@ -13,7 +13,7 @@ int SegmentCount(const TKeyframeTrack& track) {
 }
 
 // A count of 0 or below reads no entries; a count past the bytes left is damage.
-bool ReadFloats(TBaseBuffer& buffer, std::vector<float>& out) {
+bool ReadFloats(TBaseBuffer& buffer, TKeyList& out) {
   out.clear();
   const int32_t count = buffer.ReadInt32();
   if (buffer.ReadPastEnd()) return false;
@@ -24,7 +24,7 @@ bool ReadFloats(TBaseBuffer& buffer, std::vector<float>& out) {
   return true;
 }
 
-void WriteFloats(TBaseBuffer& buffer, const std::vector<float>& values) {
+void WriteFloats(TBaseBuffer& buffer, const TKeyList& values) {
   buffer.WriteInt32(static_cast<int32_t>(values.size()));
   for (float v : values) buffer.WriteFloat(v);
 }
@@ -97,6 +97,9 @@ bool TKeyframeTrack::Load(TBaseBuffer& buffer) {
   // the pass ends); a stopped one keeps whatever index it holds. A running index must step to a
   // segment no lower than the first, and without passing the int32 range.
   if (a.mRunning && (read.mIndex < -1 || read.mIndex == INT32_MAX)) return false;
+  // Copies of one effector load the keys they were saved with: the same keys, shared again.
+  read.mValues.ShareIfEqual(mValues);
+  read.mTimes.ShareIfEqual(mTimes);
   *this = read;
   return true;
 }

@@ -6,14 +6,21 @@
 // To start a track its owner fills the keys (a time and a value together), sets mRepeat,
 // mIndex = 0 and mFinished = false, and calls Seek(0). Owners switch the animator's
 // finish-when-equal flag off, so a segment between two equal values holds for its duration.
+//
+// A copy of a track shares its key lists with the original until one of the two changes them:
+// a room copies an effector once for every object that names it, and a description of a few
+// thousand keys named by a few thousand objects would otherwise hold millions of keys.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "app/TValueAnimator.h"
+#include "common/CowVector.h"
 
 class TBaseBuffer;
+
+// A track's key times or values: copies share them until one is changed.
+using TKeyList = TCowVector<float>;
 
 class TKeyframeTrack {
  public:
@@ -33,13 +40,13 @@ class TKeyframeTrack {
   // time each, a running track whose next step would seek below the first segment or take its
   // index past the int32 range) leaves the track as it was and answers false. Any other index
   // loads as written: past the keys, the next step ends the pass. What Save wrote loads back
-  // byte for byte.
+  // byte for byte. Key lists equal to the ones the track holds stay shared with its copies.
   bool Load(TBaseBuffer& buffer);
 
   float GetValue() const { return mAnimator.GetValue(); }
 
-  std::vector<float> mValues;
-  std::vector<float> mTimes;  // seconds from the start of a pass
+  TKeyList mValues;
+  TKeyList mTimes;  // seconds from the start of a pass
   bool mFinished = true;
   TValueAnimator mAnimator;
   int32_t mIndex = 0;

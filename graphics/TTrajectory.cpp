@@ -118,6 +118,23 @@ void WriteF32(std::string& out, float v) {
 
 }  // namespace
 
+std::shared_ptr<const TTrajectorySpline> MakeTrajectorySpline(const TTrajectory& trajectory) {
+  auto spline = std::make_shared<TTrajectorySpline>();
+  const std::vector<TTrajectoryPoint>& points = trajectory.mPoints;
+  if (points.size() >= 2) {
+    std::vector<int32_t> xs, ys;
+    xs.reserve(points.size());
+    ys.reserve(points.size());
+    for (const TTrajectoryPoint& p : points) {
+      xs.push_back(p.x);
+      ys.push_back(p.y);
+    }
+    spline->x = CalcNaturalCubic(static_cast<int32_t>(points.size() - 1), xs.data());
+    spline->y = CalcNaturalCubic(static_cast<int32_t>(points.size() - 1), ys.data());
+  }
+  return spline;
+}
+
 bool TTrajectoryStore::Load(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return false;

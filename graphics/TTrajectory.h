@@ -38,6 +38,17 @@ struct TCubic {
 // values have no spline: the result is then empty.
 std::vector<TCubic> CalcNaturalCubic(int32_t n, const int32_t* values);
 
+class TTrajectory;
+
+// The spline a follower walks along a path: one cubic per segment on each axis (none below two
+// points). Made once for a path that several followers walk, and shared by them.
+struct TTrajectorySpline {
+  std::vector<TCubic> x;
+  std::vector<TCubic> y;
+};
+// The spline through the path's points as they are now.
+std::shared_ptr<const TTrajectorySpline> MakeTrajectorySpline(const TTrajectory& trajectory);
+
 class TTrajectory {
  public:
   // Moves the path so that its bounding box's top-left corner lands on (x, y).

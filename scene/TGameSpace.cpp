@@ -22,6 +22,7 @@
 #include "scene/TObject.h"
 #include "scene/TObjectFactory.h"
 #include "scene/TTool.h"
+#include "scene/TTrajectoryMover.h"
 
 namespace {
 
@@ -320,20 +321,37 @@ void TGameSpace::GatherEffectorRefs(std::vector<std::string*>& refs) {
   refs.insert(refs.end(), mEffectorRefs.begin(), mEffectorRefs.end());
 }
 
-void TGameSpace::LoadEffectors(const TiXmlElement* element) {
-  if (!element) return;
-  std::vector<std::string*> refs;
-  GatherEffectorRefs(refs);
-  // Positions in refs of the objects that name each effector, in load order; those before
-  // `next` have been given copies of their own.
+// Positions in the gathered references of the objects that name each effector, in load order;
+// those of a name before its `next` have been given copies of their own (and renamed).
+struct TGameSpace::TEffectorUsers {
   struct Users {
     std::vector<size_t> at;
     size_t next = 0;
   };
+  std::vector<std::string*> refs;
   std::unordered_map<std::string, Users> named;
+  // Effectors that name one file of paths share what they read of it.
+  TTrajectoryFilesScope pathFiles;
+};
+
+void TGameSpace::BeginEffectorLoading() {
+  mEffectorUsers = std::make_unique<TEffectorUsers>();
+  GatherEffectorRefs(mEffectorUsers->refs);
+  const std::vector<std::string*>& refs = mEffectorUsers->refs;
   for (size_t i = 0; i < refs.size(); ++i) {
-    if (refs[i] && !refs[i]->empty()) named[*refs[i]].at.push_back(i);
+    if (refs[i] && !refs[i]->empty()) mEffectorUsers->named[*refs[i]].at.push_back(i);
   }
+}
+
+void TGameSpace::EndEffectorLoading() { mEffectorUsers.reset(); }
+
+void TGameSpace::LoadEffectors(const TiXmlElement* element) {
+  if (!element) return;
+  // Outside a room's loading, the objects are indexed for this call alone.
+  const bool ownIndex = !mEffectorUsers;
+  if (ownIndex) BeginEffectorLoading();
+  std::vector<std::string*>& refs = mEffectorUsers->refs;
+  std::unordered_map<std::string, TEffectorUsers::Users>& named = mEffectorUsers->named;
   for (const TiXmlElement* child = element->FirstChildElement("effector"); child;
        child = child->NextSiblingElement("effector")) {
     std::string type = XmlGetString(child, "type", "");
@@ -348,7 +366,7 @@ void TGameSpace::LoadEffectors(const TiXmlElement* element) {
     auto found = named.find(name);
     if (found != named.end()) {
       // References stay valid when the map grows.
-      Users& users = found->second;
+      TEffectorUsers::Users& users = found->second;
       // Every further object that names the effector gets a copy of its own: the first
       // referencing objects take the highest numbers, the last keeps the name.
       while (users.at.size() - users.next > 1) {
@@ -358,7 +376,7 @@ void TGameSpace::LoadEffectors(const TiXmlElement* element) {
         clone->SetName(cloneName);
         const size_t first = users.at[users.next++];
         *refs[first] = cloneName;
-        Users& renamed = named[cloneName];
+        TEffectorUsers::Users& renamed = named[cloneName];
         renamed.at.insert(std::upper_bound(renamed.at.begin() + static_cast<std::ptrdiff_t>(renamed.next),
                                            renamed.at.end(), first),
                           first);
@@ -367,6 +385,7 @@ void TGameSpace::LoadEffectors(const TiXmlElement* element) {
     }
     mEffectors.push_back(effector);
   }
+  if (ownIndex) EndEffectorLoading();
 }
 
 TEffectorsByName TGameSpace::EffectorsByName() {

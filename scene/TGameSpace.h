@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -207,7 +208,8 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   virtual int GetSpaceValue() { return 0; }  // 75
   virtual void OnSpaceHookC() {}
   // One effector per element, and one copy more for every further object that names it (the
-  // objects GatherEffectorRefs gives, in load order).
+  // objects GatherEffectorRefs gives, in load order). Between BeginEffectorLoading and
+  // EndEffectorLoading the objects are indexed by the names they give once for every call.
   virtual void LoadEffectors(const TiXmlElement* element);
   // Each object (or, failing it, its first descendant in depth-first order) that names an
   // effector is offered every effector of that name in GetEffector order: each takes the
@@ -267,6 +269,12 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   // origin the room draws under while the effector runs.
   float GetObjectsOffsetX() const { return mMoveX.GetValue(); }
   float GetObjectsOffsetY() const { return mMoveY.GetValue(); }
+  // A description read in several parts (a room and its animation files) loads its effectors
+  // with one index of the objects by the effector names they give, made here (every object is
+  // loaded by then) and kept, renames and all, until the end: gathering the objects again for
+  // each part would cost the parts times the objects.
+  void BeginEffectorLoading();
+  void EndEffectorLoading();
   // Binds the objects of this space by the effector names of the map (see BindEffectors).
   void BindObjectsToEffectors(const TEffectorsByName& byName);
   TEffectorsByName EffectorsByName();
@@ -349,6 +357,9 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   bool LoadStateAtomically(TBaseBuffer& buffer, const std::function<bool(TBaseBuffer&)>& read,
                            const std::function<void(TBaseBuffer&)>& save);
   void DeleteEffects();
+  // The objects that name each effector, while effectors are read (see BeginEffectorLoading).
+  struct TEffectorUsers;
+  std::unique_ptr<TEffectorUsers> mEffectorUsers;
   bool mHasSoundList = false;  // RegisterSounds made the space's sound list
   // Step 1 of the first show: "robjshow", "cobjshow", "aobjshow" to the host.
   void HandFirstShowLists();

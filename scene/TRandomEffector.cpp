@@ -3,7 +3,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "app/Random.h"
 #include "app/XmlHelpers.h"
@@ -34,18 +36,25 @@ std::pair<float, float> PairAt(const std::vector<std::pair<float, float>>& pairs
   return i < pairs.size() ? pairs[i] : std::pair<float, float>(0.0f, 0.0f);
 }
 
-void ReadTrackList(const TiXmlElement* element, const std::string& name, std::vector<int>& tracks) {
+void ReadTrackList(const TiXmlElement* element, const std::string& name, TCowVector<int>& tracks) {
   std::vector<std::string> ids;
   XmlGetStringList(element, "tracks", ',', ids);
-  tracks.clear();
+  std::vector<int> read;
   for (const std::string& id : ids) {
     const int index = EffectorTrackIndex(id);
     if (index >= 0) {
-      tracks.push_back(index);
+      read.push_back(index);
     } else {
       SceneDebugLog("effector %s: track \"%s\" unknown, skipped", name.c_str(), id.c_str());
     }
   }
+  tracks = std::move(read);
+}
+
+void ReadPairList(const TiXmlElement* element, const char* name, TCowVector<std::pair<float, float>>& pairs) {
+  std::vector<std::pair<float, float>> read;
+  XmlGetFloatPairList(element, name, read);
+  pairs = std::move(read);
 }
 
 }  // namespace
@@ -54,8 +63,7 @@ void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
   TEffector::LoadFromXml(element);
   if (!element) return;
   ReadTrackList(element, mName, mTracksList);
-  mRanges.clear();
-  XmlGetFloatPairList(element, "minmax", mRanges);
+  ReadPairList(element, "minmax", mRanges);
   mChanges = XmlGetInt(element, "changes", mChanges);
   if (mChanges < 0) mChanges = 0;
   mElementBytes = ElementBytes(element);
@@ -195,8 +203,7 @@ TRandomEffectorOwnSV::TRandomEffectorOwnSV() { mChanges = 1; }
 
 void TRandomEffectorOwnSV::LoadFromXml(const TiXmlElement* element) {
   TRandomEffector::LoadFromXml(element);
-  mStartRanges.clear();
-  XmlGetFloatPairList(element, "sminmax", mStartRanges);
+  ReadPairList(element, "sminmax", mStartRanges);
 }
 
 void TRandomEffectorOwnSV::CaptureStartValues() {
@@ -272,6 +279,18 @@ void ShareRandomKeyBudget(const std::vector<TRandomEffector*>& effectors,
     }
     for (size_t j = i; j < asks.size(); ++j) {
       TRandomEffector* effector = asks[j].effector;
+      if (share < asks[j].tracks) {
+        // Every listed track takes a start key: a share too small for them all keeps the first
+        // tracks it holds, without moves.
+        SceneDebugLog("random effector %s: %lld tracks cut to %lld, without changes",
+                      effector->GetName().c_str(), static_cast<long long>(asks[j].tracks),
+                      static_cast<long long>(share));
+        const std::vector<int>& listed = effector->mTracksList;
+        effector->mTracksList =
+            std::vector<int>(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(share));
+        effector->mChanges = 0;
+        continue;
+      }
       const int64_t most = std::max<int64_t>(0, (share / asks[j].tracks - 1) / 2);
       SceneDebugLog("random effector %s: %d changes cut to %lld", effector->GetName().c_str(),
                     effector->mChanges, static_cast<long long>(most));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/TTimer.h"
+#include "common/CowVector.h"
 #include "scene/TEffector.h"
 
 class TiXmlNode;
@@ -32,8 +33,9 @@ class TRandomEffector : public TEffector {
   float ReadTargetValue(int track);
   void CopyRandomFrom(const TRandomEffector& other);
 
-  std::vector<int> mTracksList;                  // "tracks"
-  std::vector<std::pair<float, float>> mRanges;  // "minmax"; missing pairs read as (0, 0)
+  // What the description gives is shared by every copy (none changes it).
+  TCowVector<int> mTracksList;                  // "tracks"
+  TCowVector<std::pair<float, float>> mRanges;  // "minmax"; missing pairs read as (0, 0)
   std::vector<float> mStartValues;
   int32_t mChanges = 0;             // "changes"
   bool mRegen = true;               // "regen"
@@ -57,7 +59,7 @@ class TRandomEffectorOwnSV : public TRandomEffector {
   void BeforeRegenerate() override;
   TEffector* Clone() override;
 
-  std::vector<std::pair<float, float>> mStartRanges;  // "sminmax"
+  TCowVector<std::pair<float, float>> mStartRanges;  // "sminmax"
 };
 
 // The bytes of a description as written: its elements' names and attributes, and its texts.
@@ -67,7 +69,9 @@ int64_t DescriptionBytes(const TiXmlNode* root);
 // budget of keys: their sequences together hold at most a million keys and one more for each
 // byte of the description (counted only where they ask for more than a million). Where they ask
 // for more, the largest are cut to one size, so every sequence that asks for less than that keeps
-// every change. Called before the effectors are bound (binding draws the first sequence); an
-// effector bound without it has a budget of its own, its element being its description.
+// every change; a sequence whose share is smaller than its listed tracks (each takes a start key)
+// keeps as many of the first tracks as its share holds, without changes. Called before the
+// effectors are bound (binding draws the first sequence); an effector bound without it has a
+// budget of its own, its element being its description.
 void ShareRandomKeyBudget(const std::vector<TRandomEffector*>& effectors,
                           const std::function<int64_t()>& descriptionBytes);

@@ -1,6 +1,6 @@
 #include "scene/TRepeater.h"
 
-#include <cstddef>
+#include <vector>
 
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
@@ -31,26 +31,21 @@ void TVariousTimeRepeater::Update(float dt) {
     if (mTimer.mRunning) return;
   }
   // A start may make or drop copies: start the owners of this moment.
-  const std::vector<TEffector*> owners = mOwners;
+  const std::vector<TEffector*> owners(mOwners.begin(), mOwners.end());
   for (TEffector* owner : owners) owner->Start();
   StartPause(mTime, mOffset);
 }
 
 void TVariousTimeRepeater::AddOwner(TEffector* effector) {
-  if (!effector) return;
-  for (TEffector* owner : mOwners) {
-    if (owner == effector) return;
-  }
-  mOwners.push_back(effector);
+  if (!effector || mOwnerAt.count(effector)) return;
+  mOwnerAt.emplace(effector, mOwners.insert(mOwners.end(), effector));
 }
 
 void TVariousTimeRepeater::RemoveOwner(TEffector* effector) {
-  for (size_t i = 0; i < mOwners.size(); ++i) {
-    if (mOwners[i] == effector) {
-      mOwners.erase(mOwners.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-  }
+  auto at = mOwnerAt.find(effector);
+  if (at == mOwnerAt.end()) return;
+  mOwners.erase(at->second);
+  mOwnerAt.erase(at);
 }
 
 void TVariousTimeRepeater::SaveState(TBaseBuffer& buffer) { mTimer.Save(buffer); }

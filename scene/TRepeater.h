@@ -4,7 +4,8 @@
 // saves it with its own state.
 #pragma once
 
-#include <vector>
+#include <list>
+#include <unordered_map>
 
 #include "app/TTimer.h"
 
@@ -42,13 +43,17 @@ class TVariousTimeRepeater : public TRepeater {
   // the timer with it when it is positive.
   void StartPause(float middle, float half);
 
-  // The effectors that share the repeater, the one it was made for first (not owned).
+  // The effectors that share the repeater, the one it was made for first (not owned). Each
+  // is found through an index: a room makes and drops one copy for every object that names
+  // the effector.
   void AddOwner(TEffector* effector);
   void RemoveOwner(TEffector* effector);
   // The effector whose update advances the pause: the first owner still there.
   TEffector* GetDriver() const { return mOwners.empty() ? nullptr : mOwners.front(); }
 
-  std::vector<TEffector*> mOwners;
+  // In the order they came.
+  std::list<TEffector*> mOwners;
+  std::unordered_map<const TEffector*, std::list<TEffector*>::iterator> mOwnerAt;
   TTimer mTimer;
   float mTime = 0.0f;
   float mOffset = 0.0f;

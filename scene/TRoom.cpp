@@ -303,9 +303,11 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
 
   LoadBackImage(root);
   RegisterSounds(root);
+  BeginEffectorLoading();
   LoadEffectors(root);
   LoadItemsToFind(root);
   for (TiXmlElement* animRoot : animRoots) LoadEffectors(animRoot);
+  EndEffectorLoading();
   {
     // The random effectors that objects name (each object has a copy of its own) draw their keys
     // from one budget of the whole description, the animation files with it.

@@ -107,7 +107,7 @@ TEST(MoveObjTest, FollowerWithoutTrajectoryDoesNothing) {
 TEST(MoveObjTest, OnePointTrajectoryRestsOnItsPoint) {
   TTrajectory dot = Path({{7, 9}}, {});
   MoveObj_t mover(&dot, 10.0f);
-  EXPECT_TRUE(mover.mCubicsX.empty());
+  EXPECT_TRUE(mover.mSpline && mover.mSpline->x.empty());
   EXPECT_TRUE(mover.Update(0.5f));  // the total is 0: the end at once
   EXPECT_FLOAT_EQ(mover.GetX(), 7.0f);
   EXPECT_FLOAT_EQ(mover.GetY(), 9.0f);

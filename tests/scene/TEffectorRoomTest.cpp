@@ -2,6 +2,7 @@
 // sees (pixels) and where the objects stand after some seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
 #include "support/MemoryLimit.h"
 #include "graphics/TTrajectory.h"
 #include "scene/TEffector.h"
@@ -436,6 +438,280 @@ TEST_F(TEffectorRoomTest, RandomEffectorsOfADescriptionMakeEveryChangeUpToOneKey
           return good;
         },
         size_t{100} << 20, 60);
+    EXPECT_TRUE(ok);
+  }
+}
+
+// Every object that names an effector runs a copy of its own, and the copies share the keys that
+// none of them changes: 2,000 objects naming one effector of 2,000 keys hold those keys once (a
+// copy of its own each would take 32 MB), and each object moves as the keys say. A change to one
+// copy reaches no other: the copies of a random effector each draw a sequence of their own, and
+// each throws every key away (those it shares too) when its own sequence ends, at its own time.
+TEST_F(TEffectorRoomTest, CopiesOfAnEffectorShareTheKeysNoneOfThemChanges) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  const int kObjects = 2000, kKeys = 2000, kDrifting = 20;
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < kObjects; ++i)
+    room += "<object id=\"w" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"" + std::to_string(i % 700) +
+            "\" effector=\"walk\"/>";
+  for (int i = 0; i < kDrifting; ++i)
+    room += "<object id=\"d" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"400\" effector=\"drift\"/>";
+  // "walk" zigzags between 0 and 300 once a second; "drift" walks the same way and floats on y,
+  // three moves of 0.1 to 0.4 s each.
+  std::string keys;
+  for (int k = 0; k < kKeys; ++k)
+    keys += "<key id=\"x\" time=\"" + std::to_string(k) + "\" value=\"" + (k % 2 ? "300" : "0") + "\"/>";
+  room += "</Objects><effector name=\"walk\" loop=\"1\">" + keys +
+          "</effector><effector type=\"random\" name=\"drift\" tracks=\"y\" minmax=\"0,300\" changes=\"3\" "
+          "dt=\"0.1\" dtd=\"0.3\" loop=\"1\">" +
+          keys + "</effector></room>";
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        if (Load(room) != 0 || Run("wait 0.5") != 0) return false;
+        bool good = true;
+        auto check = [&good](bool holds, const std::string& why) {
+          if (!holds) std::fprintf(stderr, "%s\n", why.c_str());
+          good = good && holds;
+        };
+        // x shows the value of one step before: 300 x 29/60.
+        for (int i = 0; i < kObjects; ++i) {
+          TObject* walker = Object("w" + std::to_string(i));
+          check(walker && std::fabs(walker->mX - 145.0f) < 0.01f,
+                "w" + std::to_string(i) + " stands elsewhere");
+        }
+        std::vector<std::vector<float>> drawn;
+        int walking = 0, redrawn = 0;
+        for (int i = 0; i < kDrifting; ++i) {
+          const std::string id = "d" + std::to_string(i);
+          TObject* drifter = Object(id);
+          const TEffector* copy = drifter ? drifter->GetEffector() : nullptr;
+          if (!copy) return false;
+          const size_t xKeys = copy->mTracks[kEffTrackX].mTrack.mValues.size();
+          if (xKeys == static_cast<size_t>(kKeys)) {
+            ++walking;
+            check(std::fabs(drifter->mX - 145.0f) < 0.01f, id + " left the walk");
+          } else {
+            ++redrawn;
+            check(xKeys == 0, id + " holds " + std::to_string(xKeys) + " keys on x");
+          }
+          drawn.push_back(copy->mTracks[kEffTrackY].mTrack.mValues);
+          check(drawn.back().size() == 7u,
+                id + " holds " + std::to_string(drawn.back().size()) + " keys on y");
+        }
+        check(walking > 0 && redrawn > 0,
+              "walking " + std::to_string(walking) + ", redrawn " + std::to_string(redrawn));
+        std::sort(drawn.begin(), drawn.end());
+        check(std::unique(drawn.begin(), drawn.end()) == drawn.end(), "two copies drew the same sequence");
+        return good;
+      },
+      size_t{24} << 20, 60);
+  EXPECT_TRUE(ok);
+}
+
+// The key budget of a description's random effectors counts the bytes of the room file and of
+// every animation file it lists: a sequence that fits only with the animation files' bytes
+// makes every change; one past them, or one whose animation file is missing, is cut.
+TEST_F(TEffectorRoomTest, RandomKeyBudgetCountsTheAnimationFilesBytes) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  // Each animation file holds a 60,000-byte text and nothing else.
+  const std::string pad(60000, 'p');
+  WriteText("assets/anim/pad1.xml", "<anim pad=\"" + pad + "\"/>");
+  WriteText("assets/anim/pad2.xml", "<anim pad=\"" + pad + "\"/>");
+  struct Row {
+    const char* animfiles;
+    int changes;  // 2 x changes + 1 keys asked
+    bool whole;   // every change made; else cut to the budget
+  } rows[] = {
+      {"anim/pad1.xml", 520000, true},  // within a million keys, the room's and the file's bytes
+      {"anim/pad1.xml,anim/missing.xml", 540000, false},
+      {"anim/pad1.xml,anim/pad2.xml", 540000, true},  // both files count
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.animfiles) + " " + std::to_string(row.changes));
+    const std::string room = std::string(R"(<room><Common name="hall" StopPrevMusic="0" animfiles=")") +
+                             row.animfiles + R"("/><Objects><object id="box" name="box" x="100" y="100" )" +
+                             R"(effector="rock"/></Objects><effector type="random" name="rock" tracks="a" )" +
+                             R"(minmax="-1,1" dt="0.001" changes=")" + std::to_string(row.changes) +
+                             R"("/></room>)";
+    ASSERT_EQ(Load(room), 0);
+    const TEffector* rock = Object("box")->GetEffector();
+    ASSERT_NE(rock, nullptr);
+    const size_t asked = 2 * static_cast<size_t>(row.changes) + 1;
+    const size_t keys = rock->mTracks[kEffTrackAngle].mTrack.mValues.size();
+    if (row.whole) {
+      EXPECT_EQ(keys, asked);
+    } else {
+      EXPECT_LT(keys, asked);
+      EXPECT_GT(keys, size_t{1000000});
+    }
+  }
+}
+
+// A saved state is as large as the room makes it: every object's copy of an effector writes
+// its keys, so 4,000 objects naming one effector of 4,000 keys save 129 MB. room_play loads any
+// state the engine's buffer holds, past the 64 MB it once stopped at: here a room's state with
+// 64 MB of bytes after it (which no reader reads), each copy given back its own keys and time.
+TEST_F(TEffectorRoomTest, SavedStatePastSixtyFourMegabytesLoadsBack) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < 3; ++i) {
+    room += "<object id=\"w" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"100\" effector=\"walk\"/>";
+    room += "<object id=\"d" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"400\" effector=\"drift\"/>";
+  }
+  room += R"(</Objects><effector name="walk" loop="1"><key id="x" time="0" value="0"/>
+      <key id="x" time="4" value="400"/></effector><effector type="random" name="drift" tracks="y" minmax="0,300"
+      changes="3" dt="1" dtd="1" regen="0"/></room>)";
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("wait 0.5\nsave s.bin"), 0) << mError;
+  std::vector<float> walked, drifted;
+  std::vector<std::vector<float>> drawn;
+  for (int i = 0; i < 3; ++i) {
+    walked.push_back(Object("w" + std::to_string(i))->mX);
+    drifted.push_back(Object("d" + std::to_string(i))->mY);
+    drawn.push_back(Object("d" + std::to_string(i))->GetEffector()->mTracks[kEffTrackY].mTrack.mTimes);
+  }
+  {
+    // The saved-file layout: the check value of the data, then the data; the zeros after the
+    // state are left to the file system (a file extended past its end reads as zeros).
+    std::string file = ReadFileBytes((mWork / "s.bin").string());
+    ASSERT_GT(file.size(), 4u);
+    const size_t kZeros = size_t{64} << 20;
+    uint32_t check = Crc32Update(0, reinterpret_cast<const uint8_t*>(file.data()) + 4, file.size() - 4);
+    const std::vector<uint8_t> zeros(size_t{1} << 20, 0);
+    for (size_t done = 0; done < kZeros; done += zeros.size())
+      check = Crc32Update(check, zeros.data(), zeros.size());
+    for (size_t i = 0; i < 4; ++i) file[i] = static_cast<char>(check >> (8 * i));
+    WriteFileBytes((mWork / "big.bin").string(), file);
+    std::filesystem::resize_file(mWork / "big.bin", file.size() + kZeros);
+  }
+  ASSERT_EQ(Run("wait 1\nload big.bin"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  std::remove((mWork / "big.bin").string().c_str());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(Object("w" + std::to_string(i))->mX, walked[static_cast<size_t>(i)], 0.15f);
+    EXPECT_NEAR(Object("d" + std::to_string(i))->mY, drifted[static_cast<size_t>(i)], 0.15f);
+    const std::vector<float>& times =
+        Object("d" + std::to_string(i))->GetEffector()->mTracks[kEffTrackY].mTrack.mTimes;
+    ASSERT_EQ(times.size(), drawn[static_cast<size_t>(i)].size());
+    for (size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(times[k], drawn[static_cast<size_t>(i)][k], 0.001f);
+  }
+  EXPECT_NE(drawn[0], drawn[1]);
+}
+
+// Every object that names a trajectory effector runs a copy of its own, and the copies share the
+// paths they walk and the splines worked out from them; effectors that name one file of paths
+// (placed alike) share what they read of it. 400 objects on a path of 20,000 points (a 560 KB
+// file) hold it once, whether they name one effector or each its own (a reading of its own for
+// each took half a gigabyte). Each walks the path as the file gives it, on its own: one that
+// stops stays where it stopped while the others go on.
+TEST_F(TEffectorRoomTest, TrajectoryEffectorsAndTheirCopiesShareTheirPaths) {
+  const int kPoints = 20000;
+  TTrajectory line;
+  line.mName = "line";
+  for (int i = 0; i < kPoints; ++i) {
+    TTrajectoryPoint p;
+    p.x = i;
+    p.y = 200;
+    p.length = i + 1 < kPoints ? 1.0f : 0.0f;
+    line.mPoints.push_back(p);
+  }
+  WriteText("assets/line.dat", SerializeTrajectories({&line}));
+  struct Row {
+    int effectors;  // each naming the file
+    int objects;    // naming each effector
+    const char* placing;
+  } rows[] = {{1, 400, ""}, {400, 1, ""}, {20, 20, R"( normalize="1" x="0" y="200")"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.effectors) + " x" + std::to_string(row.objects) + row.placing);
+    std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+    for (int e = 0; e < row.effectors; ++e)
+      for (int i = 0; i < row.objects; ++i)
+        room += "<object id=\"t" + std::to_string(e * row.objects + i) +
+                "\" x=\"0\" y=\"0\" w=\"4\" h=\"4\" " + "effector=\"walk" + std::to_string(e) + "\"/>";
+    room += "</Objects>";
+    // 19,999 along the path in 100 s: 200 a second.
+    for (int e = 0; e < row.effectors; ++e)
+      room += "<effector type=\"trajectory\" name=\"walk" + std::to_string(e) +
+              "\" trajfile=\"line.dat\" time=\"100\" calc_angle=\"0\"" + row.placing + "/>";
+    room += "</room>";
+    const int objects = row.effectors * row.objects;
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0 || Run("wait 0.1") != 0) return false;
+          bool good = true;
+          auto at = [&good, this](int i, float x) {
+            TObject* object = Object("t" + std::to_string(i));
+            if (object && std::fabs(object->mX - x) < 0.05f && object->mY == 200.0f) return;
+            std::fprintf(stderr, "t%d at %g, %g\n", i, object ? object->mX : -1.0f,
+                         object ? object->mY : -1.0f);
+            good = false;
+          };
+          for (int i = 0; i < objects; ++i) at(i, 20.0f);
+          Object("t0")->StopEffector();
+          if (Run("wait 0.1") != 0) return false;
+          at(0, 20.0f);
+          for (int i = 1; i < objects; ++i) at(i, 40.0f);
+          return good;
+        },
+        size_t{48} << 20, 60);
+    EXPECT_TRUE(ok);
+  }
+}
+
+// A random effector may list one track many times, and every listed track takes a start key
+// before any change: the key budget of the description holds those keys too. A sequence whose
+// share of the budget is smaller than its list keeps the first tracks its share holds, without
+// changes; one within the budget keeps every listed track and every change. The copies share
+// the lists and ranges the description gives.
+TEST_F(TEffectorRoomTest, RandomEffectorsListingTracksThousandsOfTimesKeepToTheKeyBudget) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  struct Row {
+    int listed;   // times "y" is listed
+    int ranges;   // "minmax" pairs
+    int objects;  // naming the effector, each with a copy of its own
+    bool whole;   // every listed track and change kept
+  } rows[] = {{2000, 2000, 100, true}, {2000, 2000, 800, false}, {1, 50000, 400, true}};
+  for (const Row& row : rows) {
+    const std::string what =
+        std::to_string(row.listed) + " " + std::to_string(row.ranges) + " x" + std::to_string(row.objects);
+    SCOPED_TRACE(what);
+    std::string tracks = "y", ranges = "-1,1";
+    for (int i = 1; i < row.listed; ++i) tracks += ",y";
+    for (int i = 1; i < row.ranges; ++i) ranges += ";-1,1";
+    std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+    for (int i = 0; i < row.objects; ++i)
+      room +=
+          "<object id=\"b" + std::to_string(i) + "\" name=\"box\" x=\"100\" y=\"100\" effector=\"rock\"/>";
+    room += R"(</Objects><effector type="random" name="rock" tracks=")" + tracks + R"(" minmax=")" + ranges +
+            R"(" changes="1" dt="0.5"/></room>)";
+    // A copy's own start keys, values, lists and ranges for every listed track took 100 MB and
+    // more.
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0 || Run("wait 0.1") != 0) return false;
+          const size_t budget = 1000000 + room.size();
+          size_t total = 0;
+          for (int i = 0; i < row.objects; ++i) {
+            auto* copy = dynamic_cast<const TRandomEffector*>(Object("b" + std::to_string(i))->GetEffector());
+            if (!copy) return false;
+            const size_t keys = copy->mTracks[kEffTrackY].mTrack.mValues.size();
+            const size_t listed = copy->mTracksList.size();
+            total += keys;
+            // A start key for each listed track, two more for each of its changes.
+            const bool whole = listed == static_cast<size_t>(row.listed) && keys == 3 * listed;
+            const bool cut = listed < static_cast<size_t>(row.listed) && listed > 0 && keys == listed &&
+                             copy->mStartValues.size() == listed;
+            if (row.whole ? !whole : !cut) {
+              std::fprintf(stderr, "%s: copy %d lists %zu tracks and holds %zu keys\n", what.c_str(), i,
+                           listed, keys);
+              return false;
+            }
+          }
+          if (total > budget) std::fprintf(stderr, "%s: %zu keys in all\n", what.c_str(), total);
+          return total <= budget;
+        },
+        size_t{64} << 20, 60);
     EXPECT_TRUE(ok);
   }
 }

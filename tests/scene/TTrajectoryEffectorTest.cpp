@@ -73,9 +73,12 @@ TEST_F(TTrajectoryEffectorTest, StopHoldsTheTargetAndCloneRunsItsOwnMover) {
   auto* copy = dynamic_cast<TTrajectoryEffector*>(clone.get());
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->mMover.IsRunning());
-  EXPECT_EQ(copy->mMover.mStore.GetCount(), 1u);
-  EXPECT_NE(copy->mMover.mStore.Get(0),
-            dynamic_cast<TTrajectoryEffector*>(effector.get())->mMover.mStore.Get(0));
+  EXPECT_EQ(copy->mMover.GetStore().GetCount(), 1u);
+  // The same path (nothing changes it), walked by a walker of the copy's own.
+  const TTrajectoryMover& mover = dynamic_cast<TTrajectoryEffector*>(effector.get())->mMover;
+  EXPECT_TRUE(copy->mMover.SharesStoreWith(mover));
+  ASSERT_TRUE(copy->mMover.HasWalker() && mover.HasWalker());
+  EXPECT_NE(copy->mMover.mMove.get(), mover.mMove.get());
   effector->Stop();
   const float x = object.mX;
   effector->Update(0.5f);

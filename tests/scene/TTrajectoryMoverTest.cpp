@@ -59,7 +59,7 @@ TEST_F(TTrajectoryMoverTest, TimesFillOnePerTrajectory) {
     SCOPED_TRACE(c.time);
     TTrajectoryMover mover;
     Load(mover, std::string("<e trajfile='three.dat' time='") + c.time + "'/>");
-    EXPECT_EQ(mover.mStore.GetCount(), 3u);
+    EXPECT_EQ(mover.GetStore().GetCount(), 3u);
     EXPECT_EQ(mover.mTimes, c.expected);
   }
 }
@@ -68,7 +68,7 @@ TEST_F(TTrajectoryMoverTest, NormalizeMovesTheBoundingBoxCorner) {
   WriteThree();
   TTrajectoryMover mover;
   Load(mover, "<e trajfile='three.dat' normalize='1' x='100' y='50' time='1'/>");
-  const TTrajectory* t = mover.mStore.Get(0);
+  const TTrajectory* t = mover.GetStore().Get(0);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->mPoints.front().x, 100);
   EXPECT_EQ(t->mPoints.front().y, 50);
@@ -83,8 +83,8 @@ TEST_F(TTrajectoryMoverTest, ShippedPathRunsOnceInItsTime) {
   Load(mover,
        "<e trajfile='trajectories.dat' trajindex='4' time='0;0;0;0;2' "
        "calc_angle='0'/>");
-  ASSERT_EQ(mover.mStore.GetCount(), 5u);
-  EXPECT_EQ(mover.mStore.Get(4)->mName, "hop");
+  ASSERT_EQ(mover.GetStore().GetCount(), 5u);
+  EXPECT_EQ(mover.GetStore().Get(4)->mName, "hop");
   mover.Start();
   mover.Start();
   EXPECT_TRUE(mover.IsRunning());
@@ -129,7 +129,7 @@ TEST_F(TTrajectoryMoverTest, StopEndsTheRunAndAllowsANewOne) {
   EXPECT_NEAR(mover.GetX(), 50.0f, 5.0f);
   mover.Clear();
   EXPECT_FALSE(mover.IsRunning());
-  EXPECT_EQ(mover.mStore.GetCount(), 0u);
+  EXPECT_EQ(mover.GetStore().GetCount(), 0u);
   mover.Start();
   EXPECT_FALSE(mover.IsRunning());
 }
@@ -159,8 +159,8 @@ TEST_F(TTrajectoryMoverTest, EllipseMakesOneClosedArc) {
        "<e trajfile='ellipse' elipsex1='100' elipsey1='200' "
        "elipsew='300' elipseh='200' amplituda='50' "
        "time='2'/>");
-  ASSERT_EQ(mover.mStore.GetCount(), 1u);
-  const TTrajectory* t = mover.mStore.Get(0);
+  ASSERT_EQ(mover.GetStore().GetCount(), 1u);
+  const TTrajectory* t = mover.GetStore().Get(0);
   EXPECT_EQ(t->mPoints.size(), 5u);
   EXPECT_EQ(t->mPoints.front().x, 100);
   EXPECT_EQ(t->mPoints.back().x, 100);

@@ -110,18 +110,24 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-// Larger than any room or saved state; a bigger file is not read.
+// Larger than any room description or script; a bigger file is not read.
 const std::streamoff kMaxReadBytes = 64 << 20;
 
-bool ReadFile(const std::string& path, std::string& bytes) {
+// A saved state is as large as the room makes it (every object's copy of an effector writes its
+// keys), up to what the engine's buffer holds, with its check value before it: every state a
+// room saves loads back, and a file larger than any of them is not read.
+const std::streamoff kMaxStateFileBytes = 4 + static_cast<std::streamoff>(TBaseBuffer::kMaxDataBytes);
+
+template <class Bytes>
+bool ReadFile(const std::string& path, Bytes& bytes, std::streamoff maxBytes = kMaxReadBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxReadBytes) return false;
+  if (size < 0 || size > maxBytes) return false;
   in.seekg(0, std::ios::beg);
-  bytes.assign(static_cast<size_t>(size), '\0');
-  if (size > 0) in.read(&bytes[0], size);
+  bytes.assign(static_cast<size_t>(size), 0);
+  if (size > 0) in.read(reinterpret_cast<char*>(&bytes[0]), size);
   return static_cast<bool>(in);
 }
 
@@ -664,14 +670,15 @@ bool TRoomRunner::RunCommand(const std::vector<std::string>& w, std::string* err
     }
     Print("state saved " + std::to_string(buffer.Data().size()));
   } else if (c == "load") {
-    std::string bytes;
-    if (!ReadFile(w[1], bytes)) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(w[1], bytes, kMaxStateFileBytes)) {
       *error = "cannot read \"" + w[1] + "\"";
       return false;
     }
     // A file whose check value does not match is damaged anywhere: the room is not touched.
     TBufferBin buffer;
-    const bool intact = buffer.FromFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), true, 0);
+    const bool intact = buffer.FromFileBytes(bytes, true, 0);
+    std::vector<uint8_t>().swap(bytes);
     if (!intact)
       SceneDebugLog("saved state \"%s\" damaged (its check value does not match), ignored", w[1].c_str());
     Print(std::string("state loaded ") + (intact && mRoom->LoadState(buffer) ? "ok" : "damaged"));

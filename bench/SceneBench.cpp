@@ -425,6 +425,7 @@ void BM_ToolsToClose(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 BENCHMARK(BM_ToolsToClose)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 // Loads and releases a room description, checking it made n objects and `effectors` effectors.
 void LoadAndRelease(benchmark::State& state, const std::string& xml, size_t n, size_t effectors) {
   for (auto _ : state) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -47,6 +49,18 @@ void LimitAddressSpaceGrowth(size_t bytes) {
 #endif
 }
 
+// Threads of this process, or 0 where it cannot tell.
+int ThreadCount() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(tasks);
+  return count;
+}
+
 }  // namespace
 
 Budget::Budget(size_t bytes) : mBytes(bytes), mHeapAtStart(HeapBytes()) { LimitAddressSpaceGrowth(bytes); }
@@ -57,6 +71,13 @@ bool Budget::Kept() const {
 }
 
 bool RunInChild(const std::function<bool()>& body, size_t bytes, unsigned seconds) {
+  // A fork copies only this thread: a lock another thread holds at that moment (the allocator's,
+  // say) stays held in the child for ever, and the child hangs at random.
+  const int threads = ThreadCount();
+  if (threads > 1) {
+    std::fprintf(stderr, "RunInChild: %d threads run at the fork; end them first\n", threads);
+    return false;
+  }
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) return false;

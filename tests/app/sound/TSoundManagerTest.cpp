@@ -200,9 +200,11 @@ TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
   for (int i = 0; i < lists; ++i) many += "<l><sound id=\"" + id("l", i) + "\" name=\"y\"/></l>";
   const TiXmlElement* oneList = Xml(one + "</s>");
   const TiXmlElement* manyLists = Xml(many + "</r>");
-  TSoundManager* manager = GetSoundManager();
+  // The manager (and its audio thread) is made in the child: a thread running at the fork could
+  // hold a lock the child then waits on for ever.
   EXPECT_TRUE(memorylimit::RunInChild(
       [&] {
+        TSoundManager* manager = GetSoundManager();
         // Loaded without opening a file: a sound found has nothing to play, so only the finding
         // is measured.
         manager->AddSoundPlayList("a", oneList, "sound", false, 0);

@@ -28,8 +28,7 @@ const uint32_t* CrcTable() {
 // How many TExactFloatsScope are alive (the buffers are used on the main thread only).
 int gExactFloats = 0;
 
-// The bit counters are int: a file past this many bytes would overflow them.
-const int kMaxFileBytes = static_cast<int>(TBaseBuffer::kMaxDataBytes);
+int64_t BitsOf(size_t bytes) { return static_cast<int64_t>(bytes) * 8; }
 
 // What ReadFloat gives for v thousandths.
 float ThousandthsReadBack(int32_t thousandths) { return static_cast<float>(thousandths / 1000.0); }
@@ -152,7 +151,7 @@ void TBaseBuffer::WriteBytes(const std::vector<uint8_t>& bytes) {
   const size_t over = index < mData.size() ? std::min(bytes.size(), mData.size() - index) : 0;
   std::copy(bytes.begin(), bytes.begin() + static_cast<long>(over), mData.begin() + static_cast<long>(index));
   mData.insert(mData.end(), bytes.begin() + static_cast<long>(over), bytes.end());
-  mWriteBits += static_cast<int>(8 * bytes.size());
+  mWriteBits += BitsOf(bytes.size());
   if (mWriteBits > mSizeBits) mSizeBits = mWriteBits;
 }
 
@@ -203,7 +202,7 @@ void TBaseBuffer::ReadBytes(std::vector<uint8_t>& bytes) {
   }
   size_t start = static_cast<size_t>(mReadBits / 8);
   bytes.assign(mData.begin() + static_cast<long>(start), mData.begin() + static_cast<long>(start + length));
-  mReadBits += 8 * length;
+  mReadBits += BitsOf(static_cast<size_t>(length));
 }
 
 void TBaseBuffer::ReadBuffer(TBaseBuffer& other) {
@@ -218,9 +217,21 @@ uint32_t TBaseBuffer::Crc32(uint32_t start) const {
   return Crc32Update(start, mData.data(), mData.size());
 }
 
+namespace {
+
+// The bytes a file of the buffer holds after its check value: its size, or the data it has.
+size_t FileDataBytes(int64_t sizeBits, size_t dataBytes) {
+  return std::min(static_cast<size_t>((sizeBits + 7) / 8), dataBytes);
+}
+
+}  // namespace
+
+bool TBaseBuffer::FitsFile() const {
+  return FileDataBytes(mSizeBits, mData.size()) <= kMaxDataBytes;
+}
+
 std::vector<uint8_t> TBufferBin::FileBytes(bool withCheck, uint32_t start) const {
-  size_t dataSize = static_cast<size_t>((mSizeBits + 7) / 8);
-  if (dataSize > mData.size()) dataSize = mData.size();
+  const size_t dataSize = FileDataBytes(mSizeBits, mData.size());
   std::vector<uint8_t> bytes;
   bytes.reserve(dataSize + 4);
   if (withCheck) {
@@ -234,12 +245,12 @@ std::vector<uint8_t> TBufferBin::FileBytes(bool withCheck, uint32_t start) const
 bool TBufferBin::FromFileBytes(const std::vector<uint8_t>& bytes, bool withCheck, uint32_t start) {
   Clear();
   if (withCheck && bytes.size() < 4) return false;
-  if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return false;
   const size_t head = withCheck ? 4 : 0;
+  if (bytes.size() - head > kMaxDataBytes) return false;
   uint32_t stored = 0;
   for (size_t i = 0; i < head; ++i) stored |= static_cast<uint32_t>(bytes[i]) << (8 * i);
   mData.assign(bytes.begin() + static_cast<long>(head), bytes.end());
-  mSizeBits = mWriteBits = static_cast<int>(8 * mData.size());
+  mSizeBits = mWriteBits = BitsOf(mData.size());
   if (withCheck && stored != Crc32(start)) {
     Clear();
     return false;
@@ -257,6 +268,11 @@ bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t st
 
 bool TBufferBin::SaveToFile(const std::string& path, bool withCheck, uint32_t start,
                             const std::function<bool(const std::vector<uint8_t>&)>& isOfKind) {
+  if (!FitsFile()) {
+    // Cut short, the file could not load back: the old one stays.
+    GetLog()->Print("save failed %s: data too large", path.c_str());
+    return false;
+  }
   return SaveFile(path, FileBytes(withCheck, start), isOfKind);
 }
 
@@ -266,7 +282,7 @@ bool TBufferBin::LoadFromFile(const std::string& path, bool withCheck, uint32_t 
   if (!file.Open(path, 0)) return false;
   int size = file.GetSize();
   if (size < 0 || (withCheck && size < 4)) return false;
-  if (size > kMaxFileBytes) {
+  if (static_cast<size_t>(size) - (withCheck ? 4 : 0) > kMaxDataBytes) {
     GetLog()->Print("load failed %s: file too large", path.c_str());
     return false;
   }
@@ -285,7 +301,7 @@ bool TBufferBin::LoadFromFile(const std::string& path, bool withCheck, uint32_t 
   }
   file.Close();
   mData = std::move(bytes);
-  mSizeBits = mWriteBits = 8 * size;
+  mSizeBits = mWriteBits = BitsOf(mData.size());
   if (withCheck && stored != Crc32(start)) {
     GetLog()->Print("load failed %s: check value does not match", path.c_str());
     Clear();

@@ -10,7 +10,7 @@
 // data as a byte vector followed by its CRC-32 (skipped on reading).
 //
 // Positions are kept in bits, as the format defines them, but every operation moves whole
-// bytes.
+// bytes. The bit counters are 64-bit: a buffer as large as memory allows keeps its size.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +44,9 @@ class TBaseBuffer {
  public:
   // The most bytes a saved text holds: its length field is 16 bits, read back signed.
   static constexpr size_t kMaxStringBytes = 32767;
-  // The most data bytes a buffer holds, and so the most a saved file holds after its check
-  // value: the bit counters are int.
-  static constexpr size_t kMaxDataBytes = 2147483647 / 8;
+  // The most data bytes a saved file holds after its check value: the file layer sizes a file
+  // in an int. A buffer holding more is not saved (and no file holds more to load).
+  static constexpr size_t kMaxDataBytes = 2147483647 - 4;
 
   TBaseBuffer() = default;
   virtual ~TBaseBuffer() = default;
@@ -83,27 +83,30 @@ class TBaseBuffer {
 
   // Bytes left to read.
   size_t Remaining() const;
+  // Whether the buffer can be saved as a file: its data fit kMaxDataBytes.
+  bool FitsFile() const;
   // Whether a read ran past the end since the last Clear (the read gave zeros).
   bool ReadPastEnd() const { return mReadPastEnd; }
 
   const std::vector<uint8_t>& Data() const { return mData; }
-  int SizeInBits() const { return mSizeBits; }
-  int ReadPosBits() const { return mReadBits; }
-  int WritePosBits() const { return mWriteBits; }
+  int64_t SizeInBits() const { return mSizeBits; }
+  int64_t ReadPosBits() const { return mReadBits; }
+  int64_t WritePosBits() const { return mWriteBits; }
 
  protected:
   std::vector<uint8_t> mData;
-  int mSizeBits = 0;
-  int mReadBits = 0;
-  int mWriteBits = 0;
+  int64_t mSizeBits = 0;
+  int64_t mReadBits = 0;
+  int64_t mWriteBits = 0;
   bool mReadPastEnd = false;
 };
 
 class TBufferBin : public TBaseBuffer {
  public:
   // Saves through one atomic writer (SaveFile, app/TFile.h): a failed save returns false, is
-  // logged and leaves the old file whole. A link in the file's place is written through only to
-  // a file of this kind: here, one whose check value holds.
+  // logged and leaves the old file whole; so is a buffer that does not fit a file (FitsFile),
+  // which could not load back. A link in the file's place is written through only to a file of
+  // this kind: here, one whose check value holds.
   bool SaveToFile(const std::string& path, bool withCheck, uint32_t start) override;
   // The same, for a format whose kind its caller reads (the list of players, a profile, a
   // picture's progress): `isOfKind` says whether the bytes a link leads to are a whole such file.

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "app/platform/TLog.h"
+#include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -377,6 +380,86 @@ TEST_F(TBufferBinFiles, LargeFilesLoadAndSaveThroughALink) {
     fs::remove(link);
     fs::remove(target);
   }
+}
+
+// A buffer standing at a given bit, as one that holds that many bytes would: its data before
+// that point are left out, so the counters can be driven past 2^31 and 2^32 bits in a small test.
+class TBufferAtBit : public TBufferBin {
+ public:
+  explicit TBufferAtBit(int64_t bits) {
+    mSizeBits = mWriteBits = mReadBits = static_cast<decltype(mWriteBits)>(bits);
+  }
+};
+
+// Every write moves the size and write position on by its bytes, wherever they stand: below, at
+// and across 2^31 and 2^32 bits (256 and 512 MB of data), and the bytes land as they would at 0.
+TEST(TBaseBuffer, BitCountersHoldPastTheInt32Range) {
+  const int64_t k31 = int64_t{1} << 31;
+  const int64_t k32 = int64_t{1} << 32;
+  TBaseBuffer inner;
+  inner.WriteByte(0xAA);
+  inner.WriteByte(0xBB);
+  struct TWrite {
+    const char* name;
+    std::function<void(TBaseBuffer&)> write;
+    std::string bytes;
+  };
+  const std::vector<TWrite> writes = {
+      {"byte", [](TBaseBuffer& b) { b.WriteByte(0x42); }, std::string("\x42", 1)},
+      {"int32", [](TBaseBuffer& b) { b.WriteInt32(-2); }, std::string("\xFE\xFF\xFF\xFF", 4)},
+      {"string", [](TBaseBuffer& b) { b.WriteString("ab"); }, std::string("\x02\x00" "ab", 4)},
+      {"bytes", [](TBaseBuffer& b) { b.WriteBytes({1, 2, 3}); }, std::string("\x03\x00\x00\x00\x01\x02\x03", 7)},
+      {"nested", [&inner](TBaseBuffer& b) { b.WriteBuffer(inner); },
+       std::string("\x02\x00\x00\x00\xAA\xBB\xFC\x75\xE0\x1E", 10)},
+  };
+  for (const int64_t at : {k31 - 64, k31 - 8, k31 - 2 * 8, k31, k32 - 8, k32 - 3 * 8, k32, k32 + k31}) {
+    for (const TWrite& w : writes) {
+      SCOPED_TRACE(std::to_string(at) + " " + w.name);
+      TBufferAtBit buffer(at);
+      w.write(buffer);
+      w.write(buffer);
+      const int64_t end = at + 2 * 8 * static_cast<int64_t>(w.bytes.size());
+      EXPECT_EQ(buffer.WritePosBits(), end);
+      EXPECT_EQ(buffer.SizeInBits(), end);
+      EXPECT_EQ(buffer.ReadPosBits(), at);
+      EXPECT_EQ(Bytes(buffer), w.bytes + w.bytes);
+    }
+  }
+}
+
+// Data past 2^31 bits (256 MB) are saved whole and read back across that point, as written.
+// Run in a child: it holds the data twice.
+TEST(TBaseBuffer, DataPastTwoToTheThirtyOneBitsSaveWholeAndReadBack) {
+  const size_t kBlock = size_t{1} << 28;  // its bits alone reach 2^31
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        bool good = true;
+        auto check = [&good](bool holds, const char* what) {
+          if (!holds) std::fprintf(stderr, "does not hold: %s\n", what);
+          good = good && holds;
+        };
+        TBufferBin buffer;
+        buffer.WriteInt32(7);
+        {
+          std::vector<uint8_t> block(kBlock, 0x5A);
+          block.front() = 0x11;
+          block.back() = 0x7E;
+          buffer.WriteBytes(block);
+        }
+        check(buffer.SizeInBits() == static_cast<int64_t>(8 * (kBlock + 8)), "size in bits");
+        check(buffer.FitsFile() && buffer.FileBytes(false, 0).size() == kBlock + 8, "saved size");
+        check(buffer.ReadInt32() == 7, "value before");
+        std::vector<uint8_t> back;
+        buffer.ReadBytes(back);
+        check(back.size() == kBlock && back.front() == 0x11 && back[kBlock / 2] == 0x5A && back.back() == 0x7E,
+              "bytes across");
+        check(buffer.ReadPosBits() == buffer.SizeInBits() && buffer.Remaining() == 0, "read to its end");
+        check(buffer.ReadByte() == 0 && buffer.ReadPastEnd() && buffer.ReadPosBits() == buffer.SizeInBits(),
+              "nothing past it");
+        return good;
+      },
+      size_t{3} << 30, 300);
+  EXPECT_TRUE(ok);
 }
 
 TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {

@@ -114,7 +114,7 @@ std::vector<std::string> Words(const std::string& line) {
 const std::streamoff kMaxReadBytes = 64 << 20;
 
 // A saved state is as large as the room makes it (every object's copy of an effector writes its
-// keys), up to what the engine's buffer holds, with its check value before it: every state a
+// keys), up to what the engine's saved file holds, with its check value before it: every state a
 // room saves loads back, and a file larger than any of them is not read.
 const std::streamoff kMaxStateFileBytes = 4 + static_cast<std::streamoff>(TBaseBuffer::kMaxDataBytes);
 
@@ -662,6 +662,11 @@ bool TRoomRunner::RunCommand(const std::vector<std::string>& w, std::string* err
     // whole or not at all.
     TBufferBin buffer;
     mRoom->SaveState(buffer);
+    if (!buffer.FitsFile()) {
+      // Cut short, it could not load back: the file in its place stays as it was.
+      *error = "cannot write \"" + w[1] + "\": state too large";
+      return false;
+    }
     const std::vector<uint8_t> bytes = buffer.FileBytes(true, 0);
     std::string why;
     if (!sys::WriteFileAtomic(w[1], bytes.data(), bytes.size(), &why)) {

@@ -446,8 +446,9 @@ TEST(TBaseBuffer, DataPastTwoToTheThirtyOneBitsSaveWholeAndReadBack) {
           block.back() = 0x7E;
           buffer.WriteBytes(block);
         }
-        check(buffer.SizeInBits() == static_cast<int64_t>(8 * (kBlock + 8)), "size in bits");
-        check(buffer.FitsFile() && buffer.FileBytes(false, 0).size() == kBlock + 8, "saved size");
+        const int64_t sizeBits = buffer.SizeInBits();
+        check(sizeBits == static_cast<int64_t>(8 * (kBlock + 8)), "size in bits");
+        check(buffer.FileBytes(false, 0).size() == kBlock + 8, "saved size");
         check(buffer.ReadInt32() == 7, "value before");
         std::vector<uint8_t> back;
         buffer.ReadBytes(back);

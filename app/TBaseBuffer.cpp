@@ -227,7 +227,7 @@ size_t FileDataBytes(int64_t sizeBits, size_t dataBytes) {
 }  // namespace
 
 bool TBaseBuffer::FitsFile() const {
-  return FileDataBytes(mSizeBits, mData.size()) <= kMaxDataBytes;
+  return static_cast<uint64_t>((mSizeBits + 7) / 8) <= kMaxDataBytes;
 }
 
 std::vector<uint8_t> TBufferBin::FileBytes(bool withCheck, uint32_t start) const {

@@ -83,7 +83,7 @@ class TBaseBuffer {
 
   // Bytes left to read.
   size_t Remaining() const;
-  // Whether the buffer can be saved as a file: its data fit kMaxDataBytes.
+  // Whether the buffer can be saved as a file: its size is at most kMaxDataBytes.
   bool FitsFile() const;
   // Whether a read ran past the end since the last Clear (the read gave zeros).
   bool ReadPastEnd() const { return mReadPastEnd; }

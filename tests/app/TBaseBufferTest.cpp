@@ -463,6 +463,35 @@ TEST(TBaseBuffer, DataPastTwoToTheThirtyOneBitsSaveWholeAndReadBack) {
   EXPECT_TRUE(ok);
 }
 
+// A buffer larger than a file can hold (the file layer sizes a file in an int) is not saved: cut
+// short it could not load back. The save says so and the file in its place stays as it was; one
+// that just fits is saved.
+TEST_F(TBufferBinFiles, ABufferTooLargeForAFileIsNotSavedAndTheOldFileStays) {
+  const int64_t limit = 8 * static_cast<int64_t>(TBaseBuffer::kMaxDataBytes);
+  struct TCase {
+    int64_t at;
+    int bytes;
+    bool saved;
+  };
+  for (const TCase& c : {TCase{limit - 8, 1, true}, TCase{limit - 16, 2, true}, TCase{limit - 8, 2, false},
+                         TCase{limit - 16, 4, false}, TCase{limit, 1, false}, TCase{int64_t{1} << 40, 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.at) + " + " + std::to_string(c.bytes));
+    WriteFileBytes(UserFolder() + "/big.dat", "kept");
+    const size_t logged = ReadFileBytes(UserFolder() + "/log.txt").size();
+    TBufferAtBit buffer(c.at);
+    for (int i = 0; i < c.bytes; ++i) buffer.WriteByte(0x42);
+    EXPECT_EQ(buffer.SaveToFile("user:big.dat", true, 0), c.saved);
+    const std::string log = ReadFileBytes(UserFolder() + "/log.txt").substr(logged);
+    if (c.saved) {
+      EXPECT_NE(ReadFileBytes(UserFolder() + "/big.dat"), "kept");
+      EXPECT_EQ(log.find("data too large"), std::string::npos);
+    } else {
+      EXPECT_EQ(ReadFileBytes(UserFolder() + "/big.dat"), "kept");
+      EXPECT_NE(log.find("save failed user:big.dat: data too large"), std::string::npos) << log;
+    }
+  }
+}
+
 TEST_F(TBufferBinFiles, FailedSaveReturnsFalseAndLeavesNoTrace) {
   // The target cannot be written (a file of the player's stands where its folder should be):
   // the save must fail, say so, leave what is there untouched and leave no temporary file.

@@ -217,21 +217,13 @@ uint32_t TBaseBuffer::Crc32(uint32_t start) const {
   return Crc32Update(start, mData.data(), mData.size());
 }
 
-namespace {
-
-// The bytes a file of the buffer holds after its check value: its size, or the data it has.
-size_t FileDataBytes(int64_t sizeBits, size_t dataBytes) {
-  return std::min(static_cast<size_t>((sizeBits + 7) / 8), dataBytes);
-}
-
-}  // namespace
-
 bool TBaseBuffer::FitsFile() const {
   return static_cast<uint64_t>((mSizeBits + 7) / 8) <= kMaxDataBytes;
 }
 
 std::vector<uint8_t> TBufferBin::FileBytes(bool withCheck, uint32_t start) const {
-  const size_t dataSize = FileDataBytes(mSizeBits, mData.size());
+  size_t dataSize = static_cast<size_t>((mSizeBits + 7) / 8);
+  if (dataSize > mData.size()) dataSize = mData.size();
   std::vector<uint8_t> bytes;
   bytes.reserve(dataSize + 4);
   if (withCheck) {

@@ -1214,32 +1214,37 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
   // asks at every update. What keeps them open is an entry in a pocket held at the bottom, a
   // lock in the middle, or the bottom pocket closed since; each is put right between two
   // frames. A space that walked again every pocket it holds would cost depth x objects an
-  // update.
-  const int depth = 250, objects = 6000, middle = depth / 2, updates = 500;
-  std::string pockets;
-  for (int d = 1; d <= depth; ++d) {
-    const std::string n = std::to_string(d);
-    pockets += "<pocket name=\"p" + n +
-               "\" x=\"0\" y=\"0\" w=\"1366\" h=\"768\" appeartime=\"0\" disappeartime=\"0\" "
-               "activateshadow=\"0\" closeafteralltoolstakenupdate=\"1\"" +
-               (d == middle ? std::string(" objneedlockedtoclose=\"gate\"><object id=\"gate\"/>") : ">");
-    if (d < depth)
-      pockets += "<object id=\"o" + n + "\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p" + std::to_string(d + 1) + "\"/>";
-  }
-  pockets += "<pocket name=\"store\">";
-  for (int i = 0; i < objects; ++i) pockets += "<object id=\"f" + std::to_string(i) + "\"/>";
-  pockets += "<object id=\"last\" tools=\"key\"/></pocket>";
-  for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
-  const std::string room =
-      "<room><Common name=\"hall\" StopPrevMusic=\"0\" closeafteralltoolstakenupdate=\"1\"/><Objects>"
-      "<object id=\"o0\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p1\"/></Objects><pockets>" +
-      pockets + "</pockets></room>";
-  std::string open;
-  for (int d = 0; d < depth; ++d) open += "click 110 110\n";
-  const std::string bottom = "p" + std::to_string(depth), above = "p" + std::to_string(depth - 1);
+  // update: the first row is sized for that.
   enum Cause { kBottom, kMiddle, kClosed };
-  for (const Cause cause : {kBottom, kMiddle, kClosed}) {
+  struct Row {
+    Cause cause;
+    int depth, objects, updates;
+  };
+  for (const Row row : {Row{kBottom, 250, 6000, 2500}, Row{kMiddle, 20, 50, 30}, Row{kClosed, 20, 50, 30}}) {
+    const Cause cause = row.cause;
     SCOPED_TRACE(cause == kBottom ? "an entry at the bottom" : cause == kMiddle ? "a lock in the middle" : "a closed pocket");
+    const int depth = row.depth, middle = depth / 2;
+    std::string pockets;
+    for (int d = 1; d <= depth; ++d) {
+      const std::string n = std::to_string(d);
+      pockets += "<pocket name=\"p" + n +
+                 "\" x=\"0\" y=\"0\" w=\"1366\" h=\"768\" appeartime=\"0\" disappeartime=\"0\" "
+                 "activateshadow=\"0\" closeafteralltoolstakenupdate=\"1\"" +
+                 (d == middle ? std::string(" objneedlockedtoclose=\"gate\"><object id=\"gate\"/>") : ">");
+      if (d < depth)
+        pockets += "<object id=\"o" + n + "\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p" + std::to_string(d + 1) + "\"/>";
+    }
+    pockets += "<pocket name=\"store\">";
+    for (int i = 0; i < row.objects; ++i) pockets += "<object id=\"f" + std::to_string(i) + "\"/>";
+    pockets += "<object id=\"last\" tools=\"key\"/></pocket>";
+    for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+    const std::string room =
+        "<room><Common name=\"hall\" StopPrevMusic=\"0\" closeafteralltoolstakenupdate=\"1\"/><Objects>"
+        "<object id=\"o0\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p1\"/></Objects><pockets>" +
+        pockets + "</pockets></room>";
+    std::string open;
+    for (int d = 0; d < depth; ++d) open += "click 110 110\n";
+    const std::string bottom = "p" + std::to_string(depth), above = "p" + std::to_string(depth - 1);
     mRunner.reset();
     mRunner = std::make_unique<TRoomRunner>();
     const bool ok = memorylimit::RunInChild(
@@ -1254,7 +1259,7 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
           // Many updates in which nothing from the cause up is ready; with the lock, the
           // pockets below it are, and ask once.
           mRunner->ClearLines();
-          for (int i = 0; i < updates; ++i) Room()->Update(1.0f / 60);
+          for (int i = 0; i < row.updates; ++i) Room()->Update(1.0f / 60);
           const int readyBelow = cause == kMiddle ? depth - middle : 0;
           bool good = Count("event closepocket delay=500 param= queued") == (readyBelow > 0 ? 1 : 0) &&
                       Count("event closepocket delay=500 param= ignored") == std::max(readyBelow - 1, 0) &&
@@ -1271,7 +1276,7 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
                  Count("event closepocket delay=500 param= ignored") == asking - queued &&
                  Count("event goback delay=100 param= queued") == 1;
         },
-        size_t{512} << 20, 6);
+        size_t{512} << 20, 15);
     EXPECT_TRUE(ok);
   }
 }

@@ -481,13 +481,26 @@ void TRoom::CloseDonePockets() {
 bool TRoom::Update(float dt) {
   TBaseRoom::Update(dt);
   if (mShadow) mShadow->Update(dt);
-  if (mOpenPocket) mOpenPocket->Update(dt);
-  if (mCloseAfterAllToolsTakenUpdate && IsReadyToClose()) {
-    mCloseAfterAllToolsTakenUpdate = false;
-    if (GetSpaceKind() == 8)
-      PostGameEvent(MakeGameEvent("closepocket", 500, ""), false);
-    else
-      PostGameEvent(MakeGameEvent("goback", 100, ""), false);
+  // A space is ready only when each of its pockets is. Nothing runs between the end of the
+  // open pocket's update and the check below, so a pocket that has just found itself not ready
+  // answers for the space around it too: each space of an open chain is not walked again by
+  // every space that holds it, frame after frame.
+  bool innerNotReady = false;
+  if (TPocket* open = mOpenPocket) {
+    open->Update(dt);
+    innerNotReady = open->mUpdateEndedNotReady;
+  }
+  mUpdateEndedNotReady = innerNotReady;
+  if (mCloseAfterAllToolsTakenUpdate) {
+    if (!innerNotReady && IsReadyToClose()) {
+      mCloseAfterAllToolsTakenUpdate = false;
+      if (GetSpaceKind() == 8)
+        PostGameEvent(MakeGameEvent("closepocket", 500, ""), false);
+      else
+        PostGameEvent(MakeGameEvent("goback", 100, ""), false);
+    } else {
+      mUpdateEndedNotReady = true;
+    }
   }
   // The outermost room acts on its pockets' closing; pockets are driven from it.
   if (GetSpaceKind() != 8) CloseDonePockets();

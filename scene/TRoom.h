@@ -156,6 +156,8 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   std::vector<std::string> mToolsToClosePocket;
   bool mCloseAfterAllToolsTaken = false;
   bool mCloseAfterAllToolsTakenUpdate = false;
+  // Set when this space's last update ended knowing that the space is not ready to close.
+  bool mUpdateEndedNotReady = false;
   bool mMapFlag = false;
   bool mFirstShowPending = true;
   bool mCollectingHintTargets = false;

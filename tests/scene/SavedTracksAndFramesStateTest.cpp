@@ -146,6 +146,8 @@ class SavedTracksAndFramesStateTest : public RoomTest {
   // A fresh room loads the state (none: nothing is loaded), plays a second and saves back.
   Played Play(const Bytes* state, const std::string& id, bool effector) {
     Played played;
+    // One runner at a time: the old one takes the scene hooks with it when it goes.
+    mRunner.reset();
     mRunner = std::make_unique<TRoomRunner>();
     EXPECT_EQ(Load(kRoom), 0);
     if (state) {

@@ -102,6 +102,7 @@ TEST(TExecuterTest, GiveToolHidesOnTheClickThatReachesTheLimit) {
 }
 
 TEST(TExecuterTest, GiveToolAfterToolUsesTheFrozenIndex) {
+  scenetest::SceneRecorder rec;  // the tool's drop sound is recorded, not played
   auto o = LoadObject("<object exe='toolaftertool' tool='key' maxclickstool='5' tools='a;b;c' ftc='1'/>");
   TTool key;
   key.mId = "key";

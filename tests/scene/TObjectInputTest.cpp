@@ -121,6 +121,7 @@ TEST(TObjectInputTest, ToolThatOpensAPocketIsNotCounted) {
 }
 
 TEST(TObjectInputTest, ListOrderAfterAClickAToolUseAndAnEvent) {
+  SceneRecorder rec;  // the tool's sounds are recorded, not played
   const std::string keys =
       "lac='l' uac='u' vac='v' hac='h' vaccf='vcf' haccf='hcf' aac='ac' dac='dc' tasks='t' tasksr='tr' "
       "esac='es' eac='e' robjafterclick='r' cobjafterclick='c' aobjafterclick='a' "
@@ -155,6 +156,7 @@ TEST(TObjectInputTest, ListOrderAfterAClickAToolUseAndAnEvent) {
 }
 
 TEST(TObjectInputTest, ObjectListsGoWithNPlusOneClicksButNToolUses) {
+  SceneRecorder rec;  // the tool's sounds are recorded, not played
   RecordingListener l;
   auto o = Box(
       "aobjafterclick='x,y,z' aobjaftertool='x,y,z' tool='key' maxclickstool='9' allowclickwithtool='1'", l);

@@ -10,6 +10,7 @@
 
 #include "app/TBaseBuffer.h"
 #include "scene/ItemsList.h"
+#include "scene/SceneServices.h"
 #include "scene/TPocket.h"
 #include "support/FuzzVariants.h"
 #include "support/GraphicsTest.h"
@@ -20,6 +21,8 @@ void RunPockets(const std::string& bytes) {
   document.Parse(bytes.c_str());
   const TiXmlElement* root = document.RootElement();
   if (!root) return;
+  // Sounds are asked for, not played: no sound engine starts.
+  SetSceneSoundHook([](const std::string&, const std::string&) {});
   TRoom room;
   room.LoadRoot(root);
   if (room.mPockets.empty()) LoadPockets(room, root->FirstChildElement("pockets"));
@@ -46,6 +49,7 @@ void RunPockets(const std::string& bytes) {
     delete list;
   }
   DeletePockets(room);
+  SetSceneSoundHook(nullptr);
 }
 
 class TPocketFuzzReplay : public GraphicsTest {};

@@ -53,6 +53,8 @@ class PocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetSceneLogHook([this](const std::string& line) { mDebug.push_back(line); });
+    // Sounds are asked for, not played: no sound engine starts.
+    SetSceneSoundHook([](const std::string&, const std::string&) {});
     SetSceneProfile(&mProfile);
     SetGameEventWatcher(&mPosts);
     ClearGameEvents();
@@ -66,6 +68,7 @@ class PocketTest : public ::testing::Test {
   void TearDown() override {
     SetSceneProfile(nullptr);
     SetSceneLogHook(nullptr);
+    SetSceneSoundHook(nullptr);
     SetGameEventWatcher(nullptr);
     ClearGameEvents();
   }

@@ -1208,3 +1208,75 @@ TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {
       size_t{64} << 20, 60);
   EXPECT_TRUE(ok);
 }
+
+TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWithoutWalkingItAgainPerLevel) {
+  // Every space of a chain of open pockets, and the room, closes once it is ready; each of them
+  // asks at every update. What keeps them open is an entry in a pocket held at the bottom, a
+  // lock in the middle, or the bottom pocket closed since; each is put right between two
+  // frames. A space that walked again every pocket it holds would cost depth x objects an
+  // update: the first row is sized for that.
+  enum Cause { kBottom, kMiddle, kClosed };
+  struct Row {
+    Cause cause;
+    int depth, objects, updates;
+  };
+  for (const Row row : {Row{kBottom, 250, 6000, 2500}, Row{kMiddle, 20, 50, 30}, Row{kClosed, 20, 50, 30}}) {
+    const Cause cause = row.cause;
+    SCOPED_TRACE(cause == kBottom ? "an entry at the bottom" : cause == kMiddle ? "a lock in the middle" : "a closed pocket");
+    const int depth = row.depth, middle = depth / 2;
+    std::string pockets;
+    for (int d = 1; d <= depth; ++d) {
+      const std::string n = std::to_string(d);
+      pockets += "<pocket name=\"p" + n +
+                 "\" x=\"0\" y=\"0\" w=\"1366\" h=\"768\" appeartime=\"0\" disappeartime=\"0\" "
+                 "activateshadow=\"0\" closeafteralltoolstakenupdate=\"1\"" +
+                 (d == middle ? std::string(" objneedlockedtoclose=\"gate\"><object id=\"gate\"/>") : ">");
+      if (d < depth)
+        pockets += "<object id=\"o" + n + "\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p" + std::to_string(d + 1) + "\"/>";
+    }
+    pockets += "<pocket name=\"store\">";
+    for (int i = 0; i < row.objects; ++i) pockets += "<object id=\"f" + std::to_string(i) + "\"/>";
+    pockets += "<object id=\"last\" tools=\"key\"/></pocket>";
+    for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+    const std::string room =
+        "<room><Common name=\"hall\" StopPrevMusic=\"0\" closeafteralltoolstakenupdate=\"1\"/><Objects>"
+        "<object id=\"o0\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p1\"/></Objects><pockets>" +
+        pockets + "</pockets></room>";
+    std::string open;
+    for (int d = 0; d < depth; ++d) open += "click 110 110\n";
+    const std::string bottom = "p" + std::to_string(depth), above = "p" + std::to_string(depth - 1);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    const bool ok = memorylimit::RunInChild(
+        [&] {
+          if (Load(room) != 0 || Run(open) != 0 || Pocket(above)->mOpenPocket != Pocket(bottom)) return false;
+          TObject* last = Object("last");
+          if (cause == kMiddle)
+            last->mToolsEntries[0].mDone = true;
+          else
+            Object("gate")->mLocked = true;
+          if (cause == kClosed) ClosePocket(*Pocket(above), false);
+          // Many updates in which nothing from the cause up is ready; with the lock, the
+          // pockets below it are, and ask once.
+          mRunner->ClearLines();
+          for (int i = 0; i < row.updates; ++i) Room()->Update(1.0f / 60);
+          const int readyBelow = cause == kMiddle ? depth - middle : 0;
+          bool good = Count("event closepocket delay=500 param= queued") == (readyBelow > 0 ? 1 : 0) &&
+                      Count("event closepocket delay=500 param= ignored") == std::max(readyBelow - 1, 0) &&
+                      Count("event goback delay=100 param= queued") == 0;
+          // Put right: each space still asking closes at the next frame (the "closepocket"
+          // posted above is still waiting).
+          if (cause == kMiddle) Object("gate")->mLocked = true;
+          if (cause != kMiddle) last->mToolsEntries[0].mDone = true;
+          mRunner->ClearLines();
+          good = good && Run("wait 0.1") == 0;
+          const int asking = cause == kMiddle ? middle : cause == kClosed ? depth - 1 : depth;
+          const int queued = cause == kMiddle ? 0 : 1;
+          return good && Count("event closepocket delay=500 param= queued") == queued &&
+                 Count("event closepocket delay=500 param= ignored") == asking - queued &&
+                 Count("event goback delay=100 param= queued") == 1;
+        },
+        size_t{512} << 20, 15);
+    EXPECT_TRUE(ok);
+  }
+}

@@ -53,6 +53,8 @@ class RoomActionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearGlobalTools();
+    // Sounds are asked for, not played: no sound engine starts.
+    SetSceneSoundHook([](const std::string&, const std::string&) {});
     SetSceneProfile(&mProfile);
     SetGameEventWatcher(&mPosts);
     ClearGameEvents();
@@ -62,6 +64,7 @@ class RoomActionsTest : public ::testing::Test {
   }
   void TearDown() override {
     DeletePockets(mRoom);
+    SetSceneSoundHook(nullptr);
     SetSceneProfile(nullptr);
     SetGameEventWatcher(nullptr);
     ClearGameEvents();

@@ -478,8 +478,9 @@ TObject* TObject::FindParentOf(const TObject* object) {
 
 TGameSpace* TObject::GetRootSpace() const {
   TGameSpace* space = mOwnerSpace;
-  // A chain of spaces is short; the bound only guards against a space that names itself.
-  for (int guard = 0; space && guard < 64; ++guard) {
+  // Spaces nest as their description does, so the chain ends; a space that is its own parent
+  // ends it too.
+  while (space) {
     TGameSpace* parent = ObjectSpaceParent(space);
     if (!parent || parent == space) break;
     space = parent;
@@ -496,7 +497,7 @@ const std::string& TObject::GetSaveKey() {
   if (!mSaveKey.empty()) return mSaveKey;
   std::string key = mName;
   TGameSpace* space = mOwnerSpace;
-  for (int guard = 0; space && guard < 64; ++guard) {
+  while (space) {
     key = ObjectSpaceName(space) + "." + key;
     TGameSpace* parent = ObjectSpaceParent(space);
     if (parent == space) break;

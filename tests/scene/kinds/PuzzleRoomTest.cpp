@@ -1327,3 +1327,32 @@ TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
   EXPECT_EQ(tag(scale->mLeft), "left1");
   EXPECT_EQ(tag(scale->mRight), "right1");
 }
+
+TEST_F(PuzzleRoomTest, KindsDeepInNestedPocketsLookInTheOutermostRoom) {
+  // Pockets nest as deep as the description goes; an object at the bottom still looks for its
+  // barrier and its spinner in the outermost room, and its save key names every space above it.
+  for (const int depth : {1, 63, 64, 65, 100, 200}) {
+    SCOPED_TRACE(depth);
+    std::string pockets, path = "hall";
+    for (int d = 1; d <= depth; ++d) {
+      pockets += "<pocket name=\"p" + std::to_string(d) + "\">";
+      path += ".p" + std::to_string(d);
+    }
+    pockets += R"(<object type="gun_ball" id="ball" barrier="wall"/>
+        <object type="spinner_echo" id="echo" objname="box.reel"/>)";
+    for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects><object id="wall" cursor="wall1"/>
+        </Objects><pockets><pocket name="box"><object type="spinner" id="reel" cursor="reel1"/></pocket>)" +
+                   pockets + "</pockets></room>"),
+              0);
+    TPocket* bottom = FindPocketDeep(*mRunner->GetRoom(), "p" + std::to_string(depth));
+    ASSERT_NE(bottom, nullptr);
+    auto* ball = dynamic_cast<TGunBallObject*>(bottom->FindObject("ball"));
+    auto* echo = dynamic_cast<TSpinnerEchoObject*>(bottom->FindObject("echo"));
+    ASSERT_TRUE(ball && echo);
+    EXPECT_TRUE(ball->mBarrier && ball->mBarrier->mCursorName == "wall1");
+    EXPECT_EQ(ball->GetSaveKey(), path + ".ball");
+    echo->OnShow();  // what its pocket does when it is shown
+    EXPECT_TRUE(echo->mSpinner && echo->mSpinner->mCursorName == "reel1");
+  }
+}

@@ -723,6 +723,23 @@ std::string TGameSpace::GetFullPath() {
   return path;
 }
 
+void TGameSpace::SetParentSpace(TGameSpace* parent) {
+  mParentSpace = parent;
+  SpaceLinksChanged();
+}
+
+TGameSpace* TGameSpace::OutermostSpace() {
+  if (mOutermostStamp != SpaceLinksStamp()) {
+    // Spaces nest as their description does, so the chain ends; a space that is its own parent
+    // ends it too.
+    TGameSpace* space = this;
+    while (space->mParentSpace && space->mParentSpace != space) space = space->mParentSpace;
+    mOutermost = space;
+    mOutermostStamp = SpaceLinksStamp();
+  }
+  return mOutermost;
+}
+
 std::string TGameSpace::GetRootTag() {
   std::string tag = GetName();
   for (TGameSpace* space = mParentSpace; space; space = space->mParentSpace) {

@@ -254,6 +254,11 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   // The name tag prefixed by each enclosing space's name and a full stop.
   std::string GetFullPath();
   std::string GetRootTag();
+  // The parent space is set through SetParentSpace, so that what is kept from the links follows.
+  void SetParentSpace(TGameSpace* parent);
+  // The outermost space above this one (the parent, then its parent, until a space has none or
+  // is its own), itself when it has no parent.
+  TGameSpace* OutermostSpace();
   void LoadItemsToFind(const TiXmlElement* element);
   void ApplyFlagsList(int index, const TFlagLists& lists);
   void ApplyStatesList(int index, const TStateLists& lists);
@@ -291,7 +296,7 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   std::string mRules;
   std::string mFileName;
   float mTime = 0.0f;
-  TGameSpace* mParentSpace = nullptr;  // not owned
+  TGameSpace* mParentSpace = nullptr;  // not owned; set through SetParentSpace
   bool mClosing = false;
   bool mHintUsed = false;
   bool mCompleted = false;
@@ -363,6 +368,11 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   bool mHasSoundList = false;  // RegisterSounds made the space's sound list
   // Step 1 of the first show: "robjshow", "cobjshow", "aobjshow" to the host.
   void HandFirstShowLists();
+
+ private:
+  // OutermostSpace's answer and the SpaceLinksStamp it was worked out at.
+  TGameSpace* mOutermost = nullptr;
+  uint64_t mOutermostStamp = 0;
 };
 
 // Reads one on-show/on-hide list text into its entries: entries split on ';' keeping empty

@@ -85,6 +85,14 @@ uint64_t SceneTreeStamp() { return gSceneTreeStamp; }
 
 void SceneTreeChanged() { ++gSceneTreeStamp; }
 
+namespace {
+uint64_t gSpaceLinksStamp = 1;
+}  // namespace
+
+uint64_t SpaceLinksStamp() { return gSpaceLinksStamp; }
+
+void SpaceLinksChanged() { ++gSpaceLinksStamp; }
+
 TObject::TObject() = default;
 
 TObject::~TObject() {
@@ -477,15 +485,7 @@ TObject* TObject::FindParentOf(const TObject* object) {
 }
 
 TGameSpace* TObject::GetRootSpace() const {
-  TGameSpace* space = mOwnerSpace;
-  // Spaces nest as their description does, so the chain ends; a space that is its own parent
-  // ends it too.
-  while (space) {
-    TGameSpace* parent = ObjectSpaceParent(space);
-    if (!parent || parent == space) break;
-    space = parent;
-  }
-  return space;
+  return mOwnerSpace ? ObjectSpaceOutermost(mOwnerSpace) : nullptr;
 }
 
 void TObject::CollectToolNames(std::vector<std::string>& names, bool skipLocked) {

@@ -94,6 +94,11 @@ class TObjectFrameTable {
 // made again when next asked. A name is set before its object joins a tree.
 uint64_t SceneTreeStamp();
 void SceneTreeChanged();
+// A space's parent is set as its pocket is loaded (TGameSpace::SetParentSpace): this count moves
+// on with each parent set, and what is worked out from the parents (a space's outermost space,
+// asked by objects every frame) is kept until it does.
+uint64_t SpaceLinksStamp();
+void SpaceLinksChanged();
 
 // A coordinate truncated toward zero to a whole number; values beyond the int32 range (only
 // damaged descriptions give them) are held at its ends, not-a-number gives 0.

@@ -5,6 +5,8 @@
 
 TGameSpace* ObjectSpaceParent(TGameSpace* space) { return space ? space->mParentSpace : nullptr; }
 
+TGameSpace* ObjectSpaceOutermost(TGameSpace* space) { return space ? space->OutermostSpace() : nullptr; }
+
 std::string ObjectSpaceName(TGameSpace* space) { return space ? space->mName : std::string(); }
 
 void ObjectSpacePlaySound(TGameSpace* space, const std::string& name) {

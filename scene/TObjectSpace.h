@@ -9,6 +9,8 @@ class TExecuterRoom;
 class TGameSpace;
 
 TGameSpace* ObjectSpaceParent(TGameSpace* space);
+// The outermost space above `space` (TGameSpace::OutermostSpace).
+TGameSpace* ObjectSpaceOutermost(TGameSpace* space);
 std::string ObjectSpaceName(TGameSpace* space);
 void ObjectSpacePlaySound(TGameSpace* space, const std::string& name);
 int ObjectSpaceKind(TGameSpace* space);

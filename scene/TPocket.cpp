@@ -242,7 +242,7 @@ void LoadPockets(TRoom& space, const TiXmlElement* element) {
         space.CreatePocket(XmlGetString(e, "name", ""), XmlGetString(e, "type", "")));
     if (!pocket) continue;
     pocket->LoadFromXml(e);
-    pocket->mParentSpace = &space;
+    pocket->SetParentSpace(&space);
     pocket->mFolder = space.mFolder;
     pocket->mFileName = space.mFileName;
     pocket->mOwnerRoom = &space;  // effectors are looked up in the owner's list from here on

@@ -18,7 +18,7 @@ TEST(TObjectSpaceTest, OwnerOffsetSaveKeyAndRootSpace) {
   TGameSpace room, pocket;
   room.mName = "hall";
   pocket.mName = "box";
-  pocket.mParentSpace = &room;
+  pocket.SetParentSpace(&room);
   // The view offset counts; the space's drawn position (its show effector's) does not.
   pocket.mMoveX.SetValue(100);
   pocket.mMoveY.SetValue(50);
@@ -37,9 +37,42 @@ TEST(TObjectSpaceTest, OwnerOffsetSaveKeyAndRootSpace) {
 
   // A space that names itself as its parent ends the walk.
   TGameSpace loop;
-  loop.mParentSpace = &loop;
+  loop.SetParentSpace(&loop);
   o->SetOwnerSpace(&loop);
   EXPECT_EQ(o->GetRootSpace(), &loop);
+}
+
+// The outermost space is kept between questions; each link made or undone, anywhere in the
+// chain, gives the new answer to every object below it.
+TEST(TObjectSpaceTest, TheRootSpaceFollowsEveryLinkOfTheChain) {
+  TGameSpace room, house, middle, box, other;
+  middle.SetParentSpace(&room);
+  box.SetParentSpace(&middle);
+  auto o = LoadObject("<object id='lid'/>");
+  auto p = LoadObject("<object id='cap'/>");
+  o->SetOwnerSpace(&box);
+  p->SetOwnerSpace(&middle);
+  struct Link {
+    TGameSpace* space;
+    TGameSpace* parent;
+    TGameSpace* rootOfLid;
+    TGameSpace* rootOfCap;
+  };
+  const Link links[] = {
+      {nullptr, nullptr, &room, &room},  // as made
+      {&room, &house, &house, &house},   // the top gets a parent
+      {&middle, &other, &other, &other}, // a link in the middle moves
+      {&box, nullptr, &box, &other},     // the bottom is cut off
+      {&box, &box, &box, &other},        // a space that is its own parent
+      {&box, &room, &house, &other},     // and joins the first chain again
+      {&room, nullptr, &room, &other},
+  };
+  for (const Link& link : links) {
+    if (link.space) link.space->SetParentSpace(link.parent);
+    EXPECT_EQ(o->GetRootSpace(), link.rootOfLid);
+    EXPECT_EQ(p->GetRootSpace(), link.rootOfCap);
+    EXPECT_EQ(box.OutermostSpace(), link.rootOfLid);
+  }
 }
 
 TEST(TObjectSpaceTest, SoundsGoThroughTheOutermostSpace) {

@@ -85,7 +85,7 @@ TEST_F(TToolRoomTest, ToolResourcesAreLoadedAndFreedUnderOneName) {
   TRoom house;
   house.SetName("house");
   TRoom* room = mRunner->GetRoom();
-  room->mParentSpace = &house;
+  room->SetParentSpace(&house);
   ASSERT_EQ(Load(R"(<room><Common name="hall"/><tools><tool id="key" imgfly="red"/></tools></room>)"), 0);
   TTool* key = FindToolByName(GlobalTools(), "key");
   ASSERT_NE(key, nullptr);
@@ -95,5 +95,5 @@ TEST_F(TToolRoomTest, ToolResourcesAreLoadedAndFreedUnderOneName) {
   EXPECT_FALSE(key->mLoaded);
   room->LoadObjectsResources(0);
   EXPECT_TRUE(key->mLoaded);
-  room->mParentSpace = nullptr;
+  room->SetParentSpace(nullptr);
 }

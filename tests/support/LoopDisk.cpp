@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +275,20 @@ std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const s
   if (left != freeBlocks)
     return std::to_string(left) + " blocks free where " + std::to_string(freeBlocks) + " were to be left";
   return std::string();
+}
+
+void ExpectRunInChild(const std::function<void()>& onTheDisk) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    onTheDisk();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the disk failed";
 }
 
 }  // namespace loopdisk

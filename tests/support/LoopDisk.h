@@ -8,6 +8,7 @@
 // Nothing is left mounted for the next run, and no other process sees the disk.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace loopdisk {
@@ -35,5 +36,10 @@ void RemoveFill(const std::string& at, const std::string& name = "filler");
 
 // The blocks free for any user on the disk mounted at `at`, once every change is on the disk.
 unsigned long FreeBlocks(const std::string& at);
+
+// Runs `onTheDisk` (which mounts its disk, and may hold gtest expectations) in a forked child,
+// and expects the child to end with none of them failed. A failed assertion ends the body, never
+// the child's run: it goes on to exit, and the disk goes with it.
+void ExpectRunInChild(const std::function<void()>& onTheDisk);
 
 }  // namespace loopdisk

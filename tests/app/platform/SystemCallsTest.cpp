@@ -278,7 +278,6 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
   const std::string folder = disk + "/save";
   const std::string file = folder + "/user1";
 
-  // A failed assertion in the child ends this body, never the child's run: it goes on to exit.
   const auto onTheDisk = [&] {
     // The disk is this process's own: it goes when the process ends, however it ends.
     ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), 8, disk), "");
@@ -350,17 +349,7 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
           << "nothing left beside it";
     }
   };
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    onTheDisk();
-    std::fflush(nullptr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the disk failed";
+  loopdisk::ExpectRunInChild(onTheDisk);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceSaveOnAFullDiskTest,

@@ -1297,7 +1297,6 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
   const std::string kept = (mRoot / "kept").string();
   fs::copy(data, kept, fs::copy_options::recursive);
 
-  // A failed assertion in the child ends this body, never the child's run: it goes on to exit.
   const auto onTheDisk = [&] {
     // The disk is this process's own, over the folder the per-user folder is in: it goes when
     // the process ends, however it ends, and the folder is as it was.
@@ -1330,17 +1329,7 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
     EXPECT_TRUE(old == ReadFileBytes(UserFile("user1"))) << "the profile holds other bytes";
     ExpectNothingKeptAside();
   };
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    onTheDisk();
-    std::fflush(nullptr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the disk failed";
+  loopdisk::ExpectRunInChild(onTheDisk);
 }
 
 }  // namespace

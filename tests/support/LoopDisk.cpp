@@ -88,8 +88,11 @@ int AttachLoop(const std::string& image, std::string* why) {
     return -1;
   }
   int device = -1;
-  // Another program may take the free device between the asking and the attaching: ask again.
-  for (int attempt = 0; attempt < 50 && device < 0; ++attempt) {
+  // Another program may take the free device between the asking and the attaching, and a device
+  // let go is busy until the kernel has finished with it (while it may already be named free):
+  // ask again, a moment later each time.
+  for (int attempt = 0; attempt < 250 && device < 0; ++attempt) {
+    if (attempt > 0) usleep(20000);
     const int number = ioctl(control, LOOP_CTL_GET_FREE);
     if (number < 0) {
       *why = Why("no free loop device");
@@ -133,6 +136,7 @@ int AttachLoop(const std::string& image, std::string* why) {
     close(fd);
     if (error != EBUSY) break;
   }
+  if (device >= 0) why->clear();  // a device taken at a later attempt: what the first ones met is past
   close(backing);
   close(control);
   return device;

@@ -29,6 +29,7 @@
 #include "widgets/TMyImage.h"
 #include "widgets/TSimpleTextImage.h"
 #include "widgets/TMyWindow.h"
+#include "widgets/TMyTutorialWindow.h"
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TUIInfoHolder.h"
 #include "widgets/WidgetServices.h"
@@ -117,6 +118,9 @@ class BoardTest : public GraphicsTest {
   void TearDown() override {
     DeleteBoard();
     delete TMyWindowManager::InstanceIfExists();
+    // The tutorial pop-up outlives the manager (the game deletes both at shutdown); one left
+    // here would come up in the next test with pictures of a renderer that is gone.
+    DeleteTutorialWindow();
     SetGameScreens(nullptr);
     ClearLevelTables();
     DestroyTilesetList();

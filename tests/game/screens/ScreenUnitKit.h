@@ -28,6 +28,7 @@
 #include "graphics/fonts/TFontRegistry.h"
 #include "support/GraphicsTest.h"
 #include "widgets/TFaderShadow.h"
+#include "widgets/TMyTutorialWindow.h"
 #include "widgets/TMyWindow.h"
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TUIInfoHolder.h"
@@ -53,6 +54,7 @@ class ScreenUnitTest : public GraphicsTest {
   }
   void TearDown() override {
     delete TMyWindowManager::InstanceIfExists();
+    DeleteTutorialWindow();  // it outlives the manager, as in the game
     // A level opened from a screen made the board, which outlives its screen as in the game; it
     // must not outlive the test with widgets that went with the window manager.
     DeleteBoard();

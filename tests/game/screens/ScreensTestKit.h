@@ -26,6 +26,7 @@
 #include "support/TestFolders.h"
 #include "widgets/TFlyWindow.h"
 #include "widgets/TMyWindow.h"
+#include "widgets/TMyTutorialWindow.h"
 #include "widgets/TMyWindowManager.h"
 
 // Every tip the board and the map can show: a player who has seen them all plays undisturbed.
@@ -41,6 +42,10 @@ class ScreensTest : public TestFolders {
   }
   void SetUp() override {
     TestFolders::SetUp();
+    // Windows an earlier test left behind would come up in this game with the pictures of a
+    // renderer that is gone.
+    ASSERT_EQ(TMyWindowManager::InstanceIfExists(), nullptr) << "an earlier test left the window manager";
+    ASSERT_EQ(TMyTutorialWindow::InstanceIfExists(), nullptr) << "an earlier test left the tutorial pop-up";
     ASSERT_TRUE(CopySampleAssets());
     ResetDisplayState();
     ResetFrameLoopState();

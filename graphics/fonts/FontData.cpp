@@ -255,8 +255,9 @@ bool FontData::SetImageMap(FontLayer& layer, const std::vector<std::wstring>& ch
       badPair = true;
       continue;
     }
-    if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 || int64_t{r[0]} + r[2] > imageWidth ||
-        int64_t{r[1]} + r[3] > imageHeight)
+    // Only a rectangle reaching outside the image fails; a negative width or height is kept as
+    // written (such a glyph draws nothing).
+    if (r[0] < 0 || r[1] < 0 || int64_t{r[0]} + r[2] > imageWidth || int64_t{r[1]} + r[3] > imageHeight)
       return Error(L"Image rectangle out of bounds");
     CharData* glyph = MakeGlyph(layer, chars[i][0]);
     if (!glyph) return Error(L"Font Too Large");

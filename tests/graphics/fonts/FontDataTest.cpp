@@ -126,8 +126,49 @@ TEST_F(FontDataTest, ImageMapChecksTheImageBounds) {
   EXPECT_EQ(mData->GetDefine(L"later"), nullptr);
 
   EXPECT_FALSE(Loads("CreateLayer L; LayerSetImageMap L ('a') ((0 0 1 1))"));  // no image yet
-  EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetImageMap L ('a') ((0 0 -1 1))"));
   EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetImageMap L ('ab') ((0 0 1 1))"));
+}
+
+// A rectangle fails only where it reaches outside the 64 x 32 image: x < 0, y < 0, x + w > 64 or
+// y + h > 32. A negative width or height is no such case and is kept as written.
+TEST_F(FontDataTest, ImageRectangleFailsOnlyOutsideTheImage) {
+  struct Case {
+    const char* rect;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"(0 0 -1 1)", true},
+      {"(10 10 -5 -5)", true},
+      {"(64 32 -64 -32)", true},
+      {"(65 0 -1 1)", true},  // x + w = 64
+      {"(2147483647 0 -2147483647 1)", true},
+      {"(0 0 0 0)", true},
+      {"(54 0 10 32)", true},
+      {"(-1 0 1 1)", false},
+      {"(0 -1 1 1)", false},
+      {"(-1 0 -1 1)", false},
+      {"(60 0 5 1)", false},
+      {"(0 30 1 3)", false},
+      {"(0 0 65 -1)", false},
+      {"(0 0 1 2147483647)", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Loads(std::string("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetImageMap L ('a') (") + c.rect +
+                    ")"),
+              c.loads)
+        << c.rect;
+
+  ASSERT_TRUE(
+      Loads("CreateLayer L; LayerSetImage L 'atlas.png'; LayerSetCharOffsets L ('a' 'b') ((0 5) (0 2));"
+            "LayerSetImageMap L ('a' 'b') ((20 10 -6 -30) (3 4 -2 7))"));
+  const CharData* a = Glyph(L"L", 'a');
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->mImageX, 20);
+  EXPECT_EQ(a->mImageY, 10);
+  EXPECT_EQ(a->mImageWidth, -6);
+  EXPECT_EQ(a->mImageHeight, -30);
+  EXPECT_EQ(Glyph(L"L", 'b')->mImageWidth, -2);
+  EXPECT_EQ(Layer(L"L").mGlyphBottom, 9);  // 7 high at offset 2; -30 at offset 5 is lower
 }
 
 // Each rectangle and point is an integer list: its values may be defines or quoted numbers, and

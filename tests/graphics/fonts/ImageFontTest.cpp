@@ -429,3 +429,46 @@ TEST_F(ImageFontTest, LargeDescriptorsDrawTheirGlyphs) {
     EXPECT_EQ(Pixel(10, 12), c.draws ? (TestRgba{255, 0, 0, 255}) : kBlack);
   }
 }
+
+// Glyph rectangles of negative width or height (kept as the descriptor writes them) draw nothing,
+// at the layer's own size and at any other, while the glyphs move the pen by their widths as any
+// glyph does and give their boxes as they are.
+TEST_F(ImageFontTest, GlyphsOfNegativeSizeDrawNothingAndMoveThePen) {
+  ImageFont& font = Make(
+      "SetDefaultPointSize 24; CreateLayer Main; LayerSetImage Main 'atlas.png'; LayerSetPointSize Main 24;"
+      "LayerSetAscent Main 8;"
+      "LayerSetImageMap Main ('A' 'N' 'M' 'X') ((0 0 4 8) (10 8 -4 -8) (2147483647 0 -2147483647 8) "
+      "(64 32 -64 -32));"
+      "LayerSetCharWidths Main ('A' 'N' 'M' 'X') (6 6 6 6)");
+  const std::wstring text = L"NAMX";
+  struct Case {
+    const char* what;
+    int32_t pointSize;
+    float scale;
+    int glyphSide;  // of A as drawn
+  };
+  const Case cases[] = {
+      {"at the layer's own size", 24, 1.0f, 4},
+      {"at half the size", 12, 1.0f, 2},
+      {"at twice the scale", 24, 2.0f, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    font.SetPointSize(c.pointSize);
+    font.SetScale(c.scale);
+    mTarget->Clear(0, 0, 0, 255);
+    std::list<FontGlyphBox> boxes;
+    int32_t width = 0;
+    font.DrawStringW(10, 40, &text, &kRed, nullptr, &boxes, &width, true);
+    const float f = static_cast<float>(c.pointSize) / 24.0f * c.scale;
+    EXPECT_EQ(width, static_cast<int32_t>(4 * 6 * f));
+    EXPECT_EQ(font.GetStringWidthW(text), static_cast<int32_t>(4 * 6 * f));
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_LT(boxes.front().width, 0);
+    EXPECT_LT(boxes.front().height, 0);
+    EXPECT_LT(boxes.back().width, 0);
+    // Only A shows: a block of its own size after the first glyph's advance.
+    EXPECT_EQ(mTarget->CountNot(kBlack), c.glyphSide * 2 * c.glyphSide);
+    EXPECT_EQ(Pixel(10 + static_cast<int>(6 * f), 40 - static_cast<int>(8 * f)), (TestRgba{255, 0, 0, 255}));
+  }
+}

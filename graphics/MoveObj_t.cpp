@@ -53,8 +53,9 @@ void MoveObj_t::Move(float seconds) {
   size_t segments = std::min(std::min(cubicsX.size(), cubicsY.size()), points.size() - 1);
   for (size_t i = 0; i < segments; ++i) {
     float length = points[i].length;
-    // A segment without length has no inside to place the follower in.
-    if (!(length > 0.0f)) continue;
+    // A segment of length 0 has no inside to place the follower in (the fraction below would
+    // divide by it). Any other length, a negative one too, is taken off as the file gives it.
+    if (length == 0.0f) continue;
     distance -= length;
     if (distance > 0.0f) continue;
     float t = 1.0f - std::fabs(distance) / length;

@@ -1,9 +1,23 @@
 #include "graphics/TCadrImage2.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "app/XmlHelpers.h"
+
+namespace {
+// A position truncated toward zero to an int32. A position past the int32 range (a damaged path
+// can give one) is held at the range's end, and one that is no number lies nowhere: off every
+// screen as well.
+int32_t TruncateToInt32(float v) {
+  if (!(v > -2147483648.0f)) return INT32_MIN;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+}  // namespace
 
 void TCadrImage2Item::LoadFromXml(const TiXmlElement* element) {
   mName = XmlGetString(element, "name", "");
@@ -18,7 +32,8 @@ void TCadrImage2Item::LoadFromXml(const TiXmlElement* element) {
 
 void TCadrImage2Item::Draw(float alpha) {
   mImage.SetAngle(mAngle);
-  mImage.SetPosition(static_cast<float>(mX + mOffsetX), static_cast<float>(mY + mOffsetY), mPosIsCenter);
+  mImage.SetPosition(static_cast<float>(int64_t{mX} + mOffsetX), static_cast<float>(int64_t{mY} + mOffsetY),
+                     mPosIsCenter);
   mImage.Draw(alpha);
 }
 
@@ -47,8 +62,8 @@ bool TCadrImage2::Update(float seconds) {
 void TCadrImage2::SetPosition(float x, float y, bool posIsCenter) {
   DrawObject::SetPosition(x, y, posIsCenter);
   for (TCadrImage2Item* item : mItems) {
-    item->mOffsetX = static_cast<int32_t>(x);
-    item->mOffsetY = static_cast<int32_t>(y);
+    item->mOffsetX = TruncateToInt32(x);
+    item->mOffsetY = TruncateToInt32(y);
     item->mPosIsCenter = posIsCenter;
   }
 }

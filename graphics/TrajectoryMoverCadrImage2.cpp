@@ -9,7 +9,12 @@
 
 namespace {
 const float kDegrees = 0.017453292f;
-}
+
+// A position truncated toward zero to a whole number. Whole numbers as large as an int32 holds
+// are whole in a float already, as are the infinities, so nothing is converted through int32
+// (a path of a damaged file may place the picture beyond that range, or nowhere at all).
+float TruncatedToWhole(float v) { return std::trunc(v); }
+}  // namespace
 
 TrajectoryMoverCadrImage2::~TrajectoryMoverCadrImage2() = default;
 
@@ -41,8 +46,7 @@ bool TrajectoryMoverCadrImage2::Update(float seconds) {
   mParticles.SetPosition(x, y, true);
   if (mUsesSheet) {
     mSheetPicture.Update(seconds);
-    mSheetPicture.mImage.SetPosition(static_cast<float>(static_cast<int32_t>(x)),
-                                     static_cast<float>(static_cast<int32_t>(y)), true);
+    mSheetPicture.mImage.SetPosition(TruncatedToWhole(x), TruncatedToWhole(y), true);
     mSheetPicture.SetScale(mPictureScale);
     mSheetPicture.SetAngle(mAddAngle - pathAngle);
   } else {
@@ -58,8 +62,7 @@ bool TrajectoryMoverCadrImage2::Update(float seconds) {
 void TrajectoryMoverCadrImage2::SetPosition(float x, float y, bool posIsCenter) {
   (void)posIsCenter;
   if (mUsesSheet)
-    mSheetPicture.mImage.SetPosition(static_cast<float>(static_cast<int32_t>(x)),
-                                     static_cast<float>(static_cast<int32_t>(y)), false);
+    mSheetPicture.mImage.SetPosition(TruncatedToWhole(x), TruncatedToWhole(y), false);
   else
     mItemPicture.SetPosition(x, y, false);
 }

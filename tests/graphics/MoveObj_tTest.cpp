@@ -131,3 +131,34 @@ TEST(MoveObjTest, ZeroLengthSegmentsNeverGiveNaN) {
   EXPECT_GT(moving.GetX(), 0.0f);  // halfway along the second segment's curve
   EXPECT_LT(moving.GetX(), 40.0f);
 }
+
+// Each segment's length is taken off the distance as the path gives it, a negative one too; only
+// a length of 0 is passed over (the fraction into it would divide by 0). Points 100 apart on a
+// straight line, so x = 100 x segment + 100 x t, with t = 1 - |distance left| / length.
+TEST(MoveObjTest, EveryLengthButZeroIsTakenOffAsThePathGivesIt) {
+  struct Case {
+    const char* what;
+    std::vector<float> lengths;
+    float distance;  // speed x 1 s
+    float x;
+  };
+  const Case cases[] = {
+      {"negative first segment", {-50, 100}, 25, 175},
+      {"negative middle segment", {50, -30, 100}, 60, 240},
+      {"at the start, past a negative first segment", {-50, 100}, 0, 150},
+      {"coming to rest on a negative segment", {-50, 100}, -60, 120},
+      {"zero-length first segment", {0, 100}, 25, 125},
+      {"positive segments", {100, 100}, 150, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int, int>> points;
+    for (size_t i = 0; i <= c.lengths.size(); ++i) points.emplace_back(static_cast<int>(100 * i), 0);
+    TTrajectory path = Path(points, c.lengths);
+    MoveObj_t mover(&path, c.distance);
+    mover.Restart();
+    mover.Update(1.0f);
+    EXPECT_NEAR(mover.GetX(), c.x, 1e-3);
+    EXPECT_FLOAT_EQ(mover.GetY(), 0.0f);
+  }
+}

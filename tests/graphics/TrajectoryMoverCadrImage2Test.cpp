@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/GraphicsTest.h"
 
 namespace {
@@ -138,5 +147,65 @@ TEST_F(TrajectoryMoverTest, ParticlesOfLayerMinusOneGoBehindThePictureAndLayerZe
     EXPECT_EQ(Pixel(13, 13), (TestRgba{0, 0, 255, 255})) << layer;  // particle only
     mover.UnloadImages();
     mover.mParticles.LoadFromXml(nullptr);
+  }
+}
+
+// The picture stands at the path's position truncated to a whole number, wherever a damaged path
+// or offset puts it: past the int32 range, or nowhere (not a number). The sheet takes the whole
+// part as it is; an item sequence keeps its position as an int32, held at the range's ends (and
+// off every screen for no number). Either is drawn there.
+TEST_F(TrajectoryMoverTest, PictureTakesTheWholePartOfAnyPosition) {
+  WriteSolidImage("sheet.png", 8, 8, TestRgba{255, 0, 0, 255});
+  struct Case {
+    const char* what;
+    int offsetX;
+    std::vector<float> lengths;
+    float moveTime;
+  };
+  const Case cases[] = {
+      {"an offset at the int32 limit", 2147483647, {100, 100}, 10},
+      {"a negative segment met at a negative speed", 0, {-1e-30f, 100}, -1},
+      {"a segment whose length is no number", 0, {std::numeric_limits<float>::quiet_NaN(), 100}, 10},
+      {"an ordinary path", 3, {100, 100}, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetTrajectoryStore().Clear();
+    auto path = std::make_unique<TTrajectory>();
+    path->mName = "damaged";
+    for (size_t i = 0; i <= c.lengths.size(); ++i) {
+      TTrajectoryPoint p;
+      p.x = static_cast<int32_t>(100 * i);
+      p.length = i < c.lengths.size() ? c.lengths[i] : 0.0f;
+      path->mPoints.push_back(p);
+    }
+    path->mCount = static_cast<uint32_t>(path->mPoints.size());
+    path->ComputeLength();
+    GetTrajectoryStore().Add(std::move(path));
+    const std::string keys = "trtype='0' tr='damaged' movetime='" + std::to_string(c.moveTime) + "' offx='" +
+                             std::to_string(c.offsetX) + "'";
+
+    TrajectoryMoverCadrImage2 sheet;
+    sheet.LoadFromXml(Parse(("<o filename='sheet.png' frames='1' cadrw='8' cadrh='8' " + keys + "/>").c_str()));
+    sheet.Update(0.5f);
+    const float x = static_cast<float>(c.offsetX) + sheet.mFollower.GetX();
+    if (std::isnan(x))
+      EXPECT_TRUE(std::isnan(sheet.mSheetPicture.mImage.mX));
+    else
+      EXPECT_EQ(sheet.mSheetPicture.mImage.mX, std::trunc(x));
+    sheet.Draw(1.0f);
+    sheet.UnloadImages();
+
+    TrajectoryMoverCadrImage2 items;
+    items.LoadFromXml(Parse(("<o " + keys + "><item name='sheet.png'/></o>").c_str()));
+    items.Update(0.5f);
+    ASSERT_EQ(items.mItemPicture.mItems.size(), 1u);
+    int64_t expected = INT32_MIN;
+    if (!std::isnan(x))
+      expected = std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, static_cast<int64_t>(std::trunc(
+                                                                               std::max(-3e9f, std::min(3e9f, x))))));
+    EXPECT_EQ(items.mItemPicture.mItems[0]->mOffsetX, expected);
+    items.Draw(1.0f);
+    items.UnloadImages();
   }
 }

@@ -10,7 +10,7 @@ TSettingsFactory gSettingsFactory = nullptr;
 TDisplayChangeListener gDisplayChangeListener = nullptr;
 }  // namespace
 
-void TSettings::InitGameToSettings() { UpdateDisplay(IsFullscreen(), true); }
+void TSettings::InitGameToSettings() {}
 void TSettings::AddUser(const std::string& name) { (void)name; }
 void TSettings::ResetCurrentUserProgress() {
   mStoredMode = 3;
@@ -37,11 +37,8 @@ bool TSettings::IsUserNameUsed(const std::string& name) {
 }
 void TSettings::ClearUserInfo() {}
 bool TSettings::IsFullscreen() { return true; }
-bool TSettings::SyncFullscreenFlag() { return IsWindowFullscreen(); }
-bool TSettings::ToggleFullscreen() {
-  UpdateDisplay(!IsWindowFullscreen(), true);
-  return true;
-}
+bool TSettings::SyncFullscreenFlag() { return true; }
+bool TSettings::ToggleFullscreen() { return true; }
 bool TSettings::IsWidescreenOff() { return true; }
 bool TSettings::ApplyDisplayMode() { return true; }
 bool TSettings::IsCustomCursor() { return true; }
@@ -51,8 +48,12 @@ bool TSettings::LoadSettingsFile() { return true; }
 bool TSettings::SaveSettingsFile() { return true; }
 bool TSettings::SaveCurrentUserInfo() { return true; }
 void TSettings::SaveUserInfo() {}
-
 void TSettings::UpdateDisplay(bool fullscreen, bool apply) {
+  (void)fullscreen;
+  (void)apply;
+}
+
+void TSettings::ComputeDisplay(bool fullscreen, bool apply) {
   TDisplayState& d = GetDisplayState();
   ChooseScreenResolution();
   GetLog()->Print("mWidthBeforeStart %d  mHeightBeforeStart %d", d.mWidthBeforeStart, d.mHeightBeforeStart);

@@ -1,10 +1,11 @@
 // TSettings: the settings object as the engine sees it. The engine calls it at start-up
 // (display, settings file, the current player's profile), in the frame loop (full screen,
-// custom cursor) and at shutdown (save). The base class computes the display itself, since
-// that needs only the display state; everything about players and the settings file is the
-// game's, which derives its own settings from this class and installs a factory with
-// SetSettingsFactory (see game/screens/GameServices.cpp). Without one, CreateSettings makes
-// this base class: no players, nothing saved.
+// custom cursor) and at shutdown (save). The base class holds the defaults of every operation:
+// it does nothing, and a bool answer is true unless said otherwise. The game derives its own
+// settings from this class and installs a factory with SetSettingsFactory (see
+// game/screens/GameServices.cpp); its UpdateDisplay is ComputeDisplay, kept here since it needs
+// only the display state. Without a factory, CreateSettings makes this base class: no players,
+// nothing saved, the display left as start-up made it.
 //
 // The virtual operations are in the settings object's fixed slot order. The engine's own
 // start-up and frame calls are: UpdateDisplay, InitGameToSettings, IsFullscreen,
@@ -20,7 +21,7 @@ class TSettings {
   TSettings() = default;
   virtual ~TSettings() = default;
 
-  // Applies the stored display mode (the game's settings add the player's volumes).
+  // The game's settings apply the stored display mode and the player's volumes.
   virtual void InitGameToSettings();
   virtual void AddUser(const std::string& name);
   // mStoredMode back to 3 and the player's profile reset.
@@ -38,9 +39,10 @@ class TSettings {
   virtual bool IsUserNameUsed(const std::string& name);
   virtual void ClearUserInfo();
   virtual bool IsFullscreen();
-  // The stored full-screen flag becomes whether the window is in full screen; returns it.
+  // The game's settings: the stored full-screen flag becomes whether the window is in full
+  // screen, and is the answer.
   virtual bool SyncFullscreenFlag();
-  // UpdateDisplay with the opposite of the window's present state, applied.
+  // The game's settings: UpdateDisplay with the opposite of the window's present state, applied.
   virtual bool ToggleFullscreen();
   virtual bool IsWidescreenOff();
   virtual bool ApplyDisplayMode();
@@ -53,15 +55,19 @@ class TSettings {
   virtual bool SaveSettingsFile();
   virtual bool SaveCurrentUserInfo();
   virtual void SaveUserInfo();
-  // Picks the real resolution for the screen measured at start (1024 x 600, or 600 x 800
-  // on a portrait screen, for a window on a small screen). With apply, also sets the render
-  // scale, switches the window and refreshes the stored full-screen flag.
+  // The game's settings: ComputeDisplay.
   virtual void UpdateDisplay(bool fullscreen, bool apply);
 
   // Kept only for the settings file.
   bool mStoredFlag1 = false;
   bool mStoredFlag2 = false;
   int32_t mStoredMode = 3;
+
+ protected:
+  // Picks the real resolution for the screen measured at start (1024 x 600, or 600 x 800 on a
+  // portrait screen, for a window on a small screen). With apply, also sets the render scale,
+  // switches the window and refreshes the stored full-screen flag (SyncFullscreenFlag).
+  void ComputeDisplay(bool fullscreen, bool apply);
 };
 
 // Told after UpdateDisplay applied a display mode: the window's size or mode has changed, maybe

@@ -150,6 +150,8 @@ bool TMySettings::ToggleFullscreen() {
   return true;
 }
 
+void TMySettings::UpdateDisplay(bool fullscreen, bool apply) { ComputeDisplay(fullscreen, apply); }
+
 bool TMySettings::IsWidescreenOff() { return mWidescreenOff; }
 
 bool TMySettings::ApplyDisplayMode() {

@@ -59,6 +59,8 @@ class TMySettings : public TSettings {
   bool SaveSettingsFile() override;
   bool SaveCurrentUserInfo() override;
   void SaveUserInfo() override;
+  // ComputeDisplay.
+  void UpdateDisplay(bool fullscreen, bool apply) override;
 
   // Whether a settings file's bytes read whole as a list of players: the check value, every
   // field and player, no byte left over. `ids`, when given, receives the players' ids.

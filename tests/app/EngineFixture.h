@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplaySettings.h"
 #include "RecordingServices.h"
 #include "app/DisplayState.h"
 #include "app/FrameLoop.h"
@@ -24,6 +25,8 @@ class EngineTest : public TestFolders {
     ResetFrameLoopState();
     UseManualClock(true, 1000);
     SetEngineServices(&mServices);
+    // The engine runs without the game: settings that handle the display as the game's do.
+    SetSettingsFactory(&MakeDisplaySettings);
   }
   void TearDown() override {
     if (mStarted) Stop();

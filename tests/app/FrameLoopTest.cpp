@@ -315,7 +315,7 @@ TEST_F(FrameLoopTest, TwoFocusLossesOpenOnePauseWindowAndFocusClosesIt) {
 }
 
 namespace {
-class WindowedSettings : public TSettings {
+class WindowedSettings : public DisplaySettings {
  public:
   bool IsFullscreen() override { return false; }
 };

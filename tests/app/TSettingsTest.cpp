@@ -10,6 +10,7 @@
 #include "app/FrameLoop.h"
 #include "app/platform/TPlatform.h"
 #include "support/TestFolders.h"
+#include "DisplaySettings.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct DisplayCase {
   int realW, realH;
 };
 
+
 }  // namespace
 
 TEST_F(TSettingsTest, UpdateDisplayPicksTheRealResolutionForTheScreen) {
@@ -60,7 +62,7 @@ TEST_F(TSettingsTest, UpdateDisplayPicksTheRealResolutionForTheScreen) {
       {"small portrait window", 768, 1366, false, 600, 800},
       {"portrait full screen: height becomes the design width", 768, 1280, true, 768, 1366},
   };
-  TSettings settings;
+  DisplaySettings settings;
   for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.name);
     ResetDisplayState();
@@ -75,7 +77,7 @@ TEST_F(TSettingsTest, UpdateDisplayPicksTheRealResolutionForTheScreen) {
 TEST_F(TSettingsTest, AppliedWindowedDisplayScalesFromTheWindowedSize) {
   UseScreen(1366, 768, {{1366, 768}, {1360, 768}, {1280, 720}});
   GetDisplayState().mDrawOffsetX = 7;
-  TSettings settings;
+  DisplaySettings settings;
   settings.UpdateDisplay(false, true);
   EXPECT_NEAR(GetDisplayState().mScaleX, 0.93704f, 1e-5);
   EXPECT_NEAR(GetDisplayState().mScaleY, 0.9375f, 1e-6);
@@ -99,7 +101,8 @@ TEST_F(TSettingsTest, WindowedModeLogsItsStepsAndTheToggleComesThroughTheDispatc
   ASSERT_NE(window, nullptr) << SDL_GetError();
   GetPlatform()->mWindow = window;
   UseScreen(1366, 768, {{1366, 768}, {1360, 768}, {1280, 720}});
-  CreateSettings("plain");
+  SetSettingsFactory(&MakeDisplaySettings);
+  CreateSettings("mysettings");
 
   GetSettings()->UpdateDisplay(false, true);
   EXPECT_NEAR(GetDisplayState().mScaleX, 1280.0f / 1366.0f, 1e-6);
@@ -143,10 +146,84 @@ TEST_F(TSettingsTest, WindowedModeLogsItsStepsAndTheToggleComesThroughTheDispatc
 
 TEST_F(TSettingsTest, AppliedFullScreenScalesFromTheRealSize) {
   UseScreen(1920, 1080, {{1920, 1080}});
-  TSettings settings;
+  DisplaySettings settings;
   settings.UpdateDisplay(true, true);
   EXPECT_FLOAT_EQ(GetDisplayState().mScaleX, 1920.0f / 1366.0f);
   EXPECT_FLOAT_EQ(GetDisplayState().mScaleY, 1080.0f / 768.0f);
+}
+
+// The base class does nothing and answers its defaults (true unless said otherwise): it neither
+// computes nor switches the display, nor reads the window for the stored flag.
+TEST_F(TSettingsTest, BaseOperationsDoNothingAndGiveTheirDefaults) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  GetPlatform()->mWindow = window;
+  UseScreen(1366, 768, {{1366, 768}, {1280, 720}});
+  TDisplayState& d = GetDisplayState();
+  d.mScaleX = 0.25f;
+  d.mScaleY = 0.5f;
+  d.mRealResolutionWidth = 1000;
+  d.mWindowedResolutionWidth = 900;
+  d.mDrawOffsetX = 7;
+  const std::string logBefore = ReadText(UserFolder() + "/log.txt");
+  TSettings* settings = CreateSettings("plain");
+
+  settings->InitGameToSettings();
+  settings->UpdateDisplay(true, true);
+  settings->UpdateDisplay(false, false);
+  settings->AddUser("someone");
+  settings->SetCurrentUserName("someone");
+  settings->DeleteUser(0);
+  settings->ClearUserInfo();
+  settings->SetCustomCursor(false);
+  settings->SaveUserInfo();
+  struct Answer {
+    const char* operation;
+    bool answer;
+    bool expected;
+  };
+  const Answer answers[] = {
+      {"SyncFullscreenFlag", settings->SyncFullscreenFlag(), true},  // the window is not in full screen
+      {"ToggleFullscreen", settings->ToggleFullscreen(), true},
+      {"IsFullscreen", settings->IsFullscreen(), true},
+      {"IsWidescreenOff", settings->IsWidescreenOff(), true},
+      {"ApplyDisplayMode", settings->ApplyDisplayMode(), true},
+      {"IsCustomCursor", settings->IsCustomCursor(), true},
+      {"SelectUser", settings->SelectUser(0), true},
+      {"LoadCurrentUserInfo", settings->LoadCurrentUserInfo(), true},
+      {"LoadSettingsFile", settings->LoadSettingsFile(), true},
+      {"SaveSettingsFile", settings->SaveSettingsFile(), true},
+      {"SaveCurrentUserInfo", settings->SaveCurrentUserInfo(), true},
+      {"IsUserNameUsed", settings->IsUserNameUsed("someone"), false},
+  };
+  for (const Answer& a : answers) EXPECT_EQ(a.answer, a.expected) << a.operation;
+  EXPECT_EQ(settings->GetUserCount(), 0);
+  EXPECT_EQ(settings->GetCurrentUserIndex(), 0);
+  EXPECT_EQ(settings->GetCurrentUserName(), "");
+  EXPECT_EQ(settings->GetCurrentUserKey(), "");
+  EXPECT_EQ(settings->GetUserName(0), "");
+
+  // Nor does the frame loop's full-screen toggle reach anything beyond the settings object.
+  TInputEvent toggle;
+  toggle.type = kInputToggleFullscreen;
+  EXPECT_TRUE(DispatchInputEvent(toggle));
+
+  EXPECT_FALSE(IsWindowFullscreen());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_FLOAT_EQ(d.mScaleX, 0.25f);
+  EXPECT_FLOAT_EQ(d.mScaleY, 0.5f);
+  EXPECT_EQ(d.mRealResolutionWidth, 1000);
+  EXPECT_EQ(d.mWindowedResolutionWidth, 900);
+  EXPECT_EQ(d.mDrawOffsetX, 7);
+  EXPECT_EQ(ReadText(UserFolder() + "/log.txt"), logBefore);
+
+  GetPlatform()->mWindow = nullptr;
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 namespace {

@@ -572,4 +572,51 @@ TEST_F(SettingsTest, SwitchingTheWindowFitsTheDesignToTheSizeItGot) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Full screen through the game's settings: the toggle switches the window from its present
+// state and computes the display for it; the stored flag follows the window (so the next start
+// opens as the player left it). The game's other settings keep the base class's: nothing.
+TEST_F(SettingsTest, TheGamesSettingsSwitchFullScreenAndTheStandInLeavesTheWindow) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  GetPlatform()->mWindow = window;
+  TDisplayState& d = GetDisplayState();
+  const TDisplayState before = d;
+
+  TMySettings mine;
+  mine.UpdateDisplay(false, true);  // a window at the windowed size
+  ASSERT_FALSE(IsWindowFullscreen());
+  EXPECT_FALSE(mine.IsFullscreen());
+  EXPECT_NEAR(d.mScaleX, static_cast<float>(d.mWindowedResolutionWidth) / 1366.0f, 1e-6);
+  EXPECT_TRUE(mine.ToggleFullscreen());
+  EXPECT_TRUE(IsWindowFullscreen());
+  EXPECT_TRUE(mine.IsFullscreen());
+  EXPECT_TRUE(mine.ToggleFullscreen());
+  EXPECT_FALSE(IsWindowFullscreen());
+  EXPECT_FALSE(mine.IsFullscreen());
+  ASSERT_TRUE(mine.SaveSettingsFile());
+  TMySettings reread;
+  ASSERT_TRUE(reread.LoadSettingsFile());
+  EXPECT_FALSE(reread.IsFullscreen());
+  SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(mine.SyncFullscreenFlag());
+  EXPECT_TRUE(mine.IsFullscreen());
+  SDL_SetWindowFullscreen(window, 0);
+
+  TDummySettings dummy;
+  d.mScaleX = 0.25f;
+  d.mScaleY = 0.5f;
+  EXPECT_TRUE(dummy.ToggleFullscreen());
+  EXPECT_TRUE(dummy.SyncFullscreenFlag());
+  dummy.UpdateDisplay(true, true);
+  EXPECT_FALSE(IsWindowFullscreen());
+  EXPECT_FLOAT_EQ(d.mScaleX, 0.25f);
+  EXPECT_FLOAT_EQ(d.mScaleY, 0.5f);
+
+  d = before;
+  GetPlatform()->mWindow = nullptr;
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

@@ -17,9 +17,10 @@ bool Particle::Update(float seconds) {
   ++mUpdateCount;
   if (mLife < 0.0f) mLife = 0.0f;
   if (mLife > 1.0f) mLife = 1.0f;
-  // A period below one update steps the frame on every update.
-  int32_t period = mFramePeriod < 1 ? 1 : mFramePeriod;
-  if (mFrameCount > 0 && mUpdateCount % period == 0) mFrame = (mFrame + 1) % mFrameCount;
+  // A period of 0 (no count is a multiple of it, and the test would divide by it) steps the frame
+  // on every update; a negative period has the multiples of its size.
+  if (mFrameCount > 0 && (mFramePeriod == 0 || mUpdateCount % mFramePeriod == 0))
+    mFrame = (mFrame + 1) % mFrameCount;
   return IsFinished();
 }
 

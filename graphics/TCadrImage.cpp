@@ -34,7 +34,7 @@ TFrameRect FrameAt(int64_t i, int64_t columns, int32_t w, int32_t h) {
 
 void TFrameGrid::Set(int32_t count, int64_t columns, int32_t w, int32_t h) {
   mCount = count > 0 ? count : 0;
-  mColumns = columns > 0 ? columns : 1;
+  mColumns = columns != 0 ? columns : 1;  // as SheetColumns gives them, never 0
   mW = w;
   mH = h;
 }
@@ -199,9 +199,10 @@ int64_t TCadrImage::SheetColumns() {
   int64_t sheetWidth = mSheetWidth;
   RefPtr<TTexture> texture = mImage.GetTexture();
   if (texture && texture->GetWidth() > 0) sheetWidth = texture->GetWidth();
-  // A sheet narrower than one frame still has one column.
+  // A sheet narrower than one frame still has one column (none would divide by 0). A negative
+  // width of the frame or the sheet gives its negative count of columns, as written.
   int64_t columns = sheetWidth / mTemplate.w;
-  return columns < 1 ? 1 : columns;
+  return columns == 0 ? 1 : columns;
 }
 
 TFrameRect TCadrImage::GetFrameRect(int32_t i) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "graphics/TClippingImage.h"
 #include "support/GraphicsTest.h"
 
@@ -40,9 +43,32 @@ TEST_F(ParticleTest, FramesAdvanceEveryPeriodAndWrap) {
   }
   EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 2}));
   EXPECT_EQ(p.mFrame, 1);  // 20 steps: 18 -> 0 -> 1
-  p.mFramePeriod = 0;      // below one update: every update
-  p.Update(0.1f);
-  EXPECT_EQ(p.mFrame, 2);
+}
+
+// The frame steps on the updates whose count is a multiple of the period, whatever its sign; a
+// period of 0 (nothing to divide by) steps it on every update.
+TEST_F(ParticleTest, FramePeriodOfEitherSignCountsUpdates) {
+  struct Case {
+    int32_t period;
+    std::vector<int> frames;  // after updates 1 to 6
+  };
+  const Case cases[] = {
+      {2, {0, 1, 1, 2, 2, 3}},  {-2, {0, 1, 1, 2, 2, 3}}, {3, {0, 0, 1, 1, 1, 2}},
+      {-3, {0, 0, 1, 1, 1, 2}}, {1, {1, 2, 3, 4, 5, 6}},  {-1, {1, 2, 3, 4, 5, 6}},
+      {0, {1, 2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    Particle p("none", TParticleFrameRect{0, 0, 20, 20}, 0.0f, 0.0f, 0.0f);
+    p.mFrameCount = 19;
+    p.mLifeStep = 0.0f;
+    p.mFramePeriod = c.period;
+    std::vector<int> frames;
+    for (int i = 0; i < 6; ++i) {
+      p.Update(0.1f);
+      frames.push_back(p.mFrame);
+    }
+    EXPECT_EQ(frames, c.frames) << c.period;
+  }
 }
 
 TEST_F(ParticleTest, TintedByItsColourAtLifeTimesParentAlpha) {

@@ -65,6 +65,31 @@ TEST(CadrImageGridTest, SheetNarrowerThanAFrameHasOneColumn) {
   EXPECT_EQ(image.mFrames[2], (TFrameRect{0, 32, 32, 16}));
 }
 
+// Columns = sheet width / frame width, a negative quotient as it comes: frame i lies at
+// ((i mod columns) x w, (i / columns) x h), C++ division truncating toward zero. Only a quotient of
+// 0 becomes one column.
+TEST(CadrImageGridTest, NegativeWidthsGiveTheirOwnColumns) {
+  struct Case {
+    const char* what;
+    int32_t sheetWidth, frameWidth;
+    TFrameRect frame5;
+  };
+  const Case cases[] = {
+      {"negative frame width", 256, -64, {-64, -32, -64, 32}},  // columns -4
+      {"negative sheet width", -256, 64, {64, -32, 64, 32}},    // columns -4
+      {"both negative", -256, -64, {-64, 32, -64, 32}},         // columns 4
+      {"sheet narrower than a negative frame", 10, -64, {0, 160, -64, 32}},  // columns 0: one
+  };
+  for (const Case& c : cases) {
+    TCadrImage image;
+    image.mSheetWidth = c.sheetWidth;
+    image.SetFrames(6, c.frameWidth, 32, 0.1f);
+    ASSERT_EQ(image.mFrames.size(), 6u) << c.what;
+    EXPECT_EQ(image.mFrames[5], c.frame5) << c.what;
+    EXPECT_EQ(image.GetFrameRect(5), c.frame5) << c.what;
+  }
+}
+
 TEST(CadrImagePlayTest, FrameChangesOnceTheFrameTimeIsReachedAndDropsTheLeftover) {
   TCadrImage image;
   image.SetFrames(4, 8, 8, 0.1f);

@@ -6,7 +6,6 @@
 
 bool AddDisplayMode(TDisplayModeSet& set, int width, int height, uint32_t format) {
   if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
-  if (width <= 0 || height <= 0) return false;
   TDisplayMode mode;
   mode.mWidth = width;
   mode.mHeight = height;

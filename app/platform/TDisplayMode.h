@@ -24,5 +24,5 @@ struct TDisplayModeOrder {
 using TDisplayModeSet = std::set<TDisplayMode, TDisplayModeOrder>;
 
 // Adds a mode reported by the display: only 32-bit RGB formats count, and a mode whose area
-// is already in the set is dropped. Returns whether it was added.
+// is already in the set is dropped; any size is taken as reported. Returns whether it was added.
 bool AddDisplayMode(TDisplayModeSet& set, int width, int height, uint32_t format);

@@ -89,7 +89,7 @@ void TPlatform::GetDisplayModes(TDisplayModeSet& modes) const {
 }
 
 void TPlatform::ApplyDisplayMode(int width, int height, bool fullscreen) {
-  if (!mWindow) return;
+  // Without a window every call below fails (SDL checks its window) and says so in the log.
   int pointerX = 0, pointerY = 0;
   const bool pointerKnown = GetPointerOnDesktop(&pointerX, &pointerY);
   SDL_ClearError();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ TEST_F(TSettingsTest, UpdateDisplayPicksTheRealResolutionForTheScreen) {
   }
 }
 
+// Without a window (and without SDL's video) the display is still computed and applied: every
+// window call fails and the log says so, in the order the steps run.
 TEST_F(TSettingsTest, AppliedWindowedDisplayScalesFromTheWindowedSize) {
   UseScreen(1366, 768, {{1366, 768}, {1360, 768}, {1280, 720}});
   GetDisplayState().mDrawOffsetX = 7;
@@ -82,15 +85,34 @@ TEST_F(TSettingsTest, AppliedWindowedDisplayScalesFromTheWindowedSize) {
   EXPECT_NEAR(GetDisplayState().mScaleX, 0.93704f, 1e-5);
   EXPECT_NEAR(GetDisplayState().mScaleY, 0.9375f, 1e-6);
   EXPECT_EQ(GetDisplayState().mDrawOffsetX, 0);
-  EXPECT_EQ(ReadText(UserFolder() + "/log.txt"),
-            "screen resolution 1366 768\n"
-            "screen resolution 1360 768\n"
-            "screen resolution 1280 720\n"
-            "mRealResolutionWidth =  1366  mRealResolutionHeight = 768\n"
-            "mWidthBeforeStart 1366  mHeightBeforeStart 768\n"
-            "update display fullscreen = 0 mRealResolutionWidth =  1024  mRealResolutionHeight = 600  "
-            "mWindowedResolutionWidth =  1280  mWindowedResolutionHeight = 720 offsetx = 0  offsety = 0\n"
-            "scalex=0.937042 scaley=0.937500\n");
+  std::vector<std::string> lines;
+  std::istringstream log(ReadText(UserFolder() + "/log.txt"));
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  // Lines that end in SDL's own words (or a duration) are compared up to them.
+  const std::vector<std::string> expected = {
+      "screen resolution 1366 768",
+      "screen resolution 1360 768",
+      "screen resolution 1280 720",
+      "mRealResolutionWidth =  1366  mRealResolutionHeight = 768",
+      "mWidthBeforeStart 1366  mHeightBeforeStart 768",
+      "ERROR SET DISPLAY MODE: ",
+      "Error SDL_SetWindowFullscreen",
+      "END SDL_SetWindowFullscreen = ",
+      "SDL_SetWindowSize  w = 1280   h= 720 ",
+      "ERROR: ",
+      "set window size: w=1280 h=720  neww=0 newh=0",
+      "update display fullscreen = 0 mRealResolutionWidth =  1024  mRealResolutionHeight = 600  "
+      "mWindowedResolutionWidth =  1280  mWindowedResolutionHeight = 720 offsetx = 0  offsety = 0",
+      "scalex=0.937042 scaley=0.937500",
+  };
+  ASSERT_EQ(lines.size(), expected.size()) << ReadText(UserFolder() + "/log.txt");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const bool open = expected[i].back() == ' ' && expected[i] != "SDL_SetWindowSize  w = 1280   h= 720 ";
+    if (open)
+      EXPECT_EQ(lines[i].compare(0, expected[i].size(), expected[i]), 0) << lines[i];
+    else
+      EXPECT_EQ(lines[i], expected[i]);
+  }
 }
 
 // On a real (dummy-driver) window: the windowed mode logs each step of the resize and scales

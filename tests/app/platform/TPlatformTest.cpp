@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/platform/KeepAwake.h"
 #include "app/platform/TDisplayMode.h"
 #include "support/TestFolders.h"
@@ -25,7 +27,28 @@ TEST(TDisplayModes, SetKeepsFirstModeOfEachAreaLargestFirst) {
   ++it;
   EXPECT_EQ(it->mWidth, 1024);
   EXPECT_FLOAT_EQ(it->mAspect, 1024.0f / 768.0f);
-  EXPECT_FALSE(AddDisplayMode(modes, 0, 768, SDL_PIXELFORMAT_RGB888));
+}
+
+// Every 32-bit RGB mode is taken as reported, whatever its size: its area orders it (a mode
+// without width has area 0, and a second one is dropped), and its aspect is its larger side
+// over its smaller.
+TEST(TDisplayModes, ModesOfAnySizeAreKeptByTheirArea) {
+  TDisplayModeSet modes;
+  EXPECT_TRUE(AddDisplayMode(modes, 1024, 768, SDL_PIXELFORMAT_RGB888));
+  EXPECT_TRUE(AddDisplayMode(modes, 0, 768, SDL_PIXELFORMAT_RGB888));
+  EXPECT_FALSE(AddDisplayMode(modes, 640, 0, SDL_PIXELFORMAT_RGB888));  // area 0 again
+  EXPECT_TRUE(AddDisplayMode(modes, 2, -1, SDL_PIXELFORMAT_ARGB8888));  // -2 as unsigned: the largest
+  ASSERT_EQ(modes.size(), 3u);
+  auto it = modes.begin();
+  EXPECT_EQ(it->mWidth, 2);
+  EXPECT_EQ(it->mHeight, -1);
+  EXPECT_FLOAT_EQ(it->mAspect, -2.0f);
+  ++it;
+  EXPECT_EQ(it->mWidth, 1024);
+  ++it;
+  EXPECT_EQ(it->mWidth, 0);
+  EXPECT_EQ(it->mHeight, 768);
+  EXPECT_TRUE(std::isinf(it->mAspect));
 }
 
 class TPlatformTest : public TestFolders {};

@@ -66,7 +66,8 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_EXPOSED: {
       TRenderer* renderer = GetRenderer();
       const bool direct3d = renderer && renderer->mIsDirect3D;
-      if (gMinimized && !SettingsFullscreen() && !direct3d && gWindow) {
+      // SDL checks the window it is given: without one the two calls do nothing.
+      if (gMinimized && !SettingsFullscreen() && !direct3d) {
         SDL_RestoreWindow(gWindow);
         SDL_MaximizeWindow(gWindow);
         gMinimized = false;

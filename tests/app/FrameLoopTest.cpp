@@ -425,16 +425,25 @@ TEST_F(FrameLoopTest, AFailedFullScreenCallIsToldByTheErrorLine) {
 }
 
 TEST_F(FrameLoopTest, MinimisedWindowIsRestoredWhenExposed) {
+  TInputEvent record;
+  // Before the window exists the steps run all the same (SDL's calls find no window).
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED), record);
+  TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED), record);
+  {
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SDL_RestoreWindow"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Window 0 exposed"), lines.end());
+  }
+  ResetFrameLoopState();
   SetSettingsFactory(&MakeWindowedSettings);
   Start();
-  TInputEvent record;
   TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED), record);  // not minimised: nothing
   TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED), record);
   TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED), record);
   TranslateSdlEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED), record);  // flag cleared: nothing
   int restores = 0;
   for (const std::string& line : LogLines()) restores += line == "SDL_RestoreWindow";
-  EXPECT_EQ(restores, 1);
+  EXPECT_EQ(restores, 2);  // one before the window existed, one with it
 }
 
 // The window may not get the size the game asks for: a window manager may give another size,

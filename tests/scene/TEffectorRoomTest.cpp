@@ -291,6 +291,24 @@ TEST_F(TEffectorRoomTest, AnEffectorWithoutANameDrivesTheObjectsThatNameNone) {
   }
 }
 
+// The objects without "effector" name an unnamed random effector as any objects name a named
+// one: their copies share the description's one key budget.
+TEST_F(TEffectorRoomTest, CopiesOfAnUnnamedRandomEffectorShareTheKeyBudget) {
+  const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="a" x="100" y="100" w="10" h="10"/><object id="b" x="200" y="100" w="10" h="10"/></Objects>
+      <effector type="random" tracks="a" minmax="-1,1" changes="2000000000" dt="0.001"/></room>)";
+  ASSERT_EQ(Load(room), 0);
+  size_t total = 0;
+  for (const char* id : {"a", "b"}) {
+    const TEffector* bound = Object(id)->GetEffector();
+    ASSERT_NE(bound, nullptr) << id;
+    const size_t keys = bound->mTracks[kEffTrackAngle].mTrack.mValues.size();
+    EXPECT_GE(keys + 2, 1000000u / 2) << id;
+    total += keys;
+  }
+  EXPECT_LE(total, 1000000u + room.size());
+}
+
 // A random effector's countdown to its next sequence runs whether it plays or not: stopped, its
 // object holds still until the sequence's time is out, then the next sequence is drawn and
 // played.

@@ -298,6 +298,7 @@ TEST_F(TGameSpaceTest, ClipRectangleKeepsTheNumbersItsTextGives) {
       {"5.6.x.8", {5, 6, 0, 0}, true, true},
       {"x", {0, 0, 0, 0}, true, true},
       {"2147483000.0.2000.768", {2147483000, 0, 2000, 768}, false, false},
+      {"100.0.2147483647.768", {100, 0, 2147483647, 768}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip ? c.clip : "(none)");

@@ -170,14 +170,13 @@ bool TBaseRoom::OnObjectClick(TObject* object) {
 
 bool TBaseRoom::OnTask(const TFlagEntry& flag, TObject* object) {
   (void)object;
-  uint32_t delay = flag.mValue > 0 ? static_cast<uint32_t>(flag.mValue) : 0u;
-  PostGameEvent(MakeGameEvent(flag.mName, delay, flag.mText), false);
+  // The flag's number is the event's delay as an unsigned count of milliseconds.
+  PostGameEvent(MakeGameEvent(flag.mName, static_cast<uint32_t>(flag.mValue), flag.mText), false);
   return true;
 }
 
 bool TBaseRoom::OnObjectNotice(std::string name, int32_t value) {
-  uint32_t delay = value > 0 ? static_cast<uint32_t>(value) : 0u;
-  PostGameEvent(MakeGameEvent(name, delay, ""), false);
+  PostGameEvent(MakeGameEvent(name, static_cast<uint32_t>(value), ""), false);
   return true;
 }
 

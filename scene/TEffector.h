@@ -67,10 +67,9 @@ class TEffector {
   virtual ~TEffector();
   virtual void Update(float dt);
   virtual void SetTarget(DrawObject* target);
-  // Reads what SaveState wrote, byte for byte. A record that runs past the end of the buffer or
-  // holds what no save could (a flag byte other than 0 or 1, a damaged track or repeater
-  // record, a keyed track without keys) is logged, leaves the effector (and its repeater) as
-  // it was and answers false.
+  // Reads what SaveState wrote, byte for byte; a flag byte is true when not 0. A record that
+  // runs past the end of the buffer, or whose track or repeater record is damaged, is logged,
+  // leaves the effector (and its repeater) as it was and answers false.
   virtual bool LoadState(TBaseBuffer& buffer);
   virtual void LoadFromXml(const TiXmlElement* element);
   virtual void Start();

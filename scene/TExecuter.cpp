@@ -1,5 +1,6 @@
 #include "scene/TExecuter.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -176,8 +177,9 @@ std::string THintExecuter::GetHintAt(TObject* object, const TObjectMouseEvent& e
   const int32_t n = static_cast<int32_t>(hints.size());
   int32_t& c = object->mHintIndex;
   if (c == 0 || n == 1) {
-    // The first hint once, then the cycle from the second; a single hint repeats at 1.
-    c = 1;
+    // The first hint once, then the cycle from the second; a single hint repeats while the
+    // counter goes on (held at the top of its range).
+    if (c < INT32_MAX) ++c;
     return hints[0];
   }
   // A counter restored from a save may be anything: bring it into the list first.

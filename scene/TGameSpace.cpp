@@ -54,10 +54,11 @@ std::vector<std::vector<Record>> ParseEntries(const std::string& text, Parse par
   return lists;
 }
 
-// The entry a show or hide applies: count - 1 (0 when frozen); -1 before the first show.
+// The entry a show or hide applies: count - 1, or 0 when frozen. A count below 1 (only a saved
+// state gives one) names no entry unless frozen.
 int EntryIndex(int32_t showCount, bool frozen) {
-  if (showCount <= 0) return -1;
-  return frozen ? 0 : showCount - 1;
+  if (frozen) return 0;
+  return showCount > 0 ? showCount - 1 : -1;
 }
 
 template <class List>
@@ -69,7 +70,7 @@ const typename List::value_type* EntryAt(const List& lists, int index) {
 const size_t kAnimatorBlockBytes = 24;
 
 // Reads a position animator's block into animator: its values as stored (an animator plays
-// any of them), refusing only a flag byte other than 0 or 1.
+// any of them), a flag byte true when not 0; false, changing nothing, when the block is cut short.
 bool ReadAnimatorBlock(TBaseBuffer& buffer, TValueAnimator& animator) {
   const float current = buffer.ReadFloat();
   const float from = buffer.ReadFloat();
@@ -186,12 +187,9 @@ void TGameSpace::LoadFromXml(const TiXmlElement* element) {
   mRules = XmlGetString(element, "rules", "");
   mHelpFontName = XmlGetString(element, "helpfontname", mHelpFontName);
   mResetButtonAvailable = XmlGetBool(element, "resetbtnavalible", mResetButtonAvailable);
-  int clip[4] = {0, 0, 0, 0};
-  if (XmlGetRect(element, "cliprect", clip[0], clip[1], clip[2], clip[3], ".")) {
-    std::copy(clip, clip + 4, mClipRect);
-  } else {
-    std::fill(mClipRect, mClipRect + 4, 0);
-  }
+  // All 0 when absent; otherwise number by number as far as the text reads.
+  std::fill(mClipRect, mClipRect + 4, 0);
+  XmlGetRect(element, "cliprect", mClipRect[0], mClipRect[1], mClipRect[2], mClipRect[3], ".");
   mVirtualWidth = XmlGetInt(element, "virtualwidth", 0);
   mVirtualHeight = XmlGetInt(element, "virtualheight", 0);
   mShowSound = XmlGetString(element, "showsound", "");
@@ -339,7 +337,8 @@ void TGameSpace::BeginEffectorLoading() {
   GatherEffectorRefs(mEffectorUsers->refs);
   const std::vector<std::string*>& refs = mEffectorUsers->refs;
   for (size_t i = 0; i < refs.size(); ++i) {
-    if (refs[i] && !refs[i]->empty()) mEffectorUsers->named[*refs[i]].at.push_back(i);
+    // An object without "effector" names "", as an effector without "name" is named.
+    if (refs[i]) mEffectorUsers->named[*refs[i]].at.push_back(i);
   }
 }
 
@@ -403,13 +402,12 @@ namespace {
 // bound in this tree. Every effector of the name is offered in list order: each takes the
 // object as its target, and the object keeps the last.
 void BindTree(TObject* object, const TEffectorsByName& byName, std::unordered_set<const TEffector*>& bound) {
-  if (!object->mEffectorName.empty()) {
-    auto it = byName.find(object->mEffectorName);
-    if (it != byName.end() && bound.insert(it->second.front()).second) {
-      for (TEffector* effector : it->second) {
-        object->mEffector = effector;
-        effector->SetTarget(object);
-      }
+  // Names compare as they are: "" (no "effector") finds an effector without "name".
+  auto it = byName.find(object->mEffectorName);
+  if (it != byName.end() && bound.insert(it->second.front()).second) {
+    for (TEffector* effector : it->second) {
+      object->mEffector = effector;
+      effector->SetTarget(object);
     }
   }
   for (TObject* child : object->mChildren) BindTree(child, byName, bound);
@@ -476,7 +474,8 @@ void TGameSpace::Hide() {
   DeleteEffects();
   PlaySound(mHideSound);
   for (TObject* object : mObjects) object->OnHide();
-  const int index = EntryIndex(mShowCount, mFreezeHide);
+  // A space hidden before it was ever shown applies none of its lists, frozen or not.
+  const int index = mShowCount == 0 ? -1 : EntryIndex(mShowCount, mFreezeHide);
   if (auto* e = EntryAt(mUnlockHide, index)) UnlockObjects(*e);
   if (auto* e = EntryAt(mLockHide, index)) LockObjects(*e);
   if (auto* e = EntryAt(mVisibleHide, index)) ShowObjects(*e);
@@ -500,9 +499,8 @@ void TGameSpace::ApplyFlagsList(int index, const TFlagLists& lists) {
   if (!entry) return;
   for (const TFlagEntry& record : *entry) {
     if (DoneGameEvents().Contains(record.mName)) continue;
-    // A negative delay would wait for ever: it posts at once.
-    uint32_t delay = record.mValue > 0 ? static_cast<uint32_t>(record.mValue) : 0u;
-    PostGameEvent(MakeGameEvent(record.mName, delay, record.mText), false);
+    // The record's number is the event's delay as an unsigned count of milliseconds.
+    PostGameEvent(MakeGameEvent(record.mName, static_cast<uint32_t>(record.mValue), record.mText), false);
   }
 }
 

@@ -56,7 +56,8 @@ void TGhostCatcherTool::LoadFromXml(const TiXmlElement* element) {
   mEyes.clear();
   for (const TiXmlElement* e = element->FirstChildElement("eye"); e; e = e->NextSiblingElement("eye")) {
     Eye eye;
-    eye.mName = inFolder(XmlGetString(e, "name", ""));
+    // The folder names an eye without "name" too.
+    eye.mName = folder + XmlGetString(e, "name", "");
     eye.mDx = XmlGetInt(e, "x", 0);
     eye.mDy = XmlGetInt(e, "y", 0);
     mEyes.push_back(std::move(eye));

@@ -514,7 +514,7 @@ void TObject::SetListener(TObjectListener* listener) {
 
 bool TObject::BindEffector(TEffector* effector) {
   if (!effector) return false;
-  if (!mEffectorName.empty() && mEffectorName == effector->GetName()) {
+  if (mEffectorName == effector->GetName()) {
     mEffector = effector;
     effector->SetTarget(this);
     return true;

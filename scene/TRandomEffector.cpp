@@ -157,8 +157,9 @@ void TRandomEffector::Start() {
 
 void TRandomEffector::Update(float dt) {
   TEffector::Update(dt);
-  // A stopped effector holds still: its sequence is not redrawn (and restarted) under it.
-  if (!mPlay || !mTarget || !mRegenTimer.mRunning) return;
+  // The countdown runs whether the effector plays or not: a stopped one starts again with its
+  // next sequence.
+  if (!mRegenTimer.mRunning) return;
   mRegenTimer.mElapsed += dt;
   if (mRegenTimer.mElapsed < mRegenTimer.mDuration) return;
   mRegenTimer.mRunning = false;

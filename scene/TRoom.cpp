@@ -315,7 +315,7 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
     GatherEffectorRefs(refs);
     std::unordered_set<std::string> named;
     for (const std::string* ref : refs) {
-      if (ref && !ref->empty()) named.insert(*ref);
+      if (ref) named.insert(*ref);
     }
     std::vector<TRandomEffector*> random;
     for (TEffector* effector : mEffectors) {
@@ -536,8 +536,10 @@ void TRoom::DrawOverlayEffect() {
 
 bool TRoom::PointerOutsideClip(const TObjectMouseEvent& event) const {
   if (mClipRect[2] <= 0) return false;
-  return event.mX < mClipRect[0] || event.mX >= mClipRect[0] + mClipRect[2] || event.mY < mClipRect[1] ||
-         event.mY >= mClipRect[1] + mClipRect[3];
+  // The far edges in 64 bits: a rectangle may reach past the int32 range.
+  const int64_t right = static_cast<int64_t>(mClipRect[0]) + mClipRect[2];
+  const int64_t bottom = static_cast<int64_t>(mClipRect[1]) + mClipRect[3];
+  return event.mX < mClipRect[0] || event.mX >= right || event.mY < mClipRect[1] || event.mY >= bottom;
 }
 
 bool TRoom::OnMouseDown(const TObjectMouseEvent& event) {

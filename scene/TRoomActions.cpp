@@ -139,7 +139,9 @@ void CollectIn(TRoom& room, TToolsCollection& collection) {
     object->mToolToOpenPocket.clear();
     if (object->mPocketLink.empty()) continue;
     TPocket* pocket = room.FindPocket(object->mPocketLink);
-    if (!pocket || pocket == &room) continue;
+    // A pocket's object may name the pocket itself: it gathers its own pocket's tools (the
+    // pocket is collected once).
+    if (!pocket) continue;
     auto gathered = collection.mToolsOf.try_emplace(pocket);
     if (gathered.second) {
       std::vector<std::string> tools;

@@ -121,8 +121,8 @@ void TSwitcherObject::StartSwitch() {
 }
 
 void TSwitcherObject::AdvanceIndex() {
-  if (mImageCount <= 0) return;
-  // Compared before the step: a saved index may be anything, up to the int32 maximum.
+  // Compared before the step: a saved index may be anything, up to the int32 maximum. Without
+  // images the end is reached at once: 0 looped, -1 otherwise.
   if (mNext >= -1 && mNext < mImageCount - 1)
     ++mNext;
   else

@@ -170,11 +170,8 @@ bool TTool::LoadState(TBaseBuffer& buffer) {
     SceneDebugLog("tool %s: saved state cut short", mId.c_str());
     return false;
   }
-  // A tool without parts never reads its part index: any value is kept as stored.
-  if (!mParts.empty() && (partIndex < 0 || static_cast<size_t>(partIndex) >= mParts.size())) {
-    SceneDebugLog("tool %s: saved part index %d names no part", mId.c_str(), partIndex);
-    return false;
-  }
+  // The part index is kept as stored: one that names no part gives the tool's own name
+  // (CurrentPartName), as for a tool without parts.
   mWhole = whole;
   mPartIndex = partIndex;
   mGathered = gathered;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RoomTestSupport.h"
+#include "app/Random.h"
 #include "app/TBaseBuffer.h"
 #include "support/MemoryLimit.h"
 #include "graphics/TTrajectory.h"
@@ -232,6 +233,107 @@ TEST_F(TEffectorRoomTest, EffectorsBindByNameOneCopyPerNamingObjectAndTheLastOfO
   EXPECT_EQ(room->GetEffector(4)->GetTarget(), Object("inside2"));
   EXPECT_EQ(Object("frame")->GetEffector(), nullptr);
   EXPECT_EQ(Object("lost")->GetEffector(), nullptr);
+}
+
+// Names compare as they are written: an effector without "name" is named "", as is every object
+// without "effector", so it goes to those objects as any named effector goes to the objects
+// that name it, one copy each ("_2", "_3", ... for the first ones, the last keeps ""). A room with
+// one such object binds it without a copy.
+TEST_F(TEffectorRoomTest, AnEffectorWithoutANameDrivesTheObjectsThatNameNone) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  const char* unnamed =
+      R"(<effector loop="1"><key id="y" time="0" value="100"/><key id="y" time="2" value="300"/></effector>)";
+  const char* wave =
+      R"(<effector name="wave" loop="1"><key id="x" time="0" value="500"/><key id="x" time="2" value="700"/>
+      </effector>)";
+  struct Case {
+    const char* objects;
+    std::vector<std::string> effectors;                        // the room's list, in order
+    std::vector<std::pair<const char*, const char*>> bound;  // object, effector name
+  } cases[] = {
+      {R"(<object id="a" name="box" x="100" y="100"/><object id="w" name="box" x="500" y="500" effector="wave"/>)",
+       {"", "wave"},
+       {{"a", ""}, {"w", "wave"}}},
+      {R"(<object id="a" name="box" x="100" y="100"/><object id="b" name="box" x="200" y="100"/>
+          <object id="w" name="box" x="500" y="500" effector="wave"/>)",
+       {"_2", "", "wave"},
+       {{"a", "_2"}, {"b", ""}, {"w", "wave"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objects);
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)") + c.objects +
+                   "</Objects>" + unnamed + wave + "</room>"),
+              0);
+    TRoom* room = mRunner->GetRoom();
+    std::vector<std::string> names;
+    for (int i = 0; i < room->GetEffectorCount(); ++i) names.push_back(room->GetEffector(i)->GetName());
+    EXPECT_EQ(names, c.effectors);
+    for (const auto& b : c.bound) {
+      TObject* object = Object(b.first);
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(object->mEffectorName, b.second) << b.first;
+      ASSERT_NE(object->GetEffector(), nullptr) << b.first;
+      EXPECT_EQ(object->GetEffector()->GetName(), b.second) << b.first;
+      EXPECT_EQ(object->GetEffector()->GetTarget(), object) << b.first;
+    }
+    ASSERT_EQ(Run("wait 2.5"), 0) << mError;
+    // Every object without "effector" went down with the unnamed one; "wave" kept to its own.
+    for (const auto& b : c.bound) {
+      TObject* object = Object(b.first);
+      const bool unnamedOne = std::string(b.first) != "w";
+      EXPECT_NEAR(object->mY, unnamedOne ? 300.0f : 500.0f, 0.5f) << b.first;
+      EXPECT_TRUE(IsRed(Pixel(static_cast<int>(object->mX) + 10, static_cast<int>(object->mY) + 10))) << b.first;
+      if (unnamedOne) {
+        EXPECT_FALSE(IsRed(Pixel(static_cast<int>(object->mX) + 10, 110))) << b.first;
+      }
+    }
+    EXPECT_NEAR(Object("w")->mX, 700.0f, 0.5f);
+  }
+}
+
+// The objects without "effector" name an unnamed random effector as any objects name a named
+// one: their copies share the description's one key budget.
+TEST_F(TEffectorRoomTest, CopiesOfAnUnnamedRandomEffectorShareTheKeyBudget) {
+  const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="a" x="100" y="100" w="10" h="10"/><object id="b" x="200" y="100" w="10" h="10"/></Objects>
+      <effector type="random" tracks="a" minmax="-1,1" changes="2000000000" dt="0.001"/></room>)";
+  ASSERT_EQ(Load(room), 0);
+  size_t total = 0;
+  for (const char* id : {"a", "b"}) {
+    const TEffector* bound = Object(id)->GetEffector();
+    ASSERT_NE(bound, nullptr) << id;
+    const size_t keys = bound->mTracks[kEffTrackAngle].mTrack.mValues.size();
+    EXPECT_GE(keys + 2, 1000000u / 2) << id;
+    total += keys;
+  }
+  EXPECT_LE(total, 1000000u + room.size());
+}
+
+// A random effector's countdown to its next sequence runs whether it plays or not: stopped, its
+// object holds still until the sequence's time is out, then the next sequence is drawn and
+// played.
+TEST_F(TEffectorRoomTest, AStoppedRandomEffectorStartsAgainWithItsNextSequence) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  SeedRand(3);
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="100" y="100" effector="r"/></Objects>
+      <effector type="random" name="r" tracks="x" minmax="300,900" changes="1" dt="1" tbc="1"/></room>)"),
+            0);
+  TObject* box = Object("box");
+  TEffector* effector = box->GetEffector();
+  ASSERT_NE(effector, nullptr);
+  ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+  box->StopEffector();
+  EXPECT_FALSE(effector->IsPlaying());
+  const float stoppedAt = box->mX;
+  ASSERT_EQ(Run("wait 1.2"), 0) << mError;  // the sequence's 2 s are not out yet
+  EXPECT_FALSE(effector->IsPlaying());
+  EXPECT_FLOAT_EQ(box->mX, stoppedAt);
+  ASSERT_EQ(Run("wait 0.5"), 0) << mError;  // past them: a new sequence plays from the start value
+  EXPECT_TRUE(effector->IsPlaying());
+  ASSERT_EQ(Run("wait 0.9"), 0) << mError;
+  EXPECT_GT(box->mX, 250.0f);
+  EXPECT_TRUE(IsRed(Pixel(static_cast<int>(box->mX) + 10, 110)));
 }
 
 // Two effectors of one name: the object runs the last one. The first would slide it to the

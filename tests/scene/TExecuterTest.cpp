@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
 #include "scene/ItemsList.h"
 #include "scene/TGameSpace.h"
 #include "scene/TRoom.h"
@@ -274,3 +275,41 @@ TEST_F(ExecuterRoomTest, AFoundItemTakesTheRoomsHintAwayWithIt) {
 }
 
 }  // namespace
+
+namespace {
+class HintRoomTest : public RoomTest {};
+}  // namespace
+
+// The hint counter moves on at every hint asked, a single hint's too (held at the top of its
+// range), and the room's saved state keeps it. A click asks twice: on the press and on the
+// release, each setting the pointer text.
+TEST_F(HintRoomTest, TheHintCounterMovesOnAtEveryHintAsked) {
+  WriteSolidImage("textures/box.png", 40, 20, {255, 0, 0, 255});
+  struct Case {
+    const char* hints;
+    int32_t start;
+    int32_t after;  // after two clicks
+    const char* note;
+  } cases[] = {{"only", 0, 4, "only"},
+               {"only", 30000, 30004, "only"},
+               {"only", INT32_MAX - 2, INT32_MAX, "only"},
+               {"a,b,c", 0, 2, "b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hints) + " " + std::to_string(c.start));
+    ASSERT_EQ(Load(std::string("<room><Common name='hall'/><Objects><object id='sign' name='box' x='100' y='100' "
+                               "hint='") +
+                   c.hints + "'/></Objects></room>"),
+              0);
+    TObject* sign = mRunner->GetRoom()->FindObject("sign");
+    sign->mHintIndex = c.start;
+    ASSERT_EQ(Run("click 110 110\nclick 110 110"), 0) << mError;
+    EXPECT_EQ(sign->mHintIndex, c.after);
+    EXPECT_EQ(mRunner->GetRoom()->GetNote(), c.note);
+    // The object's saved block keeps the counter's low 16 bits after its 17 bytes of flags,
+    // alpha, draw type and click counters.
+    TBufferBin saved;
+    sign->SaveState(saved);
+    ASSERT_GE(saved.Data().size(), 19u);
+    EXPECT_EQ(saved.Data()[17] | (saved.Data()[18] << 8), c.after & 0xFFFF);
+  }
+}

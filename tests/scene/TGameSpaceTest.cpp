@@ -279,6 +279,41 @@ TEST_F(TGameSpaceTest, LayersAndClipRectangle) {
   EXPECT_EQ(mRunner->GetRoom()->mRect[3], 40);
 }
 
+// "cliprect" is read number by number as far as its text reads (all 0 only when absent): a
+// rectangle of three numbers keeps them, with a height of 0, and such a clip lets nothing be
+// drawn or pressed. A clip reaching past the int32 range is compared in 64 bits.
+TEST_F(TGameSpaceTest, ClipRectangleKeepsTheNumbersItsTextGives) {
+  WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  const TestRgba red{255, 0, 0, 255}, black{0, 0, 0, 255};
+  struct Case {
+    const char* clip;  // nullptr: no key
+    std::vector<int> rect;
+    bool drawn;
+    bool pressed;
+  } cases[] = {
+      {nullptr, {0, 0, 0, 0}, true, true},
+      {"0.0.1366.768", {0, 0, 1366, 768}, true, true},
+      {"0.0.1366", {0, 0, 1366, 0}, false, false},
+      {"0.0", {0, 0, 0, 0}, true, true},
+      {"5.6.x.8", {5, 6, 0, 0}, true, true},
+      {"x", {0, 0, 0, 0}, true, true},
+      {"2147483000.0.2000.768", {2147483000, 0, 2000, 768}, false, false},
+      {"100.0.2147483647.768", {100, 0, 2147483647, 768}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip ? c.clip : "(none)");
+    const std::string key = c.clip ? std::string(" cliprect=\"") + c.clip + "\"" : std::string();
+    ASSERT_EQ(Load(R"(<room><Common name="hall")" + key + R"(/><Objects>
+        <object id="box" name="red" x="100" y="100"/></Objects></room>)"),
+              0);
+    EXPECT_EQ(std::vector<int>(Room()->mClipRect, Room()->mClipRect + 4), c.rect);
+    EXPECT_EQ(Pixel(110, 110), c.drawn ? red : black);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("press 110 110\nrelease 110 110"), 0) << mError;
+    EXPECT_EQ(HasLine("notice pressed box 110 110"), c.pressed);
+  }
+}
+
 TEST_F(TGameSpaceTest, CursorNames) {
   WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
   ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
@@ -300,20 +335,32 @@ TEST_F(TGameSpaceTest, CursorNames) {
                                       "cursor 900 700 -"}));
 }
 
-// A negative delay read from a description would wait for ever (as milliseconds it wraps to
-// about 49 days): the event is posted at once.
-TEST_F(TGameSpaceTest, NegativeEventDelaysPostAtOnce) {
-  ASSERT_EQ(Load(R"(<room><Common name="hall" flagsshow="late.-5,soon.7"/></room>)"), 0);
-  EXPECT_EQ(LinesStarting("event"), (std::vector<std::string>{"event late delay=0 param= dropped",
-                                                              "event soon delay=7 param= queued"}));
+// A flag record's number is its event's delay, an unsigned count of milliseconds: a negative
+// number is that count as 32 bits (-5 waits 4294967291 ms), queued as any other delay. The room's
+// flag runners (the space's show lists, an object's click flags, a raised flag and a named
+// notice) all post it so.
+TEST_F(TGameSpaceTest, EventDelaysAreTheRecordsNumberAsUnsignedMilliseconds) {
+  WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" flagsshow="late.-5,soon.7,least.-2147483648,now.0,text.x"/>
+      <Objects><object id="box" name="red" x="100" y="100" flags="clicked.-1"/></Objects></room>)"),
+            0);
+  EXPECT_EQ(LinesStarting("event"), (std::vector<std::string>{"event late delay=4294967291 param= queued",
+                                                              "event soon delay=7 param= queued",
+                                                              "event least delay=2147483648 param= queued",
+                                                              "event now delay=0 param=0 dropped",
+                                                              "event text delay=0 param=x dropped"}));
+  mRunner->ClearLines();
+  ASSERT_EQ(Run("click 110 110"), 0) << mError;
+  EXPECT_EQ(LinesStarting("event"), (std::vector<std::string>{"event clicked delay=4294967295 param= queued"}));
+  EXPECT_TRUE(IsGameEventPending("clicked"));
   mRunner->ClearLines();
   TFlagEntry flag;
   flag.mName = "raised";
   flag.mValue = -100;
   Room()->OnTask(flag, nullptr);
   Room()->OnObjectNotice("named", -1);
-  EXPECT_EQ(LinesStarting("event"), (std::vector<std::string>{"event raised delay=0 param= dropped",
-                                                              "event named delay=0 param= dropped"}));
+  EXPECT_EQ(LinesStarting("event"), (std::vector<std::string>{"event raised delay=4294967196 param= queued",
+                                                              "event named delay=4294967295 param= queued"}));
 }
 
 TEST_F(TGameSpaceTest, ItemsToFindReadTheirPictureUnderTheFolder) {

@@ -226,3 +226,30 @@ TEST_F(GhostCatcherDrawTest, PanelAndCursorDrawingsStandAtTheirOffsets) {
   EXPECT_EQ(Lit(640, 440, 760, 560), 0);
   tool.FreeResources();
 }
+
+// An eye frame's image is the folder followed by its "name", also when it has none: the folder
+// alone names it. A catcher read from a room's tools draws it in its slot after an apply.
+TEST_F(GhostCatcherDrawTest, AnEyeWithoutANameIsTheFoldersOwnImage) {
+  WriteSolidImage("textures/tools/catcher.png", 10, 10, {0, 0, 255, 255});
+  struct ToolsCleared {
+    ToolsCleared() { ClearGlobalTools(); }
+    ~ToolsCleared() { ClearGlobalTools(); }
+  } cleared;
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects/><tools>
+      <tool id="catcher" type="ghostcatcher" folder="catcher" eyex="100" eyey="50"><eye x="3" y="4"/></tool>
+      <tool id="bare" type="ghostcatcher"><eye x="3" y="4"/></tool></tools></room>)"),
+            0);
+  auto* catcher = dynamic_cast<TGhostCatcherTool*>(FindToolByName(GlobalTools(), "catcher"));
+  auto* bare = dynamic_cast<TGhostCatcherTool*>(FindToolByName(GlobalTools(), "bare"));
+  ASSERT_TRUE(catcher && bare);
+  ASSERT_EQ(catcher->mEyes.size(), 1u);
+  EXPECT_EQ(catcher->mEyes[0].mName, "textures/tools/catcher");
+  ASSERT_EQ(bare->mEyes.size(), 1u);
+  EXPECT_EQ(bare->mEyes[0].mName, "");
+  catcher->LoadResources();
+  catcher->OnApply(600, 400, 0);
+  Frame([&] { catcher->DrawInPanel(200, 200, 0, 0); });
+  EXPECT_EQ(Pixel(303, 254), (TestRgba{0, 0, 255, 255}));
+  EXPECT_EQ(Lit(302, 253, 314, 265), 100);
+  catcher->FreeResources();
+}

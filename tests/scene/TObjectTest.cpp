@@ -579,6 +579,13 @@ TEST(TObjectTreeTest, LookupsAddAndRemoveAcrossTheTree) {
   EXPECT_FALSE(holder->BindEffector(&other));
   EXPECT_EQ(named->GetEffector(), &wave);
   EXPECT_EQ(wave.GetTarget(), named);
+  // Names compare as written: an effector without a name goes to the first object without
+  // "effector", the holder itself.
+  TEffector unnamed;
+  EXPECT_TRUE(holder->BindEffector(&unnamed));
+  EXPECT_EQ(holder->GetEffector(), &unnamed);
+  EXPECT_EQ(unnamed.GetTarget(), holder.get());
+  EXPECT_EQ(named->GetEffector(), &wave);
 }
 }  // namespace
 

@@ -162,7 +162,9 @@ TEST(TRandomEffectorTest, MissingRangesReadAsZero) {
   for (float value : sx) EXPECT_FLOAT_EQ(value, 0.0f);
 }
 
-TEST(TRandomEffectorTest, AStoppedEffectorIsNotRedrawnUnderIt) {
+// The countdown to the next sequence runs whether the effector plays or not: a stopped one holds
+// its target still until its sequence's time is out, then draws the next and starts it.
+TEST(TRandomEffectorTest, AStoppedEffectorStartsAgainWithItsNextSequence) {
   SeedRand(1);
   SignalObject object;
   RecordingEffectorListener listener;
@@ -175,14 +177,15 @@ TEST(TRandomEffectorTest, AStoppedEffectorIsNotRedrawnUnderIt) {
   effector->Update(0.5f);
   effector->Stop();
   const float x = object.mX;
-  for (int i = 0; i < 40; ++i) effector->Update(0.25f);
+  // 2 s in all: 1.5 s are left.
+  for (int i = 0; i < 5; ++i) effector->Update(0.25f);
   EXPECT_FALSE(effector->IsPlaying());
   EXPECT_EQ(listener.mStarts, 1);
   EXPECT_FLOAT_EQ(object.mX, x);
-  // Started again, it goes on where its countdown stood.
-  effector->Start();
-  for (int i = 0; i < 8; ++i) effector->Update(0.25f);
-  EXPECT_EQ(listener.mStarts, 3);
+  effector->Update(0.25f);
+  EXPECT_TRUE(effector->IsPlaying());
+  EXPECT_EQ(listener.mStarts, 2);
+  EXPECT_EQ(Values(*effector, kEffTrackX).size(), 3u);
 }
 
 TEST(TRandomEffectorTest, ZeroTotalTimeNeverRegenerates) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RoomTestSupport.h"
 #include "scene/SceneServices.h"
 #include "scene/TGameEvent.h"
 #include "scene/TObject.h"
@@ -124,4 +125,43 @@ TEST_F(RoomActionsTest, ObjectsLearnTheToolsThatOpenTheirPocket) {
   EXPECT_TRUE(mRoom.FindObject("table")->mToolToOpenPocket.empty());
   // The box's objects accept no tool ("tools" entries are not "tool" rules).
   EXPECT_TRUE(mRoom.FindObject("chest")->mToolToOpenPocket.empty());
+}
+
+namespace {
+class ToolsToOpenPocketsRoomTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    ClearGlobalTools();
+    RoomTest::SetUp();
+    WriteSolidImage("textures/red.png", 40, 40, {255, 0, 0, 255});
+  }
+  void TearDown() override {
+    RoomTest::TearDown();
+    ClearGlobalTools();
+  }
+};
+}  // namespace
+
+// A pocket's object whose "pocket" link names that pocket itself (the pocket's FindPocket finds
+// itself) learns the pocket's tools as the room's object linking it does, and a complete tool
+// of them is taken as one that opens a pocket, not as a wrong one.
+TEST_F(ToolsToOpenPocketsRoomTest, AnObjectLinkingItsOwnPocketLearnsThePocketsTools) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall" settoolstoopenpocketauto="1"/>
+      <Objects><object id="shelf" name="red" x="100" y="100" pocket="box"/></Objects>
+      <tools><tool id="key"/></tools>
+      <pockets><pocket name="box" appeartime="0" disappeartime="0" x="400" y="100" w="300" h="300">
+        <object id="lid" name="red" x="420" y="120" pocket="box"/>
+        <object id="lock" name="red" x="520" y="120" tool="key"/></pocket></pockets></room>)"),
+            0);
+  TRoom* room = mRunner->GetRoom();
+  EXPECT_EQ(room->FindObject("shelf")->mToolToOpenPocket, (std::vector<std::string>{"key"}));
+  EXPECT_EQ(room->FindObject("lid")->mToolToOpenPocket, (std::vector<std::string>{"key"}));
+  ASSERT_EQ(Run("click 110 110"), 0) << mError;
+  ASSERT_NE(room->mOpenPocket, nullptr);
+  // Pressed with the key, the lid takes it as a tool that opens a pocket: no wrong tool, so the
+  // pointer text under a held tool is empty (a refused tool would show "WrongTool1").
+  ASSERT_EQ(Run("tool key\npress 430 130"), 0) << mError;
+  EXPECT_TRUE(HasLine("host down lid 430 130"));
+  EXPECT_EQ(room->GetNote(), "");
+  ASSERT_EQ(Run("release 430 130\ntool -"), 0) << mError;
 }

@@ -667,6 +667,46 @@ TEST_F(TRoomStateTest, EffectorRecordsLoadAsWrittenAndCutOnesChangeNothing) {
 }
 
 // The room's tools and its global tools load whatever their count.
+// A show count is kept as stored, below 1 too (only a saved state gives one). A frozen show or
+// hide applies the first entry whatever the count; an unfrozen one applies entry count - 1,
+// which a count below 1 does not have; a space whose count is 0 was never shown and hides
+// without its lists.
+TEST_F(TRoomStateTest, FrozenListsApplyTheirFirstEntryWhateverTheSavedShowCount) {
+  struct Case {
+    int32_t count;
+    bool frozen;
+    bool lockedByHide;
+    bool unlockedByShow;
+  } cases[] = {{-3, true, true, true},          {-3, false, false, false}, {INT32_MIN, true, true, true},
+               {INT32_MIN, false, false, false}, {0, true, false, true},    {0, false, false, true},
+               {1, true, true, true},           {1, false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + (c.frozen ? " frozen" : ""));
+    const std::string freeze = c.frozen ? R"( freeze="1" freezehide="1")" : "";
+    ASSERT_EQ(Load(R"(<room><Common name="hall")" + freeze + R"( unlockshow="door" lockshide="door"/>
+        <Objects><object id="door" name="red" x="100" y="100" locked="1"/></Objects></room>)"),
+              0);
+    // The room is shown as it loads (count 1); a hide locks the door again.
+    ASSERT_EQ(Run("hide"), 0) << mError;
+    ASSERT_TRUE(Room()->FindObject("door")->IsLocked());
+    std::vector<uint8_t> state = Save();
+    // The show count stands before the items-list index, at the end of a room without pockets.
+    ASSERT_EQ(U32(state, state.size() - 8), 1u);
+    PutU32(state, state.size() - 8, static_cast<uint32_t>(c.count));
+    ASSERT_TRUE(LoadBytes(state));
+    ASSERT_EQ(Room()->mShowCount, c.count);
+    Room()->FindObject("door")->Unlock();
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("hide"), 0) << mError;
+    EXPECT_EQ(HasLine("notice lock door"), c.lockedByHide);
+    EXPECT_EQ(Room()->FindObject("door")->IsLocked(), c.lockedByHide);
+    Room()->FindObject("door")->Lock();
+    ASSERT_EQ(Run("show"), 0) << mError;
+    EXPECT_EQ(HasLine("notice unlock door"), c.unlockedByShow);
+    EXPECT_EQ(Room()->FindObject("door")->IsLocked(), !c.unlockedByShow);
+  }
+}
+
 TEST_F(TRoomStateTest, ToolsOfBothListsLoadWhateverTheirCount) {
   auto tools = [](size_t n, const char* prefix) {
     std::string xml = "<tools>";

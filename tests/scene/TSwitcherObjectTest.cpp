@@ -4,6 +4,8 @@
 
 #include "graphics/StaticImage.h"
 #include "support/GraphicsTest.h"
+#include "RoomTestSupport.h"
+#include "scene/TRoom.h"
 #include "TObjectTestSupport.h"
 
 using scenetest::LoadObject;
@@ -102,11 +104,13 @@ TEST(TSwitcherObjectTest, PositionsAndIndicesOutsideTheDescriptionAreIgnored) {
     EXPECT_EQ(once->mCurrent, 2) << start;
   }
 
+  // Without names the image count is 0, which the next index reaches at once: back to 0 for a
+  // looped switcher.
   auto empty = Switcher("startcadr='-3'");
   empty->ActivateDefault();
   empty->Update(0.1f);
   empty->DrawImages();
-  EXPECT_EQ(empty->mCurrent, -3);
+  EXPECT_EQ(empty->mCurrent, 0);
 }
 
 class TSwitcherDrawTest : public GraphicsTest {};
@@ -138,3 +142,33 @@ TEST_F(TSwitcherDrawTest, ImagesLoadWithTheObjectAndDrawAtTheirPositions) {
 }
 
 }  // namespace
+
+namespace {
+class TSwitcherRoomTest : public RoomTest {};
+}  // namespace
+
+// A switcher without images (no "names": an image count of 0) reaches its end at the first
+// switch: a looped one goes back to index 0, one that runs once holds at -1 (count - 1), which
+// has no position. Its position follows.
+TEST_F(TSwitcherRoomTest, ASwitcherWithoutImagesReachesItsEndAtOnce) {
+  struct Case {
+    const char* keys;
+    int32_t current;
+    float x;
+  } cases[] = {{"startcadr='2'", 0, 10.0f},
+               {"startcadr='1' animtype='looped'", 0, 10.0f},
+               {"startcadr='2' animtype='once'", -1, 5.0f},
+               {"startcadr='0' animtype='once'", -1, 5.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_EQ(Load(std::string("<room><Common name='hall'/><Objects><object type='switcher' id='s' x='5' y='6' "
+                               "poss='10,11;20,21;30,31' activate='1' ") +
+                   c.keys + "/></Objects></room>"),
+              0);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    auto* s = dynamic_cast<TSwitcherObject*>(mRunner->GetRoom()->FindObject("s"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->mCurrent, c.current);
+    EXPECT_EQ(s->mX, c.x);
+  }
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RoomTestSupport.h"
+#include "app/TBaseBuffer.h"
 #include "scene/TRoom.h"
 #include "scene/TTool.h"
 
@@ -77,6 +78,42 @@ TEST_F(TToolRoomTest, CompleteToolsAreAppliedByTheirCurrentPartName) {
   EXPECT_EQ(FindToolByName(GlobalTools(), "key")->mState, 0);
   EXPECT_EQ(Run("tool saw\n"), 2);
   EXPECT_EQ(mError, "line 1: no tool \"saw\"");
+}
+
+// A saved part index is kept as read: one that names no part of the tool makes the tool go by
+// its own name, and the objects that take that name take it.
+TEST_F(TToolRoomTest, ASavedPartIndexOutsideThePartsGoesByTheToolsName) {
+  const char* room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="chest" name="red" x="100" y="100" tool="lamp_glass"/>
+      <object id="box" name="red" x="300" y="100" tool="lamp_wick"/>
+      <object id="table" name="red" x="500" y="100" tool="lamp"/></Objects>
+      <globaltools><tools><tool id="lamp"><tool id="lamp_glass"/><tool id="lamp_wick"/></tool></tools></globaltools>
+    </room>)";
+  struct Row {
+    int32_t index;
+    const char* taker;
+  } rows[] = {{0, "chest"}, {1, "box"}, {2, "table"}, {7, "table"}, {-1, "table"}, {INT32_MAX, "table"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.index);
+    ASSERT_EQ(Load(room), 0);
+    TTool* lamp = FindToolByName(*mRunner->GetRoom()->mGlobalTools, "lamp");
+    ASSERT_NE(lamp, nullptr);
+    TBaseBuffer saved;
+    lamp->SaveState(saved);
+    std::vector<uint8_t> bytes = saved.Data();
+    // whole, then the part index.
+    for (int i = 0; i < 4; ++i) bytes[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(row.index) >> (8 * i));
+    TBaseBuffer state;
+    for (uint8_t b : bytes) state.WriteByte(b);
+    ASSERT_TRUE(lamp->LoadState(state));
+    EXPECT_EQ(lamp->mPartIndex, row.index);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("tool lamp\nclick 110 110\nclick 310 110\nclick 510 110\ntool -\n"), 0) << mError;
+    EXPECT_EQ(LinesStarting("notice tool "), std::vector<std::string>{std::string("notice tool ") + row.taker + " lamp"});
+    TBaseBuffer back;
+    lamp->SaveState(back);
+    EXPECT_EQ(back.Data(), bytes);
+  }
 }
 
 // A room inside another space tags its tools with the outer space's name: they are loaded and

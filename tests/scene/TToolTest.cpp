@@ -248,24 +248,37 @@ TEST_F(TToolTest, StateBlockRoundTripsAndRefusesDamage) {
       bytes[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(index) >> (8 * i));
     return bytes;
   };
-  // A part index that names none of the tool's parts is damage too.
-  for (int32_t index : {2, -1}) {
-    TBaseBuffer damaged;
-    for (uint8_t b : withPartIndex(index)) damaged.WriteByte(b);
-    EXPECT_FALSE(fresh->LoadState(damaged)) << index;
-  }
-  // A tool without parts never reads its part index: any index loads, names the tool itself and
-  // saves back as stored.
-  for (int32_t index : {1, -1, INT32_MAX, INT32_MIN}) {
-    std::unique_ptr<TTool> single = LoadTool("<tool id='key' subtools='a,ia,da;b,ib,db;c,ic,dc'/>");
-    single->mWhole = false;
+  // The part index is kept as stored: one that names none of the tool's parts (or a tool
+  // without parts) gives the tool's own name, and saves back as it was read.
+  struct Row {
+    const char* tool;
+    int32_t index;
+    const char* name;
+  } rows[] = {{"<tool id='lamp' subtools='a,ia,da;b,ib,db;c,ic,dc'><tool id='p0'/><tool id='p1'/></tool>", 1, "p1"},
+              {"<tool id='lamp' subtools='a,ia,da;b,ib,db;c,ic,dc'><tool id='p0'/><tool id='p1'/></tool>", 2, "lamp"},
+              {"<tool id='lamp' subtools='a,ia,da;b,ib,db;c,ic,dc'><tool id='p0'/><tool id='p1'/></tool>", -1, "lamp"},
+              {"<tool id='lamp' subtools='a,ia,da;b,ib,db;c,ic,dc'><tool id='p0'/><tool id='p1'/></tool>", INT32_MIN,
+               "lamp"},
+              {"<tool id='key' subtools='a,ia,da;b,ib,db;c,ic,dc'/>", 1, "key"},
+              {"<tool id='key' subtools='a,ia,da;b,ib,db;c,ic,dc'/>", -1, "key"},
+              {"<tool id='key' subtools='a,ia,da;b,ib,db;c,ic,dc'/>", INT32_MAX, "key"},
+              {"<tool id='key' subtools='a,ia,da;b,ib,db;c,ic,dc'/>", INT32_MIN, "key"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.tool) + " " + std::to_string(row.index));
+    std::unique_ptr<TTool> tool = LoadTool(row.tool);
+    tool->mWhole = false;
     TBaseBuffer state;
-    for (uint8_t b : withPartIndex(index)) state.WriteByte(b);
-    ASSERT_TRUE(single->LoadState(state)) << index;
-    EXPECT_EQ(single->CurrentPartName(), "key") << index;
+    for (uint8_t b : withPartIndex(row.index)) state.WriteByte(b);
+    ASSERT_TRUE(tool->LoadState(state));
+    // The state's whole byte is set: the tool is one piece until it is cleared.
+    EXPECT_EQ(tool->CurrentPartName(), tool->mId);
+    tool->mWhole = false;
+    EXPECT_EQ(tool->mPartIndex, row.index);
+    EXPECT_EQ(tool->CurrentPartName(), row.name);
+    tool->mWhole = true;
     TBaseBuffer back;
-    single->SaveState(back);
-    EXPECT_EQ(back.Data(), withPartIndex(index)) << index;
+    tool->SaveState(back);
+    EXPECT_EQ(back.Data(), withPartIndex(row.index));
   }
 }
 

@@ -9,8 +9,15 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#endif
 
 namespace sys {
 
@@ -329,15 +336,141 @@ bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size) {
   return false;
 }
 
+// Whether the file system of the open file writes every change to new room (copy on write:
+// btrfs, bcachefs), and its block size. There a byte written over needs room of its own, as a
+// new byte does: a full disk met half-way through writing over the old bytes would leave the file
+// neither old nor new, however much room was reserved first.
+bool WritesChangesToNewRoom(int fd, off_t* block) {
+#if defined(__linux__)
+  const unsigned long kBtrfs = 0x9123683eUL;
+  const unsigned long kBcachefs = 0xca451a4eUL;
+  struct statfs st {};
+  if (fstatfs(fd, &st) != 0) return false;
+  const unsigned long type = static_cast<unsigned long>(st.f_type);
+  if (type != kBtrfs && type != kBcachefs) return false;
+  // A block size that is not a power of two is none a file system uses: the common one.
+  const off_t size = static_cast<off_t>(st.f_bsize);
+  *block = size >= 512 && size <= (1 << 20) && (size & (size - 1)) == 0 ? size : 4096;
+  return true;
+#else
+  (void)fd, (void)block;
+  return false;
+#endif
+}
+
+#if defined(__linux__)
+
+// The room asked for beyond the new bytes, in blocks: the file system writes its own records of
+// every step to new room too (the cut back of a save refused among them), and a disk that held
+// the new bytes but not those could neither finish the save nor cut the file back. A step sets
+// aside room for as many as four of its records to change, each up to 16 blocks, where records
+// and data share the disk's blocks (as btrfs keeps a small disk).
+const off_t kRecordBlocks = 64;
+
+// `value` rounded up to whole blocks, into `aligned`; false when a file offset cannot hold it.
+bool AlignUp(off_t value, off_t block, off_t* aligned) {
+  const off_t rest = value % block;
+  if (rest != 0 && value > std::numeric_limits<off_t>::max() - (block - rest)) return false;
+  *aligned = rest == 0 ? value : value + (block - rest);
+  return true;
+}
+
+// Writes `count` zeros at the offset; false with errno set when a write fails.
+bool WriteZerosAt(int fd, off_t at, off_t count) {
+  static const unsigned char zeros[65536] = {};
+  while (count > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(sizeof zeros), count));
+    if (!WriteAllAt(fd, zeros, chunk, at)) return false;
+    at += static_cast<off_t>(chunk);
+    count -= static_cast<off_t>(chunk);
+  }
+  return true;
+}
+
+// Cuts the file back to its old length after a step failed; false with that step's errno.
+bool CutBack(int fd, off_t oldSize) {
+  const int failure = errno;
+  if (ftruncate(fd, oldSize) == 0) {
+    const int synced = fsync(fd);
+    (void)synced;  // the step's own failure is what the caller reports
+  }
+  errno = failure;
+  return false;
+}
+
+// Writes the new bytes over a file on a file system that writes every change to new room, never
+// writing over an old byte: the old bytes stay whole until the new ones are on the disk whole.
+//   1. Room for the new bytes and for the file system's records is asked for past the old end,
+//      the file's length left as it is, and given back at once: where it is not there, nothing
+//      of the file has changed, and the save is refused.
+//   2. The new bytes are written past the old end at a whole block, padded with zeros to a whole
+//      block, and synced. Where a write fails, the file is cut back to its old length.
+//   3. They are moved to the start of the file by cloning them there (the file system points
+//      the start at the blocks just written: no room for the bytes is needed). Where the file
+//      system will not clone, the file is cut back and the save refused.
+//   4. The file is cut to the new bytes' length, and synced.
+// Where the system answers that it cannot set room aside, the save is refused too: without the
+// room asked for first, a disk filled to its last block would take part of the new bytes and
+// then not let the file be cut back.
+// A crash before step 3 is done leaves the old bytes followed by (part of) the new; after it,
+// the new bytes followed by the rest of their copy; after step 4, the new file.
+// False with errno set when the save is refused; the file then holds its old bytes.
+bool WriteByClone(int fd, off_t oldSize, const void* data, size_t size, off_t block) {
+  const off_t kMaxOffset = std::numeric_limits<off_t>::max();
+  off_t length = 0;
+  off_t oldEnd = 0;
+  if (static_cast<unsigned long long>(size) > static_cast<unsigned long long>(kMaxOffset) ||
+      !AlignUp(static_cast<off_t>(size), block, &length) || !AlignUp(oldSize, block, &oldEnd)) {
+    errno = EFBIG;
+    return false;
+  }
+  const off_t at = std::max(oldEnd, length);
+  const off_t records = kRecordBlocks * block;
+  if (at > kMaxOffset - length || at + length > kMaxOffset - records) {
+    errno = EFBIG;
+    return false;
+  }
+  int answer = 0;
+  do {
+    answer = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length + records) == 0 ? 0 : errno;
+  } while (answer == EINTR);
+  if (answer != 0) {
+    // The length never changed; what was set aside before the room ran out is given back.
+    errno = answer;
+    return CutBack(fd, oldSize);
+  }
+  if (ftruncate(fd, oldSize) != 0) return false;
+  if (!WriteAllAt(fd, data, size, at) ||
+      !WriteZerosAt(fd, at + static_cast<off_t>(size), length - static_cast<off_t>(size)) || fsync(fd) != 0)
+    return CutBack(fd, oldSize);
+  if (length > 0) {
+    file_clone_range range{};
+    range.src_fd = fd;
+    range.src_offset = static_cast<__u64>(at);
+    range.src_length = static_cast<__u64>(length);
+    range.dest_offset = 0;
+    if (ioctl(fd, FICLONERANGE, &range) != 0) return CutBack(fd, oldSize);
+  }
+  return ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+}
+
+#endif
+
 // Writes the regular file at the path in place, as opening it for writing would: its owner,
 // group and permissions stay. The room the new bytes need is taken first; the bytes go over the
 // old ones and the file is cut to their length after, so a file that does not grow needs no
-// new room on the disk, unless it has holes. False with errno set when it cannot be opened for
-// writing (or is not a regular file) or a step fails; `opened` says whether it was opened (and
-// so may be part written, where a step after the room was taken failed).
+// new room on the disk, unless it has holes. On a file system that writes every change to new
+// room, the bytes never go over the old ones: they are written past the end and moved into
+// place (WriteByClone). False with errno set when it cannot be opened for writing (or is not a
+// regular file) or a step fails; `opened` says whether it was opened (and so may be part
+// written, where a step after the room was taken failed).
 bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* opened) {
   *opened = false;
-  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // Opened for reading too where the program may read it: the bytes written past the end are
+  // read back from it where they are moved into place.
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), O_RDWR | flags);
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags);
   if (fd < 0) return false;
   *opened = true;
   struct stat st;
@@ -346,8 +479,20 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
     errno = EINVAL;
     written = false;
   }
-  written = written && TakeRoom(fd, st, data, size) && WriteAllAt(fd, data, size, 0) &&
-            ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  off_t block = 0;
+  if (written && WritesChangesToNewRoom(fd, &block)) {
+#if defined(__linux__)
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR) {
+      errno = EACCES;  // the bytes could not be moved into place
+      written = false;
+    } else {
+      written = WriteByClone(fd, st.st_size, data, size, block);
+    }
+#endif
+  } else {
+    written = written && TakeRoom(fd, st, data, size) && WriteAllAt(fd, data, size, 0) &&
+              ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  }
   const int saved = errno;
   if (close(fd) != 0 && written) return false;
   errno = saved;

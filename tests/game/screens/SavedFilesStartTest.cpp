@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -1328,6 +1329,81 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
     });
     EXPECT_TRUE(old == ReadFileBytes(UserFile("user1"))) << "the profile holds other bytes";
     ExpectNothingKeptAside();
+  };
+  loopdisk::ExpectRunInChild(onTheDisk);
+}
+
+// A real nearly full btrfs disk, the player's folder read-only on it. btrfs writes every change
+// to new room, so a save of the profile that keeps its length needs room for all of it: with a
+// few hundred KB free, a 1 MB profile's save is refused and logged, here and at quitting, and the
+// profile keeps its old bytes: the next start reads the player's profile as it was, nothing taken
+// for damaged. With room, the same save lands, and the next start reads the new profile.
+TEST_F(SavedFilesStartTest, AProfileSaveOnAFullCopyOnWriteDiskIsWholeOrRefused) {
+  const std::string why = loopdisk::WhyNoDisk("btrfs");
+  if (!why.empty()) GTEST_SKIP() << why;
+  const struct {
+    const char* what;
+    long freeKB;  // -1: the disk is not filled
+    bool saved;
+  } cases[] = {{"384 KB free", 384, false}, {"room on the disk", -1, true}};
+  Start();
+  MakePlayer("Anna");
+  for (int i = 0; i < 20000; ++i) GetUserInfo()->AddFlag("note" + std::to_string(i), std::string(40, 'n'));
+  ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
+  Quit();
+  const std::string old = ReadFileBytes(UserFile("user1"));
+  ASSERT_GE(old.size(), 1000000u);
+  const std::string data = (mRoot / "data").string();
+  const std::string kept = (mRoot / "kept").string();
+  fs::copy(data, kept, fs::copy_options::recursive);
+
+  const auto onTheDisk = [&] {
+    // The disk is this process's own, over the folder the per-user folder is in: it goes when
+    // the process ends, however it ends, and the folder is as it was.
+    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, data), "");
+    fs::copy(kept, data, fs::copy_options::recursive);
+    GiveFoldersToThePlayer();
+    fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      loopdisk::RemoveFill(data);
+      {
+        // The superuser may write in the read-only folder: the old profile, where it stands.
+        std::ofstream profile(UserFile("user1"), std::ios::binary | std::ios::trunc);
+        profile.write(old.data(), static_cast<std::streamsize>(old.size()));
+      }
+      ASSERT_TRUE(old == ReadFileBytes(UserFile("user1")));
+      const ino_t inode = Inode(UserFile("user1"));
+      if (c.freeKB >= 0) {
+        const unsigned long blocks = static_cast<unsigned long>(c.freeKB) * 1024 / loopdisk::kBlockBytes;
+        ASSERT_EQ(loopdisk::FillLeaving(data, blocks), "");
+      }
+      AsPlayer([&] {
+        StartAgain();
+        ASSERT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, 'n')));
+        GetUserInfo()->SetFlag("note0", std::string(40, 'c'));  // the same length
+        EXPECT_EQ(GetSettings()->SaveCurrentUserInfo(), c.saved);
+        Quit();
+        // Refused here and again at quitting.
+        const int refused = LogCount(
+            "save failed user:user1: cannot create temporary file; writing in place failed: No space left on "
+            "device");
+        EXPECT_EQ(refused, c.saved ? 0 : 2) << ReadFileBytes(UserFile("log.txt"));
+        EXPECT_EQ(LogCount("save failed user:user1"), refused);
+
+        StartAgain();
+        EXPECT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, c.saved ? 'c' : 'n')));
+        EXPECT_TRUE(GetUserInfo()->HasFlag("note19999"));
+        Quit();
+        EXPECT_EQ(LogCount("load failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+        EXPECT_EQ(LogCount("damaged"), 0);
+      });
+      const std::string after = ReadFileBytes(UserFile("user1"));
+      EXPECT_EQ(after.size(), old.size());
+      EXPECT_EQ(after == old, !c.saved) << (c.saved ? "the old profile" : "the profile holds other bytes");
+      EXPECT_EQ(Inode(UserFile("user1")), inode) << "written where it stands";
+      ExpectNothingKeptAside();
+    }
   };
   loopdisk::ExpectRunInChild(onTheDisk);
 }

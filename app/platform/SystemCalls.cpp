@@ -59,12 +59,50 @@ std::string GetProgramFolder() {
 
 bool ChangeDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
 
+namespace {
+
+// The folder the last part of a path is in ("." for a bare name).
+std::string FolderOf(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The owner and group of the folder, where the program is not its owner; false where it is (or
+// the folder cannot be looked at).
+bool OthersFolder(const std::string& folder, uid_t* owner, gid_t* group) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || st.st_uid == geteuid()) return false;
+  *owner = st.st_uid;
+  *group = st.st_gid;
+  return true;
+}
+
+// What the program has just made in a folder someone else owns is given that owner and group,
+// where the program may give them: only the superuser may, so a game started by the superuser
+// with the player's folders leaves what it makes there the player's, and the player's own game
+// can go on updating it. Anyone else's file keeps the ids a new file gets. `fd` is the thing
+// made, open; without it (-1), the thing at `path` itself, a link never followed.
+void GiveFolderOwner(int fd, const std::string& path) {
+  uid_t owner = 0;
+  gid_t group = 0;
+  if (!OthersFolder(FolderOf(path), &owner, &group)) return;
+  const int given = fd >= 0 ? fchown(fd, owner, group) : lchown(path.c_str(), owner, group);
+  (void)given;  // not allowed: the program's own ids stand, as for any new file
+}
+
+}  // namespace
+
 bool MakeDirectory(const std::string& path) {
   if (path.empty()) {
     errno = ENOENT;
     return false;
   }
-  if (mkdir(path.c_str(), 0755) == 0) return true;
+  if (mkdir(path.c_str(), 0755) == 0) {
+    GiveFolderOwner(-1, path);
+    return true;
+  }
   if (errno != EEXIST) return false;
   if (IsDirectory(path)) return true;
   errno = ENOTDIR;
@@ -529,21 +567,25 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
     errno = why;
     return fail("cannot create temporary file", std::string());
   }
+  // And its owner and group, where the program may give it them: a save run as the superuser
+  // leaves the player's file the player's, and the group bits were set for that group, not for
+  // the player's own. Where it may not, the new file's owner or group stands. A file that was not
+  // there is the folder's owner's, as whatever the program makes there (GiveFolderOwner). Given
+  // before a byte is written: a save cut short leaves its temporary file that owner's too.
+  struct stat made;
+  if (!replaces) {
+    GiveFolderOwner(fd, path);
+  } else if (fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid) {
+      const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      (void)kept;
+    }
+  }
   if (!WriteAll(fd, data, size)) {
     int saved = errno;
     close(fd);
     errno = saved;
     return fail("write failed", tmp);
-  }
-  // And its owner and group, where the program may give it them: a save run as the superuser
-  // leaves the player's file the player's, and the group bits were set for that group, not for
-  // the player's own. Where it may not, the new file's owner or group stands.
-  struct stat made;
-  if (replaces && fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid) {
-      const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      (void)kept;
-    }
   }
   if (fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;
@@ -586,14 +628,23 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 std::FILE* OpenFreshFile(const std::string& path) {
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = open(path.c_str(), flags, 0644);
-  if (fd < 0 && errno == ELOOP) {
-    // A link at the name: it goes, and the file is made anew where it was.
-    if (unlink(path.c_str()) != 0) return nullptr;
-    fd = open(path.c_str(), flags | O_EXCL, 0644);
+  const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // Made where nothing stands, so that a file made is known to be this call's own.
+  int fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+  bool made = fd >= 0;
+  if (fd < 0 && errno == EEXIST) {
+    fd = open(path.c_str(), flags);
+    if (fd < 0 && errno == ELOOP) {
+      // A link at the name: it goes, and the file is made anew where it was.
+      if (unlink(path.c_str()) != 0) return nullptr;
+      fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+      made = fd >= 0;
+    }
   }
   if (fd < 0) return nullptr;
+  // A file this call made is the folder's owner's, as whatever the program makes there; one that
+  // stood there keeps its owner.
+  if (made) GiveFolderOwner(fd, path);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
     close(fd);

@@ -18,7 +18,9 @@ std::string GetProgramFolder();
 bool ChangeDirectory(const std::string& path);
 
 // mkdir with mode 0755; true when the folder exists afterwards. On failure errno says why
-// (ENOTDIR when something that is not a folder stands at the path).
+// (ENOTDIR when something that is not a folder stands at the path). A folder made in a folder
+// someone else owns gets that owner and group where the program may give them (the superuser
+// may): a game started by the superuser with the player's folders makes the player's folders.
 bool MakeDirectory(const std::string& path);
 
 // Whether a folder, or a link to one, stands at the path.
@@ -74,7 +76,8 @@ bool RemoveFile(const std::string& path);
 // private), its owner where the program may give it that owner (the superuser may: a save run
 // as the superuser leaves the player's files the player's), and its group where the program may
 // give it that group (one its user belongs to); otherwise its owner and group are the ones a new
-// file gets. A file that was not there gets 0644.
+// file gets. A file that was not there gets 0644, and the owner and group of its folder where
+// that is someone else's and the program may give them (as MakeDirectory).
 // A link at the path that leads to a regular file or to a name not yet made is the user's own
 // arrangement: its target (SaveTarget) is written, the temporary file beside it, and the link
 // stays a link. Any other link is never written through: the new file takes its place.
@@ -106,7 +109,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // Opens a fresh, empty regular file for writing without following a link at its name: a link
 // planted there is removed and a new file made in its place; anything else that is not a
-// regular file is refused (null).
+// regular file is refused (null). A file it makes gets its folder's owner and group as
+// MakeDirectory gives them; a file that stood there keeps its own.
 std::FILE* OpenFreshFile(const std::string& path);
 
 // Whether the machine has a device a graphics driver can draw with: a render node under

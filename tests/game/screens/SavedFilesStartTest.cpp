@@ -1065,6 +1065,61 @@ TEST_F(SavedFilesStartTest, ASaveAsTheSuperuserLeavesThePlayersFilesThePlayers) 
   ExpectNothingKeptAside();
 }
 
+// Started as the superuser with the player's folders (as sudo keeping HOME starts it), the game
+// makes files and folders among them: its own folders in the player's data folder, each player's
+// folder, the log, the list of players and its last good copy, the profiles, a picture's
+// progress, a file saved in place of a damaged one (which is kept aside as it was). Each is the
+// player's, with the player's group (the owner and group of the folder it is made in), so the
+// player's own later starts update every one of them: the list's last good copy follows the list.
+TEST_F(SavedFilesStartTest, AStartAsTheSuperuserMakesEveryFileAndFolderThePlayers) {
+  if (!AsSuperuser()) GTEST_SKIP() << "only the superuser may start the game with another user's folders";
+  // The player's data folder, with nothing of the game's in it yet.
+  const fs::path data = mRoot / "data";
+  fs::remove_all(data / "Norwend");
+  ASSERT_EQ(lchown(mRoot.c_str(), kPlayerUid, kPlayerGid), 0);
+  ASSERT_EQ(lchown(data.c_str(), kPlayerUid, kPlayerGid), 0);
+
+  StartAgain();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  PaintFirstAndLastCellOfColourOne(*picture);
+  Quit();
+  // The player's profile damaged: it is kept aside, and a new one saved in its place.
+  WriteFileBytes(UserFile("user1"), "damaged");
+  ASSERT_EQ(lchown(UserFile("user1").c_str(), kPlayerUid, kPlayerGid), 0);
+  StartAgain();
+  ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
+  GetSettings()->AddUser("Bo");
+  Quit();
+
+  for (const char* name :
+       {"log.txt", "settings.dat", "settings.dat.bak", "user1", "user1.damaged", "user2", "1", "2"})
+    EXPECT_TRUE(fs::exists(UserFile(name))) << name;
+  EXPECT_FALSE(fs::is_empty(UserFile("1"))) << "the painting's progress";
+  int made = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    SCOPED_TRACE(entry.path().string());
+    struct stat st {};
+    ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kPlayerUid);
+    EXPECT_EQ(st.st_gid, kPlayerGid);
+    ++made;
+  }
+  EXPECT_GE(made, 11) << "the game's folders, the per-user folder and every file above";
+
+  AsPlayer([&] {
+    StartAgain();
+    EXPECT_EQ(Players(), (std::vector<std::string>{"Anna", "Bo"}));
+    GetSettings()->AddUser("Cy");
+    Quit();
+    EXPECT_EQ(LogCount("save failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+  });
+  const std::string list = ReadFileBytes(UserFile("settings.dat"));
+  EXPECT_NE(list.find("Cy"), std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(UserFile("settings.dat.bak")) == list) << "the last good copy follows the list";
+}
+
 // Files the player may not read (kept from the player by their owner, or behind a link into a
 // folder the player may not enter) are not damaged: each is logged as unreadable, played
 // without (the list's last good copy read in its place, a default profile, a fresh picture),

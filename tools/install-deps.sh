@@ -9,8 +9,9 @@ PKGS=(
   # the asset tools under tools/: their output is committed, but the tests run them with --check
   # (through /usr/bin/python3) to prove the committed files are up to date
   python3 python3-pil vorbis-tools fonts-dejavu-core
-  # mke2fs: the saves' tests make small real disks (run as the superuser; skipped otherwise)
-  e2fsprogs
+  # mke2fs, mkfs.btrfs: the saves' tests make small real disks (run as the superuser; skipped
+  # otherwise)
+  e2fsprogs btrfs-progs
 )
 missing=()
 for p in "${PKGS[@]}"; do

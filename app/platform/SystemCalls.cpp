@@ -9,8 +9,15 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#endif
 
 namespace sys {
 
@@ -52,12 +59,50 @@ std::string GetProgramFolder() {
 
 bool ChangeDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
 
+namespace {
+
+// The folder the last part of a path is in ("." for a bare name).
+std::string FolderOf(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The owner and group of the folder, where the program is not its owner; false where it is (or
+// the folder cannot be looked at).
+bool OthersFolder(const std::string& folder, uid_t* owner, gid_t* group) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || st.st_uid == geteuid()) return false;
+  *owner = st.st_uid;
+  *group = st.st_gid;
+  return true;
+}
+
+// What the program has just made in a folder someone else owns is given that owner and group,
+// where the program may give them: only the superuser may, so a game started by the superuser
+// with the player's folders leaves what it makes there the player's, and the player's own game
+// can go on updating it. Anyone else's file keeps the ids a new file gets. `fd` is the thing
+// made, open; without it (-1), the thing at `path` itself, a link never followed.
+void GiveFolderOwner(int fd, const std::string& path) {
+  uid_t owner = 0;
+  gid_t group = 0;
+  if (!OthersFolder(FolderOf(path), &owner, &group)) return;
+  const int given = fd >= 0 ? fchown(fd, owner, group) : lchown(path.c_str(), owner, group);
+  (void)given;  // not allowed: the program's own ids stand, as for any new file
+}
+
+}  // namespace
+
 bool MakeDirectory(const std::string& path) {
   if (path.empty()) {
     errno = ENOENT;
     return false;
   }
-  if (mkdir(path.c_str(), 0755) == 0) return true;
+  if (mkdir(path.c_str(), 0755) == 0) {
+    GiveFolderOwner(-1, path);
+    return true;
+  }
   if (errno != EEXIST) return false;
   if (IsDirectory(path)) return true;
   errno = ENOTDIR;
@@ -329,15 +374,141 @@ bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size) {
   return false;
 }
 
+// Whether the file system of the open file writes every change to new room (copy on write:
+// btrfs, bcachefs), and its block size. There a byte written over needs room of its own, as a
+// new byte does: a full disk met half-way through writing over the old bytes would leave the file
+// neither old nor new, however much room was reserved first.
+bool WritesChangesToNewRoom(int fd, off_t* block) {
+#if defined(__linux__)
+  const unsigned long kBtrfs = 0x9123683eUL;
+  const unsigned long kBcachefs = 0xca451a4eUL;
+  struct statfs st {};
+  if (fstatfs(fd, &st) != 0) return false;
+  const unsigned long type = static_cast<unsigned long>(st.f_type);
+  if (type != kBtrfs && type != kBcachefs) return false;
+  // A block size that is not a power of two is none a file system uses: the common one.
+  const off_t size = static_cast<off_t>(st.f_bsize);
+  *block = size >= 512 && size <= (1 << 20) && (size & (size - 1)) == 0 ? size : 4096;
+  return true;
+#else
+  (void)fd, (void)block;
+  return false;
+#endif
+}
+
+#if defined(__linux__)
+
+// The room asked for beyond the new bytes, in blocks: the file system writes its own records of
+// every step to new room too (the cut back of a save refused among them), and a disk that held
+// the new bytes but not those could neither finish the save nor cut the file back. A step sets
+// aside room for as many as four of its records to change, each up to 16 blocks, where records
+// and data share the disk's blocks (as btrfs keeps a small disk).
+const off_t kRecordBlocks = 64;
+
+// `value` rounded up to whole blocks, into `aligned`; false when a file offset cannot hold it.
+bool AlignUp(off_t value, off_t block, off_t* aligned) {
+  const off_t rest = value % block;
+  if (rest != 0 && value > std::numeric_limits<off_t>::max() - (block - rest)) return false;
+  *aligned = rest == 0 ? value : value + (block - rest);
+  return true;
+}
+
+// Writes `count` zeros at the offset; false with errno set when a write fails.
+bool WriteZerosAt(int fd, off_t at, off_t count) {
+  static const unsigned char zeros[65536] = {};
+  while (count > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(sizeof zeros), count));
+    if (!WriteAllAt(fd, zeros, chunk, at)) return false;
+    at += static_cast<off_t>(chunk);
+    count -= static_cast<off_t>(chunk);
+  }
+  return true;
+}
+
+// Cuts the file back to its old length after a step failed; false with that step's errno.
+bool CutBack(int fd, off_t oldSize) {
+  const int failure = errno;
+  if (ftruncate(fd, oldSize) == 0) {
+    const int synced = fsync(fd);
+    (void)synced;  // the step's own failure is what the caller reports
+  }
+  errno = failure;
+  return false;
+}
+
+// Writes the new bytes over a file on a file system that writes every change to new room, never
+// writing over an old byte: the old bytes stay whole until the new ones are on the disk whole.
+//   1. Room for the new bytes and for the file system's records is asked for past the old end,
+//      the file's length left as it is, and given back at once: where it is not there, nothing
+//      of the file has changed, and the save is refused.
+//   2. The new bytes are written past the old end at a whole block, padded with zeros to a whole
+//      block, and synced. Where a write fails, the file is cut back to its old length.
+//   3. They are moved to the start of the file by cloning them there (the file system points
+//      the start at the blocks just written: no room for the bytes is needed). Where the file
+//      system will not clone, the file is cut back and the save refused.
+//   4. The file is cut to the new bytes' length, and synced.
+// Where the system answers that it cannot set room aside, the save is refused too: without the
+// room asked for first, a disk filled to its last block would take part of the new bytes and
+// then not let the file be cut back.
+// A crash before step 3 is done leaves the old bytes followed by (part of) the new; after it,
+// the new bytes followed by the rest of their copy; after step 4, the new file.
+// False with errno set when the save is refused; the file then holds its old bytes.
+bool WriteByClone(int fd, off_t oldSize, const void* data, size_t size, off_t block) {
+  const off_t kMaxOffset = std::numeric_limits<off_t>::max();
+  off_t length = 0;
+  off_t oldEnd = 0;
+  if (static_cast<unsigned long long>(size) > static_cast<unsigned long long>(kMaxOffset) ||
+      !AlignUp(static_cast<off_t>(size), block, &length) || !AlignUp(oldSize, block, &oldEnd)) {
+    errno = EFBIG;
+    return false;
+  }
+  const off_t at = std::max(oldEnd, length);
+  const off_t records = kRecordBlocks * block;
+  if (at > kMaxOffset - length || at + length > kMaxOffset - records) {
+    errno = EFBIG;
+    return false;
+  }
+  int answer = 0;
+  do {
+    answer = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length + records) == 0 ? 0 : errno;
+  } while (answer == EINTR);
+  if (answer != 0) {
+    // The length never changed; what was set aside before the room ran out is given back.
+    errno = answer;
+    return CutBack(fd, oldSize);
+  }
+  if (ftruncate(fd, oldSize) != 0) return false;
+  if (!WriteAllAt(fd, data, size, at) ||
+      !WriteZerosAt(fd, at + static_cast<off_t>(size), length - static_cast<off_t>(size)) || fsync(fd) != 0)
+    return CutBack(fd, oldSize);
+  if (length > 0) {
+    file_clone_range range{};
+    range.src_fd = fd;
+    range.src_offset = static_cast<__u64>(at);
+    range.src_length = static_cast<__u64>(length);
+    range.dest_offset = 0;
+    if (ioctl(fd, FICLONERANGE, &range) != 0) return CutBack(fd, oldSize);
+  }
+  return ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+}
+
+#endif
+
 // Writes the regular file at the path in place, as opening it for writing would: its owner,
 // group and permissions stay. The room the new bytes need is taken first; the bytes go over the
 // old ones and the file is cut to their length after, so a file that does not grow needs no
-// new room on the disk, unless it has holes. False with errno set when it cannot be opened for
-// writing (or is not a regular file) or a step fails; `opened` says whether it was opened (and
-// so may be part written, where a step after the room was taken failed).
+// new room on the disk, unless it has holes. On a file system that writes every change to new
+// room, the bytes never go over the old ones: they are written past the end and moved into
+// place (WriteByClone). False with errno set when it cannot be opened for writing (or is not a
+// regular file) or a step fails; `opened` says whether it was opened (and so may be part
+// written, where a step after the room was taken failed).
 bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* opened) {
   *opened = false;
-  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // Opened for reading too where the program may read it: the bytes written past the end are
+  // read back from it where they are moved into place.
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), O_RDWR | flags);
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags);
   if (fd < 0) return false;
   *opened = true;
   struct stat st;
@@ -346,8 +517,20 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
     errno = EINVAL;
     written = false;
   }
-  written = written && TakeRoom(fd, st, data, size) && WriteAllAt(fd, data, size, 0) &&
-            ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  off_t block = 0;
+  if (written && WritesChangesToNewRoom(fd, &block)) {
+#if defined(__linux__)
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR) {
+      errno = EACCES;  // the bytes could not be moved into place
+      written = false;
+    } else {
+      written = WriteByClone(fd, st.st_size, data, size, block);
+    }
+#endif
+  } else {
+    written = written && TakeRoom(fd, st, data, size) && WriteAllAt(fd, data, size, 0) &&
+              ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  }
   const int saved = errno;
   if (close(fd) != 0 && written) return false;
   errno = saved;
@@ -384,21 +567,25 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
     errno = why;
     return fail("cannot create temporary file", std::string());
   }
+  // And its owner and group, where the program may give it them: a save run as the superuser
+  // leaves the player's file the player's, and the group bits were set for that group, not for
+  // the player's own. Where it may not, the new file's owner or group stands. A file that was not
+  // there is the folder's owner's, as whatever the program makes there (GiveFolderOwner). Given
+  // before a byte is written: a save cut short leaves its temporary file that owner's too.
+  struct stat made;
+  if (!replaces) {
+    GiveFolderOwner(fd, path);
+  } else if (fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid) {
+      const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      (void)kept;
+    }
+  }
   if (!WriteAll(fd, data, size)) {
     int saved = errno;
     close(fd);
     errno = saved;
     return fail("write failed", tmp);
-  }
-  // And its owner and group, where the program may give it them: a save run as the superuser
-  // leaves the player's file the player's, and the group bits were set for that group, not for
-  // the player's own. Where it may not, the new file's owner or group stands.
-  struct stat made;
-  if (replaces && fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid) {
-      const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      (void)kept;
-    }
   }
   if (fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;
@@ -441,14 +628,23 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 std::FILE* OpenFreshFile(const std::string& path) {
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = open(path.c_str(), flags, 0644);
-  if (fd < 0 && errno == ELOOP) {
-    // A link at the name: it goes, and the file is made anew where it was.
-    if (unlink(path.c_str()) != 0) return nullptr;
-    fd = open(path.c_str(), flags | O_EXCL, 0644);
+  const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // Made where nothing stands, so that a file made is known to be this call's own.
+  int fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+  bool made = fd >= 0;
+  if (fd < 0 && errno == EEXIST) {
+    fd = open(path.c_str(), flags);
+    if (fd < 0 && errno == ELOOP) {
+      // A link at the name: it goes, and the file is made anew where it was.
+      if (unlink(path.c_str()) != 0) return nullptr;
+      fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+      made = fd >= 0;
+    }
   }
   if (fd < 0) return nullptr;
+  // A file this call made is the folder's owner's, as whatever the program makes there; one that
+  // stood there keeps its owner.
+  if (made) GiveFolderOwner(fd, path);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
     close(fd);

@@ -18,7 +18,9 @@ std::string GetProgramFolder();
 bool ChangeDirectory(const std::string& path);
 
 // mkdir with mode 0755; true when the folder exists afterwards. On failure errno says why
-// (ENOTDIR when something that is not a folder stands at the path).
+// (ENOTDIR when something that is not a folder stands at the path). A folder made in a folder
+// someone else owns gets that owner and group where the program may give them (the superuser
+// may): a game started by the superuser with the player's folders makes the player's folders.
 bool MakeDirectory(const std::string& path);
 
 // Whether a folder, or a link to one, stands at the path.
@@ -74,7 +76,8 @@ bool RemoveFile(const std::string& path);
 // private), its owner where the program may give it that owner (the superuser may: a save run
 // as the superuser leaves the player's files the player's), and its group where the program may
 // give it that group (one its user belongs to); otherwise its owner and group are the ones a new
-// file gets. A file that was not there gets 0644.
+// file gets. A file that was not there gets 0644, and the owner and group of its folder where
+// that is someone else's and the program may give them (as MakeDirectory).
 // A link at the path that leads to a regular file or to a name not yet made is the user's own
 // arrangement: its target (SaveTarget) is written, the temporary file beside it, and the link
 // stays a link. Any other link is never written through: the new file takes its place.
@@ -88,8 +91,13 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 // written instead, as opening it for writing would: the room the new bytes need (past the old
 // end, and for any hole in the file) taken before an old byte is written over, reserved where
 // the file system can, and elsewhere (ext3) by writing the new end, and zeros over the holes,
-// first; where the disk has no room the file is left as it was and the save fails. Every write
-// checked, cut to the new length and synced, its owner, group and permissions those it has.
+// first; where the disk has no room the file is left as it was and the save fails. On a file
+// system that writes every change to new room (btrfs, bcachefs), where writing over a byte needs
+// room too, no old byte is written over: room for the new bytes and the file system's records is
+// asked for first, the new bytes are written past the old end, cloned to the start, and the file
+// cut to their length; where the room is not there, or the system will not reserve room or
+// clone, the file is left as it was and the save fails. Every write checked, cut to the new
+// length and synced, its owner, group and permissions those it has.
 // That save is not atomic (cut short, it leaves the file part written); `*inPlace` says it was
 // made so.
 // Without `inPlace` there is no such fallback: the save fails.
@@ -106,7 +114,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // Opens a fresh, empty regular file for writing without following a link at its name: a link
 // planted there is removed and a new file made in its place; anything else that is not a
-// regular file is refused (null).
+// regular file is refused (null). A file it makes gets its folder's owner and group as
+// MakeDirectory gives them; a file that stood there keeps its own.
 std::FILE* OpenFreshFile(const std::string& path);
 
 // Whether the machine has a device a graphics driver can draw with: a render node under

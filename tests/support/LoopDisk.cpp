@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +26,12 @@ namespace {
 
 std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// mke2fs, where the system keeps it: the superuser's PATH may not be the one the tests run with.
-std::string FindMke2fs() {
+// What statfs names btrfs by.
+constexpr unsigned long kBtrfsMagic = 0x9123683eUL;
+
+// A program the system keeps in its own folders (mke2fs, mkfs.btrfs): the superuser's PATH may
+// not be the one the tests run with. Empty when there is none.
+std::string FindProgram(const std::string& program) {
   std::vector<std::string> folders = {"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
   if (const char* path = std::getenv("PATH")) {
     std::stringstream list(path);
@@ -35,11 +40,17 @@ std::string FindMke2fs() {
       if (!folder.empty()) folders.push_back(folder);
   }
   for (const std::string& folder : folders) {
-    const std::string candidate = folder + "/mke2fs";
+    const std::string candidate = folder + "/" + program;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return std::string();
 }
+
+bool IsBtrfs(const std::string& type) { return type == "btrfs"; }
+
+// The program that makes a file system of the type, and the package it comes in.
+std::string MakerOf(const std::string& type) { return IsBtrfs(type) ? "mkfs.btrfs" : "mke2fs"; }
+std::string PackageOf(const std::string& type) { return IsBtrfs(type) ? "btrfs-progs" : "e2fsprogs"; }
 
 bool KernelHas(const std::string& type) {
   std::ifstream filesystems("/proc/filesystems");
@@ -173,7 +184,8 @@ bool WriteUntilFull(const std::string& path) {
 
 std::string WhyNoDisk(const std::string& type) {
   if (geteuid() != 0) return "only the superuser may mount a disk, and the tests do not run as the superuser";
-  if (FindMke2fs().empty()) return "mke2fs (e2fsprogs) is not installed";
+  if (FindProgram(MakerOf(type)).empty())
+    return MakerOf(type) + " (" + PackageOf(type) + ") is not installed";
   if (!KernelHas(type)) return "the kernel has no " + type + " file system";
   if (access("/dev/loop-control", R_OK | W_OK) != 0) return Why("no loop devices (/dev/loop-control)");
   // A container may hold the superuser back from mounts of its own.
@@ -194,7 +206,7 @@ std::string WhyNoDisk(const std::string& type) {
 // The disk lives for one test: its syncs need not wait for the machine's own disk to have the
 // blocks (they still wait for the file system to place them, which is what a test looks at).
 // A file system that takes no such option is mounted without it.
-const char* const kQuick = "barrier=0";
+const char* QuickOption(const std::string& type) { return IsBtrfs(type) ? "nobarrier" : "barrier=0"; }
 
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
                          const std::string& at) {
@@ -202,17 +214,22 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   // Nothing mounted from here on reaches the machine's own mounts.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return Why("cannot keep mounts private");
-  const std::string mke2fs = FindMke2fs();
-  if (mke2fs.empty()) return "mke2fs (e2fsprogs) is not installed";
+  const std::string maker = FindProgram(MakerOf(type));
+  if (maker.empty()) return MakerOf(type) + " (" + PackageOf(type) + ") is not installed";
   {
     std::ofstream make(image, std::ios::binary | std::ios::trunc);
     if (!make) return "cannot make " + image;
   }
   if (truncate(image.c_str(), static_cast<off_t>(megabytes) * 1024 * 1024) != 0)
     return Why("cannot size " + image);
-  const int made = Run({mke2fs, "-q", "-F", "-t", type, "-b", std::to_string(kBlockBytes), "-m", "0", "-E",
-                        "nodiscard", image});
-  if (made != 0) return "mke2fs -t " + type + " " + image + " failed (" + std::to_string(made) + ")";
+  const std::string block = std::to_string(kBlockBytes);
+  // btrfs: data and its own records in one pool of blocks (as btrfs makes a small disk), so that
+  // a full disk is full for both, as a player's disk filled to the last block is.
+  const int made =
+      IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize", block,
+                           "--nodiscard", image})
+                    : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E", "nodiscard", image});
+  if (made != 0) return MakerOf(type) + " (" + type + ") " + image + " failed (" + std::to_string(made) + ")";
   if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
   std::string why;
   const int device = AttachLoop(image, &why);
@@ -221,7 +238,7 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   char path[64] = {};
   if (readlink(name.c_str(), path, sizeof(path) - 1) < 0) {
     why = Why("cannot name the loop device");
-  } else if (mount(path, at.c_str(), type.c_str(), 0, kQuick) != 0 &&
+  } else if (mount(path, at.c_str(), type.c_str(), 0, QuickOption(type)) != 0 &&
              mount(path, at.c_str(), type.c_str(), 0, nullptr) != 0) {
     why = Why(std::string("cannot mount ") + path + " (" + type + ") at " + at);
   }
@@ -254,19 +271,63 @@ void RemoveFill(const std::string& at, const std::string& name) {
   FreeBlocks(at);
 }
 
+namespace {
+
+// Writes one block to a new file and syncs it; false (and no file) when the disk takes no more.
+bool WriteBlockFile(const std::string& path) {
+  static const std::string block(kBlockBytes, '\0');
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool written =
+      write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && fsync(fd) == 0;
+  const int error = errno;
+  close(fd);
+  if (!written) unlink(path.c_str());
+  errno = error;
+  return written;
+}
+
+bool IsBtrfsAt(const std::string& at) {
+  struct statfs st {};
+  return statfs(at.c_str(), &st) == 0 && static_cast<unsigned long>(st.f_type) == kBtrfsMagic;
+}
+
+void SyncDisk(const std::string& at) {
+  const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    syncfs(fd);
+    close(fd);
+  }
+}
+
+}  // namespace
+
 std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const std::string& name) {
   RemoveFill(at, name);
   // The blocks to leave free are taken first, a block a file, and given back once the rest is
   // full: they come back exactly, where the end of a fill is only as exact as the file system.
   const std::string spare = at + "/" + name + "-spare";
-  std::string block(kBlockBytes, '\0');
-  for (unsigned long i = 0; i < freeBlocks; ++i) {
-    const int fd = open((spare + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return Why("cannot make a spare block");
-    const bool written =
-        write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && fsync(fd) == 0;
-    close(fd);
-    if (!written) return Why("no room for " + std::to_string(freeBlocks) + " blocks");
+  for (unsigned long i = 0; i < freeBlocks; ++i)
+    if (!WriteBlockFile(spare + std::to_string(i)))
+      return Why("no room for " + std::to_string(freeBlocks) + " blocks");
+  if (IsBtrfsAt(at)) {
+    // btrfs names more room free than a file can take (what it keeps for its own records), and
+    // refuses a large write while it would still take a small one: a big file, then files of a
+    // block each until none goes in, again after every change is on the disk (which gives back
+    // room held for changes not yet made), until a round takes nothing.
+    if (!WriteUntilFull(at + "/" + name + "0")) return Why("cannot fill the disk");
+    int files = 1;
+    for (int round = 0;; ++round) {
+      if (round > 64) return "the disk does not fill";
+      int taken = 0;
+      while (WriteBlockFile(at + "/" + name + std::to_string(files))) ++files, ++taken;
+      if (errno != ENOSPC) return Why("cannot fill the disk");
+      SyncDisk(at);
+      if (taken == 0) break;
+    }
+    for (unsigned long i = 0; i < freeBlocks; ++i) unlink((spare + std::to_string(i)).c_str());
+    SyncDisk(at);
+    return std::string();
   }
   // A big file, then files of a block each for what a big file's last steps left over (a block
   // an index of its blocks would have needed with the last of them).

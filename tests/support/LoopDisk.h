@@ -1,6 +1,7 @@
-// A small real disk for a test: a file system (ext2, ext3, ext4) made in an image file and
+// A small real disk for a test: a file system (ext2, ext3, ext4, btrfs) made in an image file and
 // mounted through a loop device, which a test can fill to the last block. Only the superuser may
-// mount; where that, mke2fs or the loop devices are missing, WhyNoDisk says so.
+// mount; where that, the program that makes the file system (mke2fs, mkfs.btrfs) or the loop
+// devices are missing, WhyNoDisk says so.
 //
 // The disk is mounted in a private copy of the machine's mounts, made for the calling process,
 // which is meant to be a forked child: when that process and its own children end, however they
@@ -21,20 +22,26 @@ std::string WhyNoDisk(const std::string& type);
 
 // Leaves the machine's mounts for a private copy (see above), makes `image` a file system of the
 // type, `megabytes` in size with kBlockBytes blocks and no room kept for the superuser, and
-// mounts it at `at` (made when missing). Empty on success, else what failed.
+// mounts it at `at` (made when missing). Empty on success, else what failed. A btrfs disk is at
+// least 16 MB, and keeps its data and its own records in one pool of blocks (as btrfs makes a
+// small disk): full, it is full for both.
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
                          const std::string& at);
 
 // Fills the disk mounted at `at` with files named `name`0, `name`1, ... at its top, after
 // removing those of an earlier fill of that name, so that exactly `freeBlocks` blocks stay free
 // for any user. Empty on success, else what failed. A fill of another name stays: one made
-// first, leaving little room, makes each later fill short.
+// first, leaving little room, makes each later fill short. On btrfs, which counts its free room
+// only roughly, the disk is filled until no block more goes in and then given back exactly
+// those blocks: about as much room as they took is free (a little more, what their records
+// took), not a number statfs would show.
 std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const std::string& name = "filler");
 
 // Removes the files of a fill, and waits until the room they took can be used again.
 void RemoveFill(const std::string& at, const std::string& name = "filler");
 
-// The blocks free for any user on the disk mounted at `at`, once every change is on the disk.
+// The blocks free for any user on the disk mounted at `at`, once every change is on the disk, as
+// statfs counts them (on btrfs, more than a file can take).
 unsigned long FreeBlocks(const std::string& at);
 
 // Runs `onTheDisk` (which mounts its disk, and may hold gtest expectations) in a forked child,

@@ -3,12 +3,20 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/fs.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -360,5 +368,153 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceSaveOnAFullDiskTest,
                          [](const ::testing::TestParamInfo<DiskKind>& info) {
                            return std::string(info.param.name);
                          });
+
+// From the call on, the kernel answers every request to clone a range of a file (the ioctl
+// FICLONERANGE) with EOPNOTSUPP, as a file system that cannot clone does. For a forked child;
+// false when the kernel would not take the filter.
+bool RefuseClones() {
+#if defined(__x86_64__)
+  const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ioctl, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),  // the request (its low half)
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(FICLONERANGE), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A real small btrfs disk, full or nearly, holding a player's file in a folder the player may not
+// write. btrfs writes every change to new room: writing over a byte needs room as a new byte
+// does, so a save that does not make the file longer (or makes it shorter) needs room for all
+// its bytes. The save in place is whole or refused: the file afterwards is byte for byte the new
+// one (and the save says it saved) or the old one (and the save says it was refused, for want of
+// room), never a mix, nor longer than either; a refused save keeps no room either. With room on
+// the disk it saves, a file the file system keeps among its own records (a small one) too.
+// Where the file system will not clone, or the system answers that it cannot reserve room,
+// nothing is written over: the save is refused (without the room asked for first, a disk filled
+// to its last block would take part of the new bytes and then not let the file be cut back).
+TEST_F(SystemCallsTest, AnInPlaceSaveOnACopyOnWriteDiskIsWholeOrRefused) {
+  const std::string why = loopdisk::WhyNoDisk("btrfs");
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr size_t KB = 1024;
+  constexpr size_t MB = 1024 * KB;
+  constexpr long kRoom = -1;  // the disk is not filled
+  enum Refused { kNothing, kClones, kReservations };
+  enum Answer { kSaved = 0, kNoRoom = 10, kCannotClone = 12, kCannotReserve = 13 };
+  const struct {
+    const char* what;
+    size_t oldSize, newSize;
+    long freeKB;
+    Refused refused;  // what the kernel refuses the player's process
+    Answer answer;
+  } cases[] = {
+      {"1 MB, same size, 128 KB free", MB - 100, MB - 100, 128, kNothing, kNoRoom},
+      {"1 MB, same size, 384 KB free", MB - 100, MB - 100, 384, kNothing, kNoRoom},
+      {"1 MB, same size, 768 KB free", MB - 100, MB - 100, 768, kNothing, kNoRoom},
+      {"64 KB, same size, 32 KB free", 64 * KB, 64 * KB, 32, kNothing, kNoRoom},
+      {"1 MB, growing by 256 KB, 768 KB free", MB - 100, MB + 256 * KB + 7, 768, kNothing, kNoRoom},
+      {"1 MB, shrinking to half, 256 KB free", MB - 100, MB / 2 + 3, 256, kNothing, kNoRoom},
+      {"1 MB, same size, room", MB - 100, MB - 100, kRoom, kNothing, kSaved},
+      {"1 MB, growing by half, room", MB - 100, MB + MB / 2 + 1, kRoom, kNothing, kSaved},
+      {"1 MB, shrinking to half, room", MB - 100, MB / 2 + 3, kRoom, kNothing, kSaved},
+      {"1 MB, emptied, room", MB, 0, kRoom, kNothing, kSaved},
+      {"small, growing, room", 100, 3000, kRoom, kNothing, kSaved},
+      {"from nothing, room", 0, 5000, kRoom, kNothing, kSaved},
+      {"1 MB, same size, room, no clones", MB - 100, MB - 100, kRoom, kClones, kCannotClone},
+      {"1 MB, same size, room, no reservations", MB - 100, MB - 100, kRoom, kReservations, kCannotReserve},
+  };
+  const std::string disk = (mRoot / "disk").string();
+  const std::string folder = disk + "/save";
+  const std::string file = folder + "/user1";
+
+  const auto onTheDisk = [&] {
+    // The disk is this process's own: it goes when the process ends, however it ends.
+    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+    // Room for the largest case only: each case's own fill is short.
+    ASSERT_EQ(loopdisk::FillLeaving(disk, 8 * MB / loopdisk::kBlockBytes, "ballast"), "");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      unlink(file.c_str());
+      loopdisk::RemoveFill(disk);
+      const std::string old = Pattern(c.oldSize, 'a');
+      {
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+        ASSERT_EQ(fchown(fd, kPlayerUid, kPlayerGid), 0);
+        ASSERT_EQ(fsync(fd), 0);
+        close(fd);
+      }
+      if (c.freeKB != kRoom) {
+        const unsigned long blocks = static_cast<unsigned long>(c.freeKB) * KB / loopdisk::kBlockBytes;
+        ASSERT_EQ(loopdisk::FillLeaving(disk, blocks), "");
+      }
+      const struct stat before = Stat(file);
+      const std::string bytes = Pattern(c.newSize, 'A');
+
+      // The player's save, in a process of its own: 0 saved in place, 1 saved as a new file, 10
+      // refused for want of room, 12 refused as the file system will not clone, 13 as the system
+      // will not reserve room, 11 refused for anything else (said on the error output).
+      std::fflush(nullptr);
+      const pid_t player = fork();
+      ASSERT_GE(player, 0);
+      if (player == 0) {
+        if (c.refused == kClones && !RefuseClones()) _exit(2);
+        if (c.refused == kReservations && !noroom::RefuseRoomReservations(ENOSYS)) _exit(2);
+        if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
+        std::string error;
+        bool inPlace = false;
+        if (sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace))
+          _exit(inPlace ? 0 : 1);
+        const std::string failed = "cannot create temporary file; writing in place failed: ";
+        if (error == failed + std::strerror(ENOSPC)) _exit(kNoRoom);
+        if (error == failed + std::strerror(EOPNOTSUPP)) _exit(kCannotClone);
+        if (error == failed + std::strerror(ENOSYS)) _exit(kCannotReserve);
+        std::fprintf(stderr, "save refused: %s\n", error.c_str());
+        std::fflush(nullptr);
+        _exit(11);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(player, &status, 0), player);
+      ASSERT_TRUE(WIFEXITED(status));
+      if (WEXITSTATUS(status) == 2) {
+        ADD_FAILURE() << "the player's process could not be set up (the kernel would not take the filter)";
+        continue;
+      }
+      EXPECT_EQ(WEXITSTATUS(status), c.answer)
+          << "0: saved in place, 10: refused for want of room, 12: refused, no clones, 13: refused, no "
+             "reservations";
+      const bool saved = c.answer == kSaved;
+      const std::string after = ReadFileBytes(file);
+      EXPECT_EQ(after.size(), saved ? c.newSize : c.oldSize);
+      EXPECT_TRUE(after == (saved ? bytes : old)) << (saved ? "not the new bytes" : "not the old bytes");
+      const struct stat st = Stat(file);
+      EXPECT_EQ(st.st_ino, before.st_ino) << "written where it stands";
+      if (!saved) {
+        EXPECT_LE(st.st_blocks, before.st_blocks) << "a refused save keeps no room";
+      }
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+      EXPECT_EQ(st.st_uid, kPlayerUid);
+      EXPECT_EQ(st.st_gid, kPlayerGid);
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+          << "nothing left beside it";
+    }
+  };
+  loopdisk::ExpectRunInChild(onTheDisk);
+}
 
 }  // namespace

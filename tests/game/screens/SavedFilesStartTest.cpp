@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -1064,6 +1065,61 @@ TEST_F(SavedFilesStartTest, ASaveAsTheSuperuserLeavesThePlayersFilesThePlayers) 
   ExpectNothingKeptAside();
 }
 
+// Started as the superuser with the player's folders (as sudo keeping HOME starts it), the game
+// makes files and folders among them: its own folders in the player's data folder, each player's
+// folder, the log, the list of players and its last good copy, the profiles, a picture's
+// progress, a file saved in place of a damaged one (which is kept aside as it was). Each is the
+// player's, with the player's group (the owner and group of the folder it is made in), so the
+// player's own later starts update every one of them: the list's last good copy follows the list.
+TEST_F(SavedFilesStartTest, AStartAsTheSuperuserMakesEveryFileAndFolderThePlayers) {
+  if (!AsSuperuser()) GTEST_SKIP() << "only the superuser may start the game with another user's folders";
+  // The player's data folder, with nothing of the game's in it yet.
+  const fs::path data = mRoot / "data";
+  fs::remove_all(data / "Norwend");
+  ASSERT_EQ(lchown(mRoot.c_str(), kPlayerUid, kPlayerGid), 0);
+  ASSERT_EQ(lchown(data.c_str(), kPlayerUid, kPlayerGid), 0);
+
+  StartAgain();
+  MakePlayer("Anna");
+  TPaintByNumber* picture = OpenLevel();
+  ASSERT_NE(picture, nullptr);
+  PaintFirstAndLastCellOfColourOne(*picture);
+  Quit();
+  // The player's profile damaged: it is kept aside, and a new one saved in its place.
+  WriteFileBytes(UserFile("user1"), "damaged");
+  ASSERT_EQ(lchown(UserFile("user1").c_str(), kPlayerUid, kPlayerGid), 0);
+  StartAgain();
+  ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
+  GetSettings()->AddUser("Bo");
+  Quit();
+
+  for (const char* name :
+       {"log.txt", "settings.dat", "settings.dat.bak", "user1", "user1.damaged", "user2", "1", "2"})
+    EXPECT_TRUE(fs::exists(UserFile(name))) << name;
+  EXPECT_FALSE(fs::is_empty(UserFile("1"))) << "the painting's progress";
+  int made = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    SCOPED_TRACE(entry.path().string());
+    struct stat st {};
+    ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kPlayerUid);
+    EXPECT_EQ(st.st_gid, kPlayerGid);
+    ++made;
+  }
+  EXPECT_GE(made, 11) << "the game's folders, the per-user folder and every file above";
+
+  AsPlayer([&] {
+    StartAgain();
+    EXPECT_EQ(Players(), (std::vector<std::string>{"Anna", "Bo"}));
+    GetSettings()->AddUser("Cy");
+    Quit();
+    EXPECT_EQ(LogCount("save failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+  });
+  const std::string list = ReadFileBytes(UserFile("settings.dat"));
+  EXPECT_NE(list.find("Cy"), std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(UserFile("settings.dat.bak")) == list) << "the last good copy follows the list";
+}
+
 // Files the player may not read (kept from the player by their owner, or behind a link into a
 // folder the player may not enter) are not damaged: each is logged as unreadable, played
 // without (the list's last good copy read in its place, a default profile, a fresh picture),
@@ -1328,6 +1384,81 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
     });
     EXPECT_TRUE(old == ReadFileBytes(UserFile("user1"))) << "the profile holds other bytes";
     ExpectNothingKeptAside();
+  };
+  loopdisk::ExpectRunInChild(onTheDisk);
+}
+
+// A real nearly full btrfs disk, the player's folder read-only on it. btrfs writes every change
+// to new room, so a save of the profile that keeps its length needs room for all of it: with a
+// few hundred KB free, a 1 MB profile's save is refused and logged, here and at quitting, and the
+// profile keeps its old bytes: the next start reads the player's profile as it was, nothing taken
+// for damaged. With room, the same save lands, and the next start reads the new profile.
+TEST_F(SavedFilesStartTest, AProfileSaveOnAFullCopyOnWriteDiskIsWholeOrRefused) {
+  const std::string why = loopdisk::WhyNoDisk("btrfs");
+  if (!why.empty()) GTEST_SKIP() << why;
+  const struct {
+    const char* what;
+    long freeKB;  // -1: the disk is not filled
+    bool saved;
+  } cases[] = {{"384 KB free", 384, false}, {"room on the disk", -1, true}};
+  Start();
+  MakePlayer("Anna");
+  for (int i = 0; i < 20000; ++i) GetUserInfo()->AddFlag("note" + std::to_string(i), std::string(40, 'n'));
+  ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
+  Quit();
+  const std::string old = ReadFileBytes(UserFile("user1"));
+  ASSERT_GE(old.size(), 1000000u);
+  const std::string data = (mRoot / "data").string();
+  const std::string kept = (mRoot / "kept").string();
+  fs::copy(data, kept, fs::copy_options::recursive);
+
+  const auto onTheDisk = [&] {
+    // The disk is this process's own, over the folder the per-user folder is in: it goes when
+    // the process ends, however it ends, and the folder is as it was.
+    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, data), "");
+    fs::copy(kept, data, fs::copy_options::recursive);
+    GiveFoldersToThePlayer();
+    fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      loopdisk::RemoveFill(data);
+      {
+        // The superuser may write in the read-only folder: the old profile, where it stands.
+        std::ofstream profile(UserFile("user1"), std::ios::binary | std::ios::trunc);
+        profile.write(old.data(), static_cast<std::streamsize>(old.size()));
+      }
+      ASSERT_TRUE(old == ReadFileBytes(UserFile("user1")));
+      const ino_t inode = Inode(UserFile("user1"));
+      if (c.freeKB >= 0) {
+        const unsigned long blocks = static_cast<unsigned long>(c.freeKB) * 1024 / loopdisk::kBlockBytes;
+        ASSERT_EQ(loopdisk::FillLeaving(data, blocks), "");
+      }
+      AsPlayer([&] {
+        StartAgain();
+        ASSERT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, 'n')));
+        GetUserInfo()->SetFlag("note0", std::string(40, 'c'));  // the same length
+        EXPECT_EQ(GetSettings()->SaveCurrentUserInfo(), c.saved);
+        Quit();
+        // Refused here and again at quitting.
+        const int refused = LogCount(
+            "save failed user:user1: cannot create temporary file; writing in place failed: No space left on "
+            "device");
+        EXPECT_EQ(refused, c.saved ? 0 : 2) << ReadFileBytes(UserFile("log.txt"));
+        EXPECT_EQ(LogCount("save failed user:user1"), refused);
+
+        StartAgain();
+        EXPECT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, c.saved ? 'c' : 'n')));
+        EXPECT_TRUE(GetUserInfo()->HasFlag("note19999"));
+        Quit();
+        EXPECT_EQ(LogCount("load failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+        EXPECT_EQ(LogCount("damaged"), 0);
+      });
+      const std::string after = ReadFileBytes(UserFile("user1"));
+      EXPECT_EQ(after.size(), old.size());
+      EXPECT_EQ(after == old, !c.saved) << (c.saved ? "the old profile" : "the profile holds other bytes");
+      EXPECT_EQ(Inode(UserFile("user1")), inode) << "written where it stands";
+      ExpectNothingKeptAside();
+    }
   };
   loopdisk::ExpectRunInChild(onTheDisk);
 }

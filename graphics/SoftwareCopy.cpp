@@ -11,7 +11,7 @@
 
 namespace {
 
-// A scratch picture up to this many times the target's pixels is left to SDL.
+// A copy whose scratch pictures hold up to this many times the target's pixels is left to SDL.
 const double kAffordableTimesTarget = 4.0;
 
 bool IsSoftware(SDL_Renderer* renderer) {
@@ -768,7 +768,8 @@ class TTurnWalk {
   Wide mIncX[2] = {0, 0}, mIncY[2] = {0, 0}, mStart[2] = {0, 0};
 };
 
-// How SW_RenderCopyEx treats a turned copy's blend and modulation.
+// How SW_RenderCopyEx treats a turned copy (the source rectangle srcIn scaled to w x h): whether it
+// scales it first, and its blend and modulation.
 struct TTurnedBlend {
   // Without blending, MOD and MUL, the modulation goes on before the turn (the turned picture is
   // blitted unmodulated).
@@ -780,12 +781,18 @@ struct TTurnedBlend {
   // Without blending and not opaque: put down through a mask in three blits, which leaves its
   // pixels as they are inside the mask.
   bool throughMask = false;
+  // The source is first scaled into an ARGB8888 picture of w x h (a copy cut, scaled, modulated
+  // first, or of a layout the turn does not take); else the texture's own pixels are turned, in
+  // their own layout.
+  bool scaledFirst = true;
+  // The turned picture's layout.
+  uint32_t format = SDL_PIXELFORMAT_ARGB8888;
   // The blit of the turned picture, with its modulation.
   SDL_BlendMode last = SDL_BLENDMODE_NONE;
   Uint8 r = 255, g = 255, b = 255, a = 255;
 };
 
-TTurnedBlend TurnedBlend(const TCopySource& source) {
+TTurnedBlend TurnedBlend(const TCopySource& source, const SDL_Rect& srcIn, long long w, long long h) {
   TTurnedBlend t;
   const SDL_BlendMode blend = source.blend;
   t.modulateFirst = (blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL) &&
@@ -793,6 +800,16 @@ TTurnedBlend TurnedBlend(const TCopySource& source) {
   t.opaque = blend == SDL_BLENDMODE_NONE && !SDL_ISPIXELFORMAT_ALPHA(source.format) && source.a == 255;
   t.keyedFill = blend == SDL_BLENDMODE_MOD || blend == SDL_BLENDMODE_MUL;
   t.throughMask = blend == SDL_BLENDMODE_NONE && !t.opaque;
+  const SDL_Rect whole = {0, 0, source.width, source.height};
+  SDL_Rect src = {0, 0, 0, 0};
+  const bool cut = SDL_IntersectRect(&srcIn, &whole, &src) == SDL_TRUE;
+  const bool unscaled = cut && src.w == w && src.h == h;
+  const bool wholeSource = cut && src.x == 0 && src.y == 0 && src.w == source.width && src.h == source.height;
+  const bool turnable = SDL_BITSPERPIXEL(source.format) == 32 &&
+                        SDL_PIXELLAYOUT(source.format) == SDL_PACKEDLAYOUT_8888 &&
+                        SDL_ISPIXELFORMAT_ALPHA(source.format);
+  t.scaledFirst = !turnable || !unscaled || !wholeSource || t.modulateFirst;
+  t.format = t.scaledFirst ? static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888) : source.format;
   t.last = blend;
   if (blend == SDL_BLENDMODE_NONE) t.last = t.opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   t.r = source.r;
@@ -941,6 +958,17 @@ bool ResampleGrid(const TLanding& landing, const std::vector<uint32_t>& grid, co
   return anySkipped;
 }
 
+// ARGB8888 pixels, in place, in another layout of four bytes a pixel.
+bool FromArgb(uint32_t format, std::vector<uint32_t>& pixels) {
+  SDL_PixelFormat* layout = SDL_AllocFormat(format);
+  if (!layout) return false;
+  for (uint32_t& p : pixels)
+    p = SDL_MapRGBA(layout, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
+                    static_cast<Uint8>(p >> 24));
+  SDL_FreeFormat(layout);
+  return true;
+}
+
 // Puts the window's pixels down as SDL's last blits of the turned picture put it: through SDL's
 // scaling blitters (or the three blits of a mask) the blends are worked out here onto the target's
 // own pixels, which go down as they are; otherwise SDL blends the pixels itself, unscaled.
@@ -949,9 +977,13 @@ bool PutDownTurned(SDL_Renderer* renderer, const TTargetState& state, const TLan
                    std::vector<uint32_t>& pixels, const std::vector<uint8_t>& skipped, bool anySkipped) {
   const SDL_Rect& window = landing.window;
   const bool throughScaler = landing.rescaled && !linear;
-  if (!throughScaler && !(landing.rescaled && how.throughMask))
-    return Present(renderer, state, SDL_PIXELFORMAT_ARGB8888, window, pixels, anySkipped ? &skipped : nullptr,
-                   how.last, how.r, how.g, how.b, how.a);
+  if (!throughScaler && !(landing.rescaled && how.throughMask)) {
+    // SDL's blitters round a blend by the layouts they blit between: the pixels go down in the
+    // turned picture's own.
+    if (how.format != SDL_PIXELFORMAT_ARGB8888 && !FromArgb(how.format, pixels)) return false;
+    return Present(renderer, state, how.format, window, pixels, anySkipped ? &skipped : nullptr, how.last, how.r,
+                   how.g, how.b, how.a);
+  }
   auto gridAt = [&](int c, int r) { return static_cast<size_t>(r) * landing.gridW + static_cast<size_t>(c); };
   std::vector<uint32_t> below;
   if (!ReadTarget(renderer, state, window, below)) return false;
@@ -987,6 +1019,20 @@ bool PutDownTurned(SDL_Renderer* renderer, const TTargetState& state, const TLan
                  255, 255);
 }
 
+// The pixels SW_RenderCopyEx holds at once in scratch pictures (four bytes each) for a turned or
+// flipped copy scaled to w x h: the mask of a copy without blending that is not opaque (w x h), the
+// source scaled to w x h where it is scaled first, and the turned picture, with the mask turned,
+// each of the whole turned box and SDL's two guard rows (no smaller than the second picture of
+// w x h the linear filter may scale through on the way). A thin picture turned off the quarter
+// turns has a box hundreds of times its own pixels. The last blit's own scratch, under the
+// renderer's scale, is cut to the clip first: in step with the target.
+double TurnedScratchPixels(const TTurnedBlend& how, long long w, long long h, const TTurn& turn) {
+  const double picture = static_cast<double>(w) * static_cast<double>(h);
+  const double turned = static_cast<double>(turn.width) * (static_cast<double>(turn.height) + 2.0);
+  const double mask = how.throughMask ? picture : 0.0;
+  return mask + (how.scaledFirst ? picture : 0.0) + (how.throughMask ? 2.0 * turned : turned);
+}
+
 // SDL_RenderCopyExF of a turned or flipped copy: the destination cut to whole units (not scaled
 // by the renderer), moved by the viewport; SW_RenderCopyEx scales the source to it, turns it
 // (SDLgfx_rotateSurface), and blits the result, scaled by the renderer. Where its scratch pictures
@@ -998,16 +1044,18 @@ TSoftwareCopy DrawTurnedCopy(SDL_Renderer* renderer, const TTargetState& state, 
                              int flip, double* drawnPixels) {
   const bool inRange = std::fabs(dst.x) < 2.0e9f && std::fabs(dst.y) < 2.0e9f && dst.w < 2.0e9f && dst.h < 2.0e9f;
   const long long w = Truncate(dst.w), h = Truncate(dst.h);
-  const double scratch = static_cast<double>(w) * static_cast<double>(h);
-  const bool affordable =
-      inRange && w <= 65535 && h <= 65535 && scratch <= kAffordableTimesTarget * TargetPixels(state);
-  if (affordable && (w <= 0 || h <= 0)) return TSoftwareCopy::kLeftToSdl;
+  const double affordablePixels = kAffordableTimesTarget * TargetPixels(state);
+  const bool scalable = inRange && w <= 65535 && h <= 65535 &&
+                        static_cast<double>(w) * static_cast<double>(h) <= affordablePixels;
+  if (scalable && (w <= 0 || h <= 0)) return TSoftwareCopy::kLeftToSdl;
   const long long x = Truncate(dst.x) + state.viewport.x, y = Truncate(dst.y) + state.viewport.y;
   const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
   const TTurn turn = MeasureTurn(w, h, degrees, centre);
   const Wide placeX = static_cast<Wide>(x) + turn.minX, placeY = static_cast<Wide>(y) + turn.minY;
   // SDL turns the copy at a cost in step with the target; one whose turned picture cannot touch a
   // pixel inside the clip draws nothing and costs nothing.
+  const TTurnedBlend how = TurnedBlend(source, srcIn, w, h);
+  const bool affordable = scalable && TurnedScratchPixels(how, w, h, turn) <= affordablePixels;
   if (affordable)
     return TurnedReachesClip(state, placeX, placeY, turn) ? TSoftwareCopy::kLeftToSdl : TSoftwareCopy::kDrawn;
   if (!source.covered) return TSoftwareCopy::kNotCovered;
@@ -1019,7 +1067,6 @@ TSoftwareCopy DrawTurnedCopy(SDL_Renderer* renderer, const TTargetState& state, 
   if (!LandTurnedPicture(state, source.linear, placeX, placeY, turn.width, turn.height, landing))
     return TSoftwareCopy::kDrawn;
   const TTurnWalk walk(turn, w, h, centre, flipX, flipY, source.linear);
-  const TTurnedBlend how = TurnedBlend(source);
   const bool blendSmooth = source.linear && turn.quarter < 0;
   // Kept from copy to copy: a frame's copies reuse the memory rather than fault in fresh pages.
   static thread_local std::vector<uint8_t> inMask;

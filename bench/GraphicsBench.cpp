@@ -52,6 +52,11 @@ struct BenchWorld {
       }
     IMG_SavePNG(sprite, "assets/bench/sprite.png");
     SDL_FreeSurface(sprite);
+    // A thin line of 1 x 4,096 pixels.
+    SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, 1, 4096, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(line, nullptr, SDL_MapRGBA(line->format, 230, 40, 40, 255));
+    IMG_SavePNG(line, "assets/bench/line.png");
+    SDL_FreeSurface(line);
 
     target = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGBA32);
     renderer = SDL_CreateSoftwareRenderer(target);
@@ -138,6 +143,25 @@ BENCHMARK(BM_DrawSpriteAtTenThousand)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTurnedSpriteAtTenThousand(benchmark::State& state) { DrawHuge(state, true); }
 BENCHMARK(BM_DrawTurnedSpriteAtTenThousand)->Unit(benchmark::kMillisecond);
+
+// The 1 x 4,096 line at 3, turned by 30 degrees across the screen: SDL's software renderer alone
+// would turn it through a picture of its whole turned box, 6,147 x 10,647 pixels.
+void BM_DrawThinLineTurnedAtThree(benchmark::State& state) {
+  World();
+  StaticImage image;
+  image.Load("bench/line");
+  image.SetScaleXY(3.0f, 3.0f);
+  image.SetPosition(1000.0f, -500.0f, false);
+  image.SetAngle(30.0f / 57.29577951308232f);
+  if (!image.GetTexture()) state.SkipWithError("line did not load");
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(World().renderer, 0, 0, 0, 255);
+    SDL_RenderClear(World().renderer);
+    image.Draw(1.0f);
+    SDL_RenderFlush(World().renderer);
+  }
+}
+BENCHMARK(BM_DrawThinLineTurnedAtThree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

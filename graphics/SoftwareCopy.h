@@ -1,7 +1,9 @@
-// A copy on SDL's software renderer whose scratch picture would be far larger than the target:
+// A copy on SDL's software renderer whose scratch pictures would be far larger than the target:
 // SDL scales such a copy whole into a picture of its full size before it cuts it to the target
 // (a 2 x 1 picture at 10,000: 20,000 x 10,000 pixels), so its cost grows with the square of the
-// scale. Here the pixels that copy gives inside the target's clip are worked out alone, stepping
+// scale, and turns a turned one through pictures of its whole turned box (a 1 x 4,096 picture at 3
+// turned by 30 degrees: 6,147 x 10,647 pixels). Here the pixels that copy gives inside the target's
+// clip are worked out alone, stepping
 // through the source as SDL's scalers do (the 16.16 steps of the nearest filter, the weights of
 // the linear one, the renderer's scale and its truncation of the destination to whole pixels,
 // the flip), and handed to SDL unscaled with the copy's blend, alpha and colour, so that the

@@ -459,7 +459,7 @@ TEST(TBaseBuffer, DataPastTwoToTheThirtyOneBitsSaveWholeAndReadBack) {
               "nothing past it");
         return good;
       },
-      size_t{3} << 30, 300);
+      size_t{3} << 30, memorylimit::CpuSeconds(300));
   EXPECT_TRUE(ok);
 }
 

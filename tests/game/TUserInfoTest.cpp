@@ -584,7 +584,7 @@ TEST_F(UserInfoTest, ManyFlagsAreAddedAndFoundInProportion) {
         return good && info.GetFlags().size() == static_cast<size_t>(count + keys) &&
                !info.HasFlagValue("IHelpShown", name(count)) && info.HasFlagValue(name(keys - 1), "1");
       },
-      size_t{1} << 30, 15));
+      size_t{1} << 30, memorylimit::CpuSeconds(15)));
 }
 
 TEST_F(UserInfoTest, CountersNeverDropBelowZero) {

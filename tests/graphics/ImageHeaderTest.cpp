@@ -548,7 +548,7 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
           SDL_FreeSurface(IMG_Load_RW(rw, 1));
           return true;
         },
-        size_t{4} << 30, 2);
+        size_t{4} << 30, memorylimit::CpuSeconds(2));
     if (row.library != kReadsPast) {
       EXPECT_EQ(libraryAlone, row.library != kEnds) << row.file << ": decoded by the library alone";
     }
@@ -572,7 +572,7 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
             RefPtr<TTexture> texture = level ? GetPalettedTexture(file) : GetTexture(file);
             return !texture;
           },
-          size_t{4} << 30, 5);
+          size_t{4} << 30, memorylimit::CpuSeconds(5));
       EXPECT_TRUE(refused) << row.file << (level ? " as a level picture" : "");
     }
   }
@@ -635,7 +635,8 @@ TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyPastTheDearestHeaderOfAn
     WriteFileBytes(path, row.bytes);
     const std::string file = row.file;
     if (!row.plays) {
-      EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{1} << 30, 2))
+      EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{1} << 30,
+                                          memorylimit::CpuSeconds(2)))
           << row.file;
       continue;
     }
@@ -684,17 +685,20 @@ TEST_F(ImageHeaderTest, DrawingsAreNeverDecoded) {
         SDL_FreeSurface(IMG_Load_RW(SDL_RWFromConstMem(kDashedLine, sizeof kDashedLine - 1), 1));
         return true;
       },
-      size_t{4} << 30, 2));
+      size_t{4} << 30, memorylimit::CpuSeconds(2)));
   for (const Row& row : rows) {
     EXPECT_TRUE(IsImageDrawing(row.bytes, row.file)) << row.file;
     long long w = 0, h = 0;
     EXPECT_FALSE(ReadImageHeaderSize(row.bytes, w, h, row.file)) << row.file;
     WriteFileBytes((mWork / "assets" / row.file).string(), row.bytes);
     const std::string file = row.file;
-    EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{256} << 20, 5))
+    EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{256} << 20,
+                                        memorylimit::CpuSeconds(5)))
         << row.file;
     EXPECT_EQ(Log().find("assets/" + file), std::string::npos) << row.file;
-    EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetTexture(file); }, size_t{256} << 20, 5)) << row.file;
+    EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetTexture(file); }, size_t{256} << 20,
+                                        memorylimit::CpuSeconds(5)))
+        << row.file;
     EXPECT_NE(Log().find("cannot read image assets/" + file + ": drawings are not decoded"),
               std::string::npos)
         << row.file;

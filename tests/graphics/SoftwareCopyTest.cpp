@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "graphics/TRenderParams.h"
 #include "graphics/TTexture.h"
 #include "support/GraphicsTest.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -139,76 +141,109 @@ void ResetState(SDL_Renderer* renderer) {
 
 }  // namespace
 
+// A copy drawn through the texture as the game draws it, and through SDL's own one copy of the
+// whole picture where the draw put it.
+struct TBothWays {
+  TCopyRecord copy;  // what the draw handed on
+  // What DrawSoftwareCopy made of the same copy: worked out here (kDrawn) or left to SDL.
+  TSoftwareCopy decision = TSoftwareCopy::kLeftToSdl;
+  int differing = 0, most = 0;  // pixels that differ from SDL's copy, and by how much at most
+  bool whole = false;           // drawn as one copy of the whole picture
+  bool loaded = false;          // the picture loaded (else nothing was drawn)
+  int shown = 0;                // pixels SDL's copy changed
+};
+
+class SoftwareCopyBothWays : public SoftwareCopyTest {
+ protected:
+  TBothWays DrawBothWays(const TCopyCase& c) {
+    SDL_Renderer* renderer = mTarget->Get();
+    TBothWays result;
+    SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, TestRgba{0, 0, 0, 255});
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) PutRgba(picture, x, y, c.pixels[static_cast<size_t>(y * c.w + x)]);
+    WriteImage("picture.png", picture);
+    SDL_FreeSurface(picture);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, c.linear ? "2" : "0");
+    TTexture t("picture");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+    EXPECT_TRUE(t.GetSdlTexture());
+    if (!t.GetSdlTexture()) return result;
+    result.loaded = true;
+
+    TRenderParams params(c.x, c.y, c.alpha, c.scale, c.flags);
+    params.mBlendMode = c.blend;
+    params.mColorR = c.red;
+    params.mColorG = c.green;
+    params.mColorB = c.blue;
+    params.mAngle = c.radiansGiven ? c.radians : c.degrees / 57.29577951308232f;
+    if (c.centreGiven) {
+      params.mFlags |= kRenderCentreGiven;
+      params.mCentreX = c.centreX;
+      params.mCentreY = c.centreY;
+    }
+    ResetState(renderer);
+    mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
+    ApplyState(renderer, c);
+    ResetLastCopy();
+    t.Draw(params);
+    result.copy = GetLastCopy();
+    const TCopyRecord& copy = result.copy;
+    ResetState(renderer);
+    const std::vector<TestRgba> drawn = Screen();
+
+    // SDL's one copy of the whole picture, where the draw put it.
+    mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
+    ApplyState(renderer, c);
+    t.ApplyRenderState(params);
+    const SDL_Rect source = {0, 0, c.w, c.h};
+    const SDL_FRect destination =
+        copy.copies > 0 ? copy.dst : SDL_FRect{c.x, c.y, c.w * c.scale, c.h * c.scale};
+    int flip = SDL_FLIP_NONE;
+    if (c.flags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
+    if (c.flags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
+    const SDL_FPoint centre = {c.centreGiven ? c.centreX * c.scale : 0.0f,
+                               c.centreGiven ? c.centreY * c.scale : 0.0f};
+    const double degrees = static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f);
+    SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, degrees, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+    ResetState(renderer);
+    const std::vector<TestRgba> expected = Screen();
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (!(expected[i] == c.background)) ++result.shown;
+      if (drawn[i] == expected[i]) continue;
+      ++result.differing;
+      for (int d : {drawn[i].r - expected[i].r, drawn[i].g - expected[i].g, drawn[i].b - expected[i].b,
+                    drawn[i].a - expected[i].a})
+        result.most = std::max(result.most, std::abs(d));
+    }
+    result.whole = copy.copies <= 1 && (copy.copies == 0 || (copy.src.w == c.w && copy.src.h == c.h));
+
+    // The same copy straight to DrawSoftwareCopy: which of the two draws it.
+    mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
+    ApplyState(renderer, c);
+    result.decision =
+        DrawSoftwareCopy(renderer, t.GetSdlTexture(), source, destination, degrees, centre, flip, nullptr);
+    ResetState(renderer);
+    return result;
+  }
+};
+
 // Draws a seeded table of random copies through the texture and through SDL's own one copy of
 // the whole picture; gives the cases that differ, and counts those worked out for the target alone.
-class SoftwareCopySweep : public SoftwareCopyTest {
+class SoftwareCopySweep : public SoftwareCopyBothWays {
  protected:
   void Sweep(uint32_t seed, int count, bool turned, const TAngles& angles = TAngles()) {
-    SDL_Renderer* renderer = mTarget->Get();
     std::mt19937 random(seed);
     int failures = 0, drawnHere = 0;
     for (int index = 0; index < count; ++index) {
       const TCopyCase c = RandomCase(random, turned, angles);
-      SDL_Surface* picture = MakeRgbaSurface(c.w, c.h, TestRgba{0, 0, 0, 255});
-      for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) PutRgba(picture, x, y, c.pixels[static_cast<size_t>(y * c.w + x)]);
-      WriteImage("picture.png", picture);
-      SDL_FreeSurface(picture);
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, c.linear ? "2" : "0");
-      TTexture t("picture");
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
-      ASSERT_TRUE(t.GetSdlTexture());
-
-      TRenderParams params(c.x, c.y, c.alpha, c.scale, c.flags);
-      params.mBlendMode = c.blend;
-      params.mColorR = c.red;
-      params.mColorG = c.green;
-      params.mColorB = c.blue;
-      params.mAngle = c.radiansGiven ? c.radians : c.degrees / 57.29577951308232f;
-      if (c.centreGiven) {
-        params.mFlags |= kRenderCentreGiven;
-        params.mCentreX = c.centreX;
-        params.mCentreY = c.centreY;
-      }
-      ResetState(renderer);
-      mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
-      ApplyState(renderer, c);
-      ResetLastCopy();
-      t.Draw(params);
-      const TCopyRecord copy = GetLastCopy();
-      drawnHere += copy.largest <= kWidth * kHeight ? 1 : 0;
-      ResetState(renderer);
-      const std::vector<TestRgba> drawn = Screen();
-
-      // SDL's one copy of the whole picture, where the draw put it.
-      mTarget->Clear(c.background.r, c.background.g, c.background.b, c.background.a);
-      ApplyState(renderer, c);
-      t.ApplyRenderState(params);
-      const SDL_Rect source = {0, 0, c.w, c.h};
-      const SDL_FRect destination =
-          copy.copies > 0 ? copy.dst : SDL_FRect{c.x, c.y, c.w * c.scale, c.h * c.scale};
-      int flip = SDL_FLIP_NONE;
-      if (c.flags & kRenderFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
-      if (c.flags & kRenderFlipVertical) flip |= SDL_FLIP_VERTICAL;
-      const SDL_FPoint centre = {c.centreGiven ? c.centreX * c.scale : 0.0f,
-                                 c.centreGiven ? c.centreY * c.scale : 0.0f};
-      SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination, static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f),
-                        &centre, static_cast<SDL_RendererFlip>(flip));
-      ResetState(renderer);
-      const std::vector<TestRgba> expected = Screen();
-      int differing = 0, most = 0;
-      for (size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i] == expected[i]) continue;
-        ++differing;
-        for (int d : {drawn[i].r - expected[i].r, drawn[i].g - expected[i].g, drawn[i].b - expected[i].b,
-                      drawn[i].a - expected[i].a})
-          most = std::max(most, std::abs(d));
-      }
-      const bool whole = copy.copies <= 1 && (copy.copies == 0 || (copy.src.w == c.w && copy.src.h == c.h));
-      if (differing > 0 || !whole) {
+      const TBothWays both = DrawBothWays(c);
+      if (!both.loaded) return;
+      drawnHere += both.copy.largest <= kWidth * kHeight ? 1 : 0;
+      if (both.differing > 0 || !both.whole) {
         if (++failures <= 10)
-          ADD_FAILURE() << c.Describe(index) << ": " << differing << " pixels differ, by up to " << most
-                        << (whole ? "" : "; not drawn as one copy of the whole picture");
+          ADD_FAILURE() << c.Describe(index) << ": " << both.differing << " pixels differ, by up to " << both.most
+                        << (both.whole ? "" : "; not drawn as one copy of the whole picture");
       }
     }
     EXPECT_EQ(failures, 0);
@@ -235,6 +270,152 @@ TEST_F(SoftwareCopySweep, HugeCopiesTurnedFarAroundShowWhatSdlsOneCopyShows) {
   TAngles angles;
   angles.radians = {4718592.0f, 9437184.0f, 14155776.0f, -4718592.0f, 1.7453292e10f, -1.7453292e10f};
   Sweep(76003, 60, true, angles);
+}
+
+// SDL's software renderer turns a copy through scratch pictures: the source scaled first (unless
+// it is turned at its own size), a mask where it is not blended, and the turned picture (and mask)
+// of its whole turned box, which for a thin, long picture turned off the quarter turns is many
+// times the copy's own pixels (a 1 x 1,024 picture at 3, turned by 30 degrees, is 3 x 3,072 pixels
+// in a box of 1,538 x 2,663). A copy whose scratch pictures would hold more than four times the
+// target's pixels is worked out for the target's pixels alone, and either way the target shows
+// exactly what SDL's own copy shows: thin, long pictures at several angles and scales, under either
+// filter, blended, unblended (through a mask), added, modulated, faded, flipped, turned about their
+// middle, under the renderer's scales; those whose scratch stays in step with the target (short
+// ones, long ones by a quarter or a half turn at their own size) are left to SDL. Square pictures
+// on either side of the line: a mask, or a scaling first, takes a copy past it.
+TEST_F(SoftwareCopyBothWays, TurnedCopiesWhoseScratchPicturesDwarfTheTargetAreWorkedOutForItAlone) {
+  struct Row {
+    int w, h;
+    float scale, degrees;
+    bool linear;
+    int32_t blend;
+    float alpha;
+    uint32_t flags;
+    float rendererScale;
+    bool aboutItsMiddle;
+    bool here;  // worked out here, else left to SDL
+  };
+  const uint32_t both = kRenderFlipHorizontal | kRenderFlipVertical;
+  const Row rows[] = {
+      {1, 1024, 1, 30, false, kBlendAlpha, 1, 0, 1, false, true},
+      {1, 1024, 3, 30, false, kBlendAlpha, 1, 0, 1, false, true},
+      {1, 1024, 3, -50, true, kBlendAlpha, 1, 0, 1, true, true},
+      {1024, 1, 3, 12.5f, true, kBlendNone, 1, 0, 1, false, true},
+      {1024, 1, 2, 60, false, kBlendNone, 0.6f, kRenderFlipHorizontal, 1, true, true},
+      {2, 700, 2, 100, false, kBlendNone, 1, kRenderFlipHorizontal, 1, false, true},
+      {1, 1024, 3, 45, true, kBlendAdditive, 1, 0, 1.406f, false, true},
+      {1, 1024, 3, 30, false, kBlendModulate, 1, kRenderFlipVertical, 0.75f, true, true},
+      {1, 1024, 3, 170, true, kBlendAlpha, 0.5f, both, 1.406f, true, true},
+      {1, 700, 4, -80, false, kBlendAlpha, 1, 0, 0.75f, false, true},
+      {1, 1024, 3, 90, false, kBlendAlpha, 1, 0, 1, false, true},
+      {1, 1024, 1, 30, false, kBlendAlpha, 1, 0, 0.75f, false, true},
+      {2, 700, 1, -40, true, kBlendAlpha, 0.7f, 0, 1.406f, true, true},
+      {1, 1024, 1, 20, false, kBlendNone, 1, kRenderFlipHorizontal, 1, false, true},
+      {1, 1024, 1, 25, true, kBlendNone, 1, 0, 0.75f, false, true},
+      {1024, 1, 1, -20, false, kBlendModulate, 1, 0, 1, false, true},
+      {1, 64, 1, 30, false, kBlendAlpha, 1, 0, 1, false, false},
+      {1, 64, 1, 30, true, kBlendNone, 1, 0, 1.406f, true, false},
+      {1, 1024, 1, 90, false, kBlendAlpha, 1, 0, 1, false, false},
+      {1024, 1, 1, 180, true, kBlendNone, 1, kRenderFlipVertical, 1, false, false},
+      // 60 x 60 turned by 30 degrees: a box of 82 x 82; with the scaled picture, 10,488 pixels,
+      // and 20,976 with the mask and the mask turned.
+      {40, 40, 1.5f, 30, false, kBlendAlpha, 1, 0, 1, false, false},
+      {40, 40, 1.5f, 30, false, kBlendNone, 1, 0, 1, false, true},
+      // 90 x 90 turned by 30 degrees: a box of 123 x 123, 15,375 pixels; 23,475 scaled first.
+      {90, 90, 1, 30, true, kBlendAlpha, 1, 0, 1, false, false},
+      {45, 45, 2, 30, true, kBlendAlpha, 1, 0, 1, false, true},
+  };
+  for (const Row& row : rows) {
+    TCopyCase c;
+    c.w = row.w;
+    c.h = row.h;
+    for (int i = 0; i < c.w * c.h; ++i)
+      c.pixels.push_back(TestRgba{static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11 + 50),
+                                  static_cast<uint8_t>(255 - i * 3), static_cast<uint8_t>(i % 4 == 0 ? 90 : 255)});
+    c.linear = row.linear;
+    c.scale = row.scale;
+    c.degrees = row.degrees;
+    c.blend = row.blend;
+    c.alpha = row.alpha;
+    c.flags = row.flags;
+    c.rendererScale = row.rendererScale;
+    c.background = TestRgba{40, 60, 80, 200};
+    // The centre of turning (the picture's middle, or its corner) a little off the target's middle.
+    const float middle = 30.0f / row.rendererScale;
+    c.centreGiven = row.aboutItsMiddle;
+    c.centreX = row.aboutItsMiddle ? row.w / 2.0f : 0.0f;
+    c.centreY = row.aboutItsMiddle ? row.h / 2.0f : 0.0f;
+    c.x = middle - c.centreX * row.scale + 0.3f;
+    c.y = middle - c.centreY * row.scale + 0.7f;
+    SCOPED_TRACE(c.Describe(static_cast<int>(&row - rows)));
+    const TBothWays result = DrawBothWays(c);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_EQ(result.differing, 0) << "by up to " << result.most;
+    EXPECT_TRUE(result.whole);
+    EXPECT_GT(result.shown, 0);
+    EXPECT_EQ(result.decision, row.here ? TSoftwareCopy::kDrawn : TSoftwareCopy::kLeftToSdl);
+    if (row.here) {
+      EXPECT_GT(result.copy.largest, 0.0);
+      EXPECT_LE(result.copy.largest, kWidth * kHeight);
+    }
+  }
+}
+
+// On the game's 1366 x 768 screen, a 1 x 4,096 picture at 3 turned by 30 degrees (3 x 12,288
+// pixels) would cost SDL's software renderer a turned box of 6,147 x 10,647 pixels, 262 MB, each
+// frame. Drawn in a child whose memory may grow by 64 MB, it is worked out for the screen alone
+// and shows its line across the screen: the picture's colour along the line's middle, the screen's
+// own beside it.
+TEST_F(SoftwareCopyTest, AThinLongPictureTurnedOnTheGameScreenCostsNoScratchOfItsTurnedBox) {
+  WriteSolidImage("line.png", 1, 4096, TestRgba{255, 0, 0, 255});
+  const int width = 1366, height = 768;
+  SoftwareRenderer screen(width, height);
+  ASSERT_NE(screen.Get(), nullptr);
+  SetSdlRenderer(screen.Get());
+  {
+    TTexture t("line");
+    ASSERT_TRUE(t.GetSdlTexture());
+    const float cornerX = 1000.0f, cornerY = -500.0f, scale = 3.0f;
+    TRenderParams params(cornerX, cornerY, 1.0f, scale, 0);
+    params.mAngle = 30.0f / 57.29577951308232f;
+    const bool kept = memorylimit::RunInChild(
+        [&] {
+          screen.Clear(0, 0, 255, 255);
+          t.Draw(params);
+          // The line's long side runs down and to the left, 30 degrees from straight down.
+          const double radians = 30.0 * 3.14159265358979323846 / 180.0;
+          const double alongX = -std::sin(radians), alongY = std::cos(radians);
+          const double acrossX = std::cos(radians), acrossY = std::sin(radians);
+          int onLine = 0, wrong = 0;
+          for (double t = 0.0; t < 12288.0; t += 7.0)
+            for (double across : {-8.0, 1.5, 11.0}) {
+              const double x = cornerX + t * alongX + across * acrossX;
+              const double y = cornerY + t * alongY + across * acrossY;
+              if (x < 0 || y < 0 || x >= width || y >= height) continue;
+              const TestRgba seen = screen.PixelAt(static_cast<int>(x), static_cast<int>(y));
+              const TestRgba expected = across == 1.5 ? TestRgba{255, 0, 0, 255} : TestRgba{0, 0, 255, 255};
+              onLine += across == 1.5 ? 1 : 0;
+              wrong += seen == expected ? 0 : 1;
+            }
+          // The same copy straight to DrawSoftwareCopy is drawn there, never handed to SDL.
+          const SDL_Rect source = {0, 0, 1, 4096};
+          const SDL_FRect destination = {cornerX, cornerY, scale, 4096 * scale};
+          const SDL_FPoint corner = {0.0f, 0.0f};
+          double drawn = 0.0;
+          const TSoftwareCopy decision =
+              DrawSoftwareCopy(screen.Get(), t.GetSdlTexture(), source, destination, 30.0, corner, SDL_FLIP_NONE,
+                               &drawn);
+          if (wrong > 0 || onLine < 50 || decision != TSoftwareCopy::kDrawn || drawn > double{width} * height) {
+            std::fprintf(stderr, "%d of the line's pixels wrong, %d on it; drawn here %d, %.0f pixels\n", wrong,
+                         onLine, decision == TSoftwareCopy::kDrawn ? 1 : 0, drawn);
+            return false;
+          }
+          return true;
+        },
+        size_t{64} << 20);
+    EXPECT_TRUE(kept);
+  }
+  SetSdlRenderer(mTarget->Get());
 }
 
 // A picture far larger than the target begins on the pixel its edge rounds to, as every scaled
@@ -285,7 +466,7 @@ TEST_F(SoftwareCopyTest, HugeCopiesBeginOnThePixelTheirEdgeRoundsTo) {
   }
 }
 
-// Copies SDL draws itself at a cost in step with the target (here 100 x 100 pixels) that reach no
+// Copies SDL draws itself at a cost in step with the target (here 50 x 50 pixels) that reach no
 // pixel of the clip are handed to nobody: SDL would scale one that crosses the target's edge, and
 // turn a turned one, whole into scratch pictures before cutting them to nothing. Those that reach
 // a pixel are SDL's own copy. Plain or turned, under the renderer's scales, a viewport or a clip.
@@ -306,8 +487,8 @@ TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
     bool reaches;
   };
   const Row rows[] = {
-      {"plain, over the edge, left of the clip", -60, 0, 0, 1, true, false, {45, 0, 19, 64}, false},
-      {"plain, over the edge, a column in the clip", -54, 0, 0, 1, true, false, {45, 0, 19, 64}, true},
+      {"plain, over the edge, left of the clip", -20, 0, 0, 1, true, false, {45, 0, 19, 64}, false},
+      {"plain, over the edge, a column in the clip", -4, 0, 0, 1, true, false, {45, 0, 19, 64}, true},
       {"turned, right of the target", 200, 10, 30, 1, false, false, {0, 0, 0, 0}, false},
       {"turned, above and left of the target", -200, -200, 30, 1, false, false, {0, 0, 0, 0}, false},
       {"turned, below the clip", 40, 30, 30, 1, true, false, {0, 0, 10, 10}, false},
@@ -325,7 +506,7 @@ TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
       SDL_RenderSetClipRect(renderer, row.clip ? &row.rect : nullptr);
       SDL_RenderSetScale(renderer, row.rendererScale, row.rendererScale);
     };
-    TRenderParams params(row.x, row.y, 1.0f, 50.0f, 0);
+    TRenderParams params(row.x, row.y, 1.0f, 25.0f, 0);
     params.mAngle = row.degrees / 57.29577951308232f;
     ResetState(renderer);
     mTarget->Clear(20, 20, 20, 255);
@@ -341,7 +522,7 @@ TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
     setState();
     t.ApplyRenderState(params);
     const SDL_Rect source = {0, 0, 2, 2};
-    const SDL_FRect destination = {row.x, row.y, 100.0f, 100.0f};
+    const SDL_FRect destination = {row.x, row.y, 50.0f, 50.0f};
     const SDL_FPoint corner = {0.0f, 0.0f};
     SDL_RenderCopyExF(renderer, t.GetSdlTexture(), &source, &destination,
                       static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f), &corner,
@@ -353,6 +534,13 @@ TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
     if (row.reaches) {
       EXPECT_FALSE(drawn == std::vector<TestRgba>(drawn.size(), TestRgba{20, 20, 20, 255}));
     }
+    // Those are SDL's to draw; the others are done with here.
+    setState();
+    EXPECT_EQ(DrawSoftwareCopy(renderer, t.GetSdlTexture(), source, destination,
+                               static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f), corner,
+                               SDL_FLIP_NONE, nullptr),
+              row.reaches ? TSoftwareCopy::kLeftToSdl : TSoftwareCopy::kDrawn);
+    ResetState(renderer);
   }
 }
 

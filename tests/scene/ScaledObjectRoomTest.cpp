@@ -115,9 +115,9 @@ TEST_F(ScaledObjectRoomTest, DescriptionScalesAreKeptAsWritten) {
     EXPECT_EQ(object->GetScaleX(), c.scaleX);
     EXPECT_EQ(object->GetScaleY(), c.scaleY);
     EXPECT_EQ(Log().find("scale"), std::string::npos) << Log();
-    const uint32_t start = SDL_GetTicks();
+    const double start = memorylimit::ThreadCpuSeconds();
     ASSERT_EQ(Run("wait 0.05"), TRoomRunner::kOk) << mError;
-    EXPECT_LT(SDL_GetTicks() - start, 2000u);
+    EXPECT_LT(memorylimit::ThreadCpuSeconds() - start, 2.0);
   }
 }
 
@@ -426,7 +426,7 @@ TEST_F(ScaledObjectRoomTest, HugeNumbersOfDescriptionsAndEffectorsDrawInStepWith
         return false;
       }
     };
-    EXPECT_TRUE(memorylimit::RunInChild(play, size_t{100} << 20, 60));
+    EXPECT_TRUE(memorylimit::RunInChild(play, size_t{100} << 20, memorylimit::CpuSeconds(60)));
   }
 }
 

@@ -539,7 +539,7 @@ TEST_F(TEffectorRoomTest, RandomEffectorsOfADescriptionMakeEveryChangeUpToOneKey
           check(total <= budget, "the copies hold " + std::to_string(total) + " keys");
           return good;
         },
-        size_t{100} << 20, 60);
+        size_t{100} << 20, memorylimit::CpuSeconds(60));
     EXPECT_TRUE(ok);
   }
 }
@@ -606,7 +606,7 @@ TEST_F(TEffectorRoomTest, CopiesOfAnEffectorShareTheKeysNoneOfThemChanges) {
         check(std::unique(drawn.begin(), drawn.end()) == drawn.end(), "two copies drew the same sequence");
         return good;
       },
-      size_t{24} << 20, 60);
+      size_t{24} << 20, memorylimit::CpuSeconds(60));
   EXPECT_TRUE(ok);
 }
 
@@ -756,7 +756,7 @@ TEST_F(TEffectorRoomTest, TrajectoryEffectorsAndTheirCopiesShareTheirPaths) {
           for (int i = 1; i < objects; ++i) at(i, 40.0f);
           return good;
         },
-        size_t{48} << 20, 60);
+        size_t{48} << 20, memorylimit::CpuSeconds(60));
     EXPECT_TRUE(ok);
   }
 }
@@ -813,7 +813,7 @@ TEST_F(TEffectorRoomTest, RandomEffectorsListingTracksThousandsOfTimesKeepToTheK
           if (total > budget) std::fprintf(stderr, "%s: %zu keys in all\n", what.c_str(), total);
           return total <= budget;
         },
-        size_t{64} << 20, 60);
+        size_t{64} << 20, memorylimit::CpuSeconds(60));
     EXPECT_TRUE(ok);
   }
 }

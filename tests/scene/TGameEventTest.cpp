@@ -228,7 +228,7 @@ TEST_F(TGameEventTest, ManyDelayedNamesPostInProportion) {
         return good && !IsGameEventPending(LongName("e", count)) &&
                PendingGameEvents()[count - 1].mName == LongName("e", count - 1);
       },
-      size_t{512} << 20, 15);
+      size_t{512} << 20, memorylimit::CpuSeconds(15));
   EXPECT_TRUE(ok);
 }
 
@@ -263,6 +263,6 @@ TEST_F(GameEventRoomTest, TheRunnersProfileTakesManyFlagsInProportion) {
         for (int i = 0; i < count; ++i) good = good && SceneHasFlag("IHelpShown", LongName("f", i));
         return good && !SceneHasFlag("IHelpShown", LongName("f", count)) && !SceneHasFlag("f", LongName("f", 0));
       },
-      size_t{1} << 30, 15);
+      size_t{1} << 30, memorylimit::CpuSeconds(15));
   EXPECT_TRUE(ok);
 }

@@ -1070,7 +1070,7 @@ TEST_F(PocketWholeRoomTest, ALinkBackUpTheChainLeavesEveryPocketItsOwnHintAnswer
           }
           return good;
         },
-        size_t{256} << 20, 30);
+        size_t{256} << 20, memorylimit::CpuSeconds(30));
     EXPECT_TRUE(ok);
   }
 }
@@ -1114,7 +1114,7 @@ TEST_F(PocketWholeRoomTest, PocketsNestedFortyDeepAreCollectedOnceForToolsAndHin
           }
           return good;
         },
-        size_t{256} << 20, 30);
+        size_t{256} << 20, memorylimit::CpuSeconds(30));
     EXPECT_TRUE(ok);
   }
 }
@@ -1205,7 +1205,7 @@ TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {
         }
         return Object("s0")->mToolToOpenPocket.empty();
       },
-      size_t{64} << 20, 60);
+      size_t{64} << 20, memorylimit::CpuSeconds(60));
   EXPECT_TRUE(ok);
 }
 
@@ -1276,7 +1276,7 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
                  Count("event closepocket delay=500 param= ignored") == asking - queued &&
                  Count("event goback delay=100 param= queued") == 1;
         },
-        size_t{512} << 20, 15);
+        size_t{512} << 20, memorylimit::CpuSeconds(15));
     EXPECT_TRUE(ok);
   }
 }

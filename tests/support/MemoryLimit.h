@@ -34,11 +34,32 @@ class Budget {
   size_t mHeapAtStart;
 };
 
+// A bound on the CPU time a child spends of its own (user and system, all its threads): what its
+// work costs, which a slow or busy machine stretches in wall-clock time but not here. 0: none.
+struct CpuSeconds {
+  explicit CpuSeconds(double s) : seconds(s) {}
+  double seconds;
+};
+
 // Runs `body` in a forked child under a Budget of `bytes`; true when the child ran to its end,
-// `body` returned true and the budget was kept. With `seconds`, the child is also stopped (and
-// the answer is false) once it has run that long. The child shares nothing with the test
-// afterwards but the files it wrote. Refused (false, with a line on stderr) while other threads
-// run: the child could wait for ever on a lock one of them held at the fork.
-bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20, unsigned seconds = 0);
+// `body` returned true and the budget was kept. With a CpuSeconds bound, the child must also end
+// within that much CPU time of its own: one past it is stopped (by the next whole second of it at
+// the latest), and the answer is false
+// ("RunInChild: the child spent 9.1 s of CPU time, past its bound of 6 s" on stderr). The wall
+// clock bounds nothing, but a child that spends no CPU time at all for two minutes (stuck on a
+// lock, say) is stopped as hung, and says so ("RunInChild: the child hung: ..."). The child shares
+// nothing with the test afterwards but the files it wrote. Refused (false, with a line on stderr)
+// while other threads run: the child could wait for ever on a lock one of them held at the fork.
+bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20,
+                CpuSeconds cpu = CpuSeconds(0));
+
+// The CPU time the calling thread has spent, in seconds: the cost of a piece of a test that runs
+// in the test's own process.
+double ThreadCpuSeconds();
+
+// How a child run by RunInChild ended, for tests of RunInChild itself. hangAfterSeconds: how long
+// a child may spend no CPU time before it is stopped as hung.
+enum class ChildEnd { kPassed, kFailed, kPastCpuBound, kHung, kRefused };
+ChildEnd RunChild(const std::function<bool()>& body, size_t bytes, CpuSeconds cpu, double hangAfterSeconds);
 
 }  // namespace memorylimit

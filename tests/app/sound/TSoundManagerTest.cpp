@@ -225,7 +225,7 @@ TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
         }
         return good && Calls().empty();
       },
-      size_t{1} << 30, 15));
+      size_t{1} << 30, memorylimit::CpuSeconds(15)));
 }
 
 TEST_F(TSoundManagerTest, StopSoundCancelsAStartWaitingForItsDelay) {

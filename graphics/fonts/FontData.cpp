@@ -172,6 +172,25 @@ std::map<std::string, FontData*>& SharedFontData() {
   return *shared;
 }
 
+// The folder a descriptor's images are named from, in one spelling for every spelling that
+// names the same folder the same way: runs of '/' and "." segments after the first are dropped
+// (a leading "./" stays: what follows it might read as a "user:" name without it). A folder
+// written with '\\' joins its images with '\\' and is kept as it is.
+std::string ImageFolderKey(const std::string& path) {
+  const std::string folder = ExtractFolder(path, false);
+  if (folder.find('\\') != std::string::npos) return folder;
+  std::string key;
+  size_t start = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    const std::string segment = folder.substr(start, end - start);
+    if (!segment.empty() && (segment != "." || key.empty())) key += (key.empty() ? "" : "/") + segment;
+    start = end + 1;
+  }
+  return key;
+}
+
 }  // namespace
 
 FontData* FontData::Share(const std::string& path) {
@@ -180,7 +199,7 @@ FontData* FontData::Share(const std::string& path) {
   // file system's clock tick, at its old size, keeps its key but is read afresh.
   std::string bytes;
   if (!key.empty() && ReadWholeFile(path, bytes)) {
-    key += "\n" + ExtractFolder(path, false);
+    key += "\n" + ImageFolderKey(path);
   } else {
     key.clear();
   }

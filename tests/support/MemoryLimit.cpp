@@ -84,7 +84,13 @@ bool RunInChild(const std::function<bool()>& body, size_t bytes, unsigned second
   if (child == 0) {
     if (seconds > 0) alarm(seconds);  // its signal ends the child
     const Budget budget(bytes);
-    const bool ok = body() && budget.Kept();
+    bool ok = false;
+    // A load that runs out throws: the child ends there, and never goes on into the test program.
+    try {
+      ok = body() && budget.Kept();
+    } catch (...) {
+      ok = false;
+    }
     std::fflush(nullptr);
     _exit(ok ? 0 : 1);
   }

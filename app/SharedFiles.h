@@ -40,7 +40,8 @@ class TSharedFileCache {
     if (key.empty() || !held) return;
     mHeld[key] = held;
     if (mHeld.size() < mPurgeAt) return;
-    for (auto it = mHeld.begin(); it != mHeld.end();) it = it->second.expired() ? mHeld.erase(it) : std::next(it);
+    for (auto it = mHeld.begin(); it != mHeld.end();)
+      it = it->second.expired() ? mHeld.erase(it) : std::next(it);
     mPurgeAt = 2 * mHeld.size() + 16;
   }
   // Live holders (tests).

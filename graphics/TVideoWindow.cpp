@@ -90,7 +90,8 @@ float TVideoWindow::OpenFromBytes(std::string bytes, const std::string& nameForL
   return OpenFromSharedBytes(std::make_shared<const std::string>(std::move(bytes)), nameForLog);
 }
 
-float TVideoWindow::OpenFromSharedBytes(std::shared_ptr<const std::string> bytes, const std::string& nameForLog) {
+float TVideoWindow::OpenFromSharedBytes(std::shared_ptr<const std::string> bytes,
+                                        const std::string& nameForLog) {
   Close();
   mFileName = nameForLog;
   mFileData = std::move(bytes);

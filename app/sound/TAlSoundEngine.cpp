@@ -91,7 +91,8 @@ bool CheckAlError() {
   return true;
 }
 
-TAlSoundEngine::TAlSoundEngine() : mScratch(new char[kChunkSize]), mFiles(new TSharedFileCache<const TAlSoundFile>) {
+TAlSoundEngine::TAlSoundEngine()
+    : mScratch(new char[kChunkSize]), mFiles(new TSharedFileCache<const TAlSoundFile>) {
   // The mutex exists even when the engine is silent: it also guards the stop flag, which the
   // audio thread reads whether or not there is anything to play.
   mMutex = SDL_CreateMutex();
@@ -195,8 +196,8 @@ uint32_t TAlSoundEngine::Open(const std::string& path) {
 bool TAlSoundEngine::FillBuffer(uint32_t buffer, TAlSoundStream& stream) {
   int bytes = stream.decoder ? stream.decoder->Read(mScratch.get(), kChunkSize) : 0;
   if (bytes <= 0) return false;
-  (gAlCalls->bufferData ? gAlCalls->bufferData : kOpenAlCalls.bufferData)(buffer, stream.format, mScratch.get(),
-                                                                           bytes, stream.rate);
+  (gAlCalls->bufferData ? gAlCalls->bufferData : kOpenAlCalls.bufferData)(buffer, stream.format,
+                                                                          mScratch.get(), bytes, stream.rate);
   CheckAlError();
   return true;
 }
@@ -343,7 +344,8 @@ void TAlSoundEngine::RefillStream(TAlSoundStream& stream) {
     bool filled = FillBuffer(buffer, stream);
     // At the end of the data a looping stream starts again from its beginning; a stream that
     // yields nothing even then has nothing to loop.
-    if (!filled && stream.loop && stream.decoder && stream.decoder->Rewind()) filled = FillBuffer(buffer, stream);
+    if (!filled && stream.loop && stream.decoder && stream.decoder->Rewind())
+      filled = FillBuffer(buffer, stream);
     if (filled) {
       alSourceQueueBuffers(stream.source, 1, &buffer);
       CheckAlError();

@@ -29,8 +29,8 @@ bool Contains(const std::vector<std::wstring>& tags, const std::wstring& tag) {
 // The box pages of a layer realised at its own size (the glyphs' image rectangles), or at
 // num / den of it (the scaled glyphs side by side in one row). Realisations alike are made once
 // and shared while a font holds them; a live one keeps its font's data, and so its layer, alive.
-std::shared_ptr<const ActiveFontLayer::BoxPages> RealiseBoxPages(const FontLayer& layer, bool ownSize, float num,
-                                                                 float den) {
+std::shared_ptr<const ActiveFontLayer::BoxPages> RealiseBoxPages(const FontLayer& layer, bool ownSize,
+                                                                 float num, float den) {
   using Key = std::tuple<const FontLayer*, bool, uint32_t, uint32_t>;
   static std::map<Key, std::weak_ptr<const ActiveFontLayer::BoxPages>> realised;
   static size_t purgeAt = 64;
@@ -66,7 +66,8 @@ std::shared_ptr<const ActiveFontLayer::BoxPages> RealiseBoxPages(const FontLayer
   }
   realised[key] = pages;
   if (realised.size() >= purgeAt) {
-    for (auto it = realised.begin(); it != realised.end();) it = it->second.expired() ? realised.erase(it) : std::next(it);
+    for (auto it = realised.begin(); it != realised.end();)
+      it = it->second.expired() ? realised.erase(it) : std::next(it);
     purgeAt = 2 * realised.size() + 64;
   }
   return pages;

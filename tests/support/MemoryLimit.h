@@ -35,10 +35,10 @@ class Budget {
 };
 
 // Runs `body` in a forked child under a Budget of `bytes`; true when the child ran to its end,
-// `body` returned true (without throwing) and the budget was kept. With `seconds`, the child is also stopped (and
-// the answer is false) once it has run that long. The child shares nothing with the test
-// afterwards but the files it wrote. Refused (false, with a line on stderr) while other threads
-// run: the child could wait for ever on a lock one of them held at the fork.
+// `body` returned true (without throwing) and the budget was kept. With `seconds`, the child is
+// also stopped (and the answer is false) once it has run that long. The child shares nothing
+// with the test afterwards but the files it wrote. Refused (false, with a line on stderr) while
+// other threads run: the child could wait for ever on a lock one of them held at the fork.
 bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20, unsigned seconds = 0);
 
 }  // namespace memorylimit

@@ -9,6 +9,7 @@
 #include "app/SharedFiles.h"
 #include "app/TBaseBuffer.h"
 #include "app/Utf16.h"
+#include "app/sound/TSoundManager.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/TFontRegistry.h"
@@ -656,6 +657,9 @@ TEST_F(VideoSignalRoomTest, FortyVideosOfOneMovieHoldItOnce) {
   std::string movie = ReadFileBytes((mWork / "assets" / "textures" / "video" / "moving420.ogv").string());
   movie.append(size_t{20} << 20, '\0');
   WriteText("assets/textures/video/long.ogv", movie);
+  // A case run before this one in the same process may have left the game's sound manager (and
+  // its threads) running: a fork must find no other thread.
+  DeleteSoundManager();
   std::string forty;
   for (int i = 0; i < 40; ++i)
     forty += "<object type=\"video\" id=\"v" + std::to_string(i) + "\" name=\"video/long.ogv\" x=\"" +

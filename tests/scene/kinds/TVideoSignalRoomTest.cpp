@@ -229,10 +229,11 @@ TEST_F(VideoSignalRoomTest, FrameTimeIsSavedFromTheObjectsRateEvenWhenTheMovieCa
     bool texture;
     float width;
   } rows[] = {
-      {"video/none.ogv", "25", 40, false, 0.0f},     {"video/none.ogv", "0", 0, false, 0.0f},
-      {"video/none.ogv", "-20", -50, false, 0.0f},   {"video/cut.ogv", "25", 40, true, 56.0f},
-      {"video/cut.ogv", "-20", -50, true, 56.0f},    {"video/cut.ogv", "0", 0, false, 0.0f},
-      {"video/moving420.ogv", "0", 40, true, 56.0f}, {"video/moving420.ogv", "10", 100, true, 56.0f},
+      {"video/none.ogv", "25", 40, false, 0.0f},       {"video/none.ogv", "0", 0, false, 0.0f},
+      {"video/none.ogv", "-20", -50, false, 0.0f},     {"video/cut.ogv", "25", 40, true, 56.0f},
+      {"video/cut.ogv", "-20", -50, true, 56.0f},      {"video/cut.ogv", "0", 0, false, 0.0f},
+      {"video/moving420.ogv", "0", 40, true, 56.0f},
+      {"video/moving420.ogv", "10", 100, true, 56.0f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.name) + " at fps " + row.fps);

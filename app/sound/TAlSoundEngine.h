@@ -3,6 +3,11 @@
 // sound has one OpenAL source fed by a queue of two buffers, which the "audio" thread refills
 // every 100 ms (UpdateStreams).
 //
+// The streams of one file (sounds.xml may name it under many ids) share its bytes and what
+// opening it told, read once while any of them is open. A stream holds a decoder of its own only
+// while it has a source: Play makes it from the bytes, and a stop or the end lets it go, so the
+// memory grows with the files and the sounds that play, not with the names.
+//
 // One mutex guards the stream table, the decoding scratch buffer, every OpenAL call made for a
 // stream and the audio thread's stop flag; every operation takes it once. With no output
 // device the engine is silent: Open answers 0 and every other operation finds nothing to do.

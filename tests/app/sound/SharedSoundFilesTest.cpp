@@ -118,6 +118,7 @@ TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
   // And a file of three links of two chunks each, which the audio thread refills as it plays.
   const std::string chain = ChainedOgg(ClipBytes("two_chunks_stereo.ogg"), 3);
   WriteText("assets/chain.ogg", chain);
+  const size_t held = CountSharedFiles();
   TSoundManager* manager = GetSoundManager();
   manager->LoadFromXml("sounds.xml");
   TiXmlDocument chains;
@@ -127,7 +128,7 @@ TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(mWork / "assets"))
     files += entry.path().extension() == ".ogg";
-  EXPECT_EQ(CountSharedFiles(), files);
+  EXPECT_EQ(CountSharedFiles() - held, files);
 
   struct Case {
     const char* list;

@@ -694,8 +694,9 @@ TEST_F(VideoSignalRoomTest, VideosOfOneMovieShowTheFramesOfTheirOwnCopy) {
   for (int i = 0; i < 5; ++i)
     objects += "<object type=\"video\" id=\"v" + std::to_string(i) + "\" name=\"" + names[i] + "\" x=\"" +
                std::to_string(10 + 80 * i) + "\" y=\"10\" active=\"1\"/>";
+  const size_t held = CountSharedFiles();
   ASSERT_EQ(Load(Room(objects)), 0);
-  EXPECT_EQ(CountSharedFiles(), 3u);  // one copy of each movie
+  EXPECT_EQ(CountSharedFiles() - held, 3u);  // one copy of each movie
   const auto region = [this](int object) {
     std::vector<TestRgba> pixels;
     for (int y = 10; y < 50; ++y)

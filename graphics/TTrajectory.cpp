@@ -199,7 +199,20 @@ bool TTrajectoryStore::LoadFromBytes(const uint8_t* data, size_t size, const std
   return true;
 }
 
-void TTrajectoryStore::Clear() { mTrajectories.clear(); }
+void TTrajectoryStore::Clear() {
+  mSplines.clear();
+  mTrajectories.clear();
+}
+
+std::shared_ptr<const TTrajectorySpline> TTrajectoryStore::SharedSpline(const TTrajectory& trajectory) {
+  std::weak_ptr<const TTrajectorySpline>& slot = mSplines[&trajectory];
+  std::shared_ptr<const TTrajectorySpline> spline = slot.lock();
+  if (!spline) {
+    spline = MakeTrajectorySpline(trajectory);
+    slot = spline;
+  }
+  return spline;
+}
 
 TTrajectory* TTrajectoryStore::Add(std::unique_ptr<TTrajectory> trajectory) {
   if (!trajectory) return nullptr;

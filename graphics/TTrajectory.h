@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,9 +86,15 @@ class TTrajectoryStore {
   TTrajectory* Get(uint32_t index) const;
   // The first trajectory of exactly this name (same length, same bytes), or null.
   TTrajectory* Find(const std::string& name) const;
+  // The spline of one of the store's trajectories as its points are now, made when a follower
+  // first takes the trajectory and shared by every follower that takes it while one holds it: a
+  // path named by forty followers is worked out once. The points of a trajectory must not change
+  // while its spline is held; Clear and Load forget every spline made.
+  std::shared_ptr<const TTrajectorySpline> SharedSpline(const TTrajectory& trajectory);
 
  private:
   std::vector<std::unique_ptr<TTrajectory>> mTrajectories;
+  std::map<const TTrajectory*, std::weak_ptr<const TTrajectorySpline>> mSplines;
 };
 
 // The paths of "trajectories.dat", loaded once at start-up and cleared at exit.

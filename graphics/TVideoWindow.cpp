@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/TFile.h"
+#include "app/SharedFiles.h"
 #include "app/platform/TLog.h"
 #include "graphics/TTexture.h"
 
@@ -70,22 +70,28 @@ TVideoWindow::~TVideoWindow() { Close(); }
 
 void TVideoWindow::Close() {
   mDec->Reset();
-  std::string().swap(mFileData);
+  mFileData.reset();
   mReadPos = 0;
   mHasFrame = false;
   mUploaded = false;
 }
 
 float TVideoWindow::Open(const std::string& name) {
-  std::string bytes;
-  if (!ReadWholeFile(name, bytes)) {
+  // Every window of one file reads the one copy of its bytes.
+  std::shared_ptr<const std::string> bytes = ReadSharedFile(name);
+  if (!bytes) {
     mHasData = false;
     return 0.0f;
   }
-  return OpenFromBytes(std::move(bytes), name);
+  return OpenFromSharedBytes(std::move(bytes), name);
 }
 
 float TVideoWindow::OpenFromBytes(std::string bytes, const std::string& nameForLog) {
+  return OpenFromSharedBytes(std::make_shared<const std::string>(std::move(bytes)), nameForLog);
+}
+
+float TVideoWindow::OpenFromSharedBytes(std::shared_ptr<const std::string> bytes,
+                                        const std::string& nameForLog) {
   Close();
   mFileName = nameForLog;
   mFileData = std::move(bytes);
@@ -99,7 +105,7 @@ float TVideoWindow::OpenFromBytes(std::string bytes, const std::string& nameForL
     // Nothing plays: Advance does nothing and no frame is ever decoded. What the headers read so
     // far told (the picture's size) is kept, but for a frame too large to be decoded.
     if (mDec->info.frame_width > kMaxFrameSide || mDec->info.frame_height > kMaxFrameSide) mDec->Reset();
-    std::string().swap(mFileData);
+    mFileData.reset();
     mReadPos = 0;
     mHasData = false;
     GetLog()->Print("video %s has no playable Theora stream", mFileName.c_str());
@@ -111,11 +117,11 @@ float TVideoWindow::OpenFromBytes(std::string bytes, const std::string& nameForL
 bool TVideoWindow::FeedPage() {
   Decoder& d = *mDec;
   while (ogg_sync_pageout(&d.sync, &d.page) != 1) {
-    if (mReadPos >= mFileData.size()) return false;
-    size_t n = std::min(kChunkSize, mFileData.size() - mReadPos);
+    if (!mFileData || mReadPos >= mFileData->size()) return false;
+    size_t n = std::min(kChunkSize, mFileData->size() - mReadPos);
     char* buffer = ogg_sync_buffer(&d.sync, static_cast<long>(n));
     if (!buffer) return false;
-    std::memcpy(buffer, mFileData.data() + mReadPos, n);
+    std::memcpy(buffer, mFileData->data() + mReadPos, n);
     ogg_sync_wrote(&d.sync, static_cast<long>(n));
     mReadPos += n;
   }

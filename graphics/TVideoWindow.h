@@ -1,7 +1,8 @@
-// TVideoWindow: plays one Ogg Theora file into a texture. The whole file is read into
-// memory and fed to libogg in 4096-byte chunks; frames are decoded with libtheora up to a
-// requested time and converted on the CPU to 32-bit ARGB. A split-alpha movie keeps its
-// colour in the left half of each frame and its alpha in the right half.
+// TVideoWindow: plays one Ogg Theora file into a texture. The whole file is read into memory
+// (one copy, shared by every window that plays the file) and fed to libogg in 4096-byte chunks;
+// frames are decoded with libtheora up to a requested time and converted on the CPU to 32-bit
+// ARGB. A split-alpha movie keeps its colour in the left half of each frame and its alpha in
+// the right half.
 //
 // This class is the only one that depends on libogg and libtheora. It decodes 4:2:0, 4:2:2
 // and 4:4:4 pictures, takes the picture region (pic_x, pic_y, pic_width, pic_height) out of
@@ -40,8 +41,9 @@ class TVideoWindow {
   // Theora stream; then nothing plays, and the picture size of the headers read before the
   // damage (if any) is kept.
   float Open(const std::string& name);
-  // The same on bytes already in memory (the file loader and the fuzz target use it).
+  // The same on bytes already in memory (the fuzz target and tests use it).
   float OpenFromBytes(std::string bytes, const std::string& nameForLog);
+  float OpenFromSharedBytes(std::shared_ptr<const std::string> bytes, const std::string& nameForLog);
   void Close();
 
   // Decodes up to the frame whose time reaches the given play time. Answers whether the
@@ -110,7 +112,7 @@ class TVideoWindow {
   bool mHasData = true;
   bool mHasFrame = false;
   size_t mReadPos = 0;
-  std::string mFileData;
+  std::shared_ptr<const std::string> mFileData;  // read only: other windows may share it
   float mFrameDuration = 0.0f;
   float mFrameTime = 0.0f;
   float mTargetTime = 0.0f;

@@ -115,7 +115,8 @@ void TrajectoryMoverCadrImage2::LoadFromXml(const TiXmlElement* element, const s
     // its offset and its path never ends.
     TTrajectory* trajectory = FindTrajectory(XmlGetString(element, "tr", ""));
     if (trajectory) {
-      mFollower.SetTrajectory(trajectory);
+      // Every follower of the path walks the one spline worked out for it.
+      mFollower.SetTrajectory(trajectory, GetTrajectoryStore().SharedSpline(*trajectory));
       mFollower.mSpeed = moveTime;  // design units per second
     }
     if (XmlGetBool(element, "enablerotate", true)) mFollower.mKeepAngle = false;

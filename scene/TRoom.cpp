@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/SharedFiles.h"
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
 #include "app/TextUtils.h"
@@ -221,8 +222,20 @@ void TRoom::LoadRoot(const TiXmlElement* root) {
   XmlGetStringList(common, "animfiles", ',', mAnimFiles);
   std::vector<std::unique_ptr<TiXmlDocument>> animDocuments(mAnimFiles.size());
   std::vector<TiXmlElement*> animRoots(mAnimFiles.size(), nullptr);
-  for (size_t i = 0; i < mAnimFiles.size(); ++i)
+  // A file the list names again is read once: its later names take the document read first.
+  // Only a document that was read is taken again; a name whose file could not be read tries
+  // (and logs) for itself.
+  std::unordered_map<std::string, TiXmlElement*> animRead;
+  for (size_t i = 0; i < mAnimFiles.size(); ++i) {
+    const std::string key = IsSafeDataName(mAnimFiles[i]) ? DataFileKey(mAnimFiles[i]) : std::string();
+    auto read = key.empty() ? animRead.end() : animRead.find(key);
+    if (read != animRead.end()) {
+      animRoots[i] = read->second;
+      continue;
+    }
     animRoots[i] = LoadExtraFile(mAnimFiles[i], animDocuments[i]);
+    if (animRoots[i] && !key.empty()) animRead.emplace(key, animRoots[i]);
+  }
 
   LoadFromXml(common);
 

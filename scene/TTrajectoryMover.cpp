@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/SharedFiles.h"
 #include "app/TFile.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
@@ -36,12 +37,14 @@ void TTrajectoryMover::LoadFromXml(const TiXmlElement* element) {
   const int y = normalize ? XmlGetInt(element, "y", 0) : 0;
   // A mover without paths of its own reading a file gets what another mover read from it.
   const bool fromFile = mTrajFile != "ellipse" && !mTrajFile.empty();
-  const bool shareable =
-      gFilesScope && fromFile && mPaths->mStore.GetCount() == 0 && IsSafeDataName(mTrajFile);
-  std::string key;
+  // The file is known by its key, so every name of it (another spelling, a link) shares it.
+  std::string key = gFilesScope && fromFile && mPaths->mStore.GetCount() == 0 && IsSafeDataName(mTrajFile)
+                        ? DataFileKey(mTrajFile)
+                        : std::string();
+  const bool shareable = !key.empty();
   std::shared_ptr<TTrajectoryPaths> read;
   if (shareable) {
-    key = normalize ? mTrajFile + "\n" + std::to_string(x) + "," + std::to_string(y) : mTrajFile;
+    if (normalize) key += "\n" + std::to_string(x) + "," + std::to_string(y);
     auto found = gFilesScope->mRead.find(key);
     if (found != gFilesScope->mRead.end()) read = found->second;
   }

@@ -234,6 +234,19 @@ FileIdentity GetFileIdentity(const std::string& path) {
   return identity;
 }
 
+FileIdentity GetFileIdentityThroughLinks(const std::string& path) {
+  FileIdentity identity;
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return identity;
+  identity.exists = true;
+  identity.device = static_cast<unsigned long long>(st.st_dev);
+  identity.inode = static_cast<unsigned long long>(st.st_ino);
+  identity.size = static_cast<unsigned long long>(st.st_size);
+  identity.changedSeconds = static_cast<long long>(st.st_ctim.tv_sec);
+  identity.changedNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
+  return identity;
+}
+
 bool MayWrite(const std::string& path) {
   return !path.empty() && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }

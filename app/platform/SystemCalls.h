@@ -56,6 +56,10 @@ struct FileIdentity {
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 FileIdentity GetFileIdentity(const std::string& path);
+// The same for the file the path leads to, through every link: what reading the path reads.
+// Two paths see one identity when they name one file, whatever their spelling, links and hard
+// links on the way.
+FileIdentity GetFileIdentityThroughLinks(const std::string& path);
 
 // Whether the running program may write the file at the path, as opening it for writing would
 // find (the effective user and groups; the superuser may write any file on a writable disk).

@@ -10,7 +10,12 @@
 namespace {
 TLog* gLog = nullptr;
 bool gLogDeleted = false;
+thread_local TLogRecorder* gRecorder = nullptr;
 }  // namespace
+
+TLogRecorder::TLogRecorder() : mOuter(gRecorder) { gRecorder = this; }
+
+TLogRecorder::~TLogRecorder() { gRecorder = mOuter; }
 
 TLog::TLog() {
   // "log.txt" in the per-user folder, the file the file layer calls "user:log.txt". No folder
@@ -34,6 +39,8 @@ void TLog::Print(const char* format, ...) {
   std::vsnprintf(mLine, sizeof(mLine), format, args);
   va_end(args);
   SDL_Log("%s", mLine);
+  for (TLogRecorder* recorder = gRecorder; recorder; recorder = recorder->mOuter)
+    recorder->mLines.emplace_back(mLine);
   if (mFile) {
     std::fputs(mLine, mFile);
     std::fputc('\n', mFile);

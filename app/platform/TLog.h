@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
 class TLog {
  public:
@@ -30,6 +32,24 @@ class TLog {
   std::mutex mMutex;
   char mLine[kLineBufferSize];
   std::FILE* mFile = nullptr;
+};
+
+// While one lives, every line this thread prints to the log is also kept in it, in order: a
+// loader that shares what it made of a file with later names of the file prints again, for
+// each of them, what reading the file printed. Recorders nest: each keeps every line.
+class TLogRecorder {
+ public:
+  TLogRecorder();
+  ~TLogRecorder();
+  TLogRecorder(const TLogRecorder&) = delete;
+  TLogRecorder& operator=(const TLogRecorder&) = delete;
+
+  const std::vector<std::string>& GetLines() const { return mLines; }
+
+ private:
+  friend class TLog;
+  TLogRecorder* mOuter = nullptr;
+  std::vector<std::string> mLines;
 };
 
 // The log, created by its first use. After DeleteLog it answers with a log that writes to

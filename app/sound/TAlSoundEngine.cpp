@@ -4,15 +4,29 @@
 #include <AL/alc.h>
 #include <SDL.h>
 
-#include "app/TFile.h"
+#include "app/SharedFiles.h"
 #include "app/platform/TLog.h"
 #include "app/sound/VorbisStream.h"
+
+// One sound file as Open found it: its bytes and what its decoder told of them. Shared by every
+// stream of the file.
+struct TAlSoundFile {
+  std::shared_ptr<const std::string> bytes;
+  bool opens = false;    // the decoder opened on the bytes
+  bool hasInfo = false;  // and found the stream information
+  int channels = 0;
+  long rate = 0;
+};
 
 // One open sound file.
 struct TAlSoundStream {
   ALuint source = 0;  // 0 while no source is attached
   ALuint buffers[2] = {0, 0};
-  VorbisStream decoder;
+  std::shared_ptr<const TAlSoundFile> file;
+  // Open while the stream has a source (playing or paused), made again from the file's bytes
+  // by the next play: a decoder holds as much again as its file for a file of many chained
+  // streams, so only the sounds that play hold one.
+  std::unique_ptr<VorbisStream> decoder;
   bool loop = false;
   ALenum format = AL_FORMAT_STEREO16;
   ALsizei rate = 0;
@@ -24,7 +38,7 @@ const char* const TAlSoundEngine::kDeviceName = "Generic Software";
 
 namespace {
 
-const TAlEngineCalls kOpenAlCalls = {alcOpenDevice, alGenBuffers};
+const TAlEngineCalls kOpenAlCalls = {alcOpenDevice, alGenBuffers, alBufferData};
 const TAlEngineCalls* gAlCalls = &kOpenAlCalls;
 
 class Lock {
@@ -77,7 +91,8 @@ bool CheckAlError() {
   return true;
 }
 
-TAlSoundEngine::TAlSoundEngine() : mScratch(new char[kChunkSize]) {
+TAlSoundEngine::TAlSoundEngine()
+    : mScratch(new char[kChunkSize]), mFiles(new TSharedFileCache<const TAlSoundFile>) {
   // The mutex exists even when the engine is silent: it also guards the stop flag, which the
   // audio thread reads whether or not there is anything to play.
   mMutex = SDL_CreateMutex();
@@ -118,26 +133,45 @@ TAlSoundStream* TAlSoundEngine::FindStream(uint32_t handle) {
   return it == mStreams.end() ? nullptr : it->second.get();
 }
 
+std::shared_ptr<const TAlSoundFile> TAlSoundEngine::FindSoundFile(const std::string& path) {
+  const std::string key = DataFileKey(path);
+  if (std::shared_ptr<const TAlSoundFile> held = mFiles->Find(key)) return held;
+  auto file = std::make_shared<TAlSoundFile>();
+  file->bytes = ReadSharedFile(path);
+  if (!file->bytes) return nullptr;
+  // The decoder is opened once to learn what the file holds, and let go: it is made again when
+  // a stream of the file plays.
+  VorbisStream decoder;
+  file->opens = decoder.Open(file->bytes);
+  file->hasInfo = file->opens && decoder.HasInfo();
+  file->channels = decoder.GetChannels();
+  file->rate = decoder.GetRate();
+  mFiles->Store(key, file);
+  return file;
+}
+
 uint32_t TAlSoundEngine::Open(const std::string& path) {
   // The context is set once by the constructor, and the file is read and its headers parsed
-  // before the lock is taken, so the audio thread is not held up by the disk.
+  // before the lock is taken, so the audio thread is not held up by the disk. Every name of a
+  // file held already shares it, and logs what opening it logs.
   if (!mContext) return 0;
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  std::shared_ptr<const TAlSoundFile> file = FindSoundFile(path);
+  if (!file) {
     GetLog()->Print("ERROR: Could not find file named \"%s\"", path.c_str());
     return 0;
   }
-  std::unique_ptr<TAlSoundStream> stream(new TAlSoundStream);
-  if (!stream->decoder.Open(std::move(bytes))) {
+  if (!file->opens) {
     GetLog()->Print("Cannot open og file %s", path.c_str());
     return 0;
   }
-  if (!stream->decoder.HasInfo()) {
+  if (!file->hasInfo) {
     GetLog()->Print("ERROR: \"%s\" is not a valid Ogg Vorbis file.", path.c_str());
     return 0;
   }
-  stream->format = stream->decoder.GetChannels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-  stream->rate = static_cast<ALsizei>(stream->decoder.GetRate());
+  std::unique_ptr<TAlSoundStream> stream(new TAlSoundStream);
+  stream->file = file;
+  stream->format = file->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+  stream->rate = static_cast<ALsizei>(file->rate);
 
   Lock lock(mMutex);
   alGetError();
@@ -160,9 +194,10 @@ uint32_t TAlSoundEngine::Open(const std::string& path) {
 }
 
 bool TAlSoundEngine::FillBuffer(uint32_t buffer, TAlSoundStream& stream) {
-  int bytes = stream.decoder.Read(mScratch.get(), kChunkSize);
+  int bytes = stream.decoder ? stream.decoder->Read(mScratch.get(), kChunkSize) : 0;
   if (bytes <= 0) return false;
-  alBufferData(buffer, stream.format, mScratch.get(), bytes, stream.rate);
+  (gAlCalls->bufferData ? gAlCalls->bufferData : kOpenAlCalls.bufferData)(buffer, stream.format,
+                                                                          mScratch.get(), bytes, stream.rate);
   CheckAlError();
   return true;
 }
@@ -187,6 +222,7 @@ void TAlSoundEngine::DropSource(TAlSoundStream& stream) {
   }
   stream.source = 0;
   stream.state = kStateStopped;
+  stream.decoder.reset();
 }
 
 uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
@@ -194,7 +230,12 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
   if (!mContext || handle == 0) return 0;
   TAlSoundStream* stream = FindStream(handle);
   if (!stream) return 0;
-  stream->decoder.Rewind();
+  if (!stream->decoder) {
+    // The bytes opened once already; they open again the same way.
+    std::unique_ptr<VorbisStream> decoder(new VorbisStream);
+    if (decoder->Open(stream->file->bytes)) stream->decoder = std::move(decoder);
+  }
+  if (stream->decoder) stream->decoder->Rewind();
   if (IsSource(stream->source)) {
     StopStream(stream->source);
   } else {
@@ -204,6 +245,7 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
       // No source to be had: nothing plays, and the next play asks for one again.
       stream->source = 0;
       stream->state = kStateStopped;
+      stream->decoder.reset();
       return 0;
     }
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -302,7 +344,8 @@ void TAlSoundEngine::RefillStream(TAlSoundStream& stream) {
     bool filled = FillBuffer(buffer, stream);
     // At the end of the data a looping stream starts again from its beginning; a stream that
     // yields nothing even then has nothing to loop.
-    if (!filled && stream.loop && stream.decoder.Rewind()) filled = FillBuffer(buffer, stream);
+    if (!filled && stream.loop && stream.decoder && stream.decoder->Rewind())
+      filled = FillBuffer(buffer, stream);
     if (filled) {
       alSourceQueueBuffers(stream.source, 1, &buffer);
       CheckAlError();

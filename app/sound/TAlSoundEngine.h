@@ -3,6 +3,11 @@
 // sound has one OpenAL source fed by a queue of two buffers, which the "audio" thread refills
 // every 100 ms (UpdateStreams).
 //
+// The streams of one file (sounds.xml may name it under many ids) share its bytes and what
+// opening it told, read once while any of them is open. A stream holds a decoder of its own only
+// while it has a source: Play makes it from the bytes, and a stop or the end lets it go, so the
+// memory grows with the files and the sounds that play, not with the names.
+//
 // One mutex guards the stream table, the decoding scratch buffer, every OpenAL call made for a
 // stream and the audio thread's stop flag; every operation takes it once. With no output
 // device the engine is silent: Open answers 0 and every other operation finds nothing to do.
@@ -18,13 +23,18 @@
 struct ALCdevice_struct;
 struct ALCcontext_struct;
 struct SDL_mutex;
+struct TAlSoundFile;
 struct TAlSoundStream;
+template <class T>
+class TSharedFileCache;
 
 // The OpenAL calls whose failures tests provoke (OpenAL Soft's null back end never fails
-// them): opening a device by name (null for the default one) and making buffers.
+// them): opening a device by name (null for the default one) and making buffers; and the call
+// whose data tests read: handing a buffer its samples (null: OpenAL's own).
 struct TAlEngineCalls {
   ALCdevice_struct* (*openDevice)(const char* name);
   void (*genBuffers)(int count, unsigned int* buffers);
+  void (*bufferData)(unsigned int buffer, int format, const void* data, int size, int rate);
 };
 // Null puts OpenAL's own calls back.
 void SetAlEngineCalls(const TAlEngineCalls* calls);
@@ -72,6 +82,8 @@ class TAlSoundEngine : public TSoundEngine {
 
  private:
   TAlSoundStream* FindStream(uint32_t handle);
+  // The file at the path as every stream of it shares it; null when it cannot be read.
+  std::shared_ptr<const TAlSoundFile> FindSoundFile(const std::string& path);
   bool FillBuffer(uint32_t buffer, TAlSoundStream& stream);
   // Stops the source and takes its processed buffers off its queue.
   void StopStream(uint32_t source);
@@ -86,6 +98,8 @@ class TAlSoundEngine : public TSoundEngine {
   bool mStopRequested = false;
   std::map<uint32_t, std::unique_ptr<TAlSoundStream>> mStreams;
   std::unique_ptr<char[]> mScratch;
+  // The files of the open streams, one holder per file (main thread only).
+  std::unique_ptr<TSharedFileCache<const TAlSoundFile>> mFiles;
 };
 
 // Logs "OpenAL error: %s" when OpenAL reports an error; true when there was one.

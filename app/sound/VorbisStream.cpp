@@ -8,7 +8,7 @@
 #include "app/platform/TLog.h"
 
 struct VorbisStream::Impl {
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;
   size_t position = 0;
   OggVorbis_File file;
   bool open = false;
@@ -17,10 +17,10 @@ struct VorbisStream::Impl {
   static size_t ReadBytes(void* ptr, size_t size, size_t count, void* source) {
     Impl* self = static_cast<Impl*>(source);
     if (size == 0 || count == 0) return 0;
-    size_t left = self->bytes.size() - self->position;
+    size_t left = self->bytes->size() - self->position;
     size_t items = count;
     if (items > left / size) items = left / size;
-    std::memcpy(ptr, self->bytes.data() + self->position, items * size);
+    std::memcpy(ptr, self->bytes->data() + self->position, items * size);
     self->position += items * size;
     return items;
   }
@@ -31,11 +31,11 @@ struct VorbisStream::Impl {
     if (whence == SEEK_CUR)
       base = static_cast<ogg_int64_t>(self->position);
     else if (whence == SEEK_END)
-      base = static_cast<ogg_int64_t>(self->bytes.size());
+      base = static_cast<ogg_int64_t>(self->bytes->size());
     else if (whence != SEEK_SET)
       return -1;
     ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(self->bytes.size())) return -1;
+    if (target < 0 || target > static_cast<ogg_int64_t>(self->bytes->size())) return -1;
     self->position = static_cast<size_t>(target);
     return 0;
   }
@@ -50,16 +50,20 @@ VorbisStream::~VorbisStream() {
 }
 
 bool VorbisStream::Open(std::string bytes) {
+  return Open(std::make_shared<const std::string>(std::move(bytes)));
+}
+
+bool VorbisStream::Open(std::shared_ptr<const std::string> bytes) {
   if (mImpl->open) {
     ov_clear(&mImpl->file);
     mImpl->open = false;
     mImpl->info = nullptr;
   }
-  mImpl->bytes = std::move(bytes);
+  mImpl->bytes = bytes ? std::move(bytes) : std::make_shared<const std::string>();
   mImpl->position = 0;
   ov_callbacks callbacks = {&Impl::ReadBytes, &Impl::SeekBytes, nullptr, &Impl::TellBytes};
   if (ov_open_callbacks(mImpl.get(), &mImpl->file, nullptr, 0, callbacks) < 0) {
-    mImpl->bytes.clear();
+    mImpl->bytes.reset();
     return false;
   }
   mImpl->open = true;

@@ -3,7 +3,8 @@
 //
 // The file's bytes are read once through the file layer and decoded from memory, so a sound
 // keeps no file open while it waits to be played (every sound of "sounds.xml" stays open for
-// the whole run) and its name goes through the same checks as every other data file.
+// the whole run) and its name goes through the same checks as every other data file. The bytes
+// are only read: decoders of one file share one copy, each with its own place in it.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@ class VorbisStream {
 
   // Takes the file's bytes and opens the decoder on them; false when they are not Ogg Vorbis.
   bool Open(std::string bytes);
+  // The same on bytes shared with other decoders (null reads as no bytes).
+  bool Open(std::shared_ptr<const std::string> bytes);
   // Whether the decoder found the stream information of the current logical stream, and
   // its channel count and sample rate.
   bool HasInfo() const;

@@ -75,7 +75,8 @@ bool DescParserW::ParseFile(const std::string& path) {
   mLastError.clear();
   mCommandLine = 0;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  mFileRead = ReadWholeFile(path, bytes);
+  if (!mFileRead) {
     GetLog()->Print("error load font file %s", path.c_str());
     return false;
   }

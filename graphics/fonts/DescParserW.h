@@ -38,6 +38,8 @@ class DescParserW {
 
   // Reads and executes a whole file; true when it opened and no command failed.
   bool ParseFile(const std::string& path);
+  // Whether the last ParseFile read its file (whatever the commands then did).
+  bool WasFileRead() const { return mFileRead; }
   // The same on bytes already read.
   bool ParseBytes(const std::string& bytes);
   bool ExecuteCommand(const std::wstring& text);
@@ -78,6 +80,7 @@ class DescParserW {
  private:
   bool EndCommand();
 
+  bool mFileRead = false;
   long mCreatedElements = 0;
   long mElementBudget = kMaxCreatedElements;  // set from the file's size when reading starts
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/SharedFiles.h"
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
@@ -162,7 +163,73 @@ FontData::FontData() {
   for (int i = 0; i < 256; ++i) mCharMap[i] = static_cast<uint8_t>(i);
 }
 
+namespace {
+
+// The data read from descriptor files, by file and folder: FontData::Share. Never destroyed, so
+// a font let go of at exit still finds it.
+std::map<std::string, FontData*>& SharedFontData() {
+  static auto* shared = new std::map<std::string, FontData*>();
+  return *shared;
+}
+
+// The folder a descriptor's images are named from, in one spelling for every spelling that
+// names the same folder the same way: runs of '/' and "." segments after the first are dropped
+// (a leading "./" stays: what follows it might read as a "user:" name without it). A folder
+// written with '\\' joins its images with '\\' and is kept as it is.
+std::string ImageFolderKey(const std::string& path) {
+  const std::string folder = ExtractFolder(path, false);
+  if (folder.find('\\') != std::string::npos) return folder;
+  std::string key;
+  size_t start = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    const std::string segment = folder.substr(start, end - start);
+    if (!segment.empty() && (segment != "." || key.empty())) key += (key.empty() ? "" : "/") + segment;
+    start = end + 1;
+  }
+  return key;
+}
+
+}  // namespace
+
+FontData* FontData::Share(const std::string& path) {
+  std::string key = DataFileKey(path);
+  // The file's bytes are kept with the data and compared: a descriptor rewritten within the
+  // file system's clock tick, at its old size, keeps its key but is read afresh.
+  std::string bytes;
+  if (!key.empty() && ReadWholeFile(path, bytes)) {
+    key += "\n" + ImageFolderKey(path);
+  } else {
+    key.clear();
+  }
+  auto found = key.empty() ? SharedFontData().end() : SharedFontData().find(key);
+  if (found != SharedFontData().end() && found->second->mFileBytes == bytes) {
+    FontData* data = found->second;
+    ++data->mReferences;
+    for (const std::string& line : data->mLoadLog) GetLog()->Print("%s", line.c_str());
+    return data;
+  }
+  FontData* data = new FontData();
+  ++data->mReferences;
+  {
+    const TLogRecorder recorder;
+    data->Load(path);
+    data->mLoadLog = recorder.GetLines();
+  }
+  if (!key.empty() && data->WasFileRead()) {
+    data->mShareKey = key;
+    data->mFileBytes = std::move(bytes);
+    SharedFontData()[key] = data;
+  }
+  return data;
+}
+
 FontData::~FontData() {
+  if (!mShareKey.empty()) {
+    auto found = SharedFontData().find(mShareKey);
+    if (found != SharedFontData().end() && found->second == this) SharedFontData().erase(found);
+  }
   // Layers release their share of the images before the cache lets go of its own.
   mLayersByName.clear();
   mLayers.clear();

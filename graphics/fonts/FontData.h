@@ -1,7 +1,8 @@
 // FontData: the parsed form of one font descriptor file: the font's layers with their images
 // and per-character glyphs, a character map, a default point size and the descriptor's
 // defines. It supplies the descriptor's command set to the descriptor language reader and is
-// shared, with a reference count, by an ImageFont and its duplicates.
+// shared, with a reference count, by an ImageFont and its duplicates, and by the other fonts
+// built from the same descriptor file (Share): a descriptor named by forty fonts is held once.
 //
 // A glyph of character code c lives at entry c & 0xFF of the layer's glyph page c >> 8.
 #pragma once
@@ -92,6 +93,13 @@ class FontData : public DescParserW {
   // Reads the descriptor once. The answer says whether a load ran (false only when the data was
   // already loaded); whether it succeeded is mLoaded.
   bool Load(const std::string& path);
+  // The data of the descriptor at the path, its references counted one up for the caller (who
+  // lets go by counting down, and deletes the data at 0). While one font holds the data read
+  // from a descriptor file, every other name of that file in the same folder spelling (the
+  // layer images are named from the folder as the path spells it) gets that data, and the log
+  // gets again what reading the file logged; otherwise the data is new and loaded from the path.
+  // A descriptor that could not be read is never shared, so each name logs its own failure.
+  static FontData* Share(const std::string& path);
   bool GetLayer(const DataElement& element, FontLayer*& out);
 
   bool mLoaded = false;
@@ -104,6 +112,12 @@ class FontData : public DescParserW {
   std::string mDescriptorPath;
 
  private:
+  // The key the data is shared under (empty while it is not), the bytes it was read from, and
+  // the lines its load logged.
+  std::string mShareKey;
+  std::string mFileBytes;
+  std::vector<std::string> mLoadLog;
+
   // The glyph of the character, making its page when it is missing; null when the descriptor's
   // budget cannot pay for the page.
   CharData* MakeGlyph(FontLayer& layer, wchar_t character);

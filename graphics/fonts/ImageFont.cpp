@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
 
 #include "app/TextUtils.h"
 #include "graphics/TTexture.h"
@@ -23,27 +26,57 @@ bool Contains(const std::vector<std::wstring>& tags, const std::wstring& tag) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
+// The box pages of a layer realised at its own size (the glyphs' image rectangles), or at
+// num / den of it (the scaled glyphs side by side in one row). Realisations alike are made once
+// and shared while a font holds them; a live one keeps its font's data, and so its layer, alive.
+std::shared_ptr<const ActiveFontLayer::BoxPages> RealiseBoxPages(const FontLayer& layer, bool ownSize,
+                                                                 float num, float den) {
+  using Key = std::tuple<const FontLayer*, bool, uint32_t, uint32_t>;
+  static std::map<Key, std::weak_ptr<const ActiveFontLayer::BoxPages>> realised;
+  static size_t purgeAt = 64;
+  uint32_t numBits = 0, denBits = 0;
+  std::memcpy(&numBits, &num, sizeof numBits);
+  std::memcpy(&denBits, &den, sizeof denBits);
+  const Key key(&layer, ownSize, numBits, denBits);
+  auto found = realised.find(key);
+  if (found != realised.end()) {
+    if (auto held = found->second.lock()) return held;
+  }
+
+  auto pages = std::make_shared<ActiveFontLayer::BoxPages>();
+  // The scaled boxes lie side by side in one row, as a texture of the glyphs at this size would
+  // hold them; drawing stretches each glyph of the layer image into its box.
+  int64_t x = 0;
+  for (size_t p = 0; p < 256; ++p) {
+    if (!layer.mGlyphPages[p]) continue;
+    (*pages)[p].reset(new ActiveFontLayer::BoxPage());
+    for (size_t i = 0; i < 256; ++i) {
+      const CharData& glyph = (*layer.mGlyphPages[p])[i];
+      ActiveFontLayer::Box& box = (*(*pages)[p])[i];
+      if (ownSize) {
+        box = {glyph.mImageX, glyph.mImageY, glyph.mImageWidth, glyph.mImageHeight};
+        continue;
+      }
+      box.x = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, x)));
+      box.y = 0;
+      box.width = ScaleValue(glyph.mImageWidth, num, den);
+      box.height = ScaleValue(glyph.mImageHeight, num, den);
+      x += box.width;
+    }
+  }
+  realised[key] = pages;
+  if (realised.size() >= purgeAt) {
+    for (auto it = realised.begin(); it != realised.end();)
+      it = it->second.expired() ? realised.erase(it) : std::next(it);
+    purgeAt = 2 * realised.size() + 64;
+  }
+  return pages;
+}
+
 }  // namespace
 
-ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
-    : mSource(other.mSource), mTexture(other.mTexture) {
-  for (size_t i = 0; i < mBoxPages.size(); ++i)
-    if (other.mBoxPages[i]) mBoxPages[i].reset(new BoxPage(*other.mBoxPages[i]));
-}
-
-ActiveFontLayer& ActiveFontLayer::operator=(const ActiveFontLayer& other) {
-  if (this == &other) return *this;
-  mSource = other.mSource;
-  mTexture = other.mTexture;
-  for (size_t i = 0; i < mBoxPages.size(); ++i)
-    mBoxPages[i].reset(other.mBoxPages[i] ? new BoxPage(*other.mBoxPages[i]) : nullptr);
-  return *this;
-}
-
 ImageFont::ImageFont(const std::string& descriptorPath) {
-  mData = new FontData();
-  ++mData->mReferences;
-  mData->Load(descriptorPath);
+  mData = FontData::Share(descriptorPath);
   mPointSize = mData->mDefaultPointSize;
   GenerateActiveFontLayers();
   mLayersValid = true;
@@ -125,40 +158,16 @@ void ImageFont::GenerateActiveFontLayers() {
     active.mSource = &layer;
     const int32_t q = layer.mPointSize;
     float num = 1.0f, den = 1.0f;
-    if (mScale == 1.0f && (q == 0 || q == mPointSize)) {
+    const bool ownSize = mScale == 1.0f && (q == 0 || q == mPointSize);
+    if (ownSize) {
       active.mTexture = layer.mImage;
-      for (size_t p = 0; p < 256; ++p) {
-        if (!layer.mGlyphPages[p]) continue;
-        active.mBoxPages[p].reset(new ActiveFontLayer::BoxPage());
-        for (size_t i = 0; i < 256; ++i) {
-          const CharData& glyph = (*layer.mGlyphPages[p])[i];
-          (*active.mBoxPages[p])[i] = {glyph.mImageX, glyph.mImageY, glyph.mImageWidth, glyph.mImageHeight};
-        }
-      }
+    } else if (q == 0) {
+      num = mScale;
     } else {
-      if (q == 0) {
-        num = mScale;
-      } else {
-        num = static_cast<float>(mPointSize) * mScale;
-        den = static_cast<float>(q);
-      }
-      // The scaled boxes lie side by side in one row, as a texture of the glyphs at this size
-      // would hold them; drawing stretches each glyph of the layer image into its box.
-      int64_t x = 0;
-      for (size_t p = 0; p < 256; ++p) {
-        if (!layer.mGlyphPages[p]) continue;
-        active.mBoxPages[p].reset(new ActiveFontLayer::BoxPage());
-        for (size_t i = 0; i < 256; ++i) {
-          const CharData& glyph = (*layer.mGlyphPages[p])[i];
-          ActiveFontLayer::Box& box = (*active.mBoxPages[p])[i];
-          box.x = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, x)));
-          box.y = 0;
-          box.width = ScaleValue(glyph.mImageWidth, num, den);
-          box.height = ScaleValue(glyph.mImageHeight, num, den);
-          x += box.width;
-        }
-      }
+      num = static_cast<float>(mPointSize) * mScale;
+      den = static_cast<float>(q);
     }
+    active.mBoxPages = RealiseBoxPages(layer, ownSize, num, den);
 
     const int32_t ascent = ScaleValue(layer.mAscent, num, den);
     const int32_t bottom = ScaleValue(layer.mGlyphBottom, num, den);

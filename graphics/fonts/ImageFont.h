@@ -1,5 +1,7 @@
-// ImageFont: the bitmap font. It shares one parsed descriptor (FontData) with its duplicates
-// and adds its own point size, scale and tags, from which it realises the descriptor's layers:
+// ImageFont: the bitmap font. It shares one parsed descriptor (FontData) with its duplicates,
+// and with every other font built from the same descriptor file while one of them lives (see
+// FontData::Share), and adds its own point size, scale and tags, from which it realises the
+// descriptor's layers:
 // the layers that take part, each with the texture and glyph boxes text is drawn from.
 // Realisation is lazy: changing size, scale or tags only marks the layers invalid, and the next
 // measuring or drawing call realises them again. The metrics (GetAscent and the rest) are
@@ -39,21 +41,24 @@ class ActiveFontLayer {
     int32_t x = 0, y = 0, width = 0, height = 0;
   };
   using BoxPage = std::array<Box, 256>;
+  // A page exists exactly where the source layer has a glyph page.
+  using BoxPages = std::array<std::unique_ptr<BoxPage>, 256>;
 
   ActiveFontLayer() = default;
-  ActiveFontLayer(const ActiveFontLayer& other);
-  ActiveFontLayer& operator=(const ActiveFontLayer& other);
   virtual ~ActiveFontLayer() = default;
 
   const Box* FindBox(unsigned code) const {
-    const BoxPage* page = mBoxPages[(code >> 8) & 0xFF].get();
+    const BoxPage* page = mBoxPages ? (*mBoxPages)[(code >> 8) & 0xFF].get() : nullptr;
     return page ? &(*page)[code & 0xFF] : nullptr;
   }
 
   FontLayer* mSource = nullptr;
   // The layer's image when the layer is used at its own size, else empty.
   RefPtr<TTexture> mTexture;
-  std::array<std::unique_ptr<BoxPage>, 256> mBoxPages;
+  // The glyph boxes, which never change once made: shared by every font that realises the same
+  // layer alike (the fonts of one descriptor at one size and scale, and their copies), so forty
+  // fonts of one descriptor hold its boxes once.
+  std::shared_ptr<const BoxPages> mBoxPages;
 };
 
 class ImageFont : public TMyFont {

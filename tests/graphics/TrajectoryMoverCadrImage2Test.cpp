@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/GraphicsTest.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -208,4 +209,42 @@ TEST_F(TrajectoryMoverTest, PictureTakesTheWholePartOfAnyPosition) {
     items.Draw(1.0f);
     items.UnloadImages();
   }
+}
+
+// Movers that name one path of the store walk one spline worked out for it: forty movers of a
+// path of 300,000 points (a spline of about 10 MB) hold no more than one does, and each walks
+// the path as the first does.
+TEST_F(TrajectoryMoverTest, FortyMoversOfOnePathShareItsSpline) {
+  auto path = std::make_unique<TTrajectory>();
+  path->mName = "long";
+  path->mPoints.resize(300000);
+  for (size_t i = 0; i < path->mPoints.size(); ++i) {
+    path->mPoints[i].x = static_cast<int32_t>(i);
+    path->mPoints[i].y = static_cast<int32_t>(i % 2) * 4;
+    path->mPoints[i].length = i + 1 < path->mPoints.size() ? 1.0f : 0.0f;
+  }
+  path->mCount = static_cast<uint32_t>(path->mPoints.size());
+  path->ComputeLength();
+  GetTrajectoryStore().Add(std::move(path));
+  const char* xml = "<o trtype='0' tr='long' movetime='1000' enablerotate='false'/>";
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        TrajectoryMoverCadrImage2 one;
+        one.LoadFromXml(Parse(xml));
+        one.Update(0.2505f);
+        const float x = one.mSheetPicture.mImage.mX, y = one.mSheetPicture.mImage.mY;
+        if (!(x > 200.0f && x < 300.0f)) return false;
+        const memorylimit::Budget budget(size_t{100} << 20);
+        std::vector<std::unique_ptr<TrajectoryMoverCadrImage2>> forty;
+        bool same = true;
+        for (int i = 0; i < 40; ++i) {
+          forty.push_back(std::make_unique<TrajectoryMoverCadrImage2>());
+          forty.back()->LoadFromXml(Parse(xml));
+          forty.back()->Update(0.2505f);
+          same = same && forty.back()->mSheetPicture.mImage.mX == x &&
+                 forty.back()->mSheetPicture.mImage.mY == y;
+        }
+        return same && budget.Kept();
+      },
+      size_t{1} << 30));
 }

@@ -703,10 +703,10 @@ TEST_F(TEffectorRoomTest, SavedStatePastSixtyFourMegabytesLoadsBack) {
 
 // Every object that names a trajectory effector runs a copy of its own, and the copies share the
 // paths they walk and the splines worked out from them; effectors that name one file of paths
-// (placed alike) share what they read of it. 400 objects on a path of 20,000 points (a 560 KB
-// file) hold it once, whether they name one effector or each its own (a reading of its own for
-// each took half a gigabyte). Each walks the path as the file gives it, on its own: one that
-// stops stays where it stopped while the others go on.
+// (placed alike) share what they read of it, however each spells its name. 400 objects on a path
+// of 20,000 points (a 560 KB file) hold it once, whether they name one effector or each its own
+// (a reading of its own for each took half a gigabyte). Each walks the path as the file gives
+// it, on its own: one that stops stays where it stopped while the others go on.
 TEST_F(TEffectorRoomTest, TrajectoryEffectorsAndTheirCopiesShareTheirPaths) {
   const int kPoints = 20000;
   TTrajectory line;
@@ -723,9 +723,14 @@ TEST_F(TEffectorRoomTest, TrajectoryEffectorsAndTheirCopiesShareTheirPaths) {
     int effectors;  // each naming the file
     int objects;    // naming each effector
     const char* placing;
-  } rows[] = {{1, 400, ""}, {400, 1, ""}, {20, 20, R"( normalize="1" x="0" y="200")"}};
+    bool spelledApart;  // effector e names the file as "./" e times and "line.dat"
+  } rows[] = {{1, 400, "", false},
+              {400, 1, "", false},
+              {20, 20, R"( normalize="1" x="0" y="200")", false},
+              {400, 1, "", true}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::to_string(row.effectors) + " x" + std::to_string(row.objects) + row.placing);
+    SCOPED_TRACE(std::to_string(row.effectors) + " x" + std::to_string(row.objects) + row.placing +
+                 (row.spelledApart ? " spelled apart" : ""));
     std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
     for (int e = 0; e < row.effectors; ++e)
       for (int i = 0; i < row.objects; ++i)
@@ -733,9 +738,12 @@ TEST_F(TEffectorRoomTest, TrajectoryEffectorsAndTheirCopiesShareTheirPaths) {
                 "\" x=\"0\" y=\"0\" w=\"4\" h=\"4\" " + "effector=\"walk" + std::to_string(e) + "\"/>";
     room += "</Objects>";
     // 19,999 along the path in 100 s: 200 a second.
-    for (int e = 0; e < row.effectors; ++e)
-      room += "<effector type=\"trajectory\" name=\"walk" + std::to_string(e) +
-              "\" trajfile=\"line.dat\" time=\"100\" calc_angle=\"0\"" + row.placing + "/>";
+    for (int e = 0; e < row.effectors; ++e) {
+      std::string file = "line.dat";
+      for (int i = 0; row.spelledApart && i < e; ++i) file = "./" + file;
+      room += "<effector type=\"trajectory\" name=\"walk" + std::to_string(e) + "\" trajfile=\"" + file +
+              "\" time=\"100\" calc_angle=\"0\"" + row.placing + "/>";
+    }
     room += "</room>";
     const int objects = row.effectors * row.objects;
     const bool ok = memorylimit::RunInChild(

@@ -16,6 +16,7 @@
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "scene/TTool.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -492,6 +493,33 @@ TEST_F(TRoomTest, AnimationFilesLoadAfterTheObjectsAndNamesMustStayInTheDataFold
   TObject* o = Room()->FindObject("o");
   EXPECT_EQ(o->mTextureName, "");
   EXPECT_TRUE(!o->GetImage() || !o->GetImage()->GetTexture());
+}
+
+// An animation file the room lists forty times, under any spelling of its name, is read once:
+// each listing still loads its objects, and the room holds its document once while it loads.
+TEST_F(TRoomTest, AnAnimationFileListedFortyTimesIsReadOnce) {
+  // A file of 4 MB that describes one object.
+  WriteText("assets/anim/big.xml", "<anim pad=\"" + std::string(size_t{4} << 20, 'p') +
+                                       "\"><object id=\"x\" name=\"red\" x=\"50\" y=\"60\"/></anim>");
+  std::string forty;
+  for (int i = 0; i < 40; ++i)
+    forty += std::string(i ? "," : "") + (i % 2 ? "anim/big.xml" : "anim//big.xml");
+  const auto room = [](const std::string& files) {
+    return "<room><Common name=\"hall\" animfiles=\"" + files +
+           "\"/><Objects><object id=\"first\" name=\"red\"/></Objects></room>";
+  };
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        if (Load(room("anim/big.xml")) != 0 || Room()->GetObjects().size() != 2u) return false;
+        const memorylimit::Budget budget(size_t{100} << 20);
+        if (Load(room(forty)) != 0) return false;
+        bool loaded = Room()->GetObjects().size() == 41u;
+        for (size_t i = 1; i < Room()->GetObjects().size(); ++i)
+          loaded =
+              loaded && Room()->GetObjects()[i]->GetName() == "x" && Room()->GetObjects()[i]->mX == 50.0f;
+        return loaded && budget.Kept();
+      },
+      size_t{1} << 30));
 }
 
 TEST_F(TRoomTest, DamagedRoomFilesAreLoggedAndTheRoomGoesOn) {

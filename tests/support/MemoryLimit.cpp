@@ -138,7 +138,13 @@ ChildEnd RunChild(const std::function<bool()>& body, size_t bytes, CpuSeconds cp
       }
     }
     const Budget budget(bytes);
-    const bool ok = body() && budget.Kept();
+    bool ok = false;
+    // A load that runs out throws: the child ends there, and never goes on into the test program.
+    try {
+      ok = body() && budget.Kept();
+    } catch (...) {
+      ok = false;
+    }
     std::fflush(nullptr);
     _exit(ok ? 0 : 1);
   }

@@ -42,7 +42,7 @@ struct CpuSeconds {
 };
 
 // Runs `body` in a forked child under a Budget of `bytes`; true when the child ran to its end,
-// `body` returned true and the budget was kept. With a CpuSeconds bound, the child must also end
+// `body` returned true (without throwing) and the budget was kept. With a CpuSeconds bound, the child must also end
 // within that much CPU time of its own: one past it is stopped (by the next whole second of it at
 // the latest), and the answer is false
 // ("RunInChild: the child spent 9.1 s of CPU time, past its bound of 6 s" on stderr). The wall

@@ -24,6 +24,11 @@ class SoundFolders : public TestFolders {
   int CountInLog(const std::string& text) const;
 };
 
+// The Ogg file of the clip's pages repeated `links` times, each repetition a logical stream of
+// its own (its serial number changed, each page's check sum made again): a chained file, which
+// plays the clip that many times in a row and whose decoder keeps the headers of every link.
+std::string ChainedOgg(const std::string& clip, int links);
+
 // Calls step every few milliseconds until done answers true or the deadline passes; true when
 // done answered true.
 bool WaitFor(const std::function<bool()>& done, int deadlineMs,

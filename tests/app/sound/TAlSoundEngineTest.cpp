@@ -317,7 +317,7 @@ class TAlSoundEngineCallsTest : public SoundFolders {
 };
 
 TEST_F(TAlSoundEngineCallsTest, TheNamedDeviceIsAskedForFirstThenTheDefault) {
-  const TAlEngineCalls calls = {OpenRecordedDevice, alGenBuffers};
+  const TAlEngineCalls calls = {OpenRecordedDevice, alGenBuffers, nullptr};
   SetAlEngineCalls(&calls);
   gNamedDeviceExists = false;
   {
@@ -335,7 +335,7 @@ TEST_F(TAlSoundEngineCallsTest, TheNamedDeviceIsAskedForFirstThenTheDefault) {
 }
 
 TEST_F(TAlSoundEngineCallsTest, FailedBufferCreationFreesWhatWasMadeAndOpensNothing) {
-  const TAlEngineCalls calls = {alcOpenDevice, GenOneBufferOfTwo};
+  const TAlEngineCalls calls = {alcOpenDevice, GenOneBufferOfTwo, nullptr};
   SetAlEngineCalls(&calls);
   TAlSoundEngine engine;
   ASSERT_TRUE(engine.IsSoundOn());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/EngineServices.h"
 #include "app/Utf16.h"
@@ -12,6 +13,7 @@
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "support/GraphicsTest.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -38,7 +40,62 @@ class TFontRegistryTest : public GraphicsTest {
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(assets / "fonts.xml", mWork / "assets" / "fonts.xml");
   }
+
+  // A fonts file with one "font" line per id, each naming its descriptor.
+  void WriteFontsXml(const std::string& file, const std::vector<std::pair<std::string, std::string>>& fonts) {
+    std::string xml = "<fonts>";
+    for (const auto& font : fonts) xml += "<font id='" + font.first + "' name='" + font.second + "'/>";
+    WriteText("assets/" + file, xml + "</fonts>");
+  }
+
+  // What the font draws of the text on a cleared target, every pixel.
+  std::vector<TestRgba> Drawn(ImageFont* font, const std::wstring& text) {
+    mTarget->Clear(0, 0, 0, 255);
+    const uint32_t white = 0xFFFFFFFFu;
+    font->DrawTextW(2, 40, &text, &white, nullptr, true);
+    std::vector<TestRgba> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  }
+
+  int CountInLog(const std::string& text) const {
+    const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
+    return count;
+  }
 };
+
+// A descriptor of a few KB that holds about 45 MB once read: nine layers with a glyph in each
+// of 247 pages, the even layers drawn at their own size and the odd ones scaled (made for 10
+// points, used at 20), so that both ways of realising the boxes count. UTF-16, to reach the
+// pages above the first.
+std::string HeavyDescriptor() {
+  std::u16string text = u"SetDefaultPointSize 20;\nDefine P (";
+  std::u16string widths;
+  for (char16_t page = 1; page < 256; ++page) {
+    if (page >= 0xD8 && page <= 0xDF) continue;  // surrogate units stand for no character
+    text += u'\'';
+    text += static_cast<char16_t>(page << 8 | 1);
+    text += u"' ";
+    widths += u"1 ";
+  }
+  text += u");\nDefine W (" + widths + u");\n";
+  for (int layer = 0; layer < 9; ++layer) {
+    std::u16string name = u"L";
+    name += static_cast<char16_t>(u'0' + layer);
+    text += u"CreateLayer " + name + u";";
+    if (layer % 2) text += u"LayerSetPointSize " + name + u" 10;";
+    text += u"LayerSetCharWidths " + name + u" P W;\n";
+  }
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -126,4 +183,105 @@ TEST_F(TFontRegistryTest, TheGameFontDrawsAWord) {
   EXPECT_GE(lit, 1);
   EXPECT_GT(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 40);
   EXPECT_EQ(Pixel(2, baseline - 5), (TestRgba{0, 0, 0, 255}));
+}
+
+TEST_F(TFontRegistryTest, FortyFontsOfOneDescriptorHoldItOnce) {
+  const std::string heavy = HeavyDescriptor();
+  ASSERT_LT(heavy.size(), 8000u);
+  WriteText("assets/fonts/heavy.txt", heavy);
+  WriteFontsXml("one.xml", {{"one", "fonts/heavy.txt"}});
+  std::vector<std::pair<std::string, std::string>> forty;
+  for (int i = 0; i < 40; ++i) forty.emplace_back("f" + std::to_string(i), "fonts/heavy.txt");
+  WriteFontsXml("fonts.xml", forty);
+  const std::wstring text = {0x0101, 0x4101, 0xFF01};
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        LoadFontRegistry("one.xml");
+        ImageFont* one = GetFontRegistry()->GetFont("one");
+        if (!one || !one->GetData()->mLoaded) return false;
+        const int32_t width = one->GetStringWidthW(text);
+        // The game's start-up step, forty names of the file: no more than 100 MB beyond one.
+        const memorylimit::Budget budget(size_t{100} << 20);
+        LoadFontRegistry("fonts.xml");
+        bool same = GetFontRegistry()->mFonts.size() == 41u && width > 0;
+        for (const auto& font : forty) {
+          ImageFont* named = GetFontRegistry()->GetFont(font.first);
+          same = same && named && named->GetStringWidthW(text) == width;
+        }
+        return same && budget.Kept();
+      },
+      size_t{1} << 30));
+}
+
+TEST_F(TFontRegistryTest, NamesOfOneDescriptorShareItAndDrawAsTheirOwnLoadWould) {
+  CopyShippedFonts();
+  namespace fs = std::filesystem;
+  const fs::path fonts = mWork / "assets" / "fonts";
+  fs::create_hard_link(fonts / "sansbold18.txt", fonts / "hard18.txt");
+  fs::create_symlink("sansbold18.txt", fonts / "link18.txt");
+  fs::copy_file(fonts / "sansbold18.txt", fonts / "copy18.txt");
+  fs::create_directories(mWork / "assets" / "other");
+  fs::create_symlink("../fonts/sansbold18.txt", mWork / "assets" / "other" / "sansbold18.txt");
+  // The shipped list names one descriptor twice ("defaultnumbers", "maproomname").
+  LoadFontRegistry("fonts.xml");
+  WriteFontsXml("more.xml", {{"slashes", "fonts//sansbold18.txt"},
+                             {"hard", "fonts/hard18.txt"},
+                             {"link", "fonts/link18.txt"},
+                             {"copy", "fonts/copy18.txt"},
+                             {"other", "other/sansbold18.txt"}});
+  LoadFontRegistry("more.xml");
+  TFontRegistry* registry = GetFontRegistry();
+  const std::wstring text = L"Ab3";
+  ImageFont* copy = registry->GetFont("copy");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->GetData()->mLoaded);
+  const std::vector<TestRgba> expected = Drawn(copy, text);
+  ASSERT_GT(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 40);
+  const FontData* shared = registry->GetFont("defaultnumbers")->GetData();
+  EXPECT_NE(copy->GetData(), shared);  // another file, its own data
+  for (const char* id : {"defaultnumbers", "maproomname", "slashes", "hard", "link"}) {
+    ImageFont* font = registry->GetFont(id);
+    ASSERT_NE(font, nullptr) << id;
+    EXPECT_EQ(font->GetData(), shared) << id;
+    EXPECT_EQ(Drawn(font, text), expected) << id;
+  }
+  // The images of a descriptor are named from its folder: in another folder it is another font
+  // (there, without its picture, one that draws nothing).
+  ImageFont* other = registry->GetFont("other");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other->GetData(), shared);
+  EXPECT_FALSE(other->GetData()->mLoaded);
+
+  // Each font realises the shared data at its own size: one at twice the size draws as a font
+  // loaded on its own at that size, and the others stay as they were.
+  ImageFont* link = registry->GetFont("link");
+  link->SetPointSize(2 * link->GetDefaultPointSize());
+  ImageFont doubled("fonts/copy18.txt");
+  doubled.SetPointSize(2 * doubled.GetDefaultPointSize());
+  EXPECT_EQ(Drawn(link, text), Drawn(&doubled, text));
+  EXPECT_GT(link->GetStringWidthW(text), registry->GetFont("hard")->GetStringWidthW(text));
+  EXPECT_EQ(Drawn(registry->GetFont("hard"), text), expected);
+}
+
+TEST_F(TFontRegistryTest, EveryNameOfADescriptorLogsWhatReadingItLogs) {
+  WriteText("assets/fonts/refused.txt",
+            "CreateLayer L; LayerSetImage L '../x.png'; LayerSetCharWidths L ('a') (5)");
+  struct Case {
+    const char* descriptor;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"fonts/refused.txt", "refused file name ../x.png"},  // shared: logged again for each name
+      {"fonts/none.txt", "error load font file fonts/none.txt"},
+      {"../fonts/refused.txt", "refused file name ../fonts/refused.txt"},
+  };
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const Case& c : cases)
+    for (int i = 0; i < 3; ++i)
+      names.emplace_back(std::string(c.descriptor) + std::to_string(i), c.descriptor);
+  WriteFontsXml("fonts.xml", names);
+  LoadFontRegistry("fonts.xml");
+  for (const Case& c : cases) EXPECT_EQ(CountInLog(c.line), 3) << c.descriptor;
+  EXPECT_EQ(GetFontRegistry()->GetFont("fonts/refused.txt0")->GetData(),
+            GetFontRegistry()->GetFont("fonts/refused.txt2")->GetData());
 }

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/SharedFiles.h"
 #include "app/TBaseBuffer.h"
 #include "app/Utf16.h"
+#include "app/sound/TSoundManager.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/TFontRegistry.h"
@@ -23,6 +25,7 @@
 #include "scene/kinds/TSignalObjects.h"
 #include "scene/kinds/TTextObjects.h"
 #include "scene/kinds/TVideoObject.h"
+#include "support/MemoryLimit.h"
 #include "widgets/TSimpleTextImage.h"
 
 namespace {
@@ -644,4 +647,66 @@ TEST_F(VideoSignalRoomTest, EndedVideoStartsAgainAfterItsRepeatTimeAndActivation
   ASSERT_EQ(Run("wait 2"), 0);
   EXPECT_EQ(LinesStarting("event videomonolog").size(), 1u);
   EXPECT_TRUE(once->IsActive());
+}
+
+// A room of forty videos of one movie holds the movie once: room_play's loading, forty objects
+// against one.
+TEST_F(VideoSignalRoomTest, FortyVideosOfOneMovieHoldItOnce) {
+  CopyMovie("moving420.ogv");
+  // The movie with 20 MB after its last page: a file as large as a long movie, which each video
+  // reads whole.
+  std::string movie = ReadFileBytes((mWork / "assets" / "textures" / "video" / "moving420.ogv").string());
+  movie.append(size_t{20} << 20, '\0');
+  WriteText("assets/textures/video/long.ogv", movie);
+  // A case run before this one in the same process may have left the game's sound manager (and
+  // its threads) running: a fork must find no other thread.
+  DeleteSoundManager();
+  std::string forty;
+  for (int i = 0; i < 40; ++i)
+    forty += "<object type=\"video\" id=\"v" + std::to_string(i) + "\" name=\"video/long.ogv\" x=\"" +
+             std::to_string(10 * i) + "\" y=\"10\" active=\"1\"/>";
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        if (Load(Room(R"(<object type="video" id="v" name="video/long.ogv" active="1"/>)")) != 0)
+          return false;
+        const memorylimit::Budget budget(size_t{100} << 20);
+        if (Load(Room(forty)) != 0 || Run("wait 0.2") != 0) return false;
+        bool shown = true;
+        for (int i = 0; i < 40; ++i) {
+          auto* video = dynamic_cast<TVideoObject*>(Find("v" + std::to_string(i)));
+          shown = shown && video && video->HasFrameTexture() && video->GetVideoWindow();
+        }
+        return shown && budget.Kept();
+      },
+      size_t{1} << 30));
+}
+
+// Videos of one movie, however the room spells its name, show the frames a video of a copy of
+// the movie (another file, read on its own) shows at the same time; another movie is not shared.
+TEST_F(VideoSignalRoomTest, VideosOfOneMovieShowTheFramesOfTheirOwnCopy) {
+  CopyMovie("moving420.ogv");  // 56 x 40
+  CopyMovie("redblue.ogv");
+  std::filesystem::copy_file(mWork / "assets" / "textures" / "video" / "moving420.ogv",
+                             mWork / "assets" / "textures" / "video" / "copy420.ogv");
+  const char* names[] = {"video/moving420.ogv", "video/moving420.ogv", "video//moving420.ogv",
+                         "video/copy420.ogv", "video/redblue.ogv"};
+  std::string objects;
+  for (int i = 0; i < 5; ++i)
+    objects += "<object type=\"video\" id=\"v" + std::to_string(i) + "\" name=\"" + names[i] + "\" x=\"" +
+               std::to_string(10 + 80 * i) + "\" y=\"10\" active=\"1\"/>";
+  const size_t held = CountSharedFiles();
+  ASSERT_EQ(Load(Room(objects)), 0);
+  EXPECT_EQ(CountSharedFiles() - held, 3u);  // one copy of each movie
+  const auto region = [this](int object) {
+    std::vector<TestRgba> pixels;
+    for (int y = 10; y < 50; ++y)
+      for (int x = 10 + 80 * object; x < 66 + 80 * object; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  for (const char* wait : {"wait 0.3", "wait 0.4"}) {
+    ASSERT_EQ(Run(wait), 0) << mError;
+    const std::vector<TestRgba> own = region(3);
+    EXPECT_NE(own, region(4)) << wait;  // the movies differ, so the comparison can fail
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(region(i), own) << names[i] << " " << wait;
+  }
 }

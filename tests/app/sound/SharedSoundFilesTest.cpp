@@ -1,0 +1,184 @@
+// Many names of one sound file, through the real sound manager and engine (OpenAL Soft's null
+// back end, the audio thread running): the file is held once, each name still plays every sample
+// of it, and each name logs what opening the file logs.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SoundTestSupport.h"
+#include "app/SharedFiles.h"
+#include "app/sound/TAlSoundEngine.h"
+#include "app/sound/TSoundEngine.h"
+#include "app/sound/TSoundManager.h"
+#include "app/sound/VorbisStream.h"
+#include "support/MemoryLimit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every chunk of samples the engine hands to OpenAL, by the stream it was for (the stream's
+// first buffer: its handle).
+struct PcmRecord {
+  std::mutex mutex;
+  std::map<unsigned, unsigned> streamOf;
+  std::map<unsigned, std::string> pcm;
+};
+PcmRecord* gRecord = nullptr;
+
+void RecordGenBuffers(int count, unsigned* buffers) {
+  alGenBuffers(count, buffers);
+  std::lock_guard<std::mutex> lock(gRecord->mutex);
+  for (int i = 0; i < count; ++i) gRecord->streamOf[buffers[i]] = buffers[0];
+}
+
+void RecordBufferData(unsigned buffer, int format, const void* data, int size, int rate) {
+  alBufferData(buffer, format, data, size, rate);
+  std::lock_guard<std::mutex> lock(gRecord->mutex);
+  gRecord->pcm[gRecord->streamOf[buffer]].append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// The samples of a whole file, as the engine's decoder reads them from its start.
+std::string Decoded(const std::string& bytes) {
+  VorbisStream stream;
+  EXPECT_TRUE(stream.Open(bytes));
+  EXPECT_TRUE(stream.Rewind());
+  std::string pcm;
+  std::vector<char> chunk(TAlSoundEngine::kChunkSize);
+  while (int got = stream.Read(chunk.data(), static_cast<int>(chunk.size()))) pcm.append(chunk.data(), got);
+  return pcm;
+}
+
+std::string SoundsXml(const std::vector<std::pair<std::string, std::string>>& sounds) {
+  std::string xml = "<sounds>";
+  for (const auto& sound : sounds) xml += "<sound id='" + sound.first + "' name='" + sound.second + "'/>";
+  return xml + "</sounds>";
+}
+
+class SharedSoundFilesTest : public SoundFolders {
+ protected:
+  void TearDown() override {
+    DeleteSoundManager();
+    SetAlEngineCalls(nullptr);
+    gRecord = nullptr;
+    SoundFolders::TearDown();
+  }
+  SharedPtr<TAlSoundInfo> Sound(const std::string& list, const std::string& id) {
+    SharedPtr<TSoundPlayList> found = GetSoundManager()->GetSoundPlayList(list);
+    return found ? found->FindSound(id) : SharedPtr<TAlSoundInfo>();
+  }
+};
+
+TEST_F(SharedSoundFilesTest, FortyNamesOfOneFileHoldItOnce) {
+  // A chained file: besides its bytes, an open decoder keeps the headers of every link, several
+  // times the file's size.
+  WriteText("assets/sounds/chain.ogg", ChainedOgg(ClipBytes("short_mono.ogg"), 1000));
+  WriteText("assets/one.xml", SoundsXml({{"one", "sounds/chain"}}));
+  std::vector<std::pair<std::string, std::string>> forty;
+  for (int i = 0; i < 40; ++i) forty.emplace_back("s" + std::to_string(i), "sounds/chain");
+  WriteText("assets/sounds.xml", SoundsXml(forty));
+  // The manager (and its audio thread) is made in the child: a thread running at the fork could
+  // hold a lock the child then waits on for ever.
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        TSoundManager* manager = GetSoundManager();
+        manager->LoadFromXml("one.xml");
+        if (!Sound("sound", "one") || Sound("sound", "one")->mHandle == 0) return false;
+        // The game's start-up step, forty names of the file: no more than 100 MB beyond one.
+        const memorylimit::Budget budget(size_t{100} << 20);
+        manager->LoadFromXml("sounds.xml");
+        bool open = true;
+        for (const auto& sound : forty)
+          open = open && Sound("sound", sound.first) && Sound("sound", sound.first)->mHandle;
+        manager->PlaySound("s39");
+        manager->PlaySound("s0");
+        open = open && manager->IsSoundPlaying("s39") && manager->IsSoundPlaying("s0");
+        return open && budget.Kept();
+      },
+      size_t{1} << 30));
+}
+
+TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
+  PcmRecord record;
+  gRecord = &record;
+  const TAlEngineCalls calls = {alcOpenDevice, RecordGenBuffers, RecordBufferData};
+  SetAlEngineCalls(&calls);
+  // The game's own list names one file twice ("tip" and "menuchime").
+  const fs::path assets = fs::path(SourceRoot()) / "assets";
+  fs::copy_file(assets / "sounds.xml", mWork / "assets" / "sounds.xml");
+  for (const char* folder : {"sounds", "music"})
+    fs::copy(assets / folder, mWork / "assets" / folder, fs::copy_options::recursive);
+  // And a file of three links of two chunks each, which the audio thread refills as it plays.
+  const std::string chain = ChainedOgg(ClipBytes("two_chunks_stereo.ogg"), 3);
+  WriteText("assets/chain.ogg", chain);
+  const size_t held = CountSharedFiles();
+  TSoundManager* manager = GetSoundManager();
+  manager->LoadFromXml("sounds.xml");
+  TiXmlDocument chains;
+  chains.Parse(SoundsXml({{"c0", "chain"}, {"c1", "chain"}}).c_str());
+  manager->AddSoundPlayList("chains", chains.RootElement(), "sound", true, 0);
+  // One copy of each file is held, however many names it has.
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(mWork / "assets"))
+    files += entry.path().extension() == ".ogg";
+  EXPECT_EQ(CountSharedFiles() - held, files);
+
+  struct Case {
+    const char* list;
+    const char* id;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"sound", "tip", ReadFileBytes("assets/sounds/tip.ogg")},
+      {"sound", "menuchime", ReadFileBytes("assets/sounds/tip.ogg")},
+      {"sound", "onwin", ReadFileBytes("assets/sounds/onwin.ogg")},
+      {"chains", "c0", chain},
+      {"chains", "c1", chain},
+  };
+  const auto playAll = [&] {
+    for (const Case& c : cases) manager->PlaySound(c.id);
+    return WaitFor(
+        [&] {
+          for (const Case& c : cases)
+            if (manager->IsSoundPlaying(c.id)) return false;
+          return true;
+        },
+        5000, [&] { manager->Update(0.01f); });
+  };
+  // All at once, then all again: a stream that ended plays its file again from the start.
+  ASSERT_TRUE(playAll());
+  ASSERT_TRUE(playAll());
+  std::lock_guard<std::mutex> lock(record.mutex);
+  for (const Case& c : cases) {
+    SharedPtr<TAlSoundInfo> sound = Sound(c.list, c.id);
+    ASSERT_TRUE(sound) << c.id;
+    const std::string once = Decoded(c.bytes);
+    ASSERT_GT(once.size(), 0u);
+    EXPECT_TRUE(record.pcm[sound->mHandle] == once + once) << c.id;
+  }
+  EXPECT_GT(Decoded(chain).size(), size_t{2} * TAlSoundEngine::kChunkSize);
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
+  EXPECT_EQ(0, CountInLog("ERROR"));
+}
+
+TEST_F(SharedSoundFilesTest, EveryNameOfAFileLogsWhatOpeningItLogs) {
+  WriteText("assets/sounds/bad.ogg", "these bytes are no Ogg Vorbis stream");
+  WriteText("assets/sounds.xml", SoundsXml({{"b0", "sounds/bad"},
+                                            {"n0", "sounds/none"},
+                                            {"b1", "sounds/bad"},
+                                            {"n1", "sounds/none"},
+                                            {"b2", "sounds/bad"}}));
+  GetSoundManager()->LoadFromXml("sounds.xml");
+  EXPECT_EQ(3, CountInLog("Cannot open og file assets/sounds/bad.ogg"));
+  EXPECT_EQ(2, CountInLog("ERROR: Could not find file named \"assets/sounds/none.ogg\""));
+  for (const char* id : {"b0", "b1", "b2", "n0", "n1"}) EXPECT_EQ(Sound("sound", id)->mHandle, 0u) << id;
+}
+
+}  // namespace

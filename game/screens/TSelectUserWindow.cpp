@@ -177,7 +177,7 @@ void TSelectUserWindow::OnFlyWindowClosed(TFlyWindow* window, int id, int result
 
 void TSelectUserWindow::AddNamedUser(const std::string& name) {
   TSettings* settings = GetSettings();
-  if (!settings || name.empty()) return;
+  if (!settings) return;
   if (settings->IsUserNameUsed(name)) {
     ShowModal(new TMessageBoxOkWindow(this, std::string(), "EnterCorrectName", -1));
     return;

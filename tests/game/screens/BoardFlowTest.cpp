@@ -1319,9 +1319,25 @@ TEST_F(BoardFlowTest, TheFlyInHintTakesTheFontOfItsBoxAndBigOnlyWithoutTheBox) {
   MakePlayer(0, 2, 0);
   TBoardMahjong* board = OpenGameScreen();
   ASSERT_NE(board, nullptr);
-  TUIHintBox* box = dynamic_cast<TUIHintBox*>(InterfaceUIInfo.FindBox("flyhint"));
-  ASSERT_NE(box, nullptr);
-  ASSERT_EQ(box->mFont, "default");  // as shipped
+  // The interface description as shipped, changed here in memory and put back afterwards (it
+  // lives as long as the program).
+  std::vector<TUIHintBox*> boxes;
+  for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
+    if (box->mName == "flyhint") boxes.push_back(dynamic_cast<TUIHintBox*>(box));
+  ASSERT_FALSE(boxes.empty());
+  for (TUIHintBox* box : boxes) {
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->mFont, "default");  // as shipped
+  }
+  struct PutBack {
+    std::vector<TUIHintBox*>& boxes;
+    ~PutBack() {
+      for (TUIHintBox* box : boxes) {
+        box->mName = "flyhint";
+        box->mFont = "default";
+      }
+    }
+  } putBack{boxes};
   TFontRegistry* fonts = GetFontRegistry();
   ASSERT_NE(fonts->GetFont("big"), nullptr);
   ASSERT_NE(fonts->GetFont("default"), fonts->GetFont("big"));
@@ -1336,8 +1352,10 @@ TEST_F(BoardFlowTest, TheFlyInHintTakesTheFontOfItsBoxAndBigOnlyWithoutTheBox) {
       {"no box", "flyhint-gone", "", fonts->GetFont("big")},
   };
   for (const Row& row : rows) {
-    box->mName = row.boxName;
-    box->mFont = row.boxFont;
+    for (TUIHintBox* box : boxes) {
+      box->mName = row.boxName;
+      box->mFont = row.boxFont;
+    }
     board->StartLevel(0, 2);
     TVendiraHintText* hint = nullptr;
     for (int i = 0; i < 200 && !hint; ++i) {
@@ -1348,7 +1366,6 @@ TEST_F(BoardFlowTest, TheFlyInHintTakesTheFontOfItsBoxAndBigOnlyWithoutTheBox) {
     ASSERT_NE(hint, nullptr) << row.what;
     EXPECT_EQ(hint->mLabel.mFont, row.font) << row.what;
   }
-  box->mName = "flyhint";
 }
 
 }  // namespace

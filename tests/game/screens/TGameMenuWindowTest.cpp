@@ -261,6 +261,8 @@ TEST_F(GameMenuWindowTest, InFlightTheTilesetsBrowseAndTheFirstAnswerStands) {
   ASSERT_NE(menu->mNextButton, nullptr);
   TMyButton* continueButton = Button(menu, "gamemenu_continue");
   ASSERT_NE(continueButton, nullptr);
+  // The menu and its buttons are gone once it has flown out.
+  const int answer = continueButton->mId;
   QuickClick(continueButton);
   ASSERT_EQ(menu->mState, TFlyWindow::kFlyingOut);
   QuickClick(menu->mNextButton);
@@ -271,12 +273,12 @@ TEST_F(GameMenuWindowTest, InFlightTheTilesetsBrowseAndTheFirstAnswerStands) {
   for (const char* name : {"gamemenu_help", "gamemenu_options", "gamemenu_quit", "gamemenu_changedifficulty",
                            "gamemenu_replay"})
     QuickClick(Button(menu, name));
-  EXPECT_EQ(menu->mResultCode, continueButton->mId);
+  EXPECT_EQ(menu->mResultCode, answer);
   EXPECT_EQ(TopModal(), menu);
   Settle();
   EXPECT_FALSE(IsOpen(menu));
   EXPECT_EQ(TopModal(), nullptr);
-  EXPECT_EQ(mBoard.closed, (std::vector<std::pair<int, int>>{{TGameMenuWindow::kId, continueButton->mId}}));
+  EXPECT_EQ(mBoard.closed, (std::vector<std::pair<int, int>>{{TGameMenuWindow::kId, answer}}));
 }
 
 TEST_F(GameMenuWindowTest, TilesetButtonsHideWhenTheLevelCannotBrowse) {

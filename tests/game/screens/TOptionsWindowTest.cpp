@@ -186,6 +186,8 @@ TEST_F(OptionsWindowTest, CheckBoxesWorkInFlightAndTheFirstAnswerStands) {
     TMyButton* second = row.okFirst ? options->mMenu : options->mOk;
     TMyButton* box = options->mCustomCursor;
     ASSERT_NE(box, nullptr);
+    // The dialog and its buttons are gone once it has flown out.
+    const int answer = first->mId;
     QuickClick(first);
     ASSERT_EQ(options->mState, TFlyWindow::kFlyingOut) << row.what;
     for (int click = 0; click < 2; ++click) {
@@ -196,11 +198,11 @@ TEST_F(OptionsWindowTest, CheckBoxesWorkInFlightAndTheFirstAnswerStands) {
       EXPECT_EQ(Settings()->IsCustomCursor(), box->mToggled) << row.what;
     }
     QuickClick(second);
-    EXPECT_EQ(options->mResultCode, first->mId) << row.what;
+    EXPECT_EQ(options->mResultCode, answer) << row.what;
     Settle();
     EXPECT_FALSE(IsOpen(options)) << row.what;
     ASSERT_EQ(listener.closed.size(), 1u) << row.what;
-    EXPECT_EQ(listener.closed[0].second, first->mId) << row.what;
+    EXPECT_EQ(listener.closed[0].second, answer) << row.what;
     const std::string after = ReadFileBytes(UserFile("user1"));
     if (row.okFirst) {
       EXPECT_NEAR(Int32At(after, 16), 900, 10) << row.what << ": ok saved the sound volume";

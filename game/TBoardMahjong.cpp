@@ -174,8 +174,10 @@ void TBoardMahjong::StartLevel(int stageIndex, int levelIndex) {
   mNoHintMark = true;
   mNoShuffleMark = true;
   mode.mLevelPoints = 0;
-  if (!mPicture.HasCells() || mPicture.mColourCount <= 0) {
-    // Nothing to paint: the level is not played (and never won), and nothing reaches the profile.
+  if (!mPicture.HasCells()) {
+    // A picture that built no cells (it could not be read) is not played, and never won; nothing
+    // reaches the profile. A picture of white cells only has cells: it is played, and is complete
+    // at once.
     GetLog()->Print("level picture %s has no cells to paint; the level is not played", mLevel->mPath.c_str());
     EnterIdle();
     return;

@@ -502,9 +502,9 @@ void TBoardMahjong::OnTutorialEnd(const std::string& name) {
 }
 
 void TBoardMahjong::ShowHintText() {
+  // The font the "flyhint" box names, none included; "big" only when there is no such box.
   std::string font = "big";
-  if (TUIHintBox* box = FindBoxAs<TUIHintBox>(InterfaceUIInfo, "flyhint", "hint text"))
-    if (!box->mFont.empty()) font = box->mFont;
+  if (TUIHintBox* box = FindBoxAs<TUIHintBox>(InterfaceUIInfo, "flyhint", "hint text")) font = box->mFont;
   const TPaintRect& view = mPicture.mViewRect;
   std::vector<std::string> keys = {"flyhint1", "flyhint2", "flyhint3", "flyhint4"};
   // Across the picture's view, along the bottom of the screen.

@@ -38,8 +38,9 @@ bool TMosaicStarErrors::IsAchieved(const StarContext& context) const {
 std::wstring TMosaicStarErrors::GetText(const StarContext&) const { return Term(mTerm); }
 
 bool TMosaicStar90Time::IsAchieved(const StarContext& context) const {
-  // Without a total time there is no share to judge.
-  if (!(context.mTotalTime > 0.0f)) return false;
+  // A total time of 0 gives no share to judge. Any other total, a negative one included, is
+  // judged as it stands.
+  if (context.mTotalTime == 0.0f) return false;
   float percent = context.mTimeUsed * 100.0f / context.mTotalTime;
   return static_cast<float>(mPercent) >= percent;
 }

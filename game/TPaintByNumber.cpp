@@ -476,8 +476,9 @@ void TPaintByNumber::UpdateCompleteMarks() {
 }
 
 bool TPaintByNumber::IsComplete() const {
-  // A picture with nothing to paint is never complete: it cannot be played at all.
-  if (!HasCells() || mCompleteMarks.empty()) return false;
+  // A picture without cells could not be read: it is never complete. One whose cells are all
+  // white has no colours, and nothing left to paint: it is complete.
+  if (!HasCells()) return false;
   for (bool mark : mCompleteMarks)
     if (!mark) return false;
   return true;

@@ -115,7 +115,8 @@ class TPaintByNumber {
   void RenderToTexture(StaticImage& target, int width, int height);
 
   void UpdateCompleteMarks();
-  // False for a picture without cells or colours: there is nothing to finish.
+  // True when every colour is complete, also when there are none (only white cells); false for
+  // a picture without cells.
   bool IsComplete() const;
   int CountCompleteColours() const;
   void SelectColour(int colour);

@@ -159,7 +159,7 @@ void TFlyWindow::FinishFlyOut() {
 }
 
 void TFlyWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId, TMyButton* button) {
-  if (mState == kFlyingOut || mState == kDone) return;
+  if (HasAnswered()) return;
   TWindowGuard guard(this);
   OnButtonClicked(parentId, parent, buttonId, button);
   if (!guard.IsAlive()) return;

@@ -36,8 +36,13 @@ class TFlyWindow : public TClassicWindow {
   // Stores the result and flies out.
   void Close(int result) override;
   // A click on one of the window's buttons: the hook, the fly listener, then Close with the
-  // button's id. Clicks after the fly-out began are ignored, so the first answer stands.
+  // button's id. Every button answers, so clicks after the fly-out began are passed over.
   void OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId, TMyButton* button) override;
+
+  // True once the fly-out has begun: the window has given its answer. A second click that would
+  // answer again (overwriting the result and restarting the flight) is passed over from then on;
+  // the window's other controls keep working while it flies.
+  bool HasAnswered() const { return mState == kFlyingOut || mState == kDone; }
 
   virtual void OnFlyInDone(TFlyWindow* window, int id);
   virtual void OnFlyOutDone(TFlyWindow* window, int id, int result);

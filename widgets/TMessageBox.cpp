@@ -25,7 +25,8 @@ void TMessageBoxWindow::SetTexts(const std::string& titleKey, const std::string&
 }
 
 void TMessageBoxWindow::OnButtonClick(int, TMyWindowContainer*, int buttonId, TMyButton*) {
-  if (mState == kFlyingOut || mState == kDone) return;
+  // Every button of a box answers: the first answer stands.
+  if (HasAnswered()) return;
   mResultCode = buttonId;
   FlyOut();
 }

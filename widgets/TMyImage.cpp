@@ -109,8 +109,8 @@ void TMyImage::DrawContent() {
 void TMyImage::OnMouseEnter() {
   TWindowGuard guard(this);
   TMyWindow::OnMouseEnter();
-  // A name the cursor set lacks changes nothing; an empty one is no name at all.
-  if (guard.IsAlive() && mFingerCursor && !mCursorName.empty()) SelectWidgetCursor(mCursorName);
+  // The cursor the description names, an empty name included; one the set lacks changes nothing.
+  if (guard.IsAlive() && mFingerCursor) SelectNamedWidgetCursor(mCursorName);
 }
 
 void TMyImage::OnMouseLeave() {

@@ -36,6 +36,14 @@ void SelectWidgetCursor(const std::string& name) {
     cursors->SelectCursor(name);
 }
 
+void SelectNamedWidgetCursor(const std::string& name) {
+  if (CursorHook()) {
+    CursorHook()(name);
+    return;
+  }
+  if (TGameCursors* cursors = GetGameCursors()) cursors->SelectCursor(name);
+}
+
 void SetWidgetSoundHook(std::function<void(const std::string&)> hook) { SoundHook() = std::move(hook); }
 
 void SetWidgetCursorHook(std::function<void(const std::string&)> hook) { CursorHook() = std::move(hook); }

@@ -11,6 +11,9 @@
 void PlayWidgetSound(const std::string& name);
 // Makes the named cursor current; the empty name selects the cursor set's default cursor.
 void SelectWidgetCursor(const std::string& name);
+// Makes the cursor of exactly that name current, the empty name (an unnamed cursor) included; a
+// name the cursor set lacks changes nothing. For cursors that descriptions name.
+void SelectNamedWidgetCursor(const std::string& name);
 
 // While set, the calls above go to the hook instead of the services (tests).
 void SetWidgetSoundHook(std::function<void(const std::string&)> hook);

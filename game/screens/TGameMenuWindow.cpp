@@ -135,7 +135,14 @@ void TGameMenuWindow::OpenOver(TMyWindow* window) {
 void TGameMenuWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId,
                                     TMyButton* button) {
   (void)parentId, (void)parent, (void)button;
-  if (mState == kFlyingOut || mState == kDone) return;
+  if (HasAnswered()) {
+    // The menu flies out with its answer, which stands. The tileset buttons still browse; the
+    // others would answer again, or open a window that reports to the menu after the window
+    // manager has deleted it.
+    if (buttonId == kPrevTileset) StepTileset(-1);
+    if (buttonId == kNextTileset) StepTileset(1);
+    return;
+  }
   mResultCode = buttonId;
   switch (buttonId) {
     case kOptions:

@@ -90,7 +90,6 @@ void THelpWindow::DrawContent() {
 
 void THelpWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId, TMyButton* button) {
   (void)parentId, (void)parent, (void)button;
-  if (mState == kFlyingOut || mState == kDone) return;
   const int32_t count = static_cast<int32_t>(mPages.size());
   switch (buttonId) {
     case kPrevButton:
@@ -104,7 +103,9 @@ void THelpWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int bu
       UpdateButtons();
       break;
     case kCloseButton:
-      FlyOut();
+      // Once the book is flying out, a second close would only start its flight over. The page
+      // buttons turn pages all the while.
+      if (!HasAnswered()) FlyOut();
       break;
     default:
       break;

@@ -30,6 +30,7 @@ TMoreGamesWindow::TMoreGamesWindow() : TClassicWindow("ui/moregames.xml", true) 
     const TUIBaseBox* box = mUIInfoHolder ? mUIInfoHolder->FindBox(name) : nullptr;
     if (!box) GetLog()->Print("more games window: no box %s", name);
     mLinks.push_back(box ? box->mParam : std::string());
+    mHasLink.push_back(box != nullptr);
   }
 }
 
@@ -60,7 +61,7 @@ void TMoreGamesWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, i
 }
 
 void TMoreGamesWindow::OpenLink(size_t index) {
-  if (index >= mLinks.size() || mLinks[index].empty()) return;
+  if (index >= mLinks.size() || !mHasLink[index]) return;
   if (Opener()) {
     Opener()(mLinks[index]);
   } else if (TPlatform* platform = GetPlatform()) {

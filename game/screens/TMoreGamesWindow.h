@@ -1,7 +1,7 @@
 // TMoreGamesWindow: a screen with two link buttons and a button back to the main menu. The
 // links are the "param" texts of the boxes "zorp" and "zorc" of its description; only http and
-// https links are opened (the platform refuses and logs anything else). A missing box leaves
-// its link button without effect.
+// https links are opened (the platform refuses and logs anything else, an empty text included).
+// A missing box leaves its link button without effect.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,8 @@ class TMoreGamesWindow : public TClassicWindow {
 
   // The link texts; an empty text for a missing box.
   std::vector<std::string> mLinks;
+  // Whether each link's box was found: a box with an empty text still hands it to the platform.
+  std::vector<bool> mHasLink;
 
   // Where links go: the platform's link opener unless a test sets another (null restores it).
   using LinkOpener = std::function<bool(const std::string&)>;

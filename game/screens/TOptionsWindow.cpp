@@ -76,7 +76,8 @@ bool TOptionsWindow::Update(float seconds) {
 void TOptionsWindow::OnButtonPreClick(int parentId, TMyWindowContainer* parent, int buttonId,
                                       TMyButton* button, bool* allow) {
   (void)parentId, (void)parent, (void)button;
-  mResultCode = buttonId;
+  // A control used while the dialog flies out works, but the answer already given stands.
+  if (!HasAnswered()) mResultCode = buttonId;
   if (buttonId != kFullscreenButtonId) return;
   TSettings* settings = GetSettings();
   if (!settings || !settings->IsFullscreen()) return;
@@ -89,7 +90,10 @@ void TOptionsWindow::OnButtonPreClick(int parentId, TMyWindowContainer* parent, 
 void TOptionsWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId,
                                    TMyButton* button) {
   (void)parentId, (void)parent;
-  if (mState == kFlyingOut || mState == kDone || !button) return;
+  if (!button) return;
+  // "menu" and "ok" answer; once the dialog flies out with an answer, a second one is passed
+  // over. The check boxes keep working in flight, so a box always shows what the setting holds.
+  if ((button == mMenu || button == mOk) && HasAnswered()) return;
   if (button == mMenu) {
     Close(buttonId);
   } else if (button == mOk) {

@@ -148,7 +148,6 @@ int TSelectDifficultyModeWindow::ReadControl(const TCustomControl& control) {
 void TSelectDifficultyModeWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId,
                                                 TMyButton* button) {
   (void)parentId, (void)parent, (void)button;
-  if (mState == kFlyingOut || mState == kDone) return;
   if (buttonId >= 1 && buttonId <= 4) {
     mMode = buttonId - 1;
     ShowMode(mMode);
@@ -167,6 +166,9 @@ void TSelectDifficultyModeWindow::OnButtonClick(int parentId, TMyWindowContainer
       ShowValue(toggled->label, 0.0f);
     return;
   }
+  // OK and cancel answer: once the dialog flies out with an answer, a second one is passed over
+  // (OK after cancel would apply the choice cancelled). The mode boxes and toggles keep working.
+  if (HasAnswered()) return;
   if (buttonId == kCancelId) {
     Close(kCancelId);
   } else if (buttonId == kOkId) {

@@ -135,7 +135,10 @@ void TSelectUserWindow::OnWindowMouseUp(TMyWindow* window, TMouseEvent* event) {
 void TSelectUserWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId,
                                       TMyButton* button) {
   (void)parentId, (void)parent, (void)button;
-  if (mState == kFlyingOut || mState == kDone) return;
+  // Once the window flies out every button is passed over: "ok" and close would answer a second
+  // time, and create and delete would open a dialog that reports to this window after the
+  // window manager has deleted it.
+  if (HasAnswered()) return;
   TSettings* settings = GetSettings();
   switch (buttonId) {
     case kCreateButton:
@@ -174,7 +177,7 @@ void TSelectUserWindow::OnFlyWindowClosed(TFlyWindow* window, int id, int result
 
 void TSelectUserWindow::AddNamedUser(const std::string& name) {
   TSettings* settings = GetSettings();
-  if (!settings || name.empty()) return;
+  if (!settings) return;
   if (settings->IsUserNameUsed(name)) {
     ShowModal(new TMessageBoxOkWindow(this, std::string(), "EnterCorrectName", -1));
     return;

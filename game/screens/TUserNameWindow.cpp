@@ -31,8 +31,8 @@ TUserNameWindow::~TUserNameWindow() { SDL_StopTextInput(); }
 void TUserNameWindow::OnButtonClick(int parentId, TMyWindowContainer* parent, int buttonId,
                                     TMyButton* button) {
   (void)parentId, (void)parent, (void)button;
-  // The first answer stands while the dialog flies out.
-  if (mState == kFlyingOut || mState == kDone) return;
+  // Every button answers: the first answer stands while the dialog flies out.
+  if (HasAnswered()) return;
   if (buttonId == 1 && (!mEdit || mEdit->mText.empty())) return;
   Close(buttonId);
 }

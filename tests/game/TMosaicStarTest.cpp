@@ -56,6 +56,10 @@ TEST(TMosaicStarTest, RulesJudgeTheirResults) {
       {"80time", Context(0, 0, 0, 1), true},
       // Without a total time no share can be judged.
       {"85time", Context(0, 0, 0, 0), false},
+      {"85time", Context(0, 0, 5, 0), false},
+      // A negative total (a negative time per cell) gives a share below 0, within every rule.
+      {"90time", Context(0, 0, 0, -300), true},
+      {"75time", Context(0, 0, 100, -300), true},
   };
   for (const StarCase& c : cases) {
     TMosaicStar* rule = FindStarRule(c.key);

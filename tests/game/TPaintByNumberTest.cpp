@@ -633,11 +633,15 @@ TEST_F(PictureTest, AReleaseJudgesItsCellOnlyInAStrokePressedOnTheScreen) {
   }
 }
 
-TEST_F(PictureTest, OnlyWhiteCellsLeaveNoColours) {
+TEST_F(PictureTest, OnlyWhiteCellsLeaveNoColoursAndNothingToPaint) {
   Build("snow", 2, 1, {kWhite}, {0, 0});
+  ASSERT_TRUE(mPicture->HasCells());
   EXPECT_EQ(mPicture->mColourCount, 0);
   EXPECT_FALSE(Cell(0, 0)->IsVisible());
-  EXPECT_FALSE(mPicture->IsComplete());
+  EXPECT_TRUE(mPicture->mCompleteMarks.empty());
+  // Nothing is left to paint: the picture is complete as it stands.
+  EXPECT_TRUE(mPicture->IsComplete());
+  EXPECT_EQ(mPicture->CountCompleteColours(), 0);
   mPicture->Draw(1.0f);
 }
 

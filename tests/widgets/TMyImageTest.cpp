@@ -1,6 +1,7 @@
 #include <string>
 
 #include "WidgetTestKit.h"
+#include "graphics/TGameCursor.h"
 #include "widgets/Listeners.h"
 #include "widgets/TMyImage.h"
 #include "widgets/TShadow.h"
@@ -132,6 +133,48 @@ TEST_F(TMyImageTest, HoverShowsItsCursorAndClicksReachTheWindowListener) {
   EXPECT_EQ(Cursors(), "");
   EXPECT_EQ(listener.calls, "");
   EXPECT_FALSE(deaf->mHovered);
+}
+
+// Hovered, an image that asks for the finger selects the cursor its description names in the
+// real cursor set: an empty name is the name of a cursor written without one, and a name the set
+// lacks leaves the cursor as it was.
+TEST_F(TMyImageTest, HoverSelectsTheCursorOfExactlyTheNameGiven) {
+  SetWidgetCursorHook(nullptr);
+  WriteSolidImage("c/arrow.png", 8, 8, kRed);
+  WriteSolidImage("c/spot.png", 8, 8, kGreen);
+  WriteSolidImage("c/plain.png", 8, 8, kBlue);
+  WriteSolidImage("p/square.png", 50, 50, kBlue);
+  const struct Row {
+    const char* cursorOver;
+    bool unnamedCursor;
+    const char* current;
+  } rows[] = {
+      {"handspot", true, "handspot"},
+      {"", true, ""},
+      {"", false, "default"},
+      {"nosuchcursor", true, "default"},
+  };
+  for (const Row& row : rows) {
+    WriteText("assets/cursors.xml",
+              std::string("<root><cursors><cursor name='default' filename='c/arrow' rect='0,0,8,8'/>"
+                          "<cursor name='handspot' filename='c/spot' rect='0,0,8,8'/>") +
+                  (row.unnamedCursor ? "<cursor filename='c/plain' rect='0,0,8,8'/>" : "") +
+                  "</cursors></root>");
+    TGameCursors* cursors = GetGameCursors();
+    cursors->Load("cursors.xml");
+    ASSERT_NE(cursors->GetCurrent(), nullptr);
+    ASSERT_EQ(cursors->GetCurrent()->mName, "default");
+    mBox.mImage = "p/square";
+    mBox.mDoFinger = true;
+    mBox.mCursorOver = row.cursorOver;
+    TMyImage* image = CreateMyImage(&mBox, mScreen);
+    Move(30, 40);
+    ASSERT_TRUE(image->mHovered) << row.cursorOver;
+    ASSERT_NE(cursors->GetCurrent(), nullptr);
+    EXPECT_EQ(cursors->GetCurrent()->mName, row.current) << "cursorover '" << row.cursorOver << "'";
+    Move(300, 200);
+    mScreen->RemoveAllChildren(true, false);
+  }
 }
 
 TEST_F(TMyImageTest, ShadowFadesInToItsTargetAndOutFromWhereItStood) {

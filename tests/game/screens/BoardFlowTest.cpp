@@ -39,6 +39,7 @@
 #include "graphics/TGameCursors.h"
 #include "graphics/TStopwatch.h"
 #include "graphics/fonts/ImageFont.h"
+#include "graphics/fonts/TFontRegistry.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMyButton.h"
 #include "widgets/TMyImage.h"
@@ -1308,6 +1309,63 @@ TEST_F(BoardFlowTest, FlyInHintAndLevelCompleteMessageStandWhereTheBoardPutsThem
   EXPECT_EQ(message->mTag, 1);
   EXPECT_FLOAT_EQ(message->mCentreX, 683.0f);
   EXPECT_FLOAT_EQ(message->mCentreY, 384.0f);
+}
+
+// The fly-in hint is written in the font its "flyhint" box names; a box that names none gives
+// none (the hint shows its bubble without a text), and only without the box does the hint take
+// the font "big".
+TEST_F(BoardFlowTest, TheFlyInHintTakesTheFontOfItsBoxAndBigOnlyWithoutTheBox) {
+  Start();
+  MakePlayer(0, 2, 0);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  // The interface description as shipped, changed here in memory and put back afterwards (it
+  // lives as long as the program).
+  std::vector<TUIHintBox*> boxes;
+  for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
+    if (box->mName == "flyhint") boxes.push_back(dynamic_cast<TUIHintBox*>(box));
+  ASSERT_FALSE(boxes.empty());
+  for (TUIHintBox* box : boxes) {
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->mFont, "default");  // as shipped
+  }
+  struct PutBack {
+    std::vector<TUIHintBox*>& boxes;
+    ~PutBack() {
+      for (TUIHintBox* box : boxes) {
+        box->mName = "flyhint";
+        box->mFont = "default";
+      }
+    }
+  } putBack{boxes};
+  TFontRegistry* fonts = GetFontRegistry();
+  ASSERT_NE(fonts->GetFont("big"), nullptr);
+  ASSERT_NE(fonts->GetFont("default"), fonts->GetFont("big"));
+  const struct Row {
+    const char* what;
+    const char* boxName;
+    const char* boxFont;
+    ImageFont* font;
+  } rows[] = {
+      {"the shipped box", "flyhint", "default", fonts->GetFont("default")},
+      {"a box that names no font", "flyhint", "", nullptr},
+      {"no box", "flyhint-gone", "", fonts->GetFont("big")},
+  };
+  for (const Row& row : rows) {
+    for (TUIHintBox* box : boxes) {
+      box->mName = row.boxName;
+      box->mFont = row.boxFont;
+    }
+    board->StartLevel(0, 2);
+    TVendiraHintText* hint = nullptr;
+    for (int i = 0; i < 200 && !hint; ++i) {
+      Frames(1);
+      for (size_t m = 0; m < board->mMessages.GetCount(); ++m)
+        if (auto* h = dynamic_cast<TVendiraHintText*>(board->mMessages.GetObject(m))) hint = h;
+    }
+    ASSERT_NE(hint, nullptr) << row.what;
+    EXPECT_EQ(hint->mLabel.mFont, row.font) << row.what;
+  }
 }
 
 }  // namespace

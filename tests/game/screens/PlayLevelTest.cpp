@@ -343,6 +343,44 @@ TEST_F(PlayLevelTest, ALevelWhosePictureBuildsNoCellsIsNeverWon) {
   EXPECT_NE(Log().find("has no cells to paint; the level is not played"), std::string::npos);
 }
 
+// A picture whose only colour is white builds its cells, all of them white: there is nothing to
+// paint, and the level is complete as soon as it starts. The message plays, the level complete
+// window opens and the profile keeps the level's result, as for any finished level.
+TEST_F(PlayLevelTest, ALevelWhosePictureIsOnlyWhiteIsCompleteAtOnce) {
+  TLevelInfoMosaic* level = GetMosaicLevel(0, 0, 0);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(WritePalettedPng((mWork / "assets/textures" / level->mPath).string(), 4, 3, {{255, 255, 255}},
+                               std::vector<uint8_t>(12, 0)));
+  MakePlayerAt(0, 0);
+  GetSettings()->SaveCurrentUserInfo();
+
+  TMyWindowManager* windows = TMyWindowManager::Instance();
+  windows->ShowWindow(new TRoomWindow(), true, 1);
+  Move(Point{1, 1}, false);
+  Seconds(1.5f);
+  ASSERT_NE(Board(), nullptr);
+  ASSERT_TRUE(Picture().HasCells());
+  EXPECT_EQ(Picture().mColourCount, 0);
+  EXPECT_TRUE(Board()->mCompleted);
+  // The level-complete message, then the window with the level's result.
+  Seconds(4.0f);
+  EXPECT_EQ(Board()->mState, TBoardMahjong::kStateWon);
+  auto* window = dynamic_cast<TLevelCompleteWindow*>(windows->FindWindowById(TBoardMahjong::kLevelCompleteId));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->mResult.mWon);
+
+  TUserInfo saved;
+  ASSERT_TRUE(saved.LoadFromFile("user:user1"));
+  const TModeProgress& mode = saved.GetCurrentModeRecord();
+  EXPECT_TRUE(mode.mModeStarted);
+  EXPECT_FALSE(mode.mLevelInProgress);
+  EXPECT_EQ(mode.GetResult(0).mBestPoints, 100);
+  EXPECT_EQ(mode.mTotalPoints, 100);
+  const std::string log = Log();
+  EXPECT_NE(log.find("level 0 of stage 0 complete: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("has no cells to paint"), std::string::npos) << log;
+}
+
 // A level picture need not be small: a picture of 320 x 240 cells (76,800 of them) opens fitted
 // into the view, shows each cell in the grey of its number, and the player's stroke paints a
 // cell and lands in its progress file.

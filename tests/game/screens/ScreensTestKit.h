@@ -203,6 +203,21 @@ class ScreensTest : public TestFolders {
     widget->GetAbsolutePosition(&x, &y);
     ClickAt(x + widget->GetWidth() / 2, y + widget->GetHeight() / 2);
   }
+  // A click on the middle of a widget handled in one frame of 1 ms: a dialog flying in or out
+  // hardly moves meanwhile (the windows update at most every 16 ms), so several clicks reach it
+  // in flight.
+  void QuickClick(TMyWindow* widget) {
+    ASSERT_NE(widget, nullptr);
+    int x = 0;
+    int y = 0;
+    widget->GetAbsolutePosition(&x, &y);
+    x += widget->GetWidth() / 2;
+    y += widget->GetHeight() / 2;
+    PushMotion(x, y);
+    PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+    PushButton(SDL_MOUSEBUTTONUP, x, y);
+    Frames(1, 1);
+  }
   // A press at one point of a widget and a drag to another, both as fractions of its width.
   void Drag(TMyWindow* widget, float fromX, float toX) {
     ASSERT_NE(widget, nullptr);

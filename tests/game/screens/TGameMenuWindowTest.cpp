@@ -254,6 +254,33 @@ TEST_F(GameMenuWindowTest, TilesetButtonsBrowseTheRulesNamesFromTheFirstWithinTh
   EXPECT_TRUE(IsOpen(menu));
 }
 
+// While the menu flies out with its answer the tileset buttons still browse; the buttons that
+// answer or open a window over the menu do nothing, and the board gets the first answer.
+TEST_F(GameMenuWindowTest, InFlightTheTilesetsBrowseAndTheFirstAnswerStands) {
+  TGameMenuWindow* menu = OpenMenu();
+  ASSERT_NE(menu->mNextButton, nullptr);
+  TMyButton* continueButton = Button(menu, "gamemenu_continue");
+  ASSERT_NE(continueButton, nullptr);
+  // The menu and its buttons are gone once it has flown out.
+  const int answer = continueButton->mId;
+  QuickClick(continueButton);
+  ASSERT_EQ(menu->mState, TFlyWindow::kFlyingOut);
+  QuickClick(menu->mNextButton);
+  EXPECT_EQ(menu->mBrowsed, 1);
+  EXPECT_TRUE(menu->mNextButton->mDisabled);
+  QuickClick(menu->mPrevButton);
+  EXPECT_EQ(menu->mBrowsed, 0);
+  for (const char* name : {"gamemenu_help", "gamemenu_options", "gamemenu_quit", "gamemenu_changedifficulty",
+                           "gamemenu_replay"})
+    QuickClick(Button(menu, name));
+  EXPECT_EQ(menu->mResultCode, answer);
+  EXPECT_EQ(TopModal(), menu);
+  Settle();
+  EXPECT_FALSE(IsOpen(menu));
+  EXPECT_EQ(TopModal(), nullptr);
+  EXPECT_EQ(mBoard.closed, (std::vector<std::pair<int, int>>{{TGameMenuWindow::kId, answer}}));
+}
+
 TEST_F(GameMenuWindowTest, TilesetButtonsHideWhenTheLevelCannotBrowse) {
   GetTilesetRules().push_back(TTilesetRule{90, true, false, {"Classic"}});
   GetTilesetRules().push_back(TTilesetRule{91, false, false, {"Classic", "Pastel"}});

@@ -28,7 +28,9 @@ class HelpListener : public TFlyWindowListener {
   void OnFlyWindowButtonClick(int, TMyWindowContainer*, int buttonId, TMyButton*) override {
     buttonClicks.push_back(buttonId);
   }
+  void OnFlyWindowStartClose(TFlyWindow*, int) override { ++startCloses; }
   std::vector<std::pair<int, int>> closed;
+  int startCloses = 0;
   std::vector<int> buttonClicks;
 };
 
@@ -121,6 +123,29 @@ TEST_F(HelpWindowTest, PageButtonsTurnTheSampleBookAndShowOnlyWhereTheyLead) {
   EXPECT_TRUE(mListener.buttonClicks.empty()) << "the owner hears only the close";
   ASSERT_EQ(mListener.closed.size(), 1u);
   EXPECT_EQ(mListener.closed[0].first, THelpWindow::kId);
+}
+
+// The page buttons turn pages while the book flies out; a second close does not start the
+// flight over.
+TEST_F(HelpWindowTest, PageButtonsTurnPagesWhileTheBookFliesOut) {
+  THelpWindow* help = OpenHelp();
+  ASSERT_GE(help->mPages.size(), 3u);
+  QuickClick(help->mCloseButton);
+  ASSERT_EQ(help->mState, TFlyWindow::kFlyingOut);
+  EXPECT_EQ(mListener.startCloses, 1);
+  QuickClick(help->mNextButton);
+  EXPECT_EQ(help->mCurrent, 1);
+  EXPECT_TRUE(Shown(help->mPrevButton));
+  QuickClick(help->mNextButton);
+  EXPECT_EQ(help->mCurrent, 2);
+  QuickClick(help->mPrevButton);
+  EXPECT_EQ(help->mCurrent, 1);
+  QuickClick(help->mCloseButton);
+  EXPECT_EQ(mListener.startCloses, 1);
+  Settle();
+  EXPECT_FALSE(IsOpen(help));
+  EXPECT_EQ(mListener.closed.size(), 1u);
+  EXPECT_TRUE(mListener.buttonClicks.empty());
 }
 
 TEST_F(HelpWindowTest, TurningToAPageRestartsItsAnimations) {

@@ -75,6 +75,17 @@ TEST_F(MoreGamesWindowTest, OnlyHttpAndHttpsLinksAreOpened) {
   EXPECT_TRUE(IsOpen(screen));
 }
 
+// A link box whose text is empty hands the empty text to the platform like any other, which
+// refuses it and says so; only a missing box leaves its button without effect.
+TEST_F(MoreGamesWindowTest, AnEmptyLinkTextIsRefusedByThePlatform) {
+  WriteScreen("", "https://example.org/two");
+  TMoreGamesWindow* screen = OpenScreen();
+  ASSERT_EQ(LogText().find("refused to open link"), std::string::npos);
+  Click(screen->FindChildById(10));
+  EXPECT_NE(LogText().find("refused to open link"), std::string::npos) << LogText();
+  EXPECT_TRUE(IsOpen(screen));
+}
+
 TEST_F(MoreGamesWindowTest, MissingLinkBoxesLeaveTheLinkButtonsWithoutEffect) {
   WriteText("assets/ui/moregames.xml",
             "<ui><object name='window' type='window' rect='683.384.1366.768'/>"

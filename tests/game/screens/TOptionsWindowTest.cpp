@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScreensTestKit.h"
 #include "app/TBaseBuffer.h"
@@ -14,6 +16,7 @@
 #include "game/TMySettings.h"
 #include "game/TUserInfo.h"
 #include "graphics/TGameCursors.h"
+#include "widgets/Listeners.h"
 #include "widgets/TBaseSlider.h"
 #include "widgets/TMessageBox.h"
 #include "widgets/TMyButton.h"
@@ -155,6 +158,58 @@ TEST_F(OptionsWindowTest, MusicSliderStartsTheMenuMusicWhenSilentAndClosingStops
   EXPECT_FALSE(IsOpen(options));
   Frames(60);  // stopped music fades out
   EXPECT_FALSE(sound->IsAnyMusicPlaying());
+}
+
+// Records the answer the dialog gives its owner.
+class ClosedListener : public TFlyWindowListener {
+ public:
+  void OnFlyWindowClosed(TFlyWindow*, int id, int result) override { closed.push_back({id, result}); }
+  std::vector<std::pair<int, int>> closed;
+};
+
+// While the dialog flies out with its answer, its check boxes still work, and what a box shows
+// is what the cursor set and the settings hold; a second answer (ok after menu, menu after ok)
+// changes neither the answer nor the profile.
+TEST_F(OptionsWindowTest, CheckBoxesWorkInFlightAndTheFirstAnswerStands) {
+  const struct Row {
+    const char* what;
+    bool okFirst;
+  } rows[] = {{"ok, then menu", true}, {"menu, then ok", false}};
+  for (const Row& row : rows) {
+    GetUserInfo()->mSoundVolume = 0.5f;
+    ASSERT_TRUE(Settings()->SaveCurrentUserInfo());
+    const std::string before = ReadFileBytes(UserFile("user1"));
+    ClosedListener listener;
+    TOptionsWindow* options = Open(new TOptionsWindow("ui/options.xml", &listener));
+    ClickSliderAt(options->mSoundSlider, 0.9f);
+    TMyButton* first = row.okFirst ? options->mOk : options->mMenu;
+    TMyButton* second = row.okFirst ? options->mMenu : options->mOk;
+    TMyButton* box = options->mCustomCursor;
+    ASSERT_NE(box, nullptr);
+    // The dialog and its buttons are gone once it has flown out.
+    const int answer = first->mId;
+    QuickClick(first);
+    ASSERT_EQ(options->mState, TFlyWindow::kFlyingOut) << row.what;
+    for (int click = 0; click < 2; ++click) {
+      const bool shown = box->mToggled;
+      QuickClick(box);
+      EXPECT_NE(box->mToggled, shown) << row.what << ": the click reached the box";
+      EXPECT_EQ(GetGameCursors()->mCustom, box->mToggled) << row.what;
+      EXPECT_EQ(Settings()->IsCustomCursor(), box->mToggled) << row.what;
+    }
+    QuickClick(second);
+    EXPECT_EQ(options->mResultCode, answer) << row.what;
+    Settle();
+    EXPECT_FALSE(IsOpen(options)) << row.what;
+    ASSERT_EQ(listener.closed.size(), 1u) << row.what;
+    EXPECT_EQ(listener.closed[0].second, answer) << row.what;
+    const std::string after = ReadFileBytes(UserFile("user1"));
+    if (row.okFirst) {
+      EXPECT_NEAR(Int32At(after, 16), 900, 10) << row.what << ": ok saved the sound volume";
+    } else {
+      EXPECT_EQ(after, before) << row.what << ": the ok after menu saved nothing";
+    }
+  }
 }
 
 TEST_F(OptionsWindowTest, MusicAlreadyPlayingIsLeftAlone) {

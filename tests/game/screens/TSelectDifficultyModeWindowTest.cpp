@@ -111,6 +111,31 @@ TEST_F(TSelectDifficultyModeWindowTest, CancelLeavesTheProfileAlone) {
   EXPECT_EQ(TopModal(), nullptr);
 }
 
+// While the dialog flies out with its answer the mode boxes still work; the other answer, given
+// second, neither applies nor cancels anything: the profile holds what the first answer made.
+TEST_F(TSelectDifficultyModeWindowTest, ModeBoxesWorkInFlightAndTheFirstAnswerStands) {
+  const struct Row {
+    const char* first;
+    const char* second;
+    int savedMode;
+  } rows[] = {{"cancel", "ok", TUserInfo::kNoDifficultyMode}, {"ok", "cancel", 1}};
+  for (const Row& row : rows) {
+    GetUserInfo()->mDifficultyMode = TUserInfo::kNoDifficultyMode;
+    TSelectDifficultyModeWindow* w = Open();
+    Press(w, "normalcb");
+    Press(w, row.first);
+    ASSERT_EQ(w->mState, TFlyWindow::kFlyingOut) << row.first;
+    Press(w, "expertcb");
+    EXPECT_EQ(w->mMode, 2) << row.first;
+    EXPECT_TRUE(Ticked(w->mModeBoxes[2])) << row.first;
+    EXPECT_FALSE(Ticked(w->mModeBoxes[1])) << row.first;
+    Press(w, row.second);
+    Run(1.0f);
+    EXPECT_EQ(TopModal(), nullptr) << row.first;
+    EXPECT_EQ(GetUserInfo()->mDifficultyMode, row.savedMode) << row.first;
+  }
+}
+
 TEST_F(TSelectDifficultyModeWindowTest, RangeWithoutWidthPutsTheThumbAtTheStart) {
   GetDifficultySettings()->errorsmin = 4;
   GetDifficultySettings()->errorsmax = 4;

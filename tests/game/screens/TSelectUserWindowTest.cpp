@@ -189,6 +189,30 @@ TEST_F(SelectUserWindowTest, CancelledNameDialogAddsNobody) {
   EXPECT_FALSE(select->mChanged);
 }
 
+// The name is read from the dialog when it has closed: typing still reaches its field while it
+// flies out. A name erased then is the name the player is added with, as the main menu adds it.
+TEST_F(SelectUserWindowTest, TheNameTheDialogHoldsWhenItClosesIsTheNewPlayers) {
+  Settings()->AddUser("Ann");
+  TSelectUserWindow* select = OpenSelect();
+  Click(select->mCreateButton);
+  Settle();
+  TUserNameWindow* names = NameDialog();
+  ASSERT_NE(names, nullptr);
+  PushText("Zed");
+  Frames(2);
+  QuickClick(names->FindChildByName("ok"));
+  ASSERT_EQ(names->mState, TFlyWindow::kFlyingOut);
+  for (int i = 0; i < 3; ++i) {
+    PushKey(SDLK_BACKSPACE);
+    Frames(1, 1);
+  }
+  Settle();
+  ASSERT_EQ(Settings()->GetUserCount(), 2);
+  EXPECT_EQ(Settings()->GetUserName(1), "");
+  EXPECT_EQ(Settings()->GetCurrentUserIndex(), 1);
+  EXPECT_TRUE(select->mChanged);
+}
+
 TEST_F(SelectUserWindowTest, ANameInUseInAnyLetterCaseIsRefused) {
   Settings()->AddUser("Ann");
   TSelectUserWindow* select = OpenSelect();

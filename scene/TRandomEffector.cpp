@@ -107,6 +107,8 @@ void TRandomEffector::SetTarget(DrawObject* target) {
   // An effector bound outside a room's description is a description of its own.
   if (!mKeyBudgetShared) ShareRandomKeyBudget({this}, [this] { return mElementBytes; });
   CaptureStartValues();
+  mRelativeBases.clear();
+  for (int track : mTracksList) mRelativeBases.push_back(ReadTargetValue(track));
   Generate();
   if (mPlay) Start();
 }
@@ -119,6 +121,7 @@ void TRandomEffector::Generate() {
   const float hold = mTbc + RandomUnit() * mTbcd;
   const float holdLast = mTbr + RandomUnit() * mTbrd;
   auto startValue = [this](size_t i) { return i < mStartValues.size() ? mStartValues[i] : 0.0f; };
+  auto relativeBase = [this](size_t i) { return i < mRelativeBases.size() ? mRelativeBases[i] : 0.0f; };
   float total = 0.0f;
   if (mRst) total = holdLast;
   for (size_t i = 0; i < mTracksList.size(); ++i) AddKey(mTracksList[i], total, startValue(i));
@@ -134,10 +137,10 @@ void TRandomEffector::Generate() {
       } else if (!mRelative) {
         v = range.first + RandomUnit() * (range.second - range.first);
       } else {
-        // Offsets from the value the sequence starts from: read from the target at the end of
-        // a sequence, the base would follow the object wherever the last move left it, and
+        // Offsets from the target's value when it was bound. Read again at the end of a
+        // sequence, the base would be where this effector's own last move left the object, and
         // the object would wander off one sequence after another.
-        const float base = startValue(i);
+        const float base = relativeBase(i);
         const float low = base + range.first;
         const float high = base + range.second;
         v = low + RandomUnit() * (high - low);
@@ -175,6 +178,7 @@ void TRandomEffector::CopyRandomFrom(const TRandomEffector& other) {
   mTracksList = other.mTracksList;
   mRanges = other.mRanges;
   mStartValues = other.mStartValues;
+  mRelativeBases = other.mRelativeBases;
   mChanges = other.mChanges;
   mRegen = other.mRegen;
   mRts = other.mRts;

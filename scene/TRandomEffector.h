@@ -37,10 +37,13 @@ class TRandomEffector : public TEffector {
   TCowVector<int> mTracksList;                  // "tracks"
   TCowVector<std::pair<float, float>> mRanges;  // "minmax"; missing pairs read as (0, 0)
   std::vector<float> mStartValues;
+  // The target's values when it was bound, one per listed track: what relative ranges are
+  // offsets from.
+  std::vector<float> mRelativeBases;
   int32_t mChanges = 0;             // "changes"
   bool mRegen = true;               // "regen"
   bool mRts = false;                // "rts"
-  bool mRelative = false;           // "relative": ranges are offsets from the start values
+  bool mRelative = false;           // "relative": ranges are offsets from the target's values
   bool mRst = false;                // "rst"
   float mTbc = 0.0f, mTbcd = 0.0f;  // "tbc", "tbcd"
   float mTbr = 0.0f, mTbrd = 0.0f;  // "tbr", "tbrd"

@@ -336,6 +336,27 @@ TEST_F(TEffectorRoomTest, AStoppedRandomEffectorStartsAgainWithItsNextSequence) 
   EXPECT_TRUE(IsRed(Pixel(static_cast<int>(box->mX) + 10, 110)));
 }
 
+// A "randomsv" effector with relative ranges sways its object around where the room puts it,
+// sequence after sequence, though each sequence sets out from a start value of its own (0).
+TEST_F(TEffectorRoomTest, OwnStartValuesStillSwayRelativeRangesAroundTheObject) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  SeedRand(6);
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="box" name="box" x="400" y="100" effector="sway"/></Objects>
+      <effector type="randomsv" name="sway" tracks="x" relative="1" minmax="-10,10" sminmax="0,0" changes="1"
+       dt="0.1" tbc="1.9"/></room>)"),
+            0);
+  TObject* box = Object("box");
+  // Each 2 s sequence glides from 0 in 0.1 s and then holds its move: sample the holds.
+  for (int sequence = 0; sequence < 4; ++sequence) {
+    ASSERT_EQ(Run(sequence == 0 ? "wait 1" : "wait 2"), 0) << mError;
+    EXPECT_GE(box->mX, 390.0f) << sequence;
+    EXPECT_LE(box->mX, 410.0f) << sequence;
+    EXPECT_TRUE(IsRed(Pixel(static_cast<int>(box->mX) + 10, 110))) << sequence;
+    EXPECT_FALSE(IsRed(Pixel(10, 110))) << sequence;
+  }
+}
+
 // Two effectors of one name: the object runs the last one. The first would slide it to the
 // right, the last slides it down, and down it goes.
 TEST_F(TEffectorRoomTest, OfTwoEffectorsOfOneNameTheLastDrivesTheObject) {

@@ -101,7 +101,7 @@ TEST(TRandomEffectorTest, ReturnToStartAndRelativeRanges) {
   }
 }
 
-// Each new sequence draws its relative moves around the value the effector started from, not
+// Each new sequence draws its relative moves around the value the object had when bound, not
 // around wherever the last sequence left the object: idle motion stays in place for good.
 TEST(TRandomEffectorTest, RelativeRangesStayAroundTheStartValueSequenceAfterSequence) {
   SeedRand(5);
@@ -118,6 +118,60 @@ TEST(TRandomEffectorTest, RelativeRangesStayAroundTheStartValueSequenceAfterSequ
     ASSERT_LE(object.mY, 474.0f + 1e-3f) << i;
   }
   EXPECT_GT(listener.mStarts, 150);  // about 200 sequences were drawn
+}
+
+// Relative ranges are offsets from the target's value when the effector was bound, sequence
+// after sequence, whatever the start values: "randomsv" draws its own (here 0) and still moves
+// the object around where it stands.
+TEST(TRandomEffectorTest, RelativeRangesAreOffsetsFromTheTargetsValueWhenBound) {
+  struct Row {
+    const char* xml;
+    float start;  // the start key
+  } rows[] = {
+      {"<effector type='random' tracks='x' relative='1' minmax='-10,10' changes='3' dt='1' tbc='1'/>",
+       300.0f},
+      {"<effector type='randomsv' tracks='x' relative='1' minmax='-10,10' sminmax='0,0' changes='3' dt='1' "
+       "tbc='1'/>",
+       0.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.xml);
+    SeedRand(4);
+    SignalObject object;
+    object.SetPosition(300.0f, 40.0f, true);
+    std::unique_ptr<TEffector> effector(LoadEffector(row.xml, &object));
+    for (int sequence = 0; sequence < 5; ++sequence) {
+      const std::vector<float> x = Values(*effector, kEffTrackX);
+      ASSERT_EQ(x.size(), 7u);
+      EXPECT_FLOAT_EQ(x[0], row.start);
+      for (size_t i = 1; i < x.size(); ++i) {
+        EXPECT_GE(x[i], 290.0f) << sequence;
+        EXPECT_LE(x[i], 310.0f) << sequence;
+      }
+      for (int i = 0; i < 24; ++i) effector->Update(0.25f);  // one sequence: 6 seconds
+    }
+  }
+}
+
+// Bound a second time, the effector keeps its first start values but its relative moves go
+// around the new target.
+TEST(TRandomEffectorTest, ASecondBindingMovesAroundTheNewTarget) {
+  SeedRand(2);
+  SignalObject first, second;
+  first.SetPosition(300.0f, 40.0f, true);
+  second.SetPosition(500.0f, 40.0f, true);
+  std::unique_ptr<TEffector> effector(LoadEffector(
+      "<effector type='random' tracks='x' relative='1' minmax='-10,10' changes='2' dt='1' tbc='1'/>",
+      &first));
+  effector->SetTarget(&second);
+  // The second sequence is appended behind the first.
+  const std::vector<float>& x = Values(*effector, kEffTrackX);
+  ASSERT_EQ(x.size(), 10u);
+  EXPECT_FLOAT_EQ(x[5], 300.0f);
+  for (size_t i = 6; i < x.size(); ++i) {
+    EXPECT_GE(x[i], 490.0f);
+    EXPECT_LE(x[i], 510.0f);
+  }
 }
 
 TEST(TRandomEffectorTest, OwnStartValuesAreDrawnForEachSequence) {

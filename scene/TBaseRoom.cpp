@@ -95,14 +95,12 @@ bool TBaseRoom::Update(float dt) {
 
 void TBaseRoom::UpdateItemsList(float dt) {
   ItemsList* list = GetCurrentItemsList();
-  // A list with nothing on view is not played (and never counts as found).
+  // A list with nothing on view is not played.
   if (!list || list->GetShown().empty()) return;
   list->Update(dt);
-  if (!list->IsComplete()) return;
-  // Completed once: the room goes on to its next list, or to none after the last.
-  const size_t next = static_cast<size_t>(mCurrentListIndex) + 1;
-  mCurrentListIndex = next < mItemsLists.size() ? static_cast<int32_t>(next) : -1;
-  if (list->mListener) list->mListener->OnListComplete(list);
+  // The completion test plays the entries once more at no time; its answer is the shell's to
+  // act on.
+  list->IsComplete();
 }
 
 void TBaseRoom::DrawBackLayer() {

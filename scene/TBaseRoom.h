@@ -71,16 +71,16 @@ class TBaseRoom : public TGameSpace,
   void OnObjectReleased(TObject* object, const TObjectMouseEvent& event) override;
 
   // ---- items lists ----
-  // A list found to its end applies its completion lists through the room.
+  // A list found to its end applies its completion lists through the room. The game shell that
+  // supplies the items decides when a list is done and calls this; the room never does.
   void OnListComplete(ItemsList* list) override;
   // A tool handed out by a found entry goes to the controller, which the game never attaches.
   void OnToolFound(const TToolsEntry& entry) override { (void)entry; }
 
   // The list at the current index, or null.
   ItemsList* GetCurrentItemsList();
-  // The current list, when it has entries on view: its update, then its completion test. A
-  // list found to its end is handed to its listener (the room) once, and the room goes on to
-  // its next list (none after the last).
+  // The current list, when it has entries on view: its update, then its completion test. What a
+  // list found to its end leads to (its completion, the next list) is the game shell's.
   void UpdateItemsList(float dt);
 
   // ---- the ghost catcher's lens (scene/TRoomLens.cpp) ----

@@ -1,6 +1,6 @@
 // A room's items lists and its tip, through the room runner: items bound to the room's objects,
-// found by clicks, completing the list once through the room; the room's "hint_on_show" tip on
-// the shell's tip panel.
+// found by clicks, the list completed through the room when the shell says so; the room's
+// "hint_on_show" tip on the shell's tip panel.
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
@@ -95,7 +95,7 @@ const char* const kKeysRoom = R"(<room><Common name="hall" StopPrevMusic="0"/>
     <list unlock="nothing"><item objects="vase"/></list></lists></room>)";
 }  // namespace
 
-TEST_F(RoomListsTest, AListWhoseLastItemIsFoundCompletesOnceThroughTheRoom) {
+TEST_F(RoomListsTest, AListFoundToItsEndIsCompletedByTheShellNotByTheRoom) {
   ASSERT_EQ(Load(kKeysRoom), 0);
   TRoom* room = mRunner->GetRoom();
   // Loaded, bound to the draw list and prepared with the room.
@@ -106,12 +106,21 @@ TEST_F(RoomListsTest, AListWhoseLastItemIsFoundCompletesOnceThroughTheRoom) {
   ASSERT_EQ(Run("wait 0.1\nclick 105 105\nwait 0.1"), 0) << mError;
   EXPECT_TRUE(HasLine("item found key1"));
   EXPECT_FALSE(room->FindObject("key1")->IsVisible());
-  EXPECT_TRUE(room->FindObject("door")->IsLocked());
-  EXPECT_TRUE(LinesStarting("notice unlock").empty());
-  // The last item: the list completes, and its lists reach the room and its host in order.
-  mRunner->ClearLines();
+  // The last item: the list is found to its end, but the room neither completes it nor moves on.
   ASSERT_EQ(Run("click 305 105\nwait 0.5"), 0) << mError;
   EXPECT_TRUE(HasLine("item found key2"));
+  ItemsList* keys = room->mItemsLists[0];
+  EXPECT_TRUE(keys->IsComplete());
+  EXPECT_TRUE(room->FindObject("door")->IsLocked());
+  EXPECT_TRUE(LinesStarting("notice unlock").empty());
+  EXPECT_TRUE(LinesStarting("host unlock").empty());
+  EXPECT_EQ(room->mCurrentListIndex, 0);
+  EXPECT_TRUE(room->CurrentListContains(room->FindObject("key1")));
+  // The shell completes it through the room: its lists reach the room and its host in order.
+  mRunner->ClearLines();
+  ASSERT_NE(keys->mListener, nullptr);
+  keys->mListener->OnListComplete(keys);
+  ASSERT_EQ(Run("wait 0.2"), 0) << mError;
   EXPECT_FALSE(room->FindObject("door")->IsLocked());
   EXPECT_EQ(Count("notice unlock door"), 1);
   EXPECT_EQ(Count("host unlock door"), 1);
@@ -124,17 +133,16 @@ TEST_F(RoomListsTest, AListWhoseLastItemIsFoundCompletesOnceThroughTheRoom) {
       order.push_back(line);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"notice unlock door", "notice show lamp", "notice tasks opened -"}));
-  // The room has gone on to its second list.
-  EXPECT_EQ(room->mCurrentListIndex, 1);
+  // The shell moves the room on to its second list; the vase found, the room again leaves the
+  // completion to the shell.
+  room->mCurrentListIndex = 1;
   EXPECT_FALSE(room->CurrentListContains(room->FindObject("key1")));
   EXPECT_TRUE(room->CurrentListContains(room->FindObject("vase")));
-  // Its item found, it completes too, and the room has no list left.
   ASSERT_EQ(Run("click 905 105\nwait 0.2"), 0) << mError;
-  EXPECT_EQ(Count("notice unlock nothing"), 1);
-  EXPECT_EQ(room->mCurrentListIndex, -1);
-  ASSERT_EQ(Run("wait 0.2"), 0) << mError;
+  EXPECT_TRUE(HasLine("item found vase"));
+  EXPECT_EQ(Count("notice unlock nothing"), 0);
+  EXPECT_EQ(room->mCurrentListIndex, 1);
   EXPECT_EQ(Count("notice unlock door"), 1);
-  EXPECT_EQ(Count("notice unlock nothing"), 1);
   // Released with the room.
   mShell.mLog.clear();
   room->FreeObjectsResources();

@@ -101,6 +101,10 @@ bool IsRoomReadyToClose(TRoom& room) { return room.IsReadyToClose(); }
 
 void RoomToolsEntriesDone(TRoom& room, const TToolsEntries& entries, TObject* object) {
   (void)object;
+  // The flag goes with a tool that is used up. The only question a tool answers about its state
+  // is whether it is complete, and every tool of the global list is (it carries the global
+  // mark), so finding the tool there is the whole test; how many uses a tool has left is the
+  // game shell's to count.
   for (const TToolsEntry& entry : entries) {
     if (FindToolByName(GlobalTools(), entry.mToolName)) SceneAddFlag("T", entry.mToolName);
   }

@@ -196,11 +196,13 @@ bool TTrajectoryStore::LoadFromBytes(const uint8_t* data, size_t size, const std
     loaded.push_back(std::move(t));
   }
   mTrajectories = std::move(loaded);
+  for (const std::unique_ptr<TTrajectory>& t : mTrajectories) mByName.emplace(t->mName, t.get());
   return true;
 }
 
 void TTrajectoryStore::Clear() {
   mSplines.clear();
+  mByName.clear();
   mTrajectories.clear();
 }
 
@@ -217,7 +219,10 @@ std::shared_ptr<const TTrajectorySpline> TTrajectoryStore::SharedSpline(const TT
 TTrajectory* TTrajectoryStore::Add(std::unique_ptr<TTrajectory> trajectory) {
   if (!trajectory) return nullptr;
   mTrajectories.push_back(std::move(trajectory));
-  return mTrajectories.back().get();
+  TTrajectory* added = mTrajectories.back().get();
+  // An earlier trajectory of the name keeps answering for it.
+  mByName.emplace(added->mName, added);
+  return added;
 }
 
 TTrajectory* TTrajectoryStore::Add(const TTrajectory& trajectory) {
@@ -229,9 +234,8 @@ TTrajectory* TTrajectoryStore::Get(uint32_t index) const {
 }
 
 TTrajectory* TTrajectoryStore::Find(const std::string& name) const {
-  for (const std::unique_ptr<TTrajectory>& t : mTrajectories)
-    if (t->mName == name) return t.get();
-  return nullptr;
+  auto found = mByName.find(name);
+  return found != mByName.end() ? found->second : nullptr;
 }
 
 TTrajectoryStore& GetTrajectoryStore() {

@@ -328,6 +328,22 @@ TEST(TrajectoryTest, ArcTrajectoryIsAClosedLoopInTheStore) {
   EXPECT_GT(arc->mLength, 200.0f);
 }
 
+// A middle point that the bend carries past the int32 range is held at the range's end.
+TEST(TrajectoryTest, MadeMiddlePointsPastTheIntegerRangeAreHeldAtItsEnds) {
+  // From (0, 0) down to (0, 2147483647) the normal points to -x.
+  std::unique_ptr<TTrajectory> line = MakeLineTrajectory(0, 0, 0, 2147483647, -2147483648.0f);
+  ASSERT_EQ(line->mPoints.size(), 3u);
+  EXPECT_EQ(line->mPoints[1].x, 2147483647);
+  EXPECT_EQ(line->mPoints[1].y, 1073741824);  // the midpoint, as a float holds it
+  TTrajectoryStore store;
+  TTrajectory* arc = MakeArcTrajectory(store, 100, 100, 100, 300, 2147483647.0f);
+  ASSERT_EQ(arc->mPoints.size(), 5u);
+  EXPECT_EQ(arc->mPoints[1].x, -2147483520);  // 100 - 2147483647 to the nearest float
+  EXPECT_EQ(arc->mPoints[3].x, 2147483647);
+  EXPECT_EQ(arc->mPoints[1].y, 200);
+  EXPECT_EQ(arc->mPoints[3].y, 200);
+}
+
 TEST_F(TrajectoryFileTest, CheckedArrayLogsAndGivesFirstElementOutOfRange) {
   TCheckedArray<float> a(3);
   a[0] = 4.0f;

@@ -384,6 +384,19 @@ TEST_F(VideoWindowTest, PostProcessingRisesWhileFramesRunAhead) {
   EXPECT_EQ(v.GetPostProcessingLevel(), max);
 }
 
+// Only a new frame behind the play time is late and steps the post-processing level down; the
+// duplicate-frame packets passed on the way to the play time are not. Asked at once for 0.95 s,
+// redblue.ogv passes its red frame (late) and eight duplicates before the ninth reaches it.
+TEST_F(VideoWindowTest, OnlyNewFramesBehindThePlayTimeAreLate) {
+  TVideoWindow v;
+  ASSERT_GT(v.OpenFromBytes(Fixture("redblue.ogv"), "redblue.ogv"), 0.0f);
+  const int max = v.GetPostProcessingLevel();
+  ASSERT_GT(max, 2);
+  ASSERT_TRUE(v.Advance(0.95f));
+  EXPECT_NEAR(v.GetFrameTime(), 1.0f, 1e-4);
+  EXPECT_EQ(v.GetPostProcessingLevel(), max - 1);
+}
+
 namespace {
 class VideoUploadTest : public GraphicsTest {};
 }  // namespace

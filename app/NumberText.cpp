@@ -21,3 +21,9 @@ float ToFiniteFloat(double value) {
 }
 
 float AtofFinite(const char* text) { return text ? ToFiniteFloat(std::strtod(text, nullptr)) : 0.0f; }
+
+int32_t TruncateToInt32(float value) {
+  if (!(value > -2147483648.0f)) return INT32_MIN;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}

@@ -3,7 +3,13 @@
 // 0, a value beyond the float range the largest float of that sign).
 #pragma once
 
+#include <cstdint>
+
 int AtoiSaturated(const char* text);
 int ClampToInt(long long value);
 float AtofFinite(const char* text);
 float ToFiniteFloat(double value);
+// A float truncated toward zero to an int32. A value past the int32 range (a damaged file can
+// lead to one) is held at the range's end, and one that is no number lies nowhere: INT32_MIN,
+// off every screen as well.
+int32_t TruncateToInt32(float value);

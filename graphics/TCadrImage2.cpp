@@ -3,21 +3,11 @@
 #include <climits>
 #include <cstdint>
 
+#include "app/NumberText.h"
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "app/TextUtils.h"
 #include "app/XmlHelpers.h"
-
-namespace {
-// A position truncated toward zero to an int32. A position past the int32 range (a damaged path
-// can give one) is held at the range's end, and one that is no number lies nowhere: off every
-// screen as well.
-int32_t TruncateToInt32(float v) {
-  if (!(v > -2147483648.0f)) return INT32_MIN;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  return static_cast<int32_t>(v);
-}
-}  // namespace
 
 void TCadrImage2Item::LoadFromXml(const TiXmlElement* element) {
   mName = XmlGetString(element, "name", "");

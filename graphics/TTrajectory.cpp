@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/NumberText.h"
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
 #include "graphics/TCheckedArray.h"
@@ -196,11 +197,13 @@ bool TTrajectoryStore::LoadFromBytes(const uint8_t* data, size_t size, const std
     loaded.push_back(std::move(t));
   }
   mTrajectories = std::move(loaded);
+  for (const std::unique_ptr<TTrajectory>& t : mTrajectories) mByName.emplace(t->mName, t.get());
   return true;
 }
 
 void TTrajectoryStore::Clear() {
   mSplines.clear();
+  mByName.clear();
   mTrajectories.clear();
 }
 
@@ -217,7 +220,10 @@ std::shared_ptr<const TTrajectorySpline> TTrajectoryStore::SharedSpline(const TT
 TTrajectory* TTrajectoryStore::Add(std::unique_ptr<TTrajectory> trajectory) {
   if (!trajectory) return nullptr;
   mTrajectories.push_back(std::move(trajectory));
-  return mTrajectories.back().get();
+  TTrajectory* added = mTrajectories.back().get();
+  // An earlier trajectory of the name keeps answering for it.
+  mByName.emplace(added->mName, added);
+  return added;
 }
 
 TTrajectory* TTrajectoryStore::Add(const TTrajectory& trajectory) {
@@ -229,9 +235,8 @@ TTrajectory* TTrajectoryStore::Get(uint32_t index) const {
 }
 
 TTrajectory* TTrajectoryStore::Find(const std::string& name) const {
-  for (const std::unique_ptr<TTrajectory>& t : mTrajectories)
-    if (t->mName == name) return t.get();
-  return nullptr;
+  auto found = mByName.find(name);
+  return found != mByName.end() ? found->second : nullptr;
 }
 
 TTrajectoryStore& GetTrajectoryStore() {
@@ -253,8 +258,9 @@ TTrajectoryPoint PointAt(int32_t x, int32_t y) {
 // The unit normal (-uy, ux) of the direction from the first point to the second; (0, 0)
 // when the points coincide.
 void UnitNormal(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float& nx, float& ny) {
-  float dx = static_cast<float>(x2 - x1);
-  float dy = static_cast<float>(y2 - y1);
+  // Taken 64 bits wide: ends at the two ends of the int32 range are further apart than it.
+  float dx = static_cast<float>(static_cast<int64_t>(x2) - x1);
+  float dy = static_cast<float>(static_cast<int64_t>(y2) - y1);
   float len = std::sqrt(dx * dx + dy * dy);
   if (len == 0.0f) {
     nx = ny = 0.0f;
@@ -272,6 +278,8 @@ void FinishMadeTrajectory(TTrajectory& t) {
 
 }  // namespace
 
+// The middle points are truncated to whole coordinates; one that a bend of a damaged file
+// carries past the int32 range is held at the range's end.
 std::unique_ptr<TTrajectory> MakeLineTrajectory(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float bend) {
   float nx, ny;
   UnitNormal(x1, y1, x2, y2, nx, ny);
@@ -279,7 +287,7 @@ std::unique_ptr<TTrajectory> MakeLineTrajectory(int32_t x1, int32_t y1, int32_t 
   float my = (static_cast<float>(y1) + static_cast<float>(y2)) / 2.0f;
   std::unique_ptr<TTrajectory> t(new TTrajectory());
   t->mPoints.push_back(PointAt(x1, y1));
-  t->mPoints.push_back(PointAt(static_cast<int32_t>(mx + nx * bend), static_cast<int32_t>(my + ny * bend)));
+  t->mPoints.push_back(PointAt(TruncateToInt32(mx + nx * bend), TruncateToInt32(my + ny * bend)));
   t->mPoints.push_back(PointAt(x2, y2));
   FinishMadeTrajectory(*t);
   return t;
@@ -293,9 +301,9 @@ TTrajectory* MakeArcTrajectory(TTrajectoryStore& store, int32_t x1, int32_t y1, 
   float my = (static_cast<float>(y1) + static_cast<float>(y2)) / 2.0f;
   std::unique_ptr<TTrajectory> t(new TTrajectory());
   t->mPoints.push_back(PointAt(x1, y1));
-  t->mPoints.push_back(PointAt(static_cast<int32_t>(mx + nx * bend), static_cast<int32_t>(my + ny * bend)));
+  t->mPoints.push_back(PointAt(TruncateToInt32(mx + nx * bend), TruncateToInt32(my + ny * bend)));
   t->mPoints.push_back(PointAt(x2, y2));
-  t->mPoints.push_back(PointAt(static_cast<int32_t>(mx - nx * bend), static_cast<int32_t>(my - ny * bend)));
+  t->mPoints.push_back(PointAt(TruncateToInt32(mx - nx * bend), TruncateToInt32(my - ny * bend)));
   t->mPoints.push_back(PointAt(x1, y1));
   FinishMadeTrajectory(*t);
   return store.Add(std::move(t));

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct TTrajectoryPoint {
@@ -84,7 +85,8 @@ class TTrajectoryStore {
   uint32_t GetCount() const { return static_cast<uint32_t>(mTrajectories.size()); }
   // Null outside 0 .. count - 1.
   TTrajectory* Get(uint32_t index) const;
-  // The first trajectory of exactly this name (same length, same bytes), or null.
+  // The first trajectory of exactly this name (same length, same bytes), or null. Looked up
+  // by name, not walked: a trajectory's name must not change while the store holds it.
   TTrajectory* Find(const std::string& name) const;
   // The spline of one of the store's trajectories as its points are now, made when a follower
   // first takes the trajectory and shared by every follower that takes it while one holds it: a
@@ -94,6 +96,8 @@ class TTrajectoryStore {
 
  private:
   std::vector<std::unique_ptr<TTrajectory>> mTrajectories;
+  // The first trajectory of each name in store order.
+  std::unordered_map<std::string, TTrajectory*> mByName;
   std::map<const TTrajectory*, std::weak_ptr<const TTrajectorySpline>> mSplines;
 };
 

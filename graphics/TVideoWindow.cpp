@@ -264,12 +264,14 @@ bool TVideoWindow::Advance(float seconds) {
       th_decode_ctl(d.dec, TH_DECCTL_SET_GRANPOS, &d.packet.granulepos, sizeof d.packet.granulepos);
     ogg_int64_t granule = -1;
     int result = th_decode_packetin(d.dec, &d.packet, &granule);
-    // A duplicate frame keeps the picture on show but moves the clock on.
+    // A duplicate frame keeps the picture on show but moves the clock on (a movie that stands
+    // still keeps its pace). It costs no decoding: only a new frame behind the play time counts
+    // as late.
     if (result != 0 && result != TH_DUPFRAME) continue;
     if (result == 0) mHasFrame = true;
     mFrameTime = granule >= 0 ? static_cast<float>(th_granule_time(d.dec, granule)) : -1.0f;
     if (mFrameTime >= mTargetTime) break;
-    if (mPPLevel > 0) mPPChange = -1;
+    if (result == 0 && mPPLevel > 0) mPPChange = -1;
   }
   AdaptPostProcessing();
   return true;

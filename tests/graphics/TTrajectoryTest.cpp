@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -170,6 +172,79 @@ TEST(TrajectoryStoreTest, FindMatchesWholeNameWithCaseAndFirstWins) {
   global.Clear();
 }
 
+// Find answers what a walk of the store in order answers, through a file load with repeated
+// and empty names (an empty name field too), paths added after it, and a store cleared and
+// filled again.
+TEST_F(TrajectoryFileTest, FindAnswersTheFirstPathOfTheNameInStoreOrder) {
+  auto walk = [](const TTrajectoryStore& store, const std::string& name) -> TTrajectory* {
+    for (uint32_t i = 0; i < store.GetCount(); ++i)
+      if (store.Get(i)->mName == name) return store.Get(i);
+    return nullptr;
+  };
+  const std::vector<std::string> names = {"hop", "", "swoop", "hop", "", "swoop", "Hop", "hop "};
+  std::vector<TTrajectory> paths;
+  for (size_t i = 0; i < names.size(); ++i) paths.push_back(MakePath(names[i], {{int(i), 0}}, 0.0f));
+  TTrajectoryStore store;
+  ASSERT_TRUE(LoadBytes(store, Serialize(paths)));
+  struct Case {
+    const char* name;
+    uint32_t index;  // of the expected path in the store; ~0u: none
+  };
+  const Case loaded[] = {{"hop", 0}, {"", 1}, {"swoop", 2}, {"Hop", 6}, {"hop ", 7}, {"ho", ~0u}, {"hops", ~0u}};
+  for (const Case& c : loaded) {
+    EXPECT_EQ(store.Find(c.name), store.Get(c.index)) << '"' << c.name << '"';
+    EXPECT_EQ(store.Find(c.name), walk(store, c.name)) << '"' << c.name << '"';
+  }
+  // Paths added later answer only for names nothing before them has.
+  TTrajectory* arc = MakeArcTrajectory(store, 0, 0, 10, 0, 2.0f);  // unnamed
+  store.Add(MakePath("hop", {{50, 50}}, 0.0f));
+  TTrajectory* late = store.Add(MakePath("late", {{60, 60}}, 0.0f));
+  store.Add(MakePath("late", {{70, 70}}, 0.0f));
+  EXPECT_NE(arc, nullptr);
+  EXPECT_EQ(store.Find(""), store.Get(1));
+  EXPECT_EQ(store.Find("hop"), store.Get(0));
+  EXPECT_EQ(store.Find("late"), late);
+  for (const char* name : {"hop", "", "swoop", "Hop", "late", "absent"})
+    EXPECT_EQ(store.Find(name), walk(store, name)) << '"' << name << '"';
+
+  // A damaged file empties the store: nothing is found in it, and what is added afterwards is.
+  std::string bytes = Serialize(paths);
+  PutU32(bytes, 0, 1000);
+  EXPECT_FALSE(LoadBytes(store, bytes));
+  EXPECT_EQ(store.Find("hop"), nullptr);
+  EXPECT_EQ(store.Find(""), nullptr);
+  TTrajectory* again = MakeArcTrajectory(store, 0, 0, 10, 0, 2.0f);
+  EXPECT_EQ(store.Find(""), again);
+  store.Clear();
+  EXPECT_EQ(store.Find(""), nullptr);
+  EXPECT_EQ(store.Find("swoop"), nullptr);
+}
+
+// A lookup costs the same however many paths the store holds: 200,000 lookups in a store of
+// 20,000 paths, each name looked up among the later ones (a walk compares about three
+// thousand million names).
+TEST(TrajectoryStoreTest, FindCostDoesNotGrowWithTheStore) {
+  const int kPaths = 20000;
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        TTrajectoryStore store;
+        std::vector<std::string> names;
+        for (int i = 0; i < kPaths; ++i) {
+          char name[16];
+          std::snprintf(name, sizeof name, "path%06d", i);
+          names.push_back(name);
+          store.Add(MakePath(name, {{i, i}}, 0.0f));
+        }
+        bool right = true;
+        for (int k = 0; k < 10 * kPaths; ++k) {
+          const int i = kPaths / 2 + k % (kPaths / 2);
+          right = right && store.Find(names[size_t(i)]) == store.Get(uint32_t(i));
+        }
+        return right && store.Find("path") == nullptr;
+      },
+      size_t{1} << 30, memorylimit::CpuSeconds(2)));
+}
+
 TEST(TrajectoryStoreTest, AddressesStayValidWhileTheStoreGrows) {
   TTrajectoryStore store;
   TTrajectory* arc = MakeArcTrajectory(store, 0, 0, 100, 0, 10.0f);
@@ -251,6 +326,22 @@ TEST(TrajectoryTest, ArcTrajectoryIsAClosedLoopInTheStore) {
     EXPECT_EQ(arc->mPoints[i].y, expected[i][1]) << i;
   }
   EXPECT_GT(arc->mLength, 200.0f);
+}
+
+// A middle point that the bend carries past the int32 range is held at the range's end.
+TEST(TrajectoryTest, MadeMiddlePointsPastTheIntegerRangeAreHeldAtItsEnds) {
+  // From (0, 0) down to (0, 2147483647) the normal points to -x.
+  std::unique_ptr<TTrajectory> line = MakeLineTrajectory(0, 0, 0, 2147483647, -2147483648.0f);
+  ASSERT_EQ(line->mPoints.size(), 3u);
+  EXPECT_EQ(line->mPoints[1].x, 2147483647);
+  EXPECT_EQ(line->mPoints[1].y, 1073741824);  // the midpoint, as a float holds it
+  TTrajectoryStore store;
+  TTrajectory* arc = MakeArcTrajectory(store, 100, 100, 100, 300, 2147483647.0f);
+  ASSERT_EQ(arc->mPoints.size(), 5u);
+  EXPECT_EQ(arc->mPoints[1].x, -2147483520);  // 100 - 2147483647 to the nearest float
+  EXPECT_EQ(arc->mPoints[3].x, 2147483647);
+  EXPECT_EQ(arc->mPoints[1].y, 200);
+  EXPECT_EQ(arc->mPoints[3].y, 200);
 }
 
 TEST_F(TrajectoryFileTest, CheckedArrayLogsAndGivesFirstElementOutOfRange) {

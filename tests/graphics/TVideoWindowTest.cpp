@@ -181,6 +181,36 @@ TEST_F(VideoWindowTest, DuplicateFramePacketsShowThePreviousPictureAgain) {
   EXPECT_TRUE(Near(Copy(v, false).At(16, 16), kBlue));
 }
 
+// A movie whose picture stands still for a while (a red picture and nine duplicate-frame
+// packets: one second, then a blue picture, 1.1 s in all) advanced as its owner advances it,
+// once a frame step (1 / rate) with its play time: red shows for its second, blue from 1 s, and
+// the pass ends at 1.1 s; the still packets are not skipped through at the first step.
+TEST_F(VideoWindowTest, StillStretchesKeepTheMoviesPaceToItsEnd) {
+  TVideoWindow v;
+  LoopRecorder loops;
+  v.SetListener(&loops);
+  ASSERT_FLOAT_EQ(v.OpenFromBytes(Fixture("redblue.ogv"), "redblue.ogv"), 10.0f);
+  const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+  int firstBlue = -1, end = -1;
+  for (int step = 0; step <= 30; ++step) {
+    v.Advance(static_cast<float>(step) * 0.1f);
+    if (!loops.calls.empty()) {
+      end = step;
+      break;
+    }
+    const uint32_t shown = Copy(v, false).At(16, 16);
+    if (firstBlue < 0 && Near(shown, kBlue)) firstBlue = step;
+    if (firstBlue < 0) {
+      EXPECT_TRUE(Near(shown, kRed)) << step;
+    } else {
+      EXPECT_TRUE(Near(shown, kBlue)) << step;
+    }
+  }
+  EXPECT_EQ(firstBlue, 10);
+  EXPECT_EQ(end, 11);
+  EXPECT_EQ(loops.calls, std::vector<int>{1});
+}
+
 TEST_F(VideoWindowTest, CropsToThePictureRegionAtItsOffset) {
   TVideoWindow v;
   ASSERT_GT(v.OpenFromBytes(Fixture("cropped.ogv"), "cropped.ogv"), 0.0f);
@@ -352,6 +382,19 @@ TEST_F(VideoWindowTest, PostProcessingRisesWhileFramesRunAhead) {
   // ...and frames well ahead of it (every advance decodes one) raise it again.
   for (int i = 0; i < 10; ++i) v.Advance(0.16f);
   EXPECT_EQ(v.GetPostProcessingLevel(), max);
+}
+
+// Only a new frame behind the play time is late and steps the post-processing level down; the
+// duplicate-frame packets passed on the way to the play time are not. Asked at once for 0.95 s,
+// redblue.ogv passes its red frame (late) and eight duplicates before the ninth reaches it.
+TEST_F(VideoWindowTest, OnlyNewFramesBehindThePlayTimeAreLate) {
+  TVideoWindow v;
+  ASSERT_GT(v.OpenFromBytes(Fixture("redblue.ogv"), "redblue.ogv"), 0.0f);
+  const int max = v.GetPostProcessingLevel();
+  ASSERT_GT(max, 2);
+  ASSERT_TRUE(v.Advance(0.95f));
+  EXPECT_NEAR(v.GetFrameTime(), 1.0f, 1e-4);
+  EXPECT_EQ(v.GetPostProcessingLevel(), max - 1);
 }
 
 namespace {

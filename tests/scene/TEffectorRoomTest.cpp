@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -169,6 +170,45 @@ TEST_F(TEffectorRoomTest, TrajectoryIndexCountsARecordWithoutPoints) {
   EXPECT_FLOAT_EQ(Object("box")->mX, 900.0f);
   EXPECT_FLOAT_EQ(Object("box")->mY, 300.0f);
   EXPECT_TRUE(IsRed(Pixel(910, 310)));
+}
+
+// A loop between two points ("ellipse") whose bend or ends a damaged room gives at the ends of
+// the int32 range: a side point past the range is held at its end, and ends further apart than
+// the range still give the loop's direction. The object walks the loop and comes back to where
+// it started, drawn there.
+TEST_F(TEffectorRoomTest, ALoopBentOrSpannedPastTheIntegerRangeIsWalkedBackToItsStart) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  struct Row {
+    const char* x1;
+    const char* y1;
+    const char* x2;  // "elipsew"
+    const char* y2;  // "elipseh"
+    const char* bend;
+  } rows[] = {
+      {"100", "100", "100", "2147483647", "2147483647"},  // one side point past the largest int32
+      {"100", "100", "100", "300", "-2147483648"},        // the other, with the most negative bend
+      {"-2147483648", "100", "2147483647", "100", "5"},   // ends further apart than an int32 holds
+      {"100", "2147483647", "100", "-2147483648", "5"},
+  };
+  for (const Row& row : rows) {
+    const std::string what = std::string(row.x1) + "," + row.y1 + " " + row.x2 + "," + row.y2 + " " + row.bend;
+    SCOPED_TRACE(what);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+        <object id="box" name="box" x="700" y="500" effector="loop"/></Objects>
+        <effector type="trajectory" name="loop" trajfile="ellipse" time="1" loop="1" hide="0" calc_angle="0" elipsex1=")") +
+                   row.x1 + "\" elipsey1=\"" + row.y1 + "\" elipsew=\"" + row.x2 + "\" elipseh=\"" + row.y2 +
+                   "\" amplituda=\"" + row.bend + "\"/></room>"),
+              0);
+    ASSERT_EQ(Run("wait 0.5\nsave s.bin\nload s.bin\nwait 2"), 0) << mError;
+    EXPECT_EQ(Object("box")->mX, static_cast<float>(std::atof(row.x1)));
+    EXPECT_EQ(Object("box")->mY, static_cast<float>(std::atof(row.y1)));
+    EXPECT_TRUE(Object("box")->IsVisible());
+    if (std::string(row.x1) == "100" && std::string(row.y1) == "100") {
+      EXPECT_TRUE(IsRed(Pixel(110, 110)));
+    }
+    EXPECT_FALSE(IsRed(Pixel(710, 510)));
+  }
 }
 
 // Several objects that name one effector with a repeater each get a copy; the repeater starts

@@ -317,6 +317,40 @@ TEST_F(TextLabel, LayoutSumsOfLargeMetricsPlaceTheText) {
   }
 }
 
+// Glyphs whose image rectangles have a negative width or height (a descriptor may write them;
+// they draw nothing) are laid out by their advances like any glyph: wrapped one word a line,
+// the label shows only the blocks of the glyphs of positive size, each on its own line.
+TEST_F(TextLabel, GlyphsOfNegativeSizeAreLaidOutByTheirAdvancesAndDrawNothing) {
+  WriteSolidImage("fonts/atlas.png", 64, 32, TestRgba{255, 255, 255, 255});
+  WriteText("assets/fonts/neg.txt",
+            "SetDefaultPointSize 24; CreateLayer Main; LayerSetImage Main 'atlas.png'; LayerSetPointSize Main 24;"
+            "LayerSetAscent Main 8; LayerSetImageMap Main ('A' 'N' 'M' 'X') ((0 0 4 8) (10 8 -4 -8) "
+            "(2147483647 0 -2147483647 8) (64 32 -64 -32)); LayerSetCharWidths Main ('A' 'N' 'M' 'X' ' ') "
+            "(6 6 6 6 3)");
+  ImageFont font("fonts/neg.txt");
+  ASSERT_TRUE(font.GetData()->mLoaded);
+  EXPECT_EQ(font.GetStringWidthW(L"NAMX"), 24);
+  const std::vector<TTextLine> lines = WrapTextLines(font, L"NA MX A", 12);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].width, 12);
+  EXPECT_EQ(lines[1].width, 12);
+  EXPECT_EQ(lines[2].width, 6);
+  TSimpleTextImage label;
+  label.mFont = &font;
+  label.SetRect(0, 0, 12, 64);
+  label.SetText("NA MX A");
+  label.mTextAlignment = -1;
+  label.mWrapped = true;
+  mTarget->Clear(0, 0, 0, 255);
+  label.Draw();
+  // Two 4 x 8 blocks: A after N on the first line, A alone on the third.
+  EXPECT_EQ(mTarget->CountNot(TestRgba{0, 0, 0, 255}), 2 * 32);
+  const int first = GetWrappedLineBaseline(font, 0), third = GetWrappedLineBaseline(font, 2);
+  const int top = label.WrappedTextOffsetY(3);
+  EXPECT_EQ(Pixel(6, top + first - 8), (TestRgba{255, 255, 255, 255}));
+  EXPECT_EQ(Pixel(0, top + third - 8), (TestRgba{255, 255, 255, 255}));
+}
+
 TEST_F(TextLabel, WrappedTextDrawsOneLinePerRow) {
   LoadFontsAndTerms();
   TSimpleTextImage label;

@@ -1379,6 +1379,47 @@ TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
   EXPECT_EQ(tag(scale->mRight), "right1");
 }
 
+// An empty name in a list of names or in a path is a name: it finds the first object (or
+// pocket) without an id. Each row is a room of its own; every object carries its tag in
+// "cursor".
+TEST_F(PuzzleRoomTest, EmptyNamesInListsAndPathsFindTheFirstUnnamedObject) {
+  const struct {
+    const char* what;
+    const char* objects;
+    const char* pockets;
+    const char* found;  // the echo's reel, or the conjunct weight's linked pieces
+  } rows[] = {
+      {"a list ending in a comma", R"(<object type="conjunct_weight" id="w" cursor="w" objs="q,"/>
+          <object type="conjunct_weight" id="q" cursor="q"/><object type="conjunct_weight" cursor="anon"/>)",
+       "", "q,anon"},
+      {"a list of one empty name among others", R"(<object type="conjunct_weight" id="w" cursor="w" objs=",q,"/>
+          <object type="conjunct_weight" cursor="anon"/><object type="conjunct_weight" id="q" cursor="q"/>)",
+       "", "anon,q,anon"},
+      {"an echo without a path", R"(<object type="spinner" cursor="reel"/><object type="spinner_echo" id="echo"/>)",
+       "", "reel"},
+      {"a path ending in a dot", R"(<object type="spinner_echo" id="echo" objname="box."/>)",
+       R"(<pocket name="box"><object type="spinner" cursor="reel"/></pocket>)", "reel"},
+      {"a path through a pocket without a name",
+       R"(<object type="spinner" id="reel" cursor="room reel"/><object type="spinner_echo" id="echo" objname=".reel"/>)",
+       R"(<pocket><object type="spinner" id="reel" cursor="reel"/></pocket>)", "reel"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)") + row.objects +
+                   "</Objects><pockets>" + row.pockets + "</pockets></room>"),
+              0);
+    std::string found;
+    if (auto* echo = Find<TSpinnerEchoObject>("echo")) {
+      found = echo->mSpinner ? echo->mSpinner->mCursorName : "-";
+    } else {
+      for (const TObject* piece : Find<TConjunctWeightObject>("w")->mLinked)
+        found += (found.empty() ? "" : ",") + piece->mCursorName;
+    }
+    EXPECT_EQ(found, row.found);
+  }
+}
+
 TEST_F(PuzzleRoomTest, KindsDeepInNestedPocketsLookInTheOutermostRoom) {
   // Pockets nest as deep as the description goes; an object at the bottom still looks for its
   // barrier and its spinner in the outermost room, and its save key names every space above it.

@@ -827,7 +827,7 @@ void TGameSpace::SaveState(TBaseBuffer& buffer) {
   if (mSaveKey.empty()) mSaveKey = GetFullPath();
   buffer.BeginWriteSection(("gamespace_" + mSaveKey).c_str());
   buffer.WriteString(GetName());
-  buffer.WriteBool(mExtraStateFlag);
+  buffer.WriteByte(mExtraStateFlag);
   buffer.WriteBool(mHintUsed);
   buffer.WriteString(mExtraStateText);
   buffer.WriteFloat(mTime);
@@ -854,8 +854,9 @@ bool TGameSpace::ReadSpaceBlock(TBaseBuffer& buffer) {
   buffer.BeginReadSection(("gamespace_" + mSaveKey).c_str());
   std::string tag, extraText;
   if (!SceneReadText(buffer, tag)) return false;
-  bool extraFlag = false, hintUsed = false;
-  const bool extraFlagByte = SceneReadFlag(buffer, extraFlag);
+  bool hintUsed = false;
+  const uint8_t extraFlag = buffer.ReadByte();
+  const bool extraFlagByte = !buffer.ReadPastEnd();
   const bool flags = SceneReadFlag(buffer, hintUsed) && extraFlagByte;
   const bool extraTextRead = SceneReadText(buffer, extraText);
   float time = buffer.ReadFloat();

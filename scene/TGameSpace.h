@@ -319,7 +319,7 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   std::string mSaveKey;
   std::string mExtraStateText;
   bool mResourcesLoaded = false;
-  bool mExtraStateFlag = false;
+  uint8_t mExtraStateFlag = 0;  // kept as stored, any byte
   std::string mHelpFontName = "default16";
   TTool* mCaptureTool = nullptr;  // not owned
   TObject* mPressed = nullptr;    // not owned

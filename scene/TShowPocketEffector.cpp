@@ -1,5 +1,6 @@
 #include "scene/TShowPocketEffector.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "graphics/DrawObject.h"
@@ -16,6 +17,7 @@ void TShowPocketEffector::Start() {
   mScaleY.Start(mStartScaleY, mEndScaleY, std::fabs(mDuration), true);
   mDone = false;
   mStopped = false;
+  mElapsed = 0.0;
 }
 
 void TShowPocketEffector::Stop() {
@@ -30,9 +32,10 @@ void TShowPocketEffector::Stop() {
 
 void TShowPocketEffector::Update(float dt) {
   if (!mTarget) return;
-  mMover.Update(dt);
-  mScaleX.Update(dt);
-  mScaleY.Update(dt);
+  mElapsed += dt;
+  mMover.Update(StepToElapsed(mMover.mMove));
+  mScaleX.Update(StepToElapsed(mScaleX));
+  mScaleY.Update(StepToElapsed(mScaleY));
   mTarget->SetScaleXY(mScaleX.GetValue(), mScaleY.GetValue());
   const float px = mMover.mCurrentX;
   const float py = mMover.mCurrentY;
@@ -44,6 +47,19 @@ void TShowPocketEffector::Update(float dt) {
   EffectorPlaceTarget(mTarget, (fullX - sx) * px, (fullY - sy) * py);
   mDone = mScaleY.IsFinished();
   if (mDone && mDoneListener && !mStopped) mDoneListener->OnShowPocketEffectorListenerDone(this);
+}
+
+float TShowPocketEffector::StepToElapsed(const TValueAnimator& animator) const {
+  const float duration = animator.mDuration;
+  float target;
+  if (mElapsed >= duration)
+    target = duration;
+  else if (mElapsed <= -FLT_MAX)
+    target = -FLT_MAX;
+  else
+    target = std::fmin(static_cast<float>(mElapsed), std::nextafter(duration, 0.0f));
+  // Near the total, the difference of the two floats is exact: elapsed + step is the target.
+  return target - animator.mElapsed;
 }
 
 TEffector* TShowPocketEffector::Clone() {
@@ -64,6 +80,7 @@ TEffector* TShowPocketEffector::Clone() {
   copy->mDuration = mDuration;
   copy->mDone = mDone;
   copy->mStopped = mStopped;
+  copy->mElapsed = mElapsed;
   copy->mDoneListener = mDoneListener;
   return copy;
 }

@@ -41,4 +41,14 @@ class TShowPocketEffector : public TEffector {
   bool mDone = false;
   bool mStopped = false;  // stopped since the last start: the listener is told no more
   TShowPocketEffectorListener* mDoneListener = nullptr;  // not owned
+
+ private:
+  // The seconds since the start, kept in a double as the countdown is (graphics/TStopwatch.h).
+  // The three animators' own float elapsed would take a 1/60 s update less and less exactly as
+  // it grows (an hour's move ends seconds late; from 2^19 s on it would never end): at each
+  // update they are brought to this total instead of each adding the update to its own.
+  double mElapsed = 0.0;
+  // The step that brings an animator's elapsed to the total; never to its end before the
+  // total has reached it.
+  float StepToElapsed(const TValueAnimator& animator) const;
 };

@@ -35,6 +35,20 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return pieces;
 }
 
+std::vector<std::string> SplitAll(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    if (end == std::string::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 std::vector<int32_t> ParseIntList(const std::string& text) {
   std::vector<int32_t> values;
   for (const std::string& piece : Split(text, ',')) values.push_back(ParseInt(piece));

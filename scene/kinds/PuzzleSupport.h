@@ -15,6 +15,9 @@ namespace puzzle {
 int32_t ParseInt(const std::string& text);
 // The non-empty pieces of the text between separators (no trimming).
 std::vector<std::string> Split(const std::string& text, char separator);
+// Every piece of the text between separators, empty ones included: "" is one empty piece,
+// "a..b" three (no trimming).
+std::vector<std::string> SplitAll(const std::string& text, char separator);
 // A comma list of integers, empty pieces skipped, each read as ParseInt.
 std::vector<int32_t> ParseIntList(const std::string& text);
 // True when the image has a texture and the point (design coordinates) lies on an opaque

@@ -39,7 +39,7 @@ void TGunBallObject::LoadFromXml(const TiXmlElement* element, const std::string&
 TObject* TGunBallObject::Barrier() {
   // A barrier described after the ball is not there yet when the ball is read: it is looked
   // for again until found.
-  if (!mBarrier && !mBarrierName.empty()) {
+  if (!mBarrier) {
     if (TGameSpace* root = GetRootSpace()) mBarrier = root->FindObject(mBarrierName);
     if (mBarrier == this) mBarrier = nullptr;
   }
@@ -48,7 +48,7 @@ TObject* TGunBallObject::Barrier() {
 
 void TGunBallObject::OnShow() {
   TObject::OnShow();
-  if (!Barrier() && !mBarrierName.empty())
+  if (!Barrier())
     SceneDebugLog("gun_ball %s: no barrier %s", mName.c_str(), mBarrierName.c_str());
 }
 

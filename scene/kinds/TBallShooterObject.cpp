@@ -35,10 +35,11 @@ void TBallShooterObject::LoadFromXml(const TiXmlElement* element, const std::str
 
 void TBallShooterObject::OnShow() {
   TObject::OnShow();
-  mBar = mBarName.empty() ? nullptr : FindChild(mBarName);
-  mBall = mBallName.empty() ? nullptr : FindChild(mBallName);
-  mSpring = mSpringName.empty() ? nullptr : dynamic_cast<TUDFlexibleObject*>(FindChild(mSpringName));
-  mHandle = mHandleName.empty() ? nullptr : dynamic_cast<TSpringedObject*>(FindChild(mHandleName));
+  // An empty name is a name like any other: it finds the first descendant without an id.
+  mBar = FindChild(mBarName);
+  mBall = FindChild(mBallName);
+  mSpring = dynamic_cast<TUDFlexibleObject*>(FindChild(mSpringName));
+  mHandle = dynamic_cast<TSpringedObject*>(FindChild(mHandleName));
   if (!HasParts())
     SceneDebugLog("ball_shooter %s: parts missing (bar %d, ball %d, spring %d, handle %d); it does nothing",
                   mName.c_str(), mBar != nullptr, mBall != nullptr, mSpring != nullptr, mHandle != nullptr);

@@ -61,7 +61,7 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
 }
 
 TObject* TLabyrinthObject::Ball() {
-  if (!mBall && !mBallName.empty()) mBall = FindChild(mBallName);
+  if (!mBall) mBall = FindChild(mBallName);
   return mBall;
 }
 

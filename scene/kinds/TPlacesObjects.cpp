@@ -31,8 +31,8 @@ void ForgetToolSource(const TObject* place) {
   }
 }
 
-// The tool named by a taken tools entry remembers the place and shows the holder's picture
-// (the place's own image name when the holder names none) as its first cursor image.
+// The tool named by a taken tools entry remembers the place and shows the holder's picture as
+// its first cursor image: a holder that names no picture leaves the tool showing none.
 void ShowOnTool(TObject& place, const std::string& toolName, StaticImage* holder) {
   TTool* tool = FindToolByName(GlobalTools(), toolName);
   if (!tool) {
@@ -41,7 +41,7 @@ void ShowOnTool(TObject& place, const std::string& toolName, StaticImage* holder
   }
   SetPlacesToolSource(tool, &place);
   if (!holder || tool->mFlyImages.empty()) return;
-  tool->mFlyImages[0].Load(holder->GetTextureName().empty() ? place.mTextureName : holder->GetTextureName());
+  tool->mFlyImages[0].Load(holder->GetTextureName());
 }
 
 // A place's set image shown at (x, y), whole numbers.

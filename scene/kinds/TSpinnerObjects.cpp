@@ -197,8 +197,8 @@ void TSpinnerEchoObject::LoadFromXml(const TiXmlElement* element, const std::str
 void TSpinnerEchoObject::OnShow() {
   TObject::OnShow();
   if (mSpinner) return;
-  std::vector<std::string> names = puzzle::Split(mSpinnerPath, '.');
-  if (names.empty()) return;
+  // Every name counts, an empty one too: it names the first object or pocket without an id.
+  const std::vector<std::string> names = puzzle::SplitAll(mSpinnerPath, '.');
   TRoom* room = dynamic_cast<TRoom*>(GetRootSpace());
   if (!room) {
     SceneDebugLog("spinner_echo %s: no room to look for %s in", mName.c_str(), mSpinnerPath.c_str());

@@ -365,9 +365,8 @@ void TConjunctWeightObject::LoadFromXml(const TiXmlElement* element, const std::
   }
   mObjs.clear();
   std::string objs = XmlGetString(element, "objs", "");
-  if (!objs.empty())
-    for (const std::string& name : SplitText(objs, ','))
-      if (!name.empty()) mObjs.push_back(name);
+  // An empty name among others is a name too: the first object without an id.
+  if (!objs.empty()) mObjs = SplitText(objs, ',');
   int32_t cpos = XmlGetInt(element, "cpos", 0);
   int32_t last = mPoints.empty() ? 0 : static_cast<int32_t>(mPoints.size()) - 1;
   if (cpos < 0 || cpos > last) {

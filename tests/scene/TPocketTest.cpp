@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "scene/SceneServices.h"
 #include "scene/TGameEvent.h"
 #include "scene/TObject.h"
+#include "scene/TShowPocketEffector.h"
+#include "support/MemoryLimit.h"
 #include "widgets/TFaderShadow.h"
 
 namespace {
@@ -258,4 +263,53 @@ TEST_F(PocketTest, WholeRoomWithPocketsRoundTripsByteForByteAndADamagedPocketCha
   TBufferBin after;
   mRoom.SaveState(after);
   EXPECT_EQ(after.Data(), before.Data());
+}
+
+// A pocket opens and closes in the time it gives, however long: updates of 1/60 s each count
+// in full after an hour, after two, and past 2^19 s (reached there in whole seconds, which a
+// float adds exactly). The closed pocket is then forgotten by its room.
+TEST_F(PocketTest, OpeningAndClosingEndOnTimeHoweverLong) {
+  const struct {
+    double seconds;
+    int wholeSeconds;  // stepped in whole seconds before the 1/60 s updates
+  } rows[] = {{0.5, 0}, {3600, 0}, {7200, 0}, {524300, 524280}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.seconds);
+    const std::string time = std::to_string(row.seconds);
+    const std::string xml = R"(<room><Common name="hall"/><Objects>
+        <object id="chest" x="100" y="100" w="80" h="60" pocket="slow"/></Objects>
+      <pockets><pocket name="slow" x="300" y="200" appeartime=")" + time + R"(" disappeartime=")" + time +
+                            R"("><object id="coin" x="320" y="220" w="10" h="10"/></pocket></pockets></room>)";
+    // Frames of 1/60 s, after the whole seconds, until `ended`; -1 past a minute late.
+    const auto framesUntil = [&](TRoom& room, const std::function<bool()>& ended) {
+      for (int s = 0; s < row.wholeSeconds; ++s) room.Update(1.0f);
+      const double bound = (row.seconds - row.wholeSeconds + 60) * 60;
+      for (int frame = 1; frame < bound; ++frame) {
+        room.Update(1.0f / 60);
+        if (ended()) return frame;
+      }
+      return -1;
+    };
+    EXPECT_TRUE(memorylimit::RunInChild(
+        [&] {
+          TiXmlDocument document;
+          document.Parse(xml.c_str());
+          TRoom room;
+          room.LoadRoot(document.RootElement());
+          room.LoadObjectsResources(0);
+          room.Show();
+          TPocket* pocket = FindPocketIn(room, "slow");
+          OpenPocket(room, pocket, 140, 130);
+          auto* effector = dynamic_cast<TShowPocketEffector*>(pocket->mOwnEffector);
+          if (room.mOpenPocket != pocket || !effector) return false;
+          const double frames = (row.seconds - row.wholeSeconds) * 60;
+          const int opened = framesUntil(room, [&] { return effector->mDone; });
+          ClosePocket(room, false);
+          const int closed = framesUntil(room, [&] { return room.mOpenPocket == nullptr; });
+          const bool onTime = std::abs(opened - frames) <= 1 && std::abs(closed - frames) <= 1;
+          if (!onTime) std::printf("opened after %d frames, closed after %d, of %.0f\n", opened, closed, frames);
+          return onTime;
+        },
+        size_t{256} << 20, memorylimit::CpuSeconds(60)));
+  }
 }

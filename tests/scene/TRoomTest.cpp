@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "RoomTestSupport.h"
 #include "TipShellSupport.h"
@@ -472,6 +474,42 @@ TEST_F(TRoomTest, OwnValuesLoadAsStoredAndPlay) {
     EXPECT_EQ(Room()->mShowCount, shows == INT32_MAX ? shows : shows + 1);
     // The still background object stands where the stored offset puts it.
     EXPECT_EQ(Pixel(static_cast<int>(c.x) + 20, 20), (TestRgba{255, 0, 0, 255}));
+  }
+}
+
+// The extra flag is a byte held as stored: a saved file whose flag byte is 5 loads through
+// room_play's "load" and is written back by "save" with the 5 in its place.
+TEST_F(TRoomTest, ExtraFlagByteLoadsAndSavesAsStored) {
+  Restart(kBusyRoom);
+  const std::vector<uint8_t> plain = Save(Room());
+  Room()->mExtraStateFlag = 1;
+  const std::vector<uint8_t> flagged = Save(Room());
+  ASSERT_EQ(plain.size(), flagged.size());
+  std::vector<size_t> differ;
+  for (size_t i = 0; i < plain.size(); ++i)
+    if (plain[i] != flagged[i]) differ.push_back(i);
+  ASSERT_EQ(differ.size(), 1u);  // the flag's own byte
+
+  for (uint8_t value : {uint8_t{5}, uint8_t{255}}) {
+    SCOPED_TRACE(static_cast<int>(value));
+    std::vector<uint8_t> edited = plain;
+    edited[differ[0]] = value;
+    const std::vector<uint8_t> file = Buffer(edited).FileBytes(true, 0);
+    const std::string a = (mWork / "a.bin").string(), b = (mWork / "b.bin").string();
+    {
+      std::ofstream out(a, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    Restart(kBusyRoom);
+    ASSERT_EQ(Run("load " + a + "\nwait 0.1\nsave " + b), 0) << mError;
+    EXPECT_TRUE(HasLine("state loaded ok"));
+    EXPECT_EQ(Room()->mExtraStateFlag, value);
+    std::ifstream in(b, std::ios::binary);
+    const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    TBufferBin read;
+    ASSERT_TRUE(read.FromFileBytes(written, true, 0));
+    ASSERT_GT(read.Data().size(), differ[0]);
+    EXPECT_EQ(read.Data()[differ[0]], value);
   }
 }
 

@@ -427,6 +427,18 @@ TEST_F(LabyrinthRoomTest, BallStartingOnAWallRollsOffIt) {
   EXPECT_EQ(Pixel(120, 160), kBlack);
 }
 
+// Without "ballobj" the ball is the labyrinth's first child without an id.
+TEST_F(LabyrinthRoomTest, UnnamedBallIsFoundByTheEmptyName) {
+  std::string room = LabyrinthRoom();
+  room.replace(room.find(R"( ballobj="ball")"), 15, "");
+  room.replace(room.find(R"(id="ball" )"), 10, "");
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("wait 0.05\n" + ClickCell(0, 2) + "wait 0.25"), 0);
+  EXPECT_EQ(Count("sound sound move"), 1);
+  EXPECT_EQ(Pixel(200, 120), kRed);
+  EXPECT_EQ(Pixel(120, 120), kBlack);
+}
+
 TEST_F(LabyrinthRoomTest, RoomSavedMidRollReadsBackByteForByte) {
   ASSERT_EQ(Load(LabyrinthRoom()), 0);
   ASSERT_EQ(Run(ClickCell(0, 2) + "wait 0.1"), 0);
@@ -1011,6 +1023,19 @@ TEST_F(BallRoomTest, GunBallTurnsUnderTheBarrierRidesItAndIsDelivered) {
   EXPECT_EQ(gun->mState, TGunBallObject::kDone);
 }
 
+// Without "barrier" the barrier is the room's first object without an id.
+TEST_F(BallRoomTest, GunBallTurnsUnderAnUnnamedBarrier) {
+  ASSERT_EQ(Load(Room(R"(<object name="bar" x="150" y="230"/>
+                         <object type="gun_ball" id="gun" name="ball" x="200" y="400" endX="200" endY="100"/>)")),
+            0);
+  auto* gun = Find<TGunBallObject>("gun");
+  ASSERT_NE(gun, nullptr);
+  gun->ActivateDefault();
+  ASSERT_EQ(Run("wait 0.7"), 0);
+  EXPECT_EQ(gun->mState, TGunBallObject::kBack);
+  EXPECT_GT(gun->GetY(), 250.0f);
+}
+
 TEST_F(BallRoomTest, ShutterSlidesThenDropsItsBall) {
   ASSERT_EQ(
       Load(Room(R"(<object type="shutter_object" id="sh" name="shutter" x="300" y="300" shutter_offset="120"
@@ -1151,6 +1176,32 @@ TEST_F(ShooterRoomTest, BallLandsOnTheBarRidesItAndIsDelivered) {
   // Locked: the handle no longer moves.
   ASSERT_EQ(Run("press 100 650\ndrag 180 650"), 0);
   EXPECT_EQ(Find<TSpringedObject>("handle")->GetValue(), 0.0f);
+}
+
+// A part the shooter does not name is its first descendant without an id: each of the four
+// parts in turn is left unnamed, and the shooter still shoots.
+TEST_F(ShooterRoomTest, UnnamedPartsAreFoundByTheEmptyName) {
+  for (const char* part : {"ball", "bar", "handle", "spring"}) {
+    SCOPED_TRACE(part);
+    std::string room = ShooterRoom();
+    const std::string key = std::string(" ") + part + "=\"" + part + "\"";
+    room.replace(room.find(key), key.size(), "");
+    const std::string id = std::string("id=\"") + part + "\" ";
+    room.replace(room.find(id), id.size(), "");
+    ASSERT_EQ(Load(room), 0);
+    TBallShooterObject* shooter = Shooter();
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_TRUE(shooter->HasParts());
+    shooter->OnEffectorSignal(0);
+    ASSERT_EQ(Run("wait 0.05"), 0);
+    ASSERT_EQ(static_cast<int>(shooter->mBall->GetY()), 500 - 16);  // on the spring's top
+    const int shots = Count("sound sound shot");
+    ASSERT_EQ(Run(Pull(1.0f)), 0);
+    mRunner->RunFrames(1);
+    EXPECT_EQ(Count("sound sound shot"), shots + 1);
+    EXPECT_EQ(shooter->mState, TBallShooterObject::kFlying);
+    EXPECT_LT(static_cast<int>(shooter->mBall->GetY()), 500 - 16 - 30);
+  }
 }
 
 TEST_F(ShooterRoomTest, ShooterWithoutItsPartsDoesNothing) {
@@ -1326,6 +1377,47 @@ TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
   auto* scale = Find<TWeightSystemObject>("scale");
   EXPECT_EQ(tag(scale->mLeft), "left1");
   EXPECT_EQ(tag(scale->mRight), "right1");
+}
+
+// An empty name in a list of names or in a path is a name: it finds the first object (or
+// pocket) without an id. Each row is a room of its own; every object carries its tag in
+// "cursor".
+TEST_F(PuzzleRoomTest, EmptyNamesInListsAndPathsFindTheFirstUnnamedObject) {
+  const struct {
+    const char* what;
+    const char* objects;
+    const char* pockets;
+    const char* found;  // the echo's reel, or the conjunct weight's linked pieces
+  } rows[] = {
+      {"a list ending in a comma", R"(<object type="conjunct_weight" id="w" cursor="w" objs="q,"/>
+          <object type="conjunct_weight" id="q" cursor="q"/><object type="conjunct_weight" cursor="anon"/>)",
+       "", "q,anon"},
+      {"a list of one empty name among others", R"(<object type="conjunct_weight" id="w" cursor="w" objs=",q,"/>
+          <object type="conjunct_weight" cursor="anon"/><object type="conjunct_weight" id="q" cursor="q"/>)",
+       "", "anon,q,anon"},
+      {"an echo without a path", R"(<object type="spinner" cursor="reel"/><object type="spinner_echo" id="echo"/>)",
+       "", "reel"},
+      {"a path ending in a dot", R"(<object type="spinner_echo" id="echo" objname="box."/>)",
+       R"(<pocket name="box"><object type="spinner" cursor="reel"/></pocket>)", "reel"},
+      {"a path through a pocket without a name",
+       R"(<object type="spinner" id="reel" cursor="room reel"/><object type="spinner_echo" id="echo" objname=".reel"/>)",
+       R"(<pocket><object type="spinner" id="reel" cursor="reel"/></pocket>)", "reel"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)") + row.objects +
+                   "</Objects><pockets>" + row.pockets + "</pockets></room>"),
+              0);
+    std::string found;
+    if (auto* echo = Find<TSpinnerEchoObject>("echo")) {
+      found = echo->mSpinner ? echo->mSpinner->mCursorName : "-";
+    } else {
+      for (const TObject* piece : Find<TConjunctWeightObject>("w")->mLinked)
+        found += (found.empty() ? "" : ",") + piece->mCursorName;
+    }
+    EXPECT_EQ(found, row.found);
+  }
 }
 
 TEST_F(PuzzleRoomTest, KindsDeepInNestedPocketsLookInTheOutermostRoom) {

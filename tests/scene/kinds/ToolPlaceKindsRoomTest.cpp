@@ -523,6 +523,25 @@ TEST_F(ToolPlaceKindsRoomTest, ItemPlacesAreExchangedIntoOrder) {
   EXPECT_EQ(kindtest::Saved(*i1), saved);
 }
 
+// The tool shows the picture of the item taken, and only that: an item without a picture of
+// its own leaves the tool without one, whatever picture its place has.
+TEST_F(ToolPlaceKindsRoomTest, TakingAnItemWithoutAPictureLeavesTheToolWithout) {
+  ASSERT_EQ(Load(Room(R"(
+  <object type="placesitems_handle_object" id="ih" x="0" y="0" w="1" h="1">
+    <object type="placesitems_object" id="i1" name="b" x="100" y="400" w="40" h="40" index="0" correctindex="1" exe="tool"
+            tools="item" hideaftertaketool="0"><object id="bare" x="100" y="400" w="40" h="40"/></object>
+  </object>)",
+                      R"(<tool id="item" imgfly="p"/>)")),
+            0);
+  TTool* item = FindToolByName(GlobalTools(), "item");
+  ASSERT_NE(item, nullptr);
+  ASSERT_FALSE(item->mFlyImages.empty());
+  ASSERT_EQ(item->mFlyImages[0].GetTextureName(), "textures/p");
+  ASSERT_EQ(Run("click 110 410\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("host toolsentries item i1"));
+  EXPECT_FALSE(item->mFlyImages[0].GetTexture());
+}
+
 // The item kinds stand on the kinds the kinds table names (an item place on the object, an
 // item handle on the transparent object), not on the picture kinds.
 static_assert(std::is_base_of<TObject, TPlacesItemsObject>::value, "an item place is an object");

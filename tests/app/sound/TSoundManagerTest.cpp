@@ -187,17 +187,17 @@ TEST_F(TSoundManagerTest, TheIndexOfIdsFollowsEveryListAddedReplacedRemovedAndAp
   EXPECT_TRUE(first->FindSound("late4"));
 }
 
-// A sound is found by its id through the index: a list of 20,000 sounds and 5,000 lists of one
-// sound each answer each id four times over (a room's sounds played by name, again and again)
-// in proportion, where a walk of the lists and of their entries per id took the square (half a
-// minute).
+// A sound is found by its id through the index: a list of 20,000 sounds, asked after the 5,000
+// lists of one sound each that sort before it, and those 5,000 lists answer each id sixteen
+// times over (a room's sounds played by name, again and again) in proportion, where a walk of
+// the lists per id, or of their entries, took the square (minutes).
 TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
   auto id = [](const char* prefix, int i) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%07d", i);
     return prefix + std::string(digits);
   };
-  const int sounds = 20000, lists = 5000, rounds = 4;
+  const int sounds = 20000, lists = 5000, rounds = 16;
   std::string one = "<s>", many = "<r>";
   for (int i = 0; i < sounds; ++i) one += "<sound id=\"" + id("s", i) + "\" name=\"x\"/>";
   for (int i = 0; i < lists; ++i) many += "<l><sound id=\"" + id("l", i) + "\" name=\"y\"/></l>";
@@ -210,8 +210,8 @@ TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
         TSoundManager* manager = GetSoundManager();
         // Loaded without opening a file: a sound found has nothing to play, so only the finding
         // is measured.
-        manager->AddSoundPlayList("a", oneList, "sound", false, 0);
-        manager->GetSoundPlayList("a")->mLoaded = true;
+        manager->AddSoundPlayList("z", oneList, "sound", false, 0);
+        manager->GetSoundPlayList("z")->mLoaded = true;
         int n = 0;
         for (const TiXmlElement* l = manyLists->FirstChildElement(); l; l = l->NextSiblingElement()) {
           manager->AddSoundPlayList(id("list", n), l, "sound", false, 0);

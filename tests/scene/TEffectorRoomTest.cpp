@@ -610,6 +610,32 @@ TEST_F(TEffectorRoomTest, CopiesOfAnEffectorShareTheKeysNoneOfThemChanges) {
   EXPECT_TRUE(ok);
 }
 
+// A copy that draws onto keys it shares draws onto keys of its own: three objects name a random
+// effector that keys x itself (a slide from 50 to 60) and draws its three moves on x after it.
+// Each copy holds the slide and the seven keys of its own sequence, whatever the others drew.
+TEST_F(TEffectorRoomTest, ACopyDrawingOntoTheKeysItSharesChangesNoOtherCopy) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < 3; ++i)
+    room += "<object id=\"d" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"100\" effector=\"sway\"/>";
+  room += R"(</Objects><effector type="random" name="sway" tracks="x" minmax="100,300" changes="3" dt="0.1" dtd="0.3"
+      regen="0"><key id="x" time="0" value="50"/><key id="x" time="1" value="60"/></effector></room>)";
+  ASSERT_EQ(Load(room), 0);
+  std::vector<std::vector<float>> drawn;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TEffector* copy = Object("d" + std::to_string(i))->GetEffector();
+    ASSERT_NE(copy, nullptr);
+    const std::vector<float>& values = copy->mTracks[kEffTrackX].mTrack.mValues;
+    ASSERT_EQ(values.size(), 9u);
+    EXPECT_EQ(values[0], 50.0f);
+    EXPECT_EQ(values[1], 60.0f);
+    drawn.emplace_back(values.begin() + 2, values.end());
+  }
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(std::unique(drawn.begin(), drawn.end()), drawn.end()) << "two copies drew the same sequence";
+}
+
 // The key budget of a description's random effectors counts the bytes of the room file and of
 // every animation file it lists: a sequence that fits only with the animation files' bytes
 // makes every change; one past them, or one whose animation file is missing, is cut.

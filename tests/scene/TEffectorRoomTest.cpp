@@ -675,6 +675,36 @@ TEST_F(TEffectorRoomTest, RandomKeyBudgetCountsTheAnimationFilesBytes) {
   }
 }
 
+// Copies that load the keys they were saved with share them again: 2,000 objects naming one
+// effector of 2,000 keys, saved and loaded back, hold those keys once, as they did before the
+// save (a list of its own for each copy would keep 32 MB more for the rest of the visit), and
+// each stands where it stood when the state was saved.
+TEST_F(TEffectorRoomTest, CopiesLoadedFromASavedStateShareTheirKeysAgain) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  const int kObjects = 2000, kKeys = 2000;
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < kObjects; ++i)
+    room += "<object id=\"w" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"" + std::to_string(i % 700) +
+            "\" effector=\"walk\"/>";
+  room += "</Objects><effector name=\"walk\" loop=\"1\">";
+  for (int k = 0; k < kKeys; ++k)
+    room += "<key id=\"x\" time=\"" + std::to_string(k) + "\" value=\"" + (k % 2 ? "300" : "0") + "\"/>";
+  room += "</effector></room>";
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("wait 0.5\nsave s.bin\nwait 0.25"), 0) << mError;
+  const size_t before = memorylimit::HeapBytesInUse();
+  ASSERT_EQ(Run("load s.bin"), 0) << mError;
+  const size_t after = memorylimit::HeapBytesInUse();
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  const size_t kept = after > before ? after - before : 0;
+  EXPECT_LT(kept, size_t{4} << 20) << kept << " bytes more after loading";
+  for (const int i : {0, kObjects / 2, kObjects - 1}) {
+    TObject* walker = Object("w" + std::to_string(i));
+    ASSERT_NE(walker, nullptr);
+    EXPECT_NEAR(walker->mX, 145.0f, 0.15f) << i;
+  }
+}
+
 // A saved state is as large as the room makes it: every object's copy of an effector writes
 // its keys, so 4,000 objects naming one effector of 4,000 keys save 129 MB. room_play loads any
 // state the engine's buffer holds, past the 64 MB it once stopped at: here a room's state with

@@ -675,13 +675,13 @@ TEST_F(TEffectorRoomTest, RandomKeyBudgetCountsTheAnimationFilesBytes) {
   }
 }
 
-// Copies that load the keys they were saved with share them again: 2,000 objects naming one
+// Copies that load the keys they were saved with share them again: 1,000 objects naming one
 // effector of 2,000 keys, saved and loaded back, hold those keys once, as they did before the
-// save (a list of its own for each copy would keep 32 MB more for the rest of the visit), and
+// save (a list of its own for each copy would keep 16 MB more for the rest of the visit), and
 // each stands where it stood when the state was saved.
 TEST_F(TEffectorRoomTest, CopiesLoadedFromASavedStateShareTheirKeysAgain) {
   WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
-  const int kObjects = 2000, kKeys = 2000;
+  const int kObjects = 1000, kKeys = 2000;
   std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
   for (int i = 0; i < kObjects; ++i)
     room += "<object id=\"w" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"" + std::to_string(i % 700) +

@@ -187,17 +187,17 @@ TEST_F(TSoundManagerTest, TheIndexOfIdsFollowsEveryListAddedReplacedRemovedAndAp
   EXPECT_TRUE(first->FindSound("late4"));
 }
 
-// A sound is found by its id through the index: a list of 20,000 sounds, asked after the 5,000
-// lists of one sound each that sort before it, and those 5,000 lists answer each id sixteen
-// times over (a room's sounds played by name, again and again) in proportion, where a walk of
-// the lists per id, or of their entries, took the square (minutes).
+// A sound is found by its id through the index: a list of 20,000 sounds, asked after the 20,000
+// lists of one sound each that sort before it, and those 20,000 lists answer each id four times
+// over (a room's sounds played by name, again and again) in proportion, where a walk of the
+// lists per id, or of their entries, took the square (minutes).
 TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
   auto id = [](const char* prefix, int i) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%07d", i);
     return prefix + std::string(digits);
   };
-  const int sounds = 20000, lists = 5000, rounds = 16;
+  const int sounds = 20000, lists = 20000, rounds = 4;
   std::string one = "<s>", many = "<r>";
   for (int i = 0; i < sounds; ++i) one += "<sound id=\"" + id("s", i) + "\" name=\"x\"/>";
   for (int i = 0; i < lists; ++i) many += "<l><sound id=\"" + id("l", i) + "\" name=\"y\"/></l>";

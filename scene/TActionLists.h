@@ -9,38 +9,18 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "common/CowVector.h"
 
 class TiXmlElement;
 class TObject;
 
 // A list of names that many objects may hold at once: a copy shares the names, so objects that
 // learn one list (the tools that open a pocket they all link) hold it once between them.
-class TSharedNames {
- public:
-  TSharedNames() = default;
-  // Implicit, as the lists read from a description are assigned.
-  TSharedNames(std::vector<std::string> names)
-      : mNames(std::make_shared<const std::vector<std::string>>(std::move(names))) {}
-  const std::vector<std::string>& Get() const {
-    static const std::vector<std::string> kNone;
-    return mNames ? *mNames : kNone;
-  }
-  operator const std::vector<std::string>&() const { return Get(); }
-  bool empty() const { return Get().empty(); }
-  size_t size() const { return Get().size(); }
-  std::vector<std::string>::const_iterator begin() const { return Get().begin(); }
-  std::vector<std::string>::const_iterator end() const { return Get().end(); }
-  void clear() { mNames.reset(); }
-  bool operator==(const std::vector<std::string>& names) const { return Get() == names; }
-  bool operator!=(const std::vector<std::string>& names) const { return Get() != names; }
-
- private:
-  std::shared_ptr<const std::vector<std::string>> mNames;
-};
+using TSharedNames = TCowVector<std::string>;
 
 // One item of a target list: "name", "first.name" or "first.second.name".
 struct TActionTarget {

@@ -174,7 +174,10 @@ bool TEffector::LoadState(TBaseBuffer& buffer) {
   // back byte for byte, and a record it could not have written changes nothing.
   bool play = false;
   bool sound = SceneReadFlag(buffer, play);
+  // Each track is read over a copy of the one it replaces, so keys read back equal to those it
+  // holds stay shared with the effector's other copies.
   TEffectorTrack tracks[kEffTrackCount];
+  for (int i = 0; i < kEffTrackCount; ++i) tracks[i] = mTracks[i];
   for (TEffectorTrack& t : tracks) {
     sound = SceneReadFlag(buffer, t.mActive) && sound;
     sound = SceneReadFlag(buffer, t.mKeyed) && sound;

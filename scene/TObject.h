@@ -253,6 +253,15 @@ class TObject : public DrawObject {
   // The outermost space of the owner chain, or null.
   TGameSpace* GetRootSpace() const;
   void CollectToolNames(std::vector<std::string>& names, bool skipLocked);
+  // Calls visit(tool name) for each of its own done "tools" and "toolsae" entries (not its
+  // children's), in list order: what makes an entry done, for IsToolEntryDone and for a room
+  // that asks after many tool names at once.
+  template <class F>
+  void ForEachDoneToolEntry(F visit) const {
+    for (const TToolsEntries* entries : {&mToolsEntries, &mToolsAeEntries})
+      for (const TToolsEntry& entry : *entries)
+        if (entry.mDone) visit(entry.mToolName);
+  }
   // The owner spaces' names, outermost first, and the id, joined by '.'; built once.
   const std::string& GetSaveKey();
   float GetOwnerOffsetX() const;

@@ -338,10 +338,9 @@ bool TObject::HandOnToolsEntry(int32_t index, TToolsEntries& entries) {
 }
 
 bool TObject::IsToolEntryDone(const std::string& toolName) {
-  for (const TToolsEntry& e : mToolsEntries)
-    if (e.mToolName == toolName && e.mDone) return true;
-  for (const TToolsEntry& e : mToolsAeEntries)
-    if (e.mToolName == toolName && e.mDone) return true;
+  bool done = false;
+  ForEachDoneToolEntry([&done, &toolName](const std::string& name) { done = done || name == toolName; });
+  if (done) return true;
   for (TObject* child : mChildren)
     if (child->IsToolEntryDone(toolName)) return true;
   return false;

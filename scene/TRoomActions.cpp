@@ -45,19 +45,15 @@ bool FollowLinks(TRoom& room, TObject* object, const TLinks& links, bool afterTo
   return false;
 }
 
-// The tool names of every done "tools" and "toolsae" entry of the draw list's objects and
-// their children: what IsToolTaken answers true for.
+// The tool names of every done entry of the draw list's objects and their children, by the
+// rule IsToolEntryDone asks each object: what IsToolTaken answers true for.
 std::unordered_set<std::string> TakenTools(TRoom& room) {
   std::unordered_set<std::string> taken;
   std::vector<const TObject*> pending(room.GetObjects().begin(), room.GetObjects().end());
   while (!pending.empty()) {
     const TObject* object = pending.back();
     pending.pop_back();
-    for (const TToolsEntries* entries : {&object->mToolsEntries, &object->mToolsAeEntries}) {
-      for (const TToolsEntry& entry : *entries) {
-        if (entry.mDone) taken.insert(entry.mToolName);
-      }
-    }
+    object->ForEachDoneToolEntry([&taken](const std::string& name) { taken.insert(name); });
     pending.insert(pending.end(), object->mChildren.begin(), object->mChildren.end());
   }
   return taken;

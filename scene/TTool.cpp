@@ -362,15 +362,10 @@ float TTool::SetPower(float value) {
   return mPower.GetValue();
 }
 
-namespace {
-// Every call that may load or free a tool's pictures, counted: a room whose tools were all
-// loaded (freed) with none freed (loaded) since needs no walk of the list.
-uint64_t gToolLoads = 0;
-uint64_t gToolFrees = 0;
-}  // namespace
-
+// Every call that may load or free a tool's pictures is counted by the tool's list: a room whose
+// tools were all loaded (freed) with none freed (loaded) since needs no walk of the list.
 void TTool::LoadResources() {
-  ++gToolLoads;
+  if (mList) ++mList->mLoads;
   if (mLoaded) return;
   for (size_t i = 0; i < mFlyImages.size() && i < mImgFly.size(); ++i) LoadImage(mFlyImages[i], mImgFly[i]);
   for (size_t i = 0; i < mInvImages.size() && i < mImgInv.size(); ++i) LoadImage(mInvImages[i], mImgInv[i]);
@@ -383,7 +378,7 @@ void TTool::LoadResources() {
 }
 
 void TTool::FreeResources() {
-  ++gToolFrees;
+  if (mList) ++mList->mFrees;
   if (!mLoaded) return;
   for (StaticImage& image : mFlyImages) image.Unload();
   for (StaticImage& image : mInvImages) image.Unload();
@@ -405,6 +400,7 @@ void TTool::FreeWindowImage() {
 
 void TToolList::Append(TTool* tool) {
   if (!tool) return;
+  tool->mList = this;
   mTools.push_back(tool);
   mById.emplace(tool->mId, tool);  // a later tool of the same id is never the one found
   ++mAppended;
@@ -412,20 +408,20 @@ void TToolList::Append(TTool* tool) {
 
 bool TToolList::RoomToolsLoaded(const std::string& roomName) const {
   auto found = mRoomLoaded.find(roomName);
-  return found != mRoomLoaded.end() && found->second == std::make_pair(gToolFrees, mAppended);
+  return found != mRoomLoaded.end() && found->second == std::make_pair(mFrees, mAppended);
 }
 
 bool TToolList::RoomToolsFreed(const std::string& roomName) const {
   auto found = mRoomFreed.find(roomName);
-  return found != mRoomFreed.end() && found->second == std::make_pair(gToolLoads, mAppended);
+  return found != mRoomFreed.end() && found->second == std::make_pair(mLoads, mAppended);
 }
 
 void TToolList::SetRoomToolsLoaded(const std::string& roomName) {
-  mRoomLoaded[roomName] = std::make_pair(gToolFrees, mAppended);
+  mRoomLoaded[roomName] = std::make_pair(mFrees, mAppended);
 }
 
 void TToolList::SetRoomToolsFreed(const std::string& roomName) {
-  mRoomFreed[roomName] = std::make_pair(gToolLoads, mAppended);
+  mRoomFreed[roomName] = std::make_pair(mLoads, mAppended);
 }
 
 TTool* TToolList::Find(const std::string& id) const {

@@ -58,6 +58,8 @@ struct TSubTool {
   std::string mImageName, mDrawImageName;
 };
 
+class TToolList;
+
 class TTool {
  public:
   TTool();
@@ -159,6 +161,8 @@ class TTool {
   int32_t mSaved1 = 0, mSaved2 = 0;
   std::vector<TSubTool> mSubTools;
   int32_t mSubPartsDraw = 0;
+  // The list that owns it, which counts its loads and frees; none for a tool outside a list.
+  TToolList* mList = nullptr;
 };
 
 // An ordered list of owned tools, with an index by id: finding a tool by its id costs the same
@@ -193,9 +197,13 @@ class TToolList {
   std::vector<TTool*> mTools;
   std::unordered_map<std::string, TTool*> mById;  // the first tool of each id
   uint64_t mAppended = 0;
+  // Every call on one of its tools that may load (free) the tool's pictures.
+  uint64_t mLoads = 0, mFrees = 0;
   // Per room name: the tools' free (load) count and mAppended when its tools were all loaded
   // (freed).
   std::unordered_map<std::string, std::pair<uint64_t, uint64_t>> mRoomLoaded, mRoomFreed;
+
+  friend class TTool;  // counts its loads and frees here
 };
 
 // The application's tool list (made empty on first use); ClearGlobalTools deletes its tools.

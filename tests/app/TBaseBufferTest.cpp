@@ -465,16 +465,18 @@ TEST(TBaseBuffer, DataPastTwoToTheThirtyOneBitsSaveWholeAndReadBack) {
 
 // A buffer larger than a file can hold (the file layer sizes a file in an int) is not saved: cut
 // short it could not load back. The save says so and the file in its place stays as it was; one
-// that just fits is saved.
+// that just fits is saved: 2^31 - 5 bytes of data, which its 4-byte check value brings to
+// 2^31 - 1 bytes of file.
 TEST_F(TBufferBinFiles, ABufferTooLargeForAFileIsNotSavedAndTheOldFileStays) {
-  const int64_t limit = 8 * static_cast<int64_t>(TBaseBuffer::kMaxDataBytes);
+  const int64_t limit = 8 * (int64_t{2147483647} - 4);  // in bits
   struct TCase {
     int64_t at;
     int bytes;
     bool saved;
   };
-  for (const TCase& c : {TCase{limit - 8, 1, true}, TCase{limit - 16, 2, true}, TCase{limit - 8, 2, false},
-                         TCase{limit - 16, 4, false}, TCase{limit, 1, false}, TCase{int64_t{1} << 40, 1, false}}) {
+  for (const TCase& c : {TCase{limit - 16, 1, true}, TCase{limit - 8, 1, true}, TCase{limit - 16, 2, true},
+                         TCase{limit - 8, 2, false}, TCase{limit - 16, 4, false}, TCase{limit, 1, false},
+                         TCase{int64_t{1} << 40, 1, false}}) {
     SCOPED_TRACE(std::to_string(c.at) + " + " + std::to_string(c.bytes));
     WriteFileBytes(UserFolder() + "/big.dat", "kept");
     const size_t logged = ReadFileBytes(UserFolder() + "/log.txt").size();

@@ -564,8 +564,8 @@ TEST_F(UserInfoTest, FlagsAnswerAsTheirListAfterEveryChange) {
 }
 
 // Flags are found, added and changed through the index: 50,000 flags of one key and 10,000 keys
-// set anew cost in proportion, where a walk of the flags per flag took the square (about half a
-// minute).
+// set anew, each key asked after 32 times over, cost in proportion, where a walk of the flags
+// per flag or per key took the square (about half a minute and more).
 TEST_F(UserInfoTest, ManyFlagsAreAddedAndFoundInProportion) {
   EXPECT_TRUE(memorylimit::RunInChild(
       [] {
@@ -581,6 +581,8 @@ TEST_F(UserInfoTest, ManyFlagsAreAddedAndFoundInProportion) {
         bool good = info.GetFlags().size() == static_cast<size_t>(count);
         for (int i = 0; i < count; ++i) good = good && info.HasFlagValue("IHelpShown", name(i));
         for (int i = 0; i < keys; ++i) info.SetFlag(name(i), "1");
+        for (int round = 0; round < 32; ++round)
+          for (int i = 0; i < keys; ++i) good = good && info.HasFlag(name(i)) && !info.HasFlag(name(count + i));
         return good && info.GetFlags().size() == static_cast<size_t>(count + keys) &&
                !info.HasFlagValue("IHelpShown", name(count)) && info.HasFlagValue(name(keys - 1), "1");
       },

@@ -671,6 +671,32 @@ TEST_F(TEffectorRoomTest, CopiesOfAnEffectorShareTheKeysNoneOfThemChanges) {
   EXPECT_TRUE(ok);
 }
 
+// A copy that draws onto keys it shares draws onto keys of its own: three objects name a random
+// effector that keys x itself (a slide from 50 to 60) and draws its three moves on x after it.
+// Each copy holds the slide and the seven keys of its own sequence, whatever the others drew.
+TEST_F(TEffectorRoomTest, ACopyDrawingOntoTheKeysItSharesChangesNoOtherCopy) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < 3; ++i)
+    room += "<object id=\"d" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"100\" effector=\"sway\"/>";
+  room += R"(</Objects><effector type="random" name="sway" tracks="x" minmax="100,300" changes="3" dt="0.1" dtd="0.3"
+      regen="0"><key id="x" time="0" value="50"/><key id="x" time="1" value="60"/></effector></room>)";
+  ASSERT_EQ(Load(room), 0);
+  std::vector<std::vector<float>> drawn;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TEffector* copy = Object("d" + std::to_string(i))->GetEffector();
+    ASSERT_NE(copy, nullptr);
+    const std::vector<float>& values = copy->mTracks[kEffTrackX].mTrack.mValues;
+    ASSERT_EQ(values.size(), 9u);
+    EXPECT_EQ(values[0], 50.0f);
+    EXPECT_EQ(values[1], 60.0f);
+    drawn.emplace_back(values.begin() + 2, values.end());
+  }
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(std::unique(drawn.begin(), drawn.end()), drawn.end()) << "two copies drew the same sequence";
+}
+
 // The key budget of a description's random effectors counts the bytes of the room file and of
 // every animation file it lists: a sequence that fits only with the animation files' bytes
 // makes every change; one past them, or one whose animation file is missing, is cut.
@@ -707,6 +733,36 @@ TEST_F(TEffectorRoomTest, RandomKeyBudgetCountsTheAnimationFilesBytes) {
       EXPECT_LT(keys, asked);
       EXPECT_GT(keys, size_t{1000000});
     }
+  }
+}
+
+// Copies that load the keys they were saved with share them again: 1,000 objects naming one
+// effector of 2,000 keys, saved and loaded back, hold those keys once, as they did before the
+// save (a list of its own for each copy would keep 16 MB more for the rest of the visit), and
+// each stands where it stood when the state was saved.
+TEST_F(TEffectorRoomTest, CopiesLoadedFromASavedStateShareTheirKeysAgain) {
+  WriteSolidImage("textures/box.png", 4, 4, {255, 0, 0, 255});
+  const int kObjects = 1000, kKeys = 2000;
+  std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
+  for (int i = 0; i < kObjects; ++i)
+    room += "<object id=\"w" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"" + std::to_string(i % 700) +
+            "\" effector=\"walk\"/>";
+  room += "</Objects><effector name=\"walk\" loop=\"1\">";
+  for (int k = 0; k < kKeys; ++k)
+    room += "<key id=\"x\" time=\"" + std::to_string(k) + "\" value=\"" + (k % 2 ? "300" : "0") + "\"/>";
+  room += "</effector></room>";
+  ASSERT_EQ(Load(room), 0);
+  ASSERT_EQ(Run("wait 0.5\nsave s.bin\nwait 0.25"), 0) << mError;
+  const size_t before = memorylimit::HeapBytesInUse();
+  ASSERT_EQ(Run("load s.bin"), 0) << mError;
+  const size_t after = memorylimit::HeapBytesInUse();
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  const size_t kept = after > before ? after - before : 0;
+  EXPECT_LT(kept, size_t{4} << 20) << kept << " bytes more after loading";
+  for (const int i : {0, kObjects / 2, kObjects - 1}) {
+    TObject* walker = Object("w" + std::to_string(i));
+    ASSERT_NE(walker, nullptr);
+    EXPECT_NEAR(walker->mX, 145.0f, 0.15f) << i;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,11 +32,22 @@
 #endif
 
 namespace memorylimit {
-namespace {
 
-size_t HeapBytes() {
+size_t HeapBytesInUse() {
 #ifdef VENDIRA_TEST_ASAN
   return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+namespace {
+
+// The heap a Budget counts: only under the sanitizer, where no limit on the address space holds.
+size_t HeapBytes() {
+#ifdef VENDIRA_TEST_ASAN
+  return HeapBytesInUse();
 #else
   return 0;
 #endif

@@ -53,6 +53,10 @@ struct CpuSeconds {
 bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20,
                 CpuSeconds cpu = CpuSeconds(0));
 
+// The bytes the heap holds now (allocated and not yet freed): what a piece of a test keeps, told
+// apart from what it only used on the way.
+size_t HeapBytesInUse();
+
 // The CPU time the calling thread has spent, in seconds: the cost of a piece of a test that runs
 // in the test's own process.
 double ThreadCpuSeconds();

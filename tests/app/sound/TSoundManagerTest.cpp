@@ -182,19 +182,22 @@ TEST_F(TSoundManagerTest, TheIndexOfIdsFollowsEveryListAddedReplacedRemovedAndAp
   mFake = nullptr;
   voice->AddSound(CreateAlSoundInfo(Xml("<sound id=\"late3\" name=\"v/late3\"/>"), false));
   EXPECT_TRUE(voice->FindSound("late3"));
+  // So does the list replaced long before.
+  first->AddSound(CreateAlSoundInfo(Xml("<sound id=\"late4\" name=\"a/late4\"/>"), false));
+  EXPECT_TRUE(first->FindSound("late4"));
 }
 
-// A sound is found by its id through the index: a list of 20,000 sounds and 5,000 lists of one
-// sound each answer each id four times over (a room's sounds played by name, again and again)
-// in proportion, where a walk of the lists and of their entries per id took the square (half a
-// minute).
+// A sound is found by its id through the index: a list of 20,000 sounds, asked after the 20,000
+// lists of one sound each that sort before it, and those 20,000 lists answer each id four times
+// over (a room's sounds played by name, again and again) in proportion, where a walk of the
+// lists per id, or of their entries, took the square (minutes).
 TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
   auto id = [](const char* prefix, int i) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%07d", i);
     return prefix + std::string(digits);
   };
-  const int sounds = 20000, lists = 5000, rounds = 4;
+  const int sounds = 20000, lists = 20000, rounds = 4;
   std::string one = "<s>", many = "<r>";
   for (int i = 0; i < sounds; ++i) one += "<sound id=\"" + id("s", i) + "\" name=\"x\"/>";
   for (int i = 0; i < lists; ++i) many += "<l><sound id=\"" + id("l", i) + "\" name=\"y\"/></l>";
@@ -207,8 +210,8 @@ TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
         TSoundManager* manager = GetSoundManager();
         // Loaded without opening a file: a sound found has nothing to play, so only the finding
         // is measured.
-        manager->AddSoundPlayList("a", oneList, "sound", false, 0);
-        manager->GetSoundPlayList("a")->mLoaded = true;
+        manager->AddSoundPlayList("z", oneList, "sound", false, 0);
+        manager->GetSoundPlayList("z")->mLoaded = true;
         int n = 0;
         for (const TiXmlElement* l = manyLists->FirstChildElement(); l; l = l->NextSiblingElement()) {
           manager->AddSoundPlayList(id("list", n), l, "sound", false, 0);
@@ -226,6 +229,35 @@ TEST_F(TSoundManagerTest, ManySoundsAndManyListsAreFoundInProportion) {
         return good && Calls().empty();
       },
       size_t{1} << 30, memorylimit::CpuSeconds(15)));
+}
+
+// A list replaced takes its ids out of the index with it: 5,000 lists that each held "gone" and
+// are replaced by lists without it leave nothing to ask when "gone" is played, stopped or asked
+// after, again and again (a level's lists loaded anew at each visit), where an index still
+// naming the old lists asks all 5,000 of them each time (minutes).
+TEST_F(TSoundManagerTest, AnIdOfListsReplacedIsNoLongerAskedFor) {
+  const int lists = 5000, rounds = 100000;
+  const TiXmlElement* before = Xml("<l><sound id=\"gone\" name=\"x\"/></l>");
+  const TiXmlElement* after = Xml("<l><sound id=\"here\" name=\"y\"/></l>");
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        TSoundManager* manager = GetSoundManager();
+        auto name = [](int i) { return "list" + std::to_string(10000 + i); };
+        for (const TiXmlElement* element : {before, after}) {
+          for (int i = 0; i < lists; ++i) {
+            manager->AddSoundPlayList(name(i), element, "sound", false, 0);
+            manager->GetSoundPlayList(name(i))->mLoaded = true;
+          }
+        }
+        bool good = manager->GetSoundPlayLists().size() == static_cast<size_t>(lists);
+        for (int round = 0; round < rounds; ++round) {
+          manager->PlaySound("gone");
+          manager->StopSound("gone");
+          good = good && !manager->IsSoundPlaying("gone");
+        }
+        return good && Calls().empty();
+      },
+      size_t{512} << 20, memorylimit::CpuSeconds(10)));
 }
 
 TEST_F(TSoundManagerTest, StopSoundCancelsAStartWaitingForItsDelay) {

@@ -116,6 +116,8 @@ class TEngineServices {
   // The difficulty store, then the colour sets.
   virtual void DeleteGameStores() {}
   virtual void DeleteFonts() {}
+  // Empties the shared UI descriptions, so that a start after this one reads them afresh.
+  virtual void DeleteInterfaceDescriptions() {}
   // Stops the audio thread, frees the playlists and closes the sound device.
   virtual void DeleteSoundManager() {}
 };

@@ -166,6 +166,7 @@ void ReleaseServices(bool permanently) {
   services->DeleteSceneFactories();
   services->DeleteGameStores();
   services->DeleteFonts();
+  services->DeleteInterfaceDescriptions();
   DeleteMessageManager();
   ReleaseKeepAwake();
   DeleteGameApp();

@@ -254,6 +254,7 @@ void TBoardMahjong::Update(float seconds) {
   if (!mClockStopped) mElapsed += mTimeRate * seconds;
   const bool timerOn = Difficulty().usetimer != 0;
   if (ModeRecord().mLevelInProgress && timerOn && !mTimer.mStopped && mTimer.mSeconds <= 0.0f) TimeUp();
+  // The countdown runs on its label: a screen without the label has no clock to run out.
   if (mTimerLabel) {
     if (timerOn) {
       mTimerLabel->Show();
@@ -262,8 +263,6 @@ void TBoardMahjong::Update(float seconds) {
     } else {
       mTimerLabel->Hide();
     }
-  } else if (timerOn) {
-    mTimer.Update(seconds);
   }
   mTipAnimator.Update(seconds);
 }

@@ -89,12 +89,13 @@ void TBoardMahjong::BuildView() {
     mColourDownButton = CreateButton(mColourDownButton, parent, "colordownbtn", true);
     CreateNumberedImages(mErrorImages, false, "imageerror");
     ShowFirstImages(mErrorImages, 0);
+    // A label comes only from its box: a screen described without it has no such label.
     if (!mGameTypeLabel)
-      mGameTypeLabel =
-          CreateSimpleTextImage(FindBoxAs<TUIImageText>(InterfaceUIInfo, "GameTypeLbl", "game type"), parent);
+      if (TUIImageText* box = FindBoxAs<TUIImageText>(InterfaceUIInfo, "GameTypeLbl", "game type"))
+        mGameTypeLabel = CreateSimpleTextImage(box, parent);
     if (!mTimerLabel)
-      mTimerLabel =
-          CreateSimpleTextImage(FindBoxAs<TUIImageText>(InterfaceUIInfo, "TimerValueLbl", "timer"), parent);
+      if (TUIImageText* box = FindBoxAs<TUIImageText>(InterfaceUIInfo, "TimerValueLbl", "timer"))
+        mTimerLabel = CreateSimpleTextImage(box, parent);
     if (mTimerLabel) mTimerLabel->ClearTextKey();
   }
 

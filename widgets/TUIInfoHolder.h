@@ -44,7 +44,7 @@ class TUIInfoHolder {
   TUIBaseBox* FindBox(const std::string& name) const;
   // The style of exactly that name, or null.
   TUIStyle* FindStyle(const std::string& name) const;
-  // Deletes every description and style (tests; the program never empties a holder).
+  // Deletes every description and style.
   void Clear();
 
   std::vector<TUIBaseBox*> mBoxes;           // owned, in load order
@@ -52,7 +52,7 @@ class TUIInfoHolder {
 };
 
 // The descriptions shared by the whole program ("ui/interface.xml", then "buy.xml"): empty
-// until start-up loads them, never reloaded.
+// until start-up loads them, never reloaded; the engine's shutdown empties them again.
 extern TUIInfoHolder InterfaceUIInfo;
 
 // The start-up step: "ui/interface.xml" and then "buy.xml" into InterfaceUIInfo. A file that

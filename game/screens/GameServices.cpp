@@ -207,6 +207,7 @@ void TGameServices::DeleteGameStores() {
   DestroyTilesetList();
 }
 void TGameServices::DeleteFonts() { DeleteFontRegistry(); }
+void TGameServices::DeleteInterfaceDescriptions() { InterfaceUIInfo.Clear(); }
 void TGameServices::DeleteSoundManager() { ::DeleteSoundManager(); }
 
 void RegisterGameServices() {

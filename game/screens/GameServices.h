@@ -49,6 +49,7 @@ class TGameServices : public TEngineServices {
   void DeleteSceneFactories() override;
   void DeleteGameStores() override;
   void DeleteFonts() override;
+  void DeleteInterfaceDescriptions() override;
   void DeleteSoundManager() override;
 };
 

@@ -197,6 +197,31 @@ TEST_F(BoardTest, TimeUpShowsTheMessageThenTheBoxAndRestartsWithCellsKept) {
   EXPECT_TRUE(board->mPicture.GetCell(0, 0)->IsCorrect());
 }
 
+// A game screen whose description has no timer label shows no clock, and none runs out: the
+// level stays in progress past its time, with no time-up message, sound or box.
+TEST_F(BoardTest, WithoutATimerLabelTheCountdownDoesNotRun) {
+  const std::filesystem::path file = mWork / "assets/ui/interface.xml";
+  std::string ui = ReadFileBytes(file.string());
+  const std::string label = "<object name='TimerValueLbl' type='imagetext' rect='820.60.200.20'/>";
+  const size_t at = ui.find(label);
+  ASSERT_NE(at, std::string::npos);
+  WriteFileBytes(file.string(), ui.erase(at, label.size()));
+  InterfaceUIInfo.Clear();
+  ASSERT_TRUE(InterfaceUIInfo.LoadFile("ui/interface.xml"));
+
+  GetUserInfo()->mDifficulty->usetimer = 1;
+  GetUserInfo()->mDifficulty->secsperonecell = 0.5f;  // 3 seconds in all
+  TBoardMahjong* board = Open();
+  ASSERT_EQ(board->mTimerLabel, nullptr);
+  Run(board, 10.0f);
+  EXPECT_FLOAT_EQ(board->mTimer.mSeconds, 3.0f);
+  EXPECT_TRUE(Mode().mLevelInProgress);
+  EXPECT_EQ(CountSound("timeup"), 0);
+  EXPECT_EQ(TMyWindowManager::Instance()->FindWindowById(TBoardMahjong::kMessageBoxId), nullptr);
+  // The time played still counts for the time stars.
+  EXPECT_NEAR(board->mElapsed, 10.0, 0.06);
+}
+
 TEST_F(BoardTest, FinishedPictureEarnsStarsScoresAndUpdatesTheProfile) {
   TBoardMahjong* board = Open();
   Paint(board, 0, 0, 1);  // one mistake: the cell asks for colour 0

@@ -3,7 +3,8 @@
 // counting down on the next level, a clock over an hour that starts full again after the program
 // was quit and started again, no clock and no frames on an idle level without a timer, tips that let clicks
 // through and stay away once closed, a right drag that pans the picture only from a press on it,
-// and mistakes shown in the side panel's slots.
+// mistakes shown in the side panel's slots, and a start after a quit that reads the screen's
+// descriptions afresh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1597,6 +1598,40 @@ TEST_F(BoardFlowTest, ADragCountsAMistakeEachTimeItEntersAWrongCell) {
     for (int i = 3; i >= 0; --i) stored = stored * 256 + static_cast<uint8_t>(file[static_cast<size_t>(i)]);
     EXPECT_EQ(stored, row.mistakes);
   }
+}
+
+// The program quit and started again reads the screen descriptions as a first start does: a
+// box moved in "ui/interface.xml" in between shows at its new place on the game screen, and
+// the shared descriptions hold each box once, however often the program starts.
+TEST_F(BoardFlowTest, AStartAfterAQuitReadsTheScreenDescriptionsAfresh) {
+  Start();
+  MakePlayer(0, 0, 0);
+  const size_t boxes = InterfaceUIInfo.mBoxes.size();
+  ASSERT_GT(boxes, 0u);
+  TBoardMahjong* board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(board->mMenuButton, nullptr);
+  const int x = board->mMenuButton->GetX();
+  const int y = board->mMenuButton->GetY();
+
+  Restart();
+  EXPECT_EQ(InterfaceUIInfo.mBoxes.size(), boxes);
+
+  Quit();
+  std::string ui = ReadFileBytes((mWork / "assets/ui/interface.xml").string());
+  const std::string placed = "name=\"menubtn\" type=\"button\" style=\"gamebutton\" rect=\"1200.20.150.50\"";
+  const size_t at = ui.find(placed);
+  ASSERT_NE(at, std::string::npos);
+  ui.replace(at, placed.size(), "name=\"menubtn\" type=\"button\" style=\"gamebutton\" rect=\"1100.30.150.50\"");
+  WriteText("assets/ui/interface.xml", ui);
+  BecomeNewProcess();
+  Start();
+  EXPECT_EQ(InterfaceUIInfo.mBoxes.size(), boxes);
+  board = OpenGameScreen();
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(board->mMenuButton, nullptr);
+  EXPECT_EQ(board->mMenuButton->GetX(), x - 100);
+  EXPECT_EQ(board->mMenuButton->GetY(), y + 10);
 }
 
 }  // namespace

@@ -193,15 +193,18 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
       {"objects loaded after the lookups, last and under an earlier object",
        [&](TRoom& r) {
          TiXmlDocument late;
-         late.Parse(R"(<Objects><object id="coin" cursor="coin3"/><object id="late" cursor="late1"/></Objects>)");
+         // The first comes after the whole tree of the last top object ("raise" and its gems).
+         late.Parse(R"(<Objects><object id="gem" cursor="gem3"/><object id="coin" cursor="coin3"/>
+           <object id="late" cursor="late1"/></Objects>)");
          r.LoadObjects(late.RootElement(), nullptr);
          EXPECT_EQ(Tag(r.FindObject("late")), "late1");
+         EXPECT_EQ(Tag(r.FindObject("gem")), "gem1");
          TiXmlDocument under;
          under.Parse(R"(<Objects><object id="coin" cursor="coin4"><object id="late" cursor="late2"/></object>
            <object id="under" cursor="under1"/></Objects>)");
          r.LoadObjects(under.RootElement(), find(r, "left"));
        },
-       {{"coin", "coin1"}, {"late", "late2"}, {"under", "under1"}},
+       {{"coin", "coin1"}, {"late", "late2"}, {"under", "under1"}, {"gem", "gem1"}},
        "coin1",
        "coin2"},
       {"a pocket loaded after the lookups",

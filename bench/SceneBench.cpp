@@ -27,6 +27,9 @@
 //   BM_NestedPockets/D/W  pockets nested D deep, two objects of each level linking the next:
 //                         the tools to open them collected (W 0) or a hint asked (W 1); each
 //                         pocket is collected once, so the cost grows with D, not 2 to the D
+//   BM_UnlocksInOneFrame/N/K  a room of N timers firing in its first frame, each unlocking a
+//                         door, with "settoolstoopenpocketauto" (K 1) or without (K 0): about
+//                         the same (each unlock gathers again only the pockets it changed)
 //   BM_PocketsPrepare/N   preparing and releasing a room of N pockets prepared with it and N
 //                         tools: the room's tools are walked once, not once per pocket
 //   BM_ToolsToClose/N     a pocket naming N tools to close it, with N objects: one completed
@@ -374,6 +377,8 @@ void BM_NestedPockets(benchmark::State& state) {
     if (hint) {
       benchmark::DoNotOptimize(room->ShowHint());
     } else {
+      // A whole collection each time, as at the end of loading.
+      room->mToolsToOpen.reset();
       room->CollectToolsToOpenPockets();
     }
   }
@@ -382,6 +387,33 @@ void BM_NestedPockets(benchmark::State& state) {
   if (hint && !room->HasHintTargets()) state.SkipWithError("the hint found no work");
 }
 BENCHMARK(BM_NestedPockets)->ArgsProduct({{20, 40, 80}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+void BM_UnlocksInOneFrame(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  std::string xml = std::string("<room><Common name=\"timers\"") +
+                    (state.range(1) ? " settoolstoopenpocketauto=\"1\"" : "") +
+                    "/><Objects><object id=\"chest\" pocket=\"box\"/>\n";
+  for (int i = 0; i < n; ++i) {
+    const std::string id = std::to_string(i);
+    xml += "<object type=\"timer\" id=\"t" + id + "\" time=\"0\" active=\"1\" uac=\"d" + id + "\"/>";
+    xml += "<object id=\"d" + id + "\" locked=\"1\"/>\n";
+  }
+  xml += "</Objects><pockets><pocket name=\"box\"><object id=\"key\" tool=\"k\"/></pocket></pockets></room>\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto runner = std::make_unique<TRoomRunner>();
+    runner->LoadRoomText(xml, "timers.xml");
+    state.ResumeTiming();
+    runner->GetRoom()->Update(1.0f / 60.0f);
+    state.PauseTiming();
+    TObject* door = runner->GetRoom()->FindObject("d" + std::to_string(n - 1));
+    if (!door || door->IsLocked()) state.SkipWithError("the doors were not unlocked");
+    runner.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UnlocksInOneFrame)->ArgsProduct({{5000, 10000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_PocketsPrepare(benchmark::State& state) {
   TheWorld();

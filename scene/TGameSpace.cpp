@@ -294,6 +294,7 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
       mObjects.push_back(object);
     }
     OnObjectAppended(object, parent);
+    SceneShapeChanged();
     LoadObjects(child, object);
     object->OnLoaded();
   }

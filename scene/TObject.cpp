@@ -83,7 +83,37 @@ uint64_t gSceneTreeStamp = 1;
 
 uint64_t SceneTreeStamp() { return gSceneTreeStamp; }
 
-void SceneTreeChanged() { ++gSceneTreeStamp; }
+void SceneTreeChanged() {
+  ++gSceneTreeStamp;
+  SceneShapeChanged();
+}
+
+namespace {
+uint64_t gSceneShapeStamp = 1;
+std::vector<const TLockFlag*> gLockChanges;
+uint64_t gLockChangesBase = 0;
+// Enough that working everything out again once per list costs little per change.
+constexpr size_t kLockChangesKept = size_t{1} << 14;
+}  // namespace
+
+uint64_t SceneShapeStamp() { return gSceneShapeStamp; }
+
+void SceneShapeChanged() { ++gSceneShapeStamp; }
+
+TLockFlag& TLockFlag::operator=(bool locked) {
+  if (locked == mLocked) return *this;
+  mLocked = locked;
+  if (gLockChanges.size() >= kLockChangesKept) {
+    gLockChangesBase += gLockChanges.size();
+    gLockChanges.clear();
+  }
+  gLockChanges.push_back(this);
+  return *this;
+}
+
+const std::vector<const TLockFlag*>& SceneLockChanges() { return gLockChanges; }
+
+uint64_t SceneLockChangesBase() { return gLockChangesBase; }
 
 namespace {
 uint64_t gSpaceLinksStamp = 1;

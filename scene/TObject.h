@@ -94,6 +94,32 @@ class TObjectFrameTable {
 // made again when next asked. A name is set before its object joins a tree.
 uint64_t SceneTreeStamp();
 void SceneTreeChanged();
+// What is worked out from the shape of the trees as a whole (which objects a space lists, their
+// children and links, the pockets): this count moves on with SceneTreeStamp and also with every
+// object and pocket loaded into a space.
+uint64_t SceneShapeStamp();
+void SceneShapeChanged();
+
+// An object's locked state. Every change of it is noted in one list (SceneLockChanges), so what
+// is worked out from the locked states of many objects follows the few that changed instead of
+// asking them all again.
+class TLockFlag {
+ public:
+  TLockFlag(bool locked = false) : mLocked(locked) {}
+  TLockFlag(const TLockFlag& other) : mLocked(other.mLocked) {}
+  TLockFlag& operator=(const TLockFlag& other) { return *this = other.mLocked; }
+  TLockFlag& operator=(bool locked);
+  operator bool() const { return mLocked; }
+
+ private:
+  bool mLocked;
+};
+// The flags changed, oldest first, by address (an address is only compared, never followed:
+// the flag may be gone). The list holds the changes from SceneLockChangesBase() on: entry i is
+// change number base + i. It is let go now and then (the base moves past it); one who noted a
+// number below the base has missed changes and works everything out again.
+const std::vector<const TLockFlag*>& SceneLockChanges();
+uint64_t SceneLockChangesBase();
 // A space's parent is set as its pocket is loaded (TGameSpace::SetParentSpace): this count moves
 // on with each parent set, and what is worked out from the parents (a space's outermost space,
 // asked by objects every frame) is kept until it does.
@@ -287,7 +313,7 @@ class TObject : public DrawObject {
   std::string mCursorName;
   std::string mSaveKey;
   bool mHideAfterTakeTool = true;
-  bool mLocked = false;
+  TLockFlag mLocked;
   bool mActive = false;
   bool mTakesClicks = true;  // "onclick"
   bool mDummy = false;

@@ -39,6 +39,7 @@
 
 class TFaderShadow;
 class TPocket;
+struct TToolsToOpenPockets;
 class TTool;
 class TToolList;
 
@@ -196,6 +197,12 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   // Where this space's hint targets were collected in the open hint question (see
   // HasHintTargets).
   uint64_t mHintTurn = 0;
+
+ public:
+  // What the last collection of the tools to open the pockets found (CollectToolsToOpenPockets
+  // through scene/TRoomActions.h), kept so that the next one gathers again only the pockets
+  // whose objects changed.
+  std::unique_ptr<TToolsToOpenPockets> mToolsToOpen;
 
  private:
   // Every object of the outermost space (the one no pockets list holds) in the order FindObject

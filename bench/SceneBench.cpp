@@ -22,6 +22,9 @@
 //   BM_RoomLookups/N      every object of a room of N objects (each with a child, and N / 10
 //                         pockets holding as many more) looked up by name once, and every
 //                         pocket: linear in N (each name is one lookup in the room's index)
+//   BM_ChildMoves/N       in that room of N objects, a child moved from one object to another
+//                         and looked up again (a weight moved by a click): the same at every N
+//                         (the index follows the move instead of being made again)
 //   BM_GunBallsUpdate/N   the update of a room of N gun balls whose barrier is not there (each
 //                         looks for it every frame): linear in N
 //   BM_NestedPockets/D/W  pockets nested D deep, two objects of each level linking the next:
@@ -333,6 +336,26 @@ void BM_RoomLookups(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(names.size()));
 }
+void BM_ChildMoves(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  TRoom room;
+  TiXmlDocument document;
+  document.Parse(RoomOfNames(n).c_str());
+  room.mFileName = "names.xml";
+  room.LoadRoot(document.RootElement());
+  TObject* from = room.FindObject("o" + std::to_string(n / 3));
+  TObject* to = room.FindObject("o" + std::to_string(2 * n / 3));
+  const std::string name = "c" + std::to_string(n / 3);
+  for (auto _ : state) {
+    TObject* moved = room.FindObject(name);
+    if (!moved || !from->RemoveChild(moved)) state.SkipWithError("the child was not found");
+    to->AddChild(moved);
+    std::swap(from, to);
+  }
+}
+BENCHMARK(BM_ChildMoves)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_RoomLookups)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_GunBallsUpdate(benchmark::State& state) {

@@ -456,14 +456,14 @@ TObject* TObject::GetTopObject() {
 void TObject::AddChild(TObject* child) {
   if (!child || child == this || ContainsChild(child)) return;
   mChildren.push_back(child);
-  SceneTreeChanged();
+  SceneChildAdded(this, child);
 }
 
 bool TObject::RemoveChild(TObject* child) {
   auto it = std::find(mChildren.begin(), mChildren.end(), child);
   if (it != mChildren.end()) {
     mChildren.erase(it);
-    SceneTreeChanged();
+    SceneChildRemoved(this, child);
     return true;
   }
   for (TObject* c : mChildren)
@@ -475,9 +475,9 @@ void TObject::ClearChildren() {
   mHintEffect.reset();
   mImage.reset();
   if (mChildren.empty()) return;
+  for (TObject* child : mChildren) SceneChildRemoved(this, child);
   for (TObject* child : mChildren) delete child;
   mChildren.clear();
-  SceneTreeChanged();
 }
 
 namespace {

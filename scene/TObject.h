@@ -88,12 +88,18 @@ class TObjectFrameTable {
 
 // The rooms answer lookups by name through indexes (scene/TRoom.h). An object joins a room's
 // trees in order through the space's loader, and a pocket its owner's list through the pocket
-// loader: those two keep the indexes up to date themselves. Every other change of an object tree
-// (a child added, removed or moved, children deleted or raised, a space's objects let go or
-// cleared, as a deleted pocket's are) moves this count on, and every index made before it is
-// made again when next asked. A name is set before its object joins a tree.
+// loader: those two keep the indexes up to date themselves. So do a child added at the end of an
+// object's children and a child taken out of them (added, removed, moved, raised or deleted:
+// SceneChildAdded, SceneChildRemoved). Every other change of an object tree (a space's objects
+// let go or cleared, as a deleted pocket's are) moves this count on, and every index made before
+// it is made again when next asked. A name is set before its object joins a tree.
 uint64_t SceneTreeStamp();
 void SceneTreeChanged();
+// The child has just become the last of the parent's children, its own tree with it.
+void SceneChildAdded(TObject* parent, TObject* child);
+// The child, its own tree with it, is no longer among the parent's children (told before it is
+// deleted).
+void SceneChildRemoved(TObject* parent, TObject* child);
 // What is worked out from the shape of the trees as a whole (which objects a space lists, their
 // children and links, the pockets): this count moves on with SceneTreeStamp and also with every
 // object and pocket loaded into a space.

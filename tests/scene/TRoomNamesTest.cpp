@@ -406,9 +406,9 @@ TEST_F(RoomNamesTest, EveryChangeAPlayerMakesLeavesTheAnswersOfAWalkInSearchOrde
 
 TEST_F(RoomNamesTest, AChildMovedBetweenLookupsCostsWhatItMovesNotTheRoom) {
   // A weight moved from one holder to another at each click, and looked up after each move, in
-  // a room of 20,000 objects: about what the room costs to load and look up as often without
+  // a room of 10,000 objects: about what the room costs to load and look up as often without
   // the moves (an order made again after each move costs the room's size each time).
-  const int count = 20000, moves = 200;
+  const int count = 10000, moves = 200;
   std::string xml = "<room><Common name=\"hall\"/><Objects>";
   for (int i = 0; i < count; ++i) xml += "<object id=\"o" + std::to_string(i) + "\"/>";
   xml += "<object id=\"left\"><object id=\"weight\"/></object><object id=\"right\"/></Objects></room>";

@@ -22,11 +22,17 @@
 //   BM_RoomLookups/N      every object of a room of N objects (each with a child, and N / 10
 //                         pockets holding as many more) looked up by name once, and every
 //                         pocket: linear in N (each name is one lookup in the room's index)
+//   BM_ChildMoves/N       in that room of N objects, a child moved from one object to another
+//                         and looked up again (a weight moved by a click): the same at every N
+//                         (the index follows the move instead of being made again)
 //   BM_GunBallsUpdate/N   the update of a room of N gun balls whose barrier is not there (each
 //                         looks for it every frame): linear in N
 //   BM_NestedPockets/D/W  pockets nested D deep, two objects of each level linking the next:
 //                         the tools to open them collected (W 0) or a hint asked (W 1); each
 //                         pocket is collected once, so the cost grows with D, not 2 to the D
+//   BM_UnlocksInOneFrame/N/K  a room of N timers firing in its first frame, each unlocking a
+//                         door, with "settoolstoopenpocketauto" (K 1) or without (K 0): about
+//                         the same (each unlock gathers again only the pockets it changed)
 //   BM_PocketsPrepare/N   preparing and releasing a room of N pockets prepared with it and N
 //                         tools: the room's tools are walked once, not once per pocket
 //   BM_ToolsToClose/N     a pocket naming N tools to close it, with N objects: one completed
@@ -330,6 +336,26 @@ void BM_RoomLookups(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(names.size()));
 }
+void BM_ChildMoves(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  TRoom room;
+  TiXmlDocument document;
+  document.Parse(RoomOfNames(n).c_str());
+  room.mFileName = "names.xml";
+  room.LoadRoot(document.RootElement());
+  TObject* from = room.FindObject("o" + std::to_string(n / 3));
+  TObject* to = room.FindObject("o" + std::to_string(2 * n / 3));
+  const std::string name = "c" + std::to_string(n / 3);
+  for (auto _ : state) {
+    TObject* moved = room.FindObject(name);
+    if (!moved || !from->RemoveChild(moved)) state.SkipWithError("the child was not found");
+    to->AddChild(moved);
+    std::swap(from, to);
+  }
+}
+BENCHMARK(BM_ChildMoves)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_RoomLookups)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_GunBallsUpdate(benchmark::State& state) {
@@ -374,6 +400,8 @@ void BM_NestedPockets(benchmark::State& state) {
     if (hint) {
       benchmark::DoNotOptimize(room->ShowHint());
     } else {
+      // A whole collection each time, as at the end of loading.
+      room->mToolsToOpen.reset();
       room->CollectToolsToOpenPockets();
     }
   }
@@ -382,6 +410,33 @@ void BM_NestedPockets(benchmark::State& state) {
   if (hint && !room->HasHintTargets()) state.SkipWithError("the hint found no work");
 }
 BENCHMARK(BM_NestedPockets)->ArgsProduct({{20, 40, 80}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+void BM_UnlocksInOneFrame(benchmark::State& state) {
+  TheWorld();
+  const int n = static_cast<int>(state.range(0));
+  std::string xml = std::string("<room><Common name=\"timers\"") +
+                    (state.range(1) ? " settoolstoopenpocketauto=\"1\"" : "") +
+                    "/><Objects><object id=\"chest\" pocket=\"box\"/>\n";
+  for (int i = 0; i < n; ++i) {
+    const std::string id = std::to_string(i);
+    xml += "<object type=\"timer\" id=\"t" + id + "\" time=\"0\" active=\"1\" uac=\"d" + id + "\"/>";
+    xml += "<object id=\"d" + id + "\" locked=\"1\"/>\n";
+  }
+  xml += "</Objects><pockets><pocket name=\"box\"><object id=\"key\" tool=\"k\"/></pocket></pockets></room>\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto runner = std::make_unique<TRoomRunner>();
+    runner->LoadRoomText(xml, "timers.xml");
+    state.ResumeTiming();
+    runner->GetRoom()->Update(1.0f / 60.0f);
+    state.PauseTiming();
+    TObject* door = runner->GetRoom()->FindObject("d" + std::to_string(n - 1));
+    if (!door || door->IsLocked()) state.SkipWithError("the doors were not unlocked");
+    runner.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UnlocksInOneFrame)->ArgsProduct({{5000, 10000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_PocketsPrepare(benchmark::State& state) {
   TheWorld();

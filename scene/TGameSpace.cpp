@@ -294,6 +294,7 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
       mObjects.push_back(object);
     }
     OnObjectAppended(object, parent);
+    SceneShapeChanged();
     LoadObjects(child, object);
     object->OnLoaded();
   }
@@ -755,6 +756,8 @@ void TGameSpace::NotifyObjectsC(int32_t arg) {
 }
 
 void TGameSpace::ReleaseObjects(bool deleteOwned) {
+  // Every index is made again: none follows the children deleted one by one.
+  SceneTreeChanged();
   for (TObject* object : mObjects) object->ClearChildren();
   // No object kind of the engine asks to be deleted with the space here: the owner deletes
   // the objects through Clear.

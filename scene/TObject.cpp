@@ -83,7 +83,37 @@ uint64_t gSceneTreeStamp = 1;
 
 uint64_t SceneTreeStamp() { return gSceneTreeStamp; }
 
-void SceneTreeChanged() { ++gSceneTreeStamp; }
+void SceneTreeChanged() {
+  ++gSceneTreeStamp;
+  SceneShapeChanged();
+}
+
+namespace {
+uint64_t gSceneShapeStamp = 1;
+std::vector<const TLockFlag*> gLockChanges;
+uint64_t gLockChangesBase = 0;
+// Enough that working everything out again once per list costs little per change.
+constexpr size_t kLockChangesKept = size_t{1} << 14;
+}  // namespace
+
+uint64_t SceneShapeStamp() { return gSceneShapeStamp; }
+
+void SceneShapeChanged() { ++gSceneShapeStamp; }
+
+TLockFlag& TLockFlag::operator=(bool locked) {
+  if (locked == mLocked) return *this;
+  mLocked = locked;
+  if (gLockChanges.size() >= kLockChangesKept) {
+    gLockChangesBase += gLockChanges.size();
+    gLockChanges.clear();
+  }
+  gLockChanges.push_back(this);
+  return *this;
+}
+
+const std::vector<const TLockFlag*>& SceneLockChanges() { return gLockChanges; }
+
+uint64_t SceneLockChangesBase() { return gLockChangesBase; }
 
 namespace {
 uint64_t gSpaceLinksStamp = 1;
@@ -426,14 +456,14 @@ TObject* TObject::GetTopObject() {
 void TObject::AddChild(TObject* child) {
   if (!child || child == this || ContainsChild(child)) return;
   mChildren.push_back(child);
-  SceneTreeChanged();
+  SceneChildAdded(this, child);
 }
 
 bool TObject::RemoveChild(TObject* child) {
   auto it = std::find(mChildren.begin(), mChildren.end(), child);
   if (it != mChildren.end()) {
     mChildren.erase(it);
-    SceneTreeChanged();
+    SceneChildRemoved(this, child);
     return true;
   }
   for (TObject* c : mChildren)
@@ -445,9 +475,9 @@ void TObject::ClearChildren() {
   mHintEffect.reset();
   mImage.reset();
   if (mChildren.empty()) return;
+  for (TObject* child : mChildren) SceneChildRemoved(this, child);
   for (TObject* child : mChildren) delete child;
   mChildren.clear();
-  SceneTreeChanged();
 }
 
 namespace {

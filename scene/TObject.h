@@ -88,12 +88,44 @@ class TObjectFrameTable {
 
 // The rooms answer lookups by name through indexes (scene/TRoom.h). An object joins a room's
 // trees in order through the space's loader, and a pocket its owner's list through the pocket
-// loader: those two keep the indexes up to date themselves. Every other change of an object tree
-// (a child added, removed or moved, children deleted or raised, a space's objects let go or
-// cleared, as a deleted pocket's are) moves this count on, and every index made before it is
-// made again when next asked. A name is set before its object joins a tree.
+// loader: those two keep the indexes up to date themselves. So do a child added at the end of an
+// object's children and a child taken out of them (added, removed, moved, raised or deleted:
+// SceneChildAdded, SceneChildRemoved). Every other change of an object tree (a space's objects
+// let go or cleared, as a deleted pocket's are) moves this count on, and every index made before
+// it is made again when next asked. A name is set before its object joins a tree.
 uint64_t SceneTreeStamp();
 void SceneTreeChanged();
+// The child has just become the last of the parent's children, its own tree with it.
+void SceneChildAdded(TObject* parent, TObject* child);
+// The child, its own tree with it, is no longer among the parent's children (told before it is
+// deleted).
+void SceneChildRemoved(TObject* parent, TObject* child);
+// What is worked out from the shape of the trees as a whole (which objects a space lists, their
+// children and links, the pockets): this count moves on with SceneTreeStamp and also with every
+// object and pocket loaded into a space.
+uint64_t SceneShapeStamp();
+void SceneShapeChanged();
+
+// An object's locked state. Every change of it is noted in one list (SceneLockChanges), so what
+// is worked out from the locked states of many objects follows the few that changed instead of
+// asking them all again.
+class TLockFlag {
+ public:
+  TLockFlag(bool locked = false) : mLocked(locked) {}
+  TLockFlag(const TLockFlag& other) : mLocked(other.mLocked) {}
+  TLockFlag& operator=(const TLockFlag& other) { return *this = other.mLocked; }
+  TLockFlag& operator=(bool locked);
+  operator bool() const { return mLocked; }
+
+ private:
+  bool mLocked;
+};
+// The flags changed, oldest first, by address (an address is only compared, never followed:
+// the flag may be gone). The list holds the changes from SceneLockChangesBase() on: entry i is
+// change number base + i. It is let go now and then (the base moves past it); one who noted a
+// number below the base has missed changes and works everything out again.
+const std::vector<const TLockFlag*>& SceneLockChanges();
+uint64_t SceneLockChangesBase();
 // A space's parent is set as its pocket is loaded (TGameSpace::SetParentSpace): this count moves
 // on with each parent set, and what is worked out from the parents (a space's outermost space,
 // asked by objects every frame) is kept until it does.
@@ -296,7 +328,7 @@ class TObject : public DrawObject {
   std::string mCursorName;
   std::string mSaveKey;
   bool mHideAfterTakeTool = true;
-  bool mLocked = false;
+  TLockFlag mLocked;
   bool mActive = false;
   bool mTakesClicks = true;  // "onclick"
   bool mDummy = false;

@@ -269,6 +269,7 @@ void LoadPockets(TRoom& space, const TiXmlElement* element) {
     TPocket* added = pocket.release();
     space.mPockets.push_back(added);
     space.OnPocketAppended(added);
+    SceneShapeChanged();
   }
 }
 
@@ -276,6 +277,7 @@ void DeletePockets(TRoom& space) {
   space.mOpenPocket = nullptr;
   std::vector<TPocket*> pockets;
   pockets.swap(space.mPockets);
+  SceneShapeChanged();
   // Each pocket clears its objects as it goes, which tells the rooms' indexes.
   for (TPocket* pocket : pockets) delete pocket;
 }

@@ -181,6 +181,7 @@ TiXmlElement* LoadExtraFile(const std::string& name, std::unique_ptr<TiXmlDocume
 TRoom::TRoom() = default;
 
 TRoom::~TRoom() {
+  ForgetObjectOrder();
   TRoom::Clear(true);
   mShadow.reset();
   mGlobalTools.reset();

@@ -39,6 +39,7 @@
 
 class TFaderShadow;
 class TPocket;
+struct TToolsToOpenPockets;
 class TTool;
 class TToolList;
 
@@ -197,26 +198,40 @@ class TRoom : public TBaseRoom, public TExecuterRoom {
   // HasHintTargets).
   uint64_t mHintTurn = 0;
 
+ public:
+  // What the last collection of the tools to open the pockets found (CollectToolsToOpenPockets
+  // through scene/TRoomActions.h), kept so that the next one gathers again only the pockets
+  // whose objects changed.
+  std::unique_ptr<TToolsToOpenPockets> mToolsToOpen;
+
  private:
   // Every object of the outermost space (the one no pockets list holds) in the order FindObject
   // searches it: the space's objects depth first, then each pocket's, at any depth. Each space
   // of it covers one stretch of that order [mStretchBegin, mStretchEnd), and its FindObject is
   // the first object of the name inside its stretch. Places are whole slots (slot << 32);
   // objects loaded into a space after the order was made take the next slot when they come
-  // last, or the place just after the one before them (the objects of an animation file under
-  // an earlier object). Made again on the first lookup after any other change (SceneTreeStamp).
+  // last, or the places just after the one before them (the objects of an animation file under
+  // an earlier object). A child added at the end of an object's children takes places between
+  // the one before it and the next, inside the slot of the one before it; a child taken out
+  // gives its places back. Made again on the first lookup after any other change
+  // (SceneTreeStamp), or when a slot has no room left.
   struct TObjectOrder {
     uint64_t mStamp = 0;  // SceneTreeStamp when made; 0: to be made again
     uint64_t mMaking = 0;
     uint64_t mSlots = 0;
     std::unordered_map<std::string, std::map<uint64_t, TObject*>> mByName;
     std::unordered_map<const TObject*, uint64_t> mPlace;
-    std::unordered_map<uint64_t, uint64_t> mLastInSlot;  // the slot's last place taken after it
+    std::map<uint64_t, TObject*> mByPlace;
   };
+  friend void SceneChildAdded(TObject* parent, TObject* child);
+  friend void SceneChildRemoved(TObject* parent, TObject* child);
   TRoom* OrderHolder();
   TObjectOrder& MadeObjectOrder();
+  void ForgetObjectOrder();
   void PlaceSpace(TObjectOrder& order, uint64_t making);
   bool PlaceAfter(TObjectOrder& order, TObject* object, const TObject* before);
+  static bool PlaceChild(TObjectOrder& order, TObject* parent, TObject* child);
+  static void Unplace(TObjectOrder& order, TObject* child);
   std::unique_ptr<TObjectOrder> mObjectOrder;  // the outermost space's only
   uint64_t mStretchMaking = 0;
   uint64_t mStretchBegin = 0, mStretchEnd = 0;

@@ -1,6 +1,7 @@
 #include "scene/TRoomActions.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -59,10 +60,19 @@ std::unordered_set<std::string> TakenTools(TRoom& room) {
   return taken;
 }
 
-void CollectTools(TObject* object, std::vector<std::string>& out) {
+// The tools of the object and its descendants, skipping locked ones; each locked state asked is
+// noted as the pocket's.
+void CollectTools(TObject* object, std::vector<std::string>& out, TPocket* pocket, TToolsToOpenPockets& found) {
+  found.mPocketOf[&object->mLocked] = pocket;
   if (object->IsLocked()) return;
   out.insert(out.end(), object->mTools.begin(), object->mTools.end());
-  for (TObject* child : object->mChildren) CollectTools(child, out);
+  for (TObject* child : object->mChildren) CollectTools(child, out, pocket, found);
+}
+
+TSharedNames GatherTools(TPocket* pocket, TToolsToOpenPockets& found) {
+  std::vector<std::string> tools;
+  for (TObject* inside : pocket->GetObjects()) CollectTools(inside, tools, pocket, found);
+  return tools.empty() ? TSharedNames() : TSharedNames(std::move(tools));
 }
 
 }  // namespace
@@ -131,6 +141,7 @@ struct TToolsCollection {
   std::unordered_set<const TRoom*> mCollected;
   // One list per pocket, which every object linking the pocket shares.
   std::unordered_map<const TPocket*, TSharedNames> mToolsOf;
+  TToolsToOpenPockets& mFound;
 };
 
 void CollectIn(TRoom& room, TToolsCollection& collection) {
@@ -143,18 +154,39 @@ void CollectIn(TRoom& room, TToolsCollection& collection) {
     // pocket is collected once).
     if (!pocket) continue;
     auto gathered = collection.mToolsOf.try_emplace(pocket);
-    if (gathered.second) {
-      std::vector<std::string> tools;
-      for (TObject* inside : pocket->GetObjects()) CollectTools(inside, tools);
-      if (!tools.empty()) gathered.first->second = TSharedNames(std::move(tools));
-    }
+    if (gathered.second) gathered.first->second = GatherTools(pocket, collection.mFound);
     object->mToolToOpenPocket = gathered.first->second;
+    collection.mFound.mLinking[pocket].push_back(object);
     CollectIn(*pocket, collection);
   }
 }
 }  // namespace
 
 void CollectToolsToOpenPocketsIn(TRoom& room) {
-  TToolsCollection collection;
+  if (!room.mToolsToOpen) room.mToolsToOpen = std::make_unique<TToolsToOpenPockets>();
+  TToolsToOpenPockets& found = *room.mToolsToOpen;
+  const std::vector<const TLockFlag*>& changes = SceneLockChanges();
+  const uint64_t base = SceneLockChangesBase();
+  if (found.mMade && found.mShape == SceneShapeStamp() && found.mLocksSeen >= base) {
+    // Only locked states changed since: the pockets that asked one of them are gathered again,
+    // each once, and what they give replaces the lists of the objects that link them.
+    std::vector<TPocket*> changed;
+    std::unordered_set<TPocket*> seen;
+    for (size_t i = static_cast<size_t>(found.mLocksSeen - base); i < changes.size(); ++i) {
+      auto asked = found.mPocketOf.find(changes[i]);
+      if (asked != found.mPocketOf.end() && seen.insert(asked->second).second) changed.push_back(asked->second);
+    }
+    for (TPocket* pocket : changed) {
+      const TSharedNames tools = GatherTools(pocket, found);
+      for (TObject* object : found.mLinking[pocket]) object->mToolToOpenPocket = tools;
+    }
+    found.mLocksSeen = base + changes.size();
+    return;
+  }
+  found = TToolsToOpenPockets();
+  TToolsCollection collection{{}, {}, found};
   CollectIn(room, collection);
+  found.mMade = true;
+  found.mShape = SceneShapeStamp();
+  found.mLocksSeen = base + changes.size();
 }

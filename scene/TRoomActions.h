@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "scene/TActionLists.h"
 
+class TLockFlag;
 class TObject;
+class TPocket;
 class TRoom;
 class TTool;
 
@@ -31,4 +35,17 @@ bool IsRoomReadyToClose(TRoom& room);
 // Each object linked to a pocket of the room gets, as its tools to open the pocket, the "tool"
 // lists of the pocket's unlocked objects and their unlocked descendants (one list, which the
 // objects linking the pocket share); then the pocket does the same for its own pockets.
+// Collected again with nothing changed in the trees but locked states (SceneShapeStamp), only
+// the pockets holding an object whose locked state changed since are gathered again: the
+// answers are those of a whole collection, for the cost of what changed.
 void CollectToolsToOpenPocketsIn(TRoom& room);
+
+// What a room's last collection found: which objects learnt their tools from which pocket, and
+// the pocket each locked state it asked belongs to.
+struct TToolsToOpenPockets {
+  bool mMade = false;
+  uint64_t mShape = 0;     // SceneShapeStamp when collected whole
+  uint64_t mLocksSeen = 0;  // the lock changes taken in (SceneLockChanges)
+  std::unordered_map<TPocket*, std::vector<TObject*>> mLinking;
+  std::unordered_map<const TLockFlag*, TPocket*> mPocketOf;
+};

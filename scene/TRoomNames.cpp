@@ -2,18 +2,42 @@
 // pockets (through an index per space). Each lookup costs the same for a room of ten things or
 // of a hundred thousand, and answers exactly what a walk in search order would.
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "scene/TObject.h"
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
 
 namespace {
-// Places are slot << 32, plus a count for the objects placed after the slot's object later on.
+// Places are slot << 32; the objects placed after a slot's object later on (loaded, or added
+// as children) take places inside its slot.
 constexpr uint64_t kSlotBits = 32;
-constexpr uint64_t kPlacesInSlot = uint64_t{1} << kSlotBits;
 
 uint64_t gOrderMakings = 0;
+// The most a child added to an object moves past the one before it: a slot keeps room for
+// thousands of such children added one after another at the same place.
+constexpr uint64_t kChildStep = uint64_t{1} << 20;
+
+// The spaces that have made an object order, which the children added and removed are told to.
+std::unordered_set<TRoom*>& OrderHolders() {
+  static auto* holders = new std::unordered_set<TRoom*>();  // kept to the very end, as the rooms are
+  return *holders;
+}
+
+// The object and its descendants, in search order.
+std::vector<TObject*> TreeInOrder(TObject* object) {
+  std::vector<TObject*> tree;
+  std::vector<TObject*> pending{object};
+  while (!pending.empty()) {
+    TObject* next = pending.back();
+    pending.pop_back();
+    tree.push_back(next);
+    pending.insert(pending.end(), next->mChildren.rbegin(), next->mChildren.rend());
+  }
+  return tree;
+}
 
 // The last object of the tree in search order (its last descendant, or itself).
 const TObject* LastInTree(const TObject* object) {
@@ -46,14 +70,23 @@ void TRoom::PlaceSpace(TObjectOrder& order, uint64_t making) {
     const uint64_t place = order.mSlots++ << kSlotBits;
     order.mByName[object->GetName()].emplace(place, object);
     order.mPlace[object] = place;
+    order.mByPlace.emplace_hint(order.mByPlace.end(), place, object);
     pending.insert(pending.end(), object->mChildren.rbegin(), object->mChildren.rend());
   }
   for (TPocket* pocket : mPockets) static_cast<TRoom*>(pocket)->PlaceSpace(order, making);
   mStretchEnd = order.mSlots << kSlotBits;
 }
 
+void TRoom::ForgetObjectOrder() {
+  OrderHolders().erase(this);
+  mObjectOrder.reset();
+}
+
 TRoom::TObjectOrder& TRoom::MadeObjectOrder() {
-  if (!mObjectOrder) mObjectOrder = std::make_unique<TObjectOrder>();
+  if (!mObjectOrder) {
+    mObjectOrder = std::make_unique<TObjectOrder>();
+    OrderHolders().insert(this);
+  }
   TObjectOrder& order = *mObjectOrder;
   if (order.mStamp == SceneTreeStamp()) return order;
   order = TObjectOrder();
@@ -94,46 +127,102 @@ bool TRoom::FindBelow(const TObject* object, const std::string& id, TObject*& fo
 }
 
 bool TRoom::PlaceAfter(TObjectOrder& order, TObject* object, const TObject* before) {
-  const uint64_t end = order.mSlots << kSlotBits;
   uint64_t place = 0;
   bool last = false;
+  uint64_t limit = 0;
   if (!before) {
     // The space's first object: only an empty space at the very end takes it.
-    if (mStretchBegin != mStretchEnd || mStretchEnd != end) return false;
+    if (mStretchBegin != mStretchEnd || mStretchEnd != order.mSlots << kSlotBits) return false;
     last = true;
   } else {
     auto known = order.mPlace.find(before);
     if (known == order.mPlace.end()) return false;
     place = known->second;
     // The object before it is the last of the whole order: the newcomer takes the next slot.
-    const uint64_t slot = place >> kSlotBits;
-    const uint64_t taken = place & (kPlacesInSlot - 1);
-    auto placedAfter = order.mLastInSlot.find(slot);
-    const bool lastInSlot = (placedAfter == order.mLastInSlot.end() ? 0 : placedAfter->second) == taken;
-    last = lastInSlot && slot + 1 == order.mSlots;
-    // Otherwise it goes just after the one before it, which must be the last placed after its
-    // slot (nothing is placed between two objects already in the order).
-    if (!last && (!lastInSlot || taken + 1 >= kPlacesInSlot)) return false;
+    auto next = order.mByPlace.upper_bound(place);
+    last = next == order.mByPlace.end() && (place >> kSlotBits) + 1 == order.mSlots;
+    // Otherwise its tree takes the places just after the one before it, inside that one's slot
+    // and before whatever comes next.
+    limit = ((place >> kSlotBits) + 1) << kSlotBits;
+    if (next != order.mByPlace.end()) limit = std::min(limit, next->first);
   }
-  // The object and whatever it already holds, in search order.
-  std::vector<TObject*> pending{object};
-  while (!pending.empty()) {
-    TObject* next = pending.back();
-    pending.pop_back();
-    if (last) {
-      place = order.mSlots++ << kSlotBits;
-    } else {
-      ++place;
-      order.mLastInSlot[place >> kSlotBits] = place & (kPlacesInSlot - 1);
-    }
+  const std::vector<TObject*> tree = TreeInOrder(object);
+  if (!last && limit - place <= tree.size()) return false;
+  for (TObject* next : tree) {
+    place = last ? order.mSlots++ << kSlotBits : place + 1;
     order.mByName[next->GetName()].emplace(place, next);
     order.mPlace[next] = place;
-    pending.insert(pending.end(), next->mChildren.rbegin(), next->mChildren.rend());
+    order.mByPlace.emplace(place, next);
   }
   if (last) {
     for (TRoom* space = this; space; space = space->mHolder) space->mStretchEnd = order.mSlots << kSlotBits;
   }
   return true;
+}
+
+bool TRoom::PlaceChild(TObjectOrder& order, TObject* parent, TObject* child) {
+  const std::vector<TObject*>& siblings = parent->mChildren;
+  if (order.mPlace.count(child) || siblings.empty() || siblings.back() != child) return false;
+  // Just after the last of its previous sibling's tree, else just after its parent; inside that
+  // one's slot, so in the same stretch of every space, and before whatever comes next.
+  const TObject* before = siblings.size() >= 2 ? LastInTree(siblings[siblings.size() - 2]) : parent;
+  auto known = order.mPlace.find(before);
+  if (known == order.mPlace.end()) return false;
+  const uint64_t place = known->second;
+  uint64_t limit = ((place >> kSlotBits) + 1) << kSlotBits;
+  auto next = order.mByPlace.upper_bound(place);
+  if (next != order.mByPlace.end()) limit = std::min(limit, next->first);
+  const std::vector<TObject*> tree = TreeInOrder(child);
+  const uint64_t step = std::min<uint64_t>((limit - place) / (tree.size() + 1), kChildStep);
+  if (step == 0) return false;
+  uint64_t at = place;
+  for (TObject* object : tree) {
+    at += step;
+    order.mByName[object->GetName()].emplace(at, object);
+    order.mPlace[object] = at;
+    order.mByPlace.emplace(at, object);
+  }
+  return true;
+}
+
+void TRoom::Unplace(TObjectOrder& order, TObject* child) {
+  for (TObject* object : TreeInOrder(child)) {
+    auto known = order.mPlace.find(object);
+    if (known == order.mPlace.end()) continue;
+    const uint64_t place = known->second;
+    order.mPlace.erase(known);
+    order.mByPlace.erase(place);
+    auto named = order.mByName.find(object->GetName());
+    if (named == order.mByName.end()) continue;
+    named->second.erase(place);
+    if (named->second.empty()) order.mByName.erase(named);
+  }
+}
+
+void SceneChildAdded(TObject* parent, TObject* child) {
+  SceneShapeChanged();
+  for (TRoom* holder : OrderHolders()) {
+    if (!holder->mObjectOrder || holder->mObjectOrder->mStamp != SceneTreeStamp()) continue;
+    TRoom::TObjectOrder& order = *holder->mObjectOrder;
+    if (order.mPlace.count(parent)) {
+      if (!TRoom::PlaceChild(order, parent, child)) order.mStamp = 0;
+    } else if (order.mPlace.count(child)) {
+      order.mStamp = 0;  // still in the order elsewhere: made again
+    }
+  }
+}
+
+void SceneChildRemoved(TObject* parent, TObject* child) {
+  SceneShapeChanged();
+  for (TRoom* holder : OrderHolders()) {
+    if (!holder->mObjectOrder || holder->mObjectOrder->mStamp != SceneTreeStamp()) continue;
+    TRoom::TObjectOrder& order = *holder->mObjectOrder;
+    if (order.mPlace.count(child)) {
+      TRoom::Unplace(order, child);
+    } else if (order.mPlace.count(parent)) {
+      order.mStamp = 0;  // a child the order never placed: made again
+    }
+  }
 }
 
 void TRoom::OnObjectAppended(TObject* object, TObject* parent) {
@@ -155,7 +244,7 @@ void TRoom::OnPocketAppended(TPocket* pocket) {
   TRoom* added = pocket;
   added->mHolder = this;
   // It is no longer outermost: the order it may have made for its own lookups is let go.
-  added->mObjectOrder.reset();
+  added->ForgetObjectOrder();
   for (TRoom* space = this; space; space = space->mHolder) space->mPocketStamp[0] = space->mPocketStamp[1] = 0;
   TRoom* holder = OrderHolder();
   if (!holder->mObjectOrder) return;
@@ -169,7 +258,7 @@ void TRoom::OnPocketAppended(TPocket* pocket) {
     added->PlaceSpace(order, order.mMaking);
     for (TRoom* space = this; space; space = space->mHolder) space->mStretchEnd = added->mStretchEnd;
   } else {
-    holder->mObjectOrder.reset();
+    holder->ForgetObjectOrder();
   }
 }
 

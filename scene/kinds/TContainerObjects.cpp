@@ -109,7 +109,8 @@ bool TBringToTopObject::OnClick(const TObjectMouseEvent& event) {
       TObject* raised = mChildren[i];
       mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(i));
       mChildren.push_back(raised);
-      SceneTreeChanged();
+      SceneChildRemoved(this, raised);
+      SceneChildAdded(this, raised);
     }
     return true;
   }

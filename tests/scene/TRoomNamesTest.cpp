@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "scene/TObject.h"
 #include "scene/TPocket.h"
 #include "scene/TRoom.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 // Each object carries its own tag in "cursor": the answers are told by it ("-" for none).
@@ -193,15 +196,18 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
       {"objects loaded after the lookups, last and under an earlier object",
        [&](TRoom& r) {
          TiXmlDocument late;
-         late.Parse(R"(<Objects><object id="coin" cursor="coin3"/><object id="late" cursor="late1"/></Objects>)");
+         // The first comes after the whole tree of the last top object ("raise" and its gems).
+         late.Parse(R"(<Objects><object id="gem" cursor="gem3"/><object id="coin" cursor="coin3"/>
+           <object id="late" cursor="late1"/></Objects>)");
          r.LoadObjects(late.RootElement(), nullptr);
          EXPECT_EQ(Tag(r.FindObject("late")), "late1");
+         EXPECT_EQ(Tag(r.FindObject("gem")), "gem1");
          TiXmlDocument under;
          under.Parse(R"(<Objects><object id="coin" cursor="coin4"><object id="late" cursor="late2"/></object>
            <object id="under" cursor="under1"/></Objects>)");
          r.LoadObjects(under.RootElement(), find(r, "left"));
        },
-       {{"coin", "coin1"}, {"late", "late2"}, {"under", "under1"}},
+       {{"coin", "coin1"}, {"late", "late2"}, {"under", "under1"}, {"gem", "gem1"}},
        "coin1",
        "coin2"},
       {"a pocket loaded after the lookups",
@@ -257,4 +263,179 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
   Room()->ReleaseObjects(true);
   EXPECT_EQ(Room()->FindObject("coin"), nullptr);
   for (TObject* object : released) delete object;
+}
+
+namespace {
+// The first object of the name in search order, walked: the space's objects depth first, then
+// each of its pockets, at any depth; below an object, its descendants depth first.
+TObject* WalkBelow(TObject* object, const std::string& name) {
+  for (TObject* child : object->mChildren) {
+    if (child->GetName() == name) return child;
+    if (TObject* found = WalkBelow(child, name)) return found;
+  }
+  return nullptr;
+}
+
+TObject* WalkSpace(TRoom& space, const std::string& name) {
+  for (TObject* object : space.GetObjects()) {
+    if (object->GetName() == name) return object;
+    if (TObject* found = WalkBelow(object, name)) return found;
+  }
+  for (TPocket* pocket : space.mPockets) {
+    if (TObject* found = WalkSpace(*pocket, name)) return found;
+  }
+  return nullptr;
+}
+
+// Every space of the room and every object of each, in search order.
+void Gather(TRoom& space, std::vector<TRoom*>& spaces, std::vector<TObject*>& objects) {
+  spaces.push_back(&space);
+  std::vector<TObject*> pending(space.GetObjects().rbegin(), space.GetObjects().rend());
+  while (!pending.empty()) {
+    TObject* object = pending.back();
+    pending.pop_back();
+    objects.push_back(object);
+    pending.insert(pending.end(), object->mChildren.rbegin(), object->mChildren.rend());
+  }
+  for (TPocket* pocket : space.mPockets) Gather(*pocket, spaces, objects);
+}
+
+TObject* ParentOf(const std::vector<TObject*>& objects, const TObject* child) {
+  for (TObject* object : objects) {
+    if (std::find(object->mChildren.begin(), object->mChildren.end(), child) != object->mChildren.end()) return object;
+  }
+  return nullptr;
+}
+}  // namespace
+
+TEST_F(RoomNamesTest, EveryChangeAPlayerMakesLeavesTheAnswersOfAWalkInSearchOrder) {
+  // Objects named from a few names, three deep, in the room and in nested pockets. Children are
+  // moved anywhere (to the end of another object's children), taken out and put back, raised
+  // among their siblings, deleted, and loaded under an object; after each change every space and
+  // every object answers each name as a walk in search order does, and so does the order made
+  // afresh at the end.
+  std::mt19937 random(85);
+  const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f"};
+  int made = 0;
+  std::function<std::string(int, int)> objects = [&](int count, int depth) {
+    std::string xml;
+    for (int i = 0; i < count; ++i) {
+      xml += "<object id=\"" + names[random() % names.size()] + "\" cursor=\"o" + std::to_string(made++) + "\">";
+      if (depth > 1) xml += objects(static_cast<int>(random() % 3), depth - 1);
+      xml += "</object>";
+    }
+    return xml;
+  };
+  std::string xml = "<room><Common name=\"hall\"/><Objects>" + objects(6, 3) + "</Objects><pockets>";
+  xml += "<pocket name=\"p1\">" + objects(3, 3) + "<pocket name=\"p11\">" + objects(3, 3) + "</pocket></pocket>";
+  xml += "<pocket name=\"p2\">" + objects(3, 3) + "</pocket></pockets></room>";
+  ASSERT_EQ(Load(xml), 0);
+  TRoom& room = *Room();
+  std::vector<TObject*> aside;  // taken out, to be put back
+  auto check = [&](const std::string& change) {
+    std::vector<TRoom*> spaces;
+    std::vector<TObject*> all;
+    Gather(room, spaces, all);
+    for (TRoom* space : spaces) {
+      for (const std::string& name : names) {
+        ASSERT_EQ(Tag(space->FindObject(name)), Tag(WalkSpace(*space, name))) << change << ": " << name;
+      }
+    }
+    for (TObject* object : all) {
+      for (const std::string& name : names) {
+        ASSERT_EQ(Tag(object->FindChild(name)), Tag(WalkBelow(object, name)))
+            << change << ": " << name << " below " << Tag(object);
+      }
+    }
+  };
+  check("loaded");
+  int changes = 0;
+  for (int turn = 0; turn < 700; ++turn) {
+    std::vector<TRoom*> spaces;
+    std::vector<TObject*> all;
+    Gather(room, spaces, all);
+    TObject* object = all[random() % all.size()];
+    TObject* to = all[random() % all.size()];
+    TObject* parent = ParentOf(all, object);
+    const unsigned what = random() % 12;
+    std::string change;
+    if (what < 5) {
+      if (!parent || to == object || object->ContainsChild(to)) continue;
+      change = "moved " + Tag(object) + " from " + Tag(parent) + " to " + Tag(to);
+      parent->RemoveChild(object);
+      to->AddChild(object);
+    } else if (what < 7) {
+      if (!parent) continue;
+      change = "took out " + Tag(object);
+      parent->RemoveChild(object);
+      aside.push_back(object);
+    } else if (what < 9) {
+      if (aside.empty()) continue;
+      TObject* back = aside.back();
+      aside.pop_back();
+      change = "put " + Tag(back) + " back under " + Tag(to);
+      to->AddChild(back);
+    } else if (what < 10) {
+      // Raised as a click on a "bring_to_top" object raises: taken out and added last.
+      if (object->mChildren.size() < 2) continue;
+      TObject* raised = object->mChildren[random() % (object->mChildren.size() - 1)];
+      change = "raised " + Tag(raised) + " in " + Tag(object);
+      object->RemoveChild(raised);
+      object->AddChild(raised);
+    } else if (what < 11) {
+      if (object->mChildren.empty() || random() % 4 != 0) continue;
+      change = "deleted the children of " + Tag(object);
+      object->ClearChildren();
+    } else {
+      TRoom* space = spaces[random() % spaces.size()];
+      if (std::find(space->GetObjects().begin(), space->GetObjects().end(), to) == space->GetObjects().end()) continue;
+      change = "loaded objects under " + Tag(to);
+      TiXmlDocument more;
+      more.Parse(("<Objects>" + objects(2, 2) + "</Objects>").c_str());
+      space->LoadObjects(more.RootElement(), to);
+    }
+    ++changes;
+    check(change);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(changes, 250);
+  SceneTreeChanged();
+  check("made afresh");
+  for (TObject* object : aside) delete object;
+}
+
+TEST_F(RoomNamesTest, AChildMovedBetweenLookupsCostsWhatItMovesNotTheRoom) {
+  // A weight moved from one holder to another at each click, and looked up after each move, in
+  // a room of 10,000 objects: about what the room costs to load and look up as often without
+  // the moves (an order made again after each move costs the room's size each time).
+  const int count = 10000, moves = 200;
+  std::string xml = "<room><Common name=\"hall\"/><Objects>";
+  for (int i = 0; i < count; ++i) xml += "<object id=\"o" + std::to_string(i) + "\"/>";
+  xml += "<object id=\"left\"><object id=\"weight\"/></object><object id=\"right\"/></Objects></room>";
+  double cost[2] = {0, 0};
+  bool good = true;
+  // Each way twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const bool move = round % 2 == 0;
+    Restart();
+    const double start = memorylimit::ThreadCpuSeconds();
+    good = good && Load(xml) == 0;
+    TRoom& room = *Room();
+    for (int i = 0; good && i < moves; ++i) {
+      TObject* weight = room.FindObject("weight");
+      TObject* from = room.FindObject(i % 2 ? "right" : "left");
+      TObject* to = room.FindObject(i % 2 ? "left" : "right");
+      good = weight && from && to && room.FindObject("o" + std::to_string(i * 97 % count));
+      if (good && move) {
+        from->RemoveChild(weight);
+        to->AddChild(weight);
+        good = to->FindChild("weight") == weight && !from->FindChild("weight");
+      }
+    }
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    double& least = cost[move ? 1 : 0];
+    least = round < 2 ? spent : std::min(least, spent);
+  }
+  EXPECT_TRUE(good);
+  EXPECT_LT(cost[1], cost[0] * 1.5) << "moving " << cost[1] << " s, not moving " << cost[0] << " s";
 }

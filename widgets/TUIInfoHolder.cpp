@@ -17,6 +17,7 @@ void TUIInfoHolder::Clear() {
   for (TUIBaseBox* box : mBoxes) delete box;
   for (auto& entry : mStyles) delete entry.second;
   mBoxes.clear();
+  mFirstOfName.clear();
   mStyles.clear();
 }
 
@@ -79,6 +80,7 @@ void TUIInfoHolder::Load(const TiXmlElement* element) {
     }
     box->mName = name;
     mBoxes.push_back(box);
+    mFirstOfName.emplace(name, box);
   }
 }
 
@@ -91,9 +93,8 @@ bool TUIInfoHolder::LoadFile(const std::string& fileName) {
 }
 
 TUIBaseBox* TUIInfoHolder::FindBox(const std::string& name) const {
-  for (TUIBaseBox* box : mBoxes)
-    if (box->mName == name) return box;
-  return nullptr;
+  auto it = mFirstOfName.find(name);
+  return it == mFirstOfName.end() ? nullptr : it->second;
 }
 
 TUIStyle* TUIInfoHolder::FindStyle(const std::string& name) const {

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "widgets/TUIBaseBox.h"
@@ -49,6 +50,10 @@ class TUIInfoHolder {
 
   std::vector<TUIBaseBox*> mBoxes;           // owned, in load order
   std::map<std::string, TUIStyle*> mStyles;  // owned
+
+ private:
+  // The first description of each name: a screen asks after its boxes one name at a time.
+  std::unordered_map<std::string, TUIBaseBox*> mFirstOfName;
 };
 
 // The descriptions shared by the whole program ("ui/interface.xml", then "buy.xml"): empty

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "UITestKit.h"
+#include "tests/support/MemoryLimit.h"
 #include "widgets/TUIStyle.h"
 #include "widgets/TUIWidgetBoxes.h"
 
@@ -26,6 +27,35 @@ TEST_F(UIHolder, FindBoxAnswersTheFirstOfANameOrNone) {
   EXPECT_EQ(mHolder.FindBox("Twin")->mId, 3);  // names are compared exactly
   EXPECT_EQ(mHolder.FindBox("")->mId, 4);
   EXPECT_EQ(mHolder.FindBox("twin "), nullptr);
+}
+
+// A screen asks after its boxes one name at a time (the game screen's numbered mistake images
+// until one is missing): a description of many boxes costs what it holds, not its square.
+TEST_F(UIHolder, ManyBoxesAreFoundByNameInProportion) {
+  constexpr int kBoxes = 100000;
+  std::string ui = "<ui>";
+  for (int n = 1; n <= kBoxes; ++n)
+    ui += "<object name='imageerror" + std::to_string(n) + "' id='" + std::to_string(n) + "'/>";
+  ui += "<object name='imageerror7' id='-1'/></ui>";
+  WriteText("assets/ui/many.xml", ui);
+  ASSERT_TRUE(mHolder.LoadFile("ui/many.xml"));
+  EXPECT_TRUE(memorylimit::RunInChild(
+      [&] {
+        bool found = true;
+        for (int n = 1; n <= kBoxes; ++n) {
+          const TUIBaseBox* box = mHolder.FindBox("imageerror" + std::to_string(n));
+          found = found && box && box->mId == n;  // the first of a name
+        }
+        return found && !mHolder.FindBox("imageerror" + std::to_string(kBoxes + 1));
+      },
+      size_t{256} << 20, memorylimit::CpuSeconds(20)));
+  // Emptied, the holder answers nothing, and a new load is found afresh.
+  mHolder.Clear();
+  EXPECT_EQ(mHolder.FindBox("imageerror1"), nullptr);
+  WriteText("assets/ui/one.xml", "<ui><object name='imageerror1' id='9'/></ui>");
+  ASSERT_TRUE(mHolder.LoadFile("ui/one.xml"));
+  ASSERT_NE(mHolder.FindBox("imageerror1"), nullptr);
+  EXPECT_EQ(mHolder.FindBox("imageerror1")->mId, 9);
 }
 
 TEST_F(UIHolder, ASecondFileAppendsAndSeesTheStylesOfTheFirst) {

@@ -221,10 +221,10 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
          changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
 }
 
-FileIdentity GetFileIdentity(const std::string& path) {
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
   FileIdentity identity;
-  struct stat st;
-  if (path.empty() || lstat(path.c_str(), &st) != 0) return identity;
   identity.exists = true;
   identity.device = static_cast<unsigned long long>(st.st_dev);
   identity.inode = static_cast<unsigned long long>(st.st_ino);
@@ -234,17 +234,18 @@ FileIdentity GetFileIdentity(const std::string& path) {
   return identity;
 }
 
-FileIdentity GetFileIdentityThroughLinks(const std::string& path) {
-  FileIdentity identity;
+}  // namespace
+
+FileIdentity GetFileIdentity(const std::string& path) {
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return identity;
-  identity.exists = true;
-  identity.device = static_cast<unsigned long long>(st.st_dev);
-  identity.inode = static_cast<unsigned long long>(st.st_ino);
-  identity.size = static_cast<unsigned long long>(st.st_size);
-  identity.changedSeconds = static_cast<long long>(st.st_ctim.tv_sec);
-  identity.changedNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
-  return identity;
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return FileIdentity();
+  return IdentityOf(st);
+}
+
+FileIdentity GetFileIdentityThroughLinks(const std::string& path) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return FileIdentity();
+  return IdentityOf(st);
 }
 
 bool MayWrite(const std::string& path) {

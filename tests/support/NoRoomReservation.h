@@ -12,4 +12,8 @@ namespace noroom {
 // False when the kernel would not take the filter (the child should give up then).
 bool RefuseRoomReservations(int answer = EOPNOTSUPP);
 
+// The same for cloning a range of a file (the ioctl FICLONERANGE): answered with EOPNOTSUPP, as a
+// file system that cannot clone does.
+bool RefuseClones();
+
 }  // namespace noroom

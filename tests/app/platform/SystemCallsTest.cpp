@@ -3,13 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/fs.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,33 +363,6 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceSaveOnAFullDiskTest,
                            return std::string(info.param.name);
                          });
 
-// From the call on, the kernel answers every request to clone a range of a file (the ioctl
-// FICLONERANGE) with EOPNOTSUPP, as a file system that cannot clone does. For a forked child;
-// false when the kernel would not take the filter.
-bool RefuseClones() {
-#if defined(__x86_64__)
-  const unsigned arch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-  const unsigned arch = AUDIT_ARCH_AARCH64;
-#else
-  return false;
-#endif
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ioctl, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),  // the request (its low half)
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(FICLONERANGE), 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 // A real small btrfs disk, full or nearly, holding a player's file in a folder the player may not
 // write. btrfs writes every change to new room: writing over a byte needs room as a new byte
 // does, so a save that does not make the file longer (or makes it shorter) needs room for all
@@ -473,7 +440,7 @@ TEST_F(SystemCallsTest, AnInPlaceSaveOnACopyOnWriteDiskIsWholeOrRefused) {
       const pid_t player = fork();
       ASSERT_GE(player, 0);
       if (player == 0) {
-        if (c.refused == kClones && !RefuseClones()) _exit(2);
+        if (c.refused == kClones && !noroom::RefuseClones()) _exit(2);
         if (c.refused == kReservations && !noroom::RefuseRoomReservations(ENOSYS)) _exit(2);
         if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
         std::string error;

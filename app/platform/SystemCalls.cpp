@@ -83,13 +83,14 @@ bool OthersFolder(const std::string& folder, uid_t* owner, gid_t* group) {
 // where the program may give them: only the superuser may, so a game started by the superuser
 // with the player's folders leaves what it makes there the player's, and the player's own game
 // can go on updating it. Anyone else's file keeps the ids a new file gets. `fd` is the thing
-// made, open; without it (-1), the thing at `path` itself, a link never followed.
-void GiveFolderOwner(int fd, const std::string& path) {
+// made, open; without it (-1), the thing at `path` itself, a link never followed. True where
+// they were given.
+bool GiveFolderOwner(int fd, const std::string& path) {
   uid_t owner = 0;
   gid_t group = 0;
-  if (!OthersFolder(FolderOf(path), &owner, &group)) return;
-  const int given = fd >= 0 ? fchown(fd, owner, group) : lchown(path.c_str(), owner, group);
-  (void)given;  // not allowed: the program's own ids stand, as for any new file
+  if (!OthersFolder(FolderOf(path), &owner, &group)) return false;
+  // Not allowed: the program's own ids stand, as for any new file.
+  return (fd >= 0 ? fchown(fd, owner, group) : lchown(path.c_str(), owner, group)) == 0;
 }
 
 }  // namespace
@@ -586,9 +587,14 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
   // the player's own. Where it may not, the new file's owner or group stands. A file that was not
   // there is the folder's owner's, as whatever the program makes there (GiveFolderOwner). Given
   // before a byte is written: a save cut short leaves its temporary file that owner's too.
+  // A file of the program's own in a folder someone else owns (one an earlier start as the
+  // superuser made there) is the folder's owner's from now on, where the program may give it, as
+  // a new one would be: kept the superuser's, the player's own game could never update it.
   struct stat made;
   if (!replaces) {
     GiveFolderOwner(fd, path);
+  } else if (old.st_uid == geteuid() && GiveFolderOwner(fd, path)) {
+    // Given: the folder owner's ids stand.
   } else if (fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid) {
       const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
@@ -656,14 +662,15 @@ std::FILE* OpenFreshFile(const std::string& path) {
     }
   }
   if (fd < 0) return nullptr;
-  // A file this call made is the folder's owner's, as whatever the program makes there; one that
-  // stood there keeps its owner.
-  if (made) GiveFolderOwner(fd, path);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
     close(fd);
     return nullptr;
   }
+  // A file this call made is the folder's owner's, as whatever the program makes there, and so
+  // is one of the program's own left there by an earlier start as the superuser; one of anyone
+  // else's keeps its owner.
+  if (made || st.st_uid == geteuid()) GiveFolderOwner(fd, path);
   std::FILE* file = fdopen(fd, "wb");
   if (!file) close(fd);
   return file;

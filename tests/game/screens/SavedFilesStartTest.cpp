@@ -1120,6 +1120,57 @@ TEST_F(SavedFilesStartTest, AStartAsTheSuperuserMakesEveryFileAndFolderThePlayer
   EXPECT_TRUE(ReadFileBytes(UserFile("settings.dat.bak")) == list) << "the last good copy follows the list";
 }
 
+// An earlier version's start as the superuser left the game's files in the player's folder the
+// superuser's: the next start as the superuser gives each file it writes there to the player, so
+// the player's own game updates the list, its last good copy and the log again. A file of
+// anyone else's keeps its owner.
+TEST_F(SavedFilesStartTest, AStartAsTheSuperuserGivesThePlayerTheFilesAnEarlierOneLeftItsOwn) {
+  if (!AsSuperuser()) GTEST_SKIP() << "only the superuser may start the game with another user's folders";
+  const fs::path data = mRoot / "data";
+  fs::remove_all(data / "Norwend");
+  ASSERT_EQ(lchown(mRoot.c_str(), kPlayerUid, kPlayerGid), 0);
+  ASSERT_EQ(lchown(data.c_str(), kPlayerUid, kPlayerGid), 0);
+  StartAgain();
+  MakePlayer("Anna");
+  GetSettings()->AddUser("Bo");
+  Quit();
+  // What the earlier version left: the list, its copy and the log the superuser's, one profile
+  // another user's.
+  constexpr uid_t kOtherUid = 54329;
+  for (const char* name : {"settings.dat", "settings.dat.bak", "log.txt"})
+    ASSERT_EQ(lchown(UserFile(name).c_str(), 0, 0), 0) << name;
+  ASSERT_EQ(lchown(UserFile("user2").c_str(), kOtherUid, kPlayerGid), 0);
+
+  StartAgain();
+  GetSettings()->AddUser("Cy");
+  Quit();
+  for (const char* name : {"settings.dat", "settings.dat.bak", "log.txt"}) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(lstat(UserFile(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kPlayerUid);
+    EXPECT_EQ(st.st_gid, kPlayerGid);
+  }
+  struct stat other {};
+  ASSERT_EQ(lstat(UserFile("user2").c_str(), &other), 0);
+  EXPECT_EQ(other.st_uid, kOtherUid) << "another user's file keeps its owner";
+
+  WriteFileBytes(UserFile("log.txt"), "the superuser's start\n");
+  AsPlayer([&] {
+    StartAgain();
+    EXPECT_EQ(Players(), (std::vector<std::string>{"Anna", "Bo", "Cy"}));
+    GetSettings()->AddUser("Di");
+    Quit();
+    EXPECT_EQ(LogCount("save failed"), 0) << ReadFileBytes(UserFile("log.txt"));
+  });
+  const std::string log = ReadFileBytes(UserFile("log.txt"));
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(log.find("the superuser's start"), std::string::npos) << "the player's start writes the log";
+  const std::string list = ReadFileBytes(UserFile("settings.dat"));
+  EXPECT_NE(list.find("Di"), std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(UserFile("settings.dat.bak")) == list) << "the last good copy follows the list";
+}
+
 // Files the player may not read (kept from the player by their owner, or behind a link into a
 // folder the player may not enter) are not damaged: each is logged as unreadable, played
 // without (the list's last good copy read in its place, a default profile, a fresh picture),

@@ -30,25 +30,17 @@ void TGunBallObject::LoadFromXml(const TiXmlElement* element, const std::string&
   mDeliveredY = XmlGetInt(element, "deliveredY", 0);
   mDeliveredX = XmlGetInt(element, "deliveredX", 0);
   mBarrierName = XmlGetString(element, "barrier", "");
-  mBarrier = nullptr;
-  Barrier();
+  // Looked up once, as the ball is read: a barrier described later is not found, and the ball
+  // then flies as if it had none.
+  TGameSpace* root = GetRootSpace();
+  mBarrier = root ? root->FindObject(mBarrierName) : nullptr;
   mOffBoardX = XmlGetInt(element, "offBoardX", 0);
   mState = kIdle;
 }
 
-TObject* TGunBallObject::Barrier() {
-  // A barrier described after the ball is not there yet when the ball is read: it is looked
-  // for again until found.
-  if (!mBarrier) {
-    if (TGameSpace* root = GetRootSpace()) mBarrier = root->FindObject(mBarrierName);
-    if (mBarrier == this) mBarrier = nullptr;
-  }
-  return mBarrier;
-}
-
 void TGunBallObject::OnShow() {
   TObject::OnShow();
-  if (!Barrier())
+  if (!mBarrier)
     SceneDebugLog("gun_ball %s: no barrier %s", mName.c_str(), mBarrierName.c_str());
 }
 
@@ -84,7 +76,7 @@ bool TGunBallObject::TouchesBarrier(TObject& barrier) {
 
 bool TGunBallObject::Update(float seconds) {
   TObject::Update(seconds);
-  TObject* barrier = Barrier();
+  TObject* barrier = mBarrier;
   switch (mState) {
     case kOut:
     case kBack: {

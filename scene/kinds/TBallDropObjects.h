@@ -30,8 +30,6 @@ class TGunBallObject : public TObject {
   void OnShow() override;
   void Activate(int32_t number, int32_t x, int32_t y) override;
 
-  TObject* Barrier();
-
   int32_t mStartX = 0, mStartY = 0;
   int32_t mEndX = 0, mEndY = 0;
   std::string mBarrierName;

@@ -985,9 +985,9 @@ TEST_F(BallRoomTest, GunBallPausesAtTheFarEndReturnsAndShootsAgain) {
 }
 
 TEST_F(BallRoomTest, GunBallTurnsUnderTheBarrierRidesItAndIsDelivered) {
-  ASSERT_EQ(Load(Room(R"(<object type="gun_ball" id="gun" name="ball" x="200" y="400" endX="200" endY="100"
-                           barrier="bar" offBoardX="400" deliveredX="700" deliveredY="50" vae="door"/>
-                         <object id="bar" name="bar" x="150" y="230"/>)")),
+  ASSERT_EQ(Load(Room(R"(<object id="bar" name="bar" x="150" y="230"/>
+                         <object type="gun_ball" id="gun" name="ball" x="200" y="400" endX="200" endY="100"
+                           barrier="bar" offBoardX="400" deliveredX="700" deliveredY="50" vae="door"/>)")),
             0);
   auto* gun = Find<TGunBallObject>("gun");
   TObject* bar = Find<TObject>("bar");
@@ -1021,6 +1021,31 @@ TEST_F(BallRoomTest, GunBallTurnsUnderTheBarrierRidesItAndIsDelivered) {
   EXPECT_EQ(Count("notice show hall.door"), 1);
   gun->ActivateDefault();
   EXPECT_EQ(gun->mState, TGunBallObject::kDone);
+}
+
+// The barrier is looked for as the ball is read: one described after the ball is never met, and
+// the ball flies through it to the far end, even with the room shown and running first.
+TEST_F(BallRoomTest, GunBallMeetsOnlyABarrierDescribedBeforeIt) {
+  const std::string bar = R"(<object id="bar" name="bar" x="150" y="230"/>)";
+  const std::string ball =
+      R"(<object type="gun_ball" id="gun" name="ball" x="200" y="400" endX="200" endY="100" barrier="bar"/>)";
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before ? "barrier before the ball" : "barrier after the ball");
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(before ? bar + ball : ball + bar)), 0);
+    ASSERT_EQ(Run("wait 0.1"), 0);
+    auto* gun = Find<TGunBallObject>("gun");
+    ASSERT_NE(gun, nullptr);
+    gun->ActivateDefault();
+    ASSERT_EQ(Run("wait 1.25"), 0);
+    if (before) {
+      EXPECT_EQ(gun->mState, TGunBallObject::kBack);  // turned under the bar (y 250)
+      EXPECT_GT(gun->GetY(), 250.0f);
+    } else {
+      EXPECT_EQ(gun->mState, TGunBallObject::kPausing);  // through the bar to the far end
+      EXPECT_EQ(Pixel(210, 110), kRed);
+    }
+  }
 }
 
 // Without "barrier" the barrier is the room's first object without an id.
@@ -1336,7 +1361,8 @@ TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
   // Every object carries its tag in "cursor". The gun ball "early" is read before the
   // animation file puts a second "bar" under the holder, ahead of the first in the room's
   // order: it keeps the first bar, found as it was read; the gun ball of the file finds the
-  // file's bar. "late" names an object described after it: found when the room is shown.
+  // file's bar. "late" names an object described after it: not there when the ball is read,
+  // so it has no barrier, not even once the room is shown and running.
   WriteText("assets/anim.xml", R"(<anim><object id="bar" cursor="bar2"/>
       <object type="gun_ball" id="inner" cursor="inner" barrier="bar"/></anim>)");
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0" animfiles="anim.xml"/><Objects>
@@ -1362,10 +1388,11 @@ TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
       <pocket name="box"><object id="lid" cursor="lid"><object type="spinner" id="reel" cursor="reel2"/></object>
         <object type="spinner" id="reel" cursor="reel3"/></pocket></pockets></room>)"),
             0);
+  ASSERT_EQ(Run("wait 0.1"), 0);
   auto tag = [](const TObject* object) { return object ? object->mCursorName : std::string("-"); };
   EXPECT_EQ(tag(Find<TGunBallObject>("early")->mBarrier), "bar1");
   EXPECT_EQ(tag(Find<TGunBallObject>("inner")->mBarrier), "bar2");
-  EXPECT_EQ(tag(Find<TGunBallObject>("late")->mBarrier), "wall1");
+  EXPECT_EQ(tag(Find<TGunBallObject>("late")->mBarrier), "-");
   auto* pocketBall = dynamic_cast<TGunBallObject*>(mRunner->GetRoom()->FindPocket("shed")->FindObject("pocketball"));
   ASSERT_NE(pocketBall, nullptr);
   EXPECT_EQ(tag(pocketBall->mBarrier), "wall1");  // the outermost room's first "wall"

@@ -676,6 +676,47 @@ TEST_F(ClockRoomTest, ToolsEntryHandedOnByAClockOrAMultiToolsOwnStepLeavesTheRoo
   }
 }
 
+// The clock completed by plain clicks tells the room of the click in the common click step and
+// again in its own step after it, which also hands on a tools entry at the click's index; a
+// tools list without "exe" has the executer "tool", whose completion tells the room once more.
+// Telling the room follows the clock's link (here a minigame: one "runminigame" each time) and
+// never hands the entry on: whatever the route, the room hears of the entry and marks its tool
+// taken once.
+TEST_F(ClockRoomTest, ClockSetByClicksTellsTheRoomTwiceAndHandsItsToolsEntryOnOnce) {
+  struct Row {
+    std::string tools;  // empty: no tools list
+    std::string exe;
+    size_t handed;      // "notice toolsentries" and "flag T gift"
+    size_t links;       // times the room followed the clock's link
+  };
+  const Row rows[] = {
+      {"", "", 0, 2},                    // no entry: the plain end of the step
+      {"gift,false", "", 1, 3},               // the clock's own step hands it on
+      {"gift,false", "toolaftertool", 1, 2},  // the same; this executer does nothing on a click
+      {"gift", "", 1, 3},                     // the executer "tool" hands it on
+  };
+  for (const Row& row : rows) {
+    const std::string what = "tools=" + row.tools + " exe=" + row.exe;
+    // One entry per counted click: the grab and the letting go are both counted.
+    const std::string tools = row.tools + ";" + row.tools + ";" + row.tools;
+    const std::string keys = (row.tools.empty() ? std::string() : "tools=\"" + tools + "\" ") +
+                             (row.exe.empty() ? std::string() : "exe=\"" + row.exe + "\" ");
+    ClearGlobalTools();
+    ASSERT_EQ(Reload(Room(R"(<object type="clock" id="o" minigame="mg" )" + keys + R"(>
+            <object type="clockarrow" id="a" name="hand" x="400" y="400" rightangle="90"/></object>)",
+                          R"(<tools><tool id="gift"/></tools>)")),
+              0)
+        << what;
+    ASSERT_EQ(Run(Turn(400, 400, 90) + "wait 0.2"), 0) << mError;
+    TObject* o = mRunner->GetRoom()->FindObject("o");
+    ASSERT_TRUE(o && o->IsDone()) << what;
+    EXPECT_EQ(o->IsLocked(), !row.tools.empty()) << what;
+    EXPECT_EQ(Count("notice toolsentries gift o"), row.handed) << what;
+    EXPECT_EQ(Count("flag T gift"), row.handed) << what;
+    EXPECT_EQ(LinesStarting("event runminigame").size(), row.links) << what;
+  }
+}
+
 TEST_F(ClockRoomTest, LimitedHandIsDraggedBetweenItsBoundsAndNeverCompletes) {
   ASSERT_EQ(Load(Room(R"(<object type="limitedarrow" id="lim" name="hand" x="400" y="400" lbound="0"
                           ubound="60" rightangle="45" uae="door0"/>)")),

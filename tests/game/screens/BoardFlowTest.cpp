@@ -1316,47 +1316,39 @@ TEST_F(BoardFlowTest, FlyInHintAndLevelCompleteMessageStandWhereTheBoardPutsThem
 // none (the hint shows its bubble without a text), and only without the box does the hint take
 // the font "big".
 TEST_F(BoardFlowTest, TheFlyInHintTakesTheFontOfItsBoxAndBigOnlyWithoutTheBox) {
-  Start();
-  MakePlayer(0, 2, 0);
-  TBoardMahjong* board = OpenGameScreen();
-  ASSERT_NE(board, nullptr);
-  // The interface description as shipped, changed here in memory and put back afterwards (it
-  // lives as long as the program).
-  std::vector<TUIHintBox*> boxes;
-  for (TUIBaseBox* box : InterfaceUIInfo.mBoxes)
-    if (box->mName == "flyhint") boxes.push_back(dynamic_cast<TUIHintBox*>(box));
-  ASSERT_FALSE(boxes.empty());
-  for (TUIHintBox* box : boxes) {
-    ASSERT_NE(box, nullptr);
-    ASSERT_EQ(box->mFont, "default");  // as shipped
-  }
-  struct PutBack {
-    std::vector<TUIHintBox*>& boxes;
-    ~PutBack() {
-      for (TUIHintBox* box : boxes) {
-        box->mName = "flyhint";
-        box->mFont = "default";
-      }
-    }
-  } putBack{boxes};
-  TFontRegistry* fonts = GetFontRegistry();
-  ASSERT_NE(fonts->GetFont("big"), nullptr);
-  ASSERT_NE(fonts->GetFont("default"), fonts->GetFont("big"));
+  // The interface description as shipped, its "flyhint" box changed on disk for each row and the
+  // program started afresh on it.
+  const std::string shipped = ReadFileBytes((mWork / "assets/ui/interface.xml").string());
+  const std::string box = "<object name=\"flyhint\" type=\"hintbox\" font=\"default\"/>";
+  ASSERT_NE(shipped.find(box), std::string::npos);
   const struct Row {
     const char* what;
-    const char* boxName;
-    const char* boxFont;
-    ImageFont* font;
+    const char* replacement;
+    const char* font;  // the font the hint takes; "" for none
   } rows[] = {
-      {"the shipped box", "flyhint", "default", fonts->GetFont("default")},
-      {"a box that names no font", "flyhint", "", nullptr},
-      {"no box", "flyhint-gone", "", fonts->GetFont("big")},
+      {"the shipped box", "<object name=\"flyhint\" type=\"hintbox\" font=\"default\"/>", "default"},
+      {"a box that names no font", "<object name=\"flyhint\" type=\"hintbox\"/>", ""},
+      {"a box that names another font", "<object name=\"flyhint\" type=\"hintbox\" font=\"big\"/>", "big"},
+      {"no box", "<object name=\"flyhint-gone\" type=\"hintbox\" font=\"default\"/>", "big"},
   };
+  bool first = true;
   for (const Row& row : rows) {
-    for (TUIHintBox* box : boxes) {
-      box->mName = row.boxName;
-      box->mFont = row.boxFont;
+    SCOPED_TRACE(row.what);
+    std::string ui = shipped;
+    ui.replace(ui.find(box), box.size(), row.replacement);
+    WriteText("assets/ui/interface.xml", ui);
+    if (!first) {
+      Quit();
+      BecomeNewProcess();
     }
+    first = false;
+    Start();
+    MakePlayer(0, 2, 0);
+    TBoardMahjong* board = OpenGameScreen();
+    ASSERT_NE(board, nullptr);
+    TFontRegistry* fonts = GetFontRegistry();
+    ASSERT_NE(fonts->GetFont("big"), nullptr);
+    ASSERT_NE(fonts->GetFont("default"), fonts->GetFont("big"));
     board->StartLevel(0, 2);
     TVendiraHintText* hint = nullptr;
     for (int i = 0; i < 200 && !hint; ++i) {
@@ -1364,8 +1356,8 @@ TEST_F(BoardFlowTest, TheFlyInHintTakesTheFontOfItsBoxAndBigOnlyWithoutTheBox) {
       for (size_t m = 0; m < board->mMessages.GetCount(); ++m)
         if (auto* h = dynamic_cast<TVendiraHintText*>(board->mMessages.GetObject(m))) hint = h;
     }
-    ASSERT_NE(hint, nullptr) << row.what;
-    EXPECT_EQ(hint->mLabel.mFont, row.font) << row.what;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->mLabel.mFont, *row.font ? fonts->GetFont(row.font) : nullptr);
   }
 }
 

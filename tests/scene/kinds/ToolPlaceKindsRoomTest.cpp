@@ -1040,7 +1040,7 @@ TEST_F(ToolPlaceKindsRoomTest, AWeightIsTakenFromItsHolderOnlyInsideTheRoomsTree
 // plates of a room of 20,000 objects cost about what they cost in a room of 200.
 TEST_F(ToolPlaceKindsRoomTest, MovingAWeightCostsWhatItMovesNotTheRoom) {
   const int clicks = 2000;
-  std::string script = "wait 0.1\ntool w\n";
+  std::string script = "tool w\n";
   for (int i = 0; i < clicks; ++i) script += i % 2 ? "click 720 320\n" : "click 520 320\n";
   script += "tool -";
   double cost[2] = {0, 0};
@@ -1062,6 +1062,7 @@ TEST_F(ToolPlaceKindsRoomTest, MovingAWeightCostsWhatItMovesNotTheRoom) {
     DropMessages();
     mRunner = std::make_unique<TRoomRunner>();
     ASSERT_EQ(Load(Room(objects, "<tool id=\"w\"/>")), 0);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
     const double start = memorylimit::ThreadCpuSeconds();
     ASSERT_EQ(Run(script), 0) << mError;
     const double spent = memorylimit::ThreadCpuSeconds() - start;

@@ -708,6 +708,16 @@ TObject* TGameSpace::FindParentOf(TObject* object) {
   return nullptr;
 }
 
+TObject* TGameSpace::HolderOf(TObject* object) {
+  TObject* holder = object ? object->GetParentObject() : nullptr;
+  if (!holder) return nullptr;
+  // Objects reach this space's top objects only by loading into it, which makes them its own;
+  // a pocket's or another space's trees end at tops of their own.
+  TObject* top = holder;
+  while (TObject* up = top->GetParentObject()) top = up;
+  return top->GetOwnerSpace() == this ? holder : nullptr;
+}
+
 void TGameSpace::SetObjectsListener(TObjectListener* listener) {
   for (TObject* object : mObjects) object->SetListener(listener);
 }

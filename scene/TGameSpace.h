@@ -248,7 +248,11 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   // From the last top object to the first; the tool's hot point replaces (x, y) while a tool
   // is captured.
   TObject* HitTest(bool honourTool, int32_t x, int32_t y);
+  // Walks every tree of the space: a click should ask HolderOf.
   TObject* FindParentOf(TObject* object);
+  // FindParentOf's answer through the parent links, in the depth of the object: its parent when
+  // the parent's tree is one of this space's (its top object belongs to the space), else null.
+  TObject* HolderOf(TObject* object);
   void SetObjectsListener(TObjectListener* listener);
   void CollectHintTargets(std::vector<TObject*>& targets);
   // The name tag prefixed by each enclosing space's name and a full stop.

@@ -325,7 +325,7 @@ bool TWeightSystemObject::OnClick(const TObjectMouseEvent& event) {
         TObject* weight = space ? space->FindObject(tool->GetId()) : nullptr;
         if (plate->IsFull()) return false;
         TGameSpace* root = GetRootSpace();
-        TObject* holder = weight && root ? root->FindParentOf(weight) : nullptr;
+        TObject* holder = weight && root ? root->HolderOf(weight) : nullptr;
         if (!weight || !holder || weight == plate || weight->ContainsChild(plate)) {
           // Nothing of the room to move: the tool ends like one over a full plate.
           SceneDebugLog("weight system %s: no weight \"%s\" held by an object", mName.c_str(),

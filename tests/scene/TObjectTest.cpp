@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
+
 #include "app/TBaseBuffer.h"
 #include "graphics/StaticImage.h"
 #include "scene/TEffector.h"
@@ -529,6 +531,35 @@ TEST_F(TObjectDrawTest, TextureOffsetIsTheRotationCentre) {
 }
 }  // namespace
 namespace {
+// Every object's parent link names the object whose children hold it, whatever was added,
+// refused or taken out: a weight is taken from the holder its link names.
+TEST(TObjectTreeTest, ParentLinksFollowEveryAddAndRemove) {
+  auto root = LoadObject("<object id='root'/>");
+  TObject* a = LoadObject("<object id='a'/>").release();
+  TObject* b = LoadObject("<object id='b'/>").release();
+  TObject* deep = LoadObject("<object id='deep'/>").release();
+  root->AddChild(a);
+  root->AddChild(b);
+  const struct {
+    const char* step;
+    std::function<void()> run;
+  } steps[] = {
+      {"added under b", [&] { b->AddChild(deep); }},
+      {"added again higher up: refused", [&] { root->AddChild(deep); }},
+      {"taken out from the top", [&] { root->RemoveChild(deep); }},
+      {"added under a", [&] { a->AddChild(deep); }},
+      {"taken out by an object not holding it", [&] { b->RemoveChild(deep); }},
+      {"taken out by its holder", [&] { a->RemoveChild(deep); }},
+      {"added under b again", [&] { b->AddChild(deep); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.run();
+    for (TObject* object : {a, b, deep}) EXPECT_EQ(object->GetParentObject(), root->FindParentOf(object));
+  }
+  EXPECT_EQ(deep->GetParentObject(), b);
+}
+
 TEST(TObjectTreeTest, LookupsAddAndRemoveAcrossTheTree) {
   auto root = LoadObject("<object id='root' tool='key'/>");
   TObject* a = LoadObject("<object id='a' tool='saw' l='1'/>").release();

@@ -5,6 +5,7 @@
 // damaged descriptions survived.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -23,9 +24,11 @@
 #include "scene/kinds/TClockObjects.h"
 #include "scene/kinds/TMultyToolObject.h"
 #include "scene/TObjectListener.h"
+#include "scene/TPocket.h"
 #include "scene/kinds/TPlacesObjects.h"
 #include "scene/kinds/TSliderObjects.h"
 #include "scene/kinds/TWeightObjects.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 
@@ -942,6 +945,135 @@ TEST_F(ToolPlaceKindsRoomTest, WeightsMoveBetweenPlatesAndAFullPlateRefuses) {
   EXPECT_EQ(scale->mRight->mChildren.size(), 1u);
   EXPECT_EQ(scale->mLeft->ComputeWeight(), 10.0f);
   EXPECT_EQ(scale->mRight->ComputeWeight(), 5.0f);
+}
+
+// Where the weight lies decides whether a click of its tool on a plate moves it: only an
+// object of the room's own trees, held by another, is taken from its holder, wherever it was
+// put before; a top object of the room and a pocket's object stay where they are.
+TEST_F(ToolPlaceKindsRoomTest, AWeightIsTakenFromItsHolderOnlyInsideTheRoomsTrees) {
+  const char* scale = R"(
+    <object type="weight_system" id="scale" x="600" y="300" sholder="100" maxangle="30" maxweightdif="20"
+            tool="w" maxclickstool="10">
+      <object type="weight_part" id="left" x="460" y="300" w="80" h="40" platew="80" platey="40"
+              maxclickstool="10"/>
+      <object type="weight_part" id="right" x="660" y="300" w="80" h="40" platew="80" platey="40"
+              maxclickstool="10"/>
+    </object>)";
+  const char* weight = R"(<object id="w" x="1000" y="600" w="20" h="20" tag="10"/>)";
+  const std::string held = std::string(R"(<object id="shelf" x="1000" y="600" w="10" h="10">)") + weight +
+                           "</object>";
+  const std::string crate = R"(<object id="crate" x="1000" y="500" w="10" h="10"/>)";
+  // (objects of the room, of the pocket; moved: the weight taken from `from` and given to `to`
+  // by hand first; moves: whether the click puts it on the left plate)
+  const struct {
+    const char* name;
+    std::string room;
+    std::string pocket;
+    const char* from;
+    const char* to;
+    bool moves;
+  } rows[] = {
+      {"held by a top object", held + crate, "", nullptr, nullptr, true},
+      {"held deep down", std::string(R"(<object id="shelf"><object id="box"><object id="tray">)") + weight +
+                             "</object></object></object>" + crate,
+       "", nullptr, nullptr, true},
+      {"a top object of the room", std::string(weight) + crate, "", nullptr, nullptr, false},
+      {"held inside a pocket", crate, held, nullptr, nullptr, false},
+      {"a top object of a pocket", crate, weight, nullptr, nullptr, false},
+      {"put on another top object", held + crate, "", "shelf", "crate", true},
+      {"put under an object of a pocket", held + crate, R"(<object id="bag"/>)", "shelf", "bag", false},
+      {"a pocket's weight put in the room", crate, held, "shelf", "crate", true},
+      {"put back on the plate of a scale", held + crate, "", "shelf", "right", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    mRunner.reset();
+    ClearGlobalTools();
+    DropMessages();
+    mRunner = std::make_unique<TRoomRunner>();
+    const std::string xml =
+        "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" + std::string(scale) +
+        row.room + "</Objects><tools><tool id=\"w\"/></tools><pockets><pocket name=\"box\">" + row.pocket +
+        "</pocket></pockets></room>";
+    ASSERT_EQ(Load(xml), 0);
+    TRoom* room = mRunner->GetRoom();
+    auto* scaleObject = Find<TWeightSystemObject>("scale");
+    TObject* w = Find<TObject>("w");
+    ASSERT_TRUE(scaleObject && scaleObject->mLeft && w);
+    if (row.from) {
+      TObject* from = room->FindObject(row.from);
+      TObject* to = room->FindObject(row.to);
+      ASSERT_TRUE(from && to);
+      from->RemoveChild(w);
+      to->AddChild(w);
+      ASSERT_EQ(room->FindObject("w"), w);
+    }
+    TObject* holder = room->FindParentOf(w);  // the walk of the room's trees
+    ASSERT_EQ(Run("wait 0.1\ntool w\nclick 520 320\ntool -\nwait 0.1"), 0) << mError;
+    const bool onPlate = scaleObject->mLeft->mChildren.size() == 1 && scaleObject->mLeft->mChildren[0] == w;
+    EXPECT_EQ(onPlate, row.moves);
+    EXPECT_EQ(Count("sound sound drop_tool"), row.moves ? 1u : 0u);
+    // Held once: by the plate, or still where it was.
+    size_t holders = 0;
+    std::function<void(TObject*)> count = [&](TObject* object) {
+      for (TObject* child : object->mChildren) {
+        if (child == w) ++holders;
+        count(child);
+      }
+    };
+    std::vector<TGameSpace*> spaces = {room, room->FindPocket("box")};
+    for (TGameSpace* space : spaces)
+      for (TObject* top : space->GetObjects()) count(top);
+    EXPECT_EQ(holders, std::string(row.name).find("a top object") == 0 ? 0u : 1u);
+    if (row.moves) {
+      ASSERT_NE(holder, nullptr);
+      EXPECT_FALSE(holder->ContainsChild(w));
+      EXPECT_EQ(room->FindParentOf(w), scaleObject->mLeft);
+      EXPECT_EQ(w->GetParentObject(), scaleObject->mLeft);
+    } else {
+      EXPECT_EQ(holder, nullptr);
+    }
+  }
+}
+
+// A click that moves a weight costs what it moves, not the room: weights moved between the
+// plates of a room of 20,000 objects cost about what they cost in a room of 200.
+TEST_F(ToolPlaceKindsRoomTest, MovingAWeightCostsWhatItMovesNotTheRoom) {
+  const int clicks = 2000;
+  std::string script = "tool w\n";
+  for (int i = 0; i < clicks; ++i) script += i % 2 ? "click 720 320\n" : "click 520 320\n";
+  script += "tool -";
+  double cost[2] = {0, 0};
+  // Each room twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const bool large = round % 2 == 1;
+    std::string objects;
+    for (int i = 0, n = large ? 20000 : 200; i < n; ++i) objects += "<object id=\"o" + std::to_string(i) + "\"/>";
+    objects += R"(<object id="shelf"><object id="w" x="1000" y="600" w="20" h="20" tag="10"/></object>
+      <object type="weight_system" id="scale" x="600" y="300" sholder="100" maxangle="30" maxweightdif="20"
+              tool="w">
+        <object type="weight_part" id="left" x="460" y="300" w="80" h="40" platew="80" platey="40"
+                maxclickstool="100000"/>
+        <object type="weight_part" id="right" x="660" y="300" w="80" h="40" platew="80" platey="40"
+                maxclickstool="100000"/>
+      </object>)";
+    mRunner.reset();
+    ClearGlobalTools();
+    DropMessages();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(objects, "<tool id=\"w\"/>")), 0);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    const double start = memorylimit::ThreadCpuSeconds();
+    ASSERT_EQ(Run(script), 0) << mError;
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    EXPECT_EQ(Count("sound sound drop_tool"), static_cast<size_t>(clicks));
+    auto* scale = Find<TWeightSystemObject>("scale");
+    ASSERT_TRUE(scale && scale->mRight);
+    EXPECT_EQ(scale->mRight->mChildren.size(), 1u);
+    double& least = cost[large ? 1 : 0];
+    least = round < 2 ? spent : std::min(least, spent);
+  }
+  EXPECT_LT(cost[1], cost[0] * 2 + 0.01) << "20,000 objects " << cost[1] << " s, 200 objects " << cost[0] << " s";
 }
 
 TEST_F(ToolPlaceKindsRoomTest, APlaceRestoredAsTakenIsShownAgain) {

@@ -27,3 +27,10 @@ int32_t TruncateToInt32(float value) {
   if (value >= 2147483648.0f) return INT32_MAX;
   return static_cast<int32_t>(value);
 }
+
+int32_t TruncateToInt32NanZero(float value) { return std::isnan(value) ? 0 : TruncateToInt32(value); }
+
+int32_t TruncateToInt32ZeroOutside(float value) {
+  if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
+  return static_cast<int32_t>(value);
+}

@@ -13,3 +13,8 @@ float ToFiniteFloat(double value);
 // lead to one) is held at the range's end, and one that is no number lies nowhere: INT32_MIN,
 // off every screen as well.
 int32_t TruncateToInt32(float value);
+// The same truncation where not-a-number gives 0; values past the range are still held at its ends.
+int32_t TruncateToInt32NanZero(float value);
+// A float truncated toward zero to an int32, or 0 where it has none to truncate to: not a number,
+// or at or past either end of the int32 range.
+int32_t TruncateToInt32ZeroOutside(float value);

@@ -4,14 +4,10 @@
 
 #include <cmath>
 
+#include "app/NumberText.h"
 #include "graphics/RenderContext.h"
 
 namespace {
-int TruncToInt(float v) {
-  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
-  return static_cast<int>(v);
-}
-
 // (x, y) in units of the renderer's present scale, from the window's corner. The viewport is
 // read and set at scale 1, in whole pixels: read in scaled units its size would come back cut to
 // whole units, and the viewport would end a pixel short of the window's edge on a stretched
@@ -23,15 +19,15 @@ void MoveViewport(SDL_Renderer* renderer, int x, int y) {
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer, &viewport);
   // Where SDL places a corner given in scaled units: the pixel it falls in.
-  viewport.x = TruncToInt(std::floor(static_cast<float>(x) * sx));
-  viewport.y = TruncToInt(std::floor(static_cast<float>(y) * sy));
+  viewport.x = TruncateToInt32ZeroOutside(std::floor(static_cast<float>(x) * sx));
+  viewport.y = TruncateToInt32ZeroOutside(std::floor(static_cast<float>(y) * sy));
   SDL_RenderSetViewport(renderer, &viewport);
   SDL_RenderSetScale(renderer, sx, sy);
 }
 }  // namespace
 
 void SetRenderOrigin(float x, float y, float sx, float sy) {
-  int ox = TruncToInt(x), oy = TruncToInt(y);
+  int ox = TruncateToInt32ZeroOutside(x), oy = TruncateToInt32ZeroOutside(y);
   SetRendererDrawOrigin(ox, oy);
   SDL_Renderer* renderer = GetSdlRenderer();
   if (!renderer) return;

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/NumberText.h"
 #include "app/TBaseBuffer.h"
 
 namespace {
 const float kRadiansPerDegree = 0.017453292f;
 
-int32_t TruncToInt(float v) {
-  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
-  return static_cast<int32_t>(v);
-}
 }  // namespace
 
 void TArcMotion::Init(int32_t x, int32_t y, int32_t width, int32_t height, float time, bool forward,
@@ -86,8 +83,8 @@ bool TArcMotion::Update(float dt) {
   }
   float r = RadiusAt(mAngle);
   float radians = mAngle * kRadiansPerDegree;
-  mPointX = TruncToInt(static_cast<float>(mCentreX) - std::cos(radians) * r);
-  mPointY = TruncToInt(static_cast<float>(mCentreY) - std::sin(radians) * r);
+  mPointX = TruncateToInt32ZeroOutside(static_cast<float>(mCentreX) - std::cos(radians) * r);
+  mPointY = TruncateToInt32ZeroOutside(static_cast<float>(mCentreY) - std::sin(radians) * r);
   mElapsed += dt;
   if (mElapsed < mTime) return false;
   ++mPasses;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/NumberText.h"
 #include "graphics/Particle.h"
 #include "graphics/TTrajectory.h"
 
@@ -9,11 +10,6 @@ namespace {
 const char* const kSparkleTexture = "textures/effect/sparklegreen";
 // The point travels its whole path in this many seconds, whatever the path's length.
 const float kTravelSeconds = 1.0f;
-
-int32_t TruncToInt(float value) {
-  if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
-  return static_cast<int32_t>(value);
-}
 }  // namespace
 
 TEffectCatchGhost::TEffectCatchGhost(int32_t bulgeSign, int32_t fromX, int32_t fromY, int32_t toX,
@@ -57,8 +53,8 @@ bool TEffectCatchGhost::Update(float seconds) {
     TParticleFrameRect frame;
     frame.w = 10;
     frame.h = 10;
-    auto* sparkle = new Particle(kSparkleTexture, frame, static_cast<float>(TruncToInt(mMover.GetX())),
-                                 static_cast<float>(TruncToInt(mMover.GetY())), 0.0f);
+    auto* sparkle = new Particle(kSparkleTexture, frame, static_cast<float>(TruncateToInt32ZeroOutside(mMover.GetX())),
+                                 static_cast<float>(TruncateToInt32ZeroOutside(mMover.GetY())), 0.0f);
     sparkle->mFrameCount = 14;
     sparkle->mFramePeriod = 1;
     sparkle->mLifeStep = 0.03f;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/DisplayState.h"
+#include "app/NumberText.h"
 #include "app/TFile.h"
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
@@ -19,11 +20,6 @@
 #include "widgets/TFaderShadow.h"
 
 namespace {
-int32_t TruncToInt(float value) {
-  if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
-  return static_cast<int32_t>(value);
-}
-
 // The owner's name, a full stop and the pocket's name ("hall.box").
 std::string PocketFlagName(const TPocket& pocket) {
   const std::string owner = pocket.mOwnerRoom ? pocket.mOwnerRoom->mName : std::string();
@@ -116,8 +112,8 @@ void TPocket::FitToObjects() {
     }
   }
   if (!any) return;
-  const int32_t u[4] = {TruncToInt(left), TruncToInt(top), TruncToInt(right - left),
-                        TruncToInt(bottom - top)};
+  const int32_t u[4] = {TruncateToInt32ZeroOutside(left), TruncateToInt32ZeroOutside(top), TruncateToInt32ZeroOutside(right - left),
+                        TruncateToInt32ZeroOutside(bottom - top)};
   for (int i = 0; i < 4; ++i) {
     if (mRect[i] == 0) mRect[i] = u[i];
   }
@@ -137,8 +133,8 @@ void TPocket::Show() {
   if (mOwnerRoom && (mOwnerRoom->GetSpaceKind() == 1 || mOwnerRoom->GetSpaceKind() == 16) &&
       mAppearTime > 0.0f) {
     if (auto* zoom = dynamic_cast<TShowPocketEffector*>(mOwnerRoom->mOwnEffector)) {
-      const int32_t dx = TruncToInt(designW * 0.5f - mStartX);
-      const int32_t dy = TruncToInt(designH * 0.5f - mStartY);
+      const int32_t dx = TruncateToInt32ZeroOutside(designW * 0.5f - mStartX);
+      const int32_t dy = TruncateToInt32ZeroOutside(designH * 0.5f - mStartY);
       const float offX = dx < 0 ? static_cast<float>(dx) : 0.0f;
       const float offY = dy < 0 ? static_cast<float>(dy) : 0.0f;
       const float scaleX = offX != 0.0f ? std::fabs(designW / offX) : 1.0f;
@@ -255,7 +251,7 @@ void LoadPockets(TRoom& space, const TiXmlElement* element) {
       pocket->mBoxObjectName = pocket->mObjects.front()->GetName();
     if (TObject* box = pocket->FindObject(pocket->mBoxObjectName)) {
       const TObjectRect r = box->GetRect();
-      const int32_t values[4] = {TruncToInt(r.mX), TruncToInt(r.mY), TruncToInt(r.mW), TruncToInt(r.mH)};
+      const int32_t values[4] = {TruncateToInt32ZeroOutside(r.mX), TruncateToInt32ZeroOutside(r.mY), TruncateToInt32ZeroOutside(r.mW), TruncateToInt32ZeroOutside(r.mH)};
       for (int i = 0; i < 4; ++i) {
         if (pocket->mRect[i] == 0) pocket->mRect[i] = values[i];
       }

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "app/NumberText.h"
 #include "app/TextUtils.h"
 #include "graphics/TTexture.h"
 #include "graphics/fonts/FontData.h"
@@ -15,11 +16,7 @@ namespace {
 // v x num / den in single precision (the product first), truncated toward zero and kept in the
 // int32 range whatever the descriptor holds.
 int32_t ScaleValue(int64_t v, float num, float den) {
-  const float scaled = static_cast<float>(v) * num / den;
-  if (!(scaled == scaled)) return 0;
-  if (scaled >= 2147483647.0f) return INT32_MAX;
-  if (scaled <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(scaled);
+  return TruncateToInt32NanZero(static_cast<float>(v) * num / den);
 }
 
 bool Contains(const std::vector<std::wstring>& tags, const std::wstring& tag) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/NumberText.h"
 #include "graphics/StaticImage.h"
 #include "graphics/TTexture.h"
 #include "graphics/fonts/FontData.h"
@@ -32,14 +33,6 @@ FontDrawItem gFontDrawItems[ImageFont::kMaxDrawItems];
 FontDrawOrderList gFontDrawOrderLists[256];
 
 const unsigned kMaxCode = 0xFFFF;
-
-// Truncates toward zero into the int32 range.
-int32_t Truncate(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
@@ -77,13 +70,13 @@ int32_t ImageFont::CharWidthAfter(unsigned code, unsigned previous) {
     const float kern = before ? static_cast<float>(int64_t{layer.mSpacing} + Kerning(*before, code)) : 0.0f;
     int32_t w = 0, gap = 0;
     if (layer.mPointSize == 0) {
-      w = Truncate(static_cast<float>(glyph->mWidth) * s);
-      if (before) gap = Truncate(kern * s);
+      w = TruncateToInt32NanZero(static_cast<float>(glyph->mWidth) * s);
+      if (before) gap = TruncateToInt32NanZero(kern * s);
     } else {
       const float num = static_cast<float>(mPointSize) * s;
       const float den = static_cast<float>(layer.mPointSize);
-      w = Truncate(static_cast<float>(glyph->mWidth) * num / den);
-      if (before) gap = Truncate(kern * num / den);
+      w = TruncateToInt32NanZero(static_cast<float>(glyph->mWidth) * num / den);
+      if (before) gap = TruncateToInt32NanZero(kern * num / den);
     }
     const int32_t total = Clamp32(int64_t{w} + gap);
     if (total > best) best = total;
@@ -178,10 +171,10 @@ void ImageFont::Draw(int64_t x, int64_t y, const std::wstring* text, const uint3
         advance = glyph->mWidth;
         gap = kern;
       } else {
-        gx = pen + Truncate(static_cast<float>(int64_t{glyph->mOffsetX} + layer.mOffsetX) * f);
-        gy = y - Truncate(static_cast<float>(int64_t{layer.mAscent} - glyph->mOffsetY - layer.mOffsetY) * f);
-        advance = Truncate(static_cast<float>(glyph->mWidth) * f);
-        gap = n ? Truncate(static_cast<float>(kern) * f) : 0;
+        gx = pen + TruncateToInt32NanZero(static_cast<float>(int64_t{glyph->mOffsetX} + layer.mOffsetX) * f);
+        gy = y - TruncateToInt32NanZero(static_cast<float>(int64_t{layer.mAscent} - glyph->mOffsetY - layer.mOffsetY) * f);
+        advance = TruncateToInt32NanZero(static_cast<float>(glyph->mWidth) * f);
+        gap = n ? TruncateToInt32NanZero(static_cast<float>(kern) * f) : 0;
       }
 
       uint8_t channels[4];

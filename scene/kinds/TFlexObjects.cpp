@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/NumberText.h"
 #include "app/Random.h"
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
@@ -69,9 +70,7 @@ void TUDFlexibleObject::ApplyFactor(float factor) {
 }
 
 int32_t TUDFlexibleObject::HeightForFactor(float factor) {
-  float h = static_cast<float>(mBaseRect.mH) * factor;
-  if (!(h > -2147483648.0f && h < 2147483648.0f)) return 0;
-  return static_cast<int32_t>(h);
+  return TruncateToInt32ZeroOutside(static_cast<float>(mBaseRect.mH) * factor);
 }
 
 float TUDFlexibleObject::FactorForHeight(int32_t height) {

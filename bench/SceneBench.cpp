@@ -26,7 +26,7 @@
 //                         and looked up again (a weight moved by a click): the same at every N
 //                         (the index follows the move instead of being made again)
 //   BM_GunBallsUpdate/N   the update of a room of N gun balls whose barrier is not there (each
-//                         looks for it every frame): linear in N
+//                         looked for once, as it is read): linear in N
 //   BM_NestedPockets/D/W  pockets nested D deep, two objects of each level linking the next:
 //                         the tools to open them collected (W 0) or a hint asked (W 1); each
 //                         pocket is collected once, so the cost grows with D, not 2 to the D

@@ -50,12 +50,17 @@ TLearnt Learnt(TRoom& room) {
 }
 
 // What a collection of the whole room afresh gives, the room's own record of its last
-// collection kept aside meanwhile.
+// collection and every object's list kept aside meanwhile and put back after: the room goes on
+// from what it learnt itself.
 TLearnt Afresh(TRoom& room) {
   std::unique_ptr<TToolsToOpenPockets> kept = std::move(room.mToolsToOpen);
+  std::vector<std::pair<TObject*, TSharedNames>> lists;
+  for (const auto& named : AllObjects(room))
+    lists.emplace_back(named.second, named.second->mToolToOpenPocket);
   room.CollectToolsToOpenPockets();
   TLearnt learnt = Learnt(room);
   room.mToolsToOpen = std::move(kept);
+  for (auto& [object, list] : lists) object->mToolToOpenPocket = std::move(list);
   return learnt;
 }
 
@@ -112,7 +117,12 @@ TEST_F(ToolsToOpenPocketsRoomTest, EachUnlockAndLockGivesWhatTheWholeRoomCollect
       {"a child moved out of the pocket", kMove, "b1c", {"k1", "k2"}, {"m1", "m2", "m3"}, "plain"},
       {"the child moved into the inner pocket", kMove, "b1c", {"k1", "k2"}, {"m1", "k3", "m2", "m3"}, "i1"},
       {"its own child unlocked there", kUnlock, "b1cc", {"k1", "k2"}, {"m1", "k3", "k4", "m2", "m3"}, ""},
-      {"an object locked on its own, then another unlocked", kSelfLock, "i2", {"k1", "k2"}, {"m1", "k3", "k4"}, "r1"},
+      {"an object locked on its own, then another unlocked",
+       kSelfLock,
+       "i2",
+       {"k1", "k2"},
+       {"m1", "k3", "k4"},
+       "r1"},
   };
   auto parentOf = [&](TObject* child) -> TObject* {
     for (const auto& named : AllObjects(room)) {
@@ -185,7 +195,10 @@ TEST_F(ToolsToOpenPocketsRoomTest, EachUnlockAndLockGivesWhatTheWholeRoomCollect
     }
     ++collections;
     SCOPED_TRACE("turn " + std::to_string(turn) + ": " + name);
-    ASSERT_EQ(Learnt(room), Afresh(room));
+    // Each read on its own, what the room learnt first: a collection afresh rewrites the lists.
+    const TLearnt learnt = Learnt(room);
+    const TLearnt afresh = Afresh(room);
+    ASSERT_EQ(learnt, afresh);
   }
   EXPECT_GT(collections, 300);
 }
@@ -206,7 +219,8 @@ TEST_F(ToolsToOpenPocketsRoomTest, ManyUnlocksInOneFrameCostWhatTheyChange) {
       xml += "<object type=\"timer\" id=\"t" + n + "\" time=\"0\" active=\"1\" uac=\"d" + n + "\"/>";
       xml += "<object id=\"d" + n + "\" locked=\"1\"/>";
     }
-    return xml + R"(</Objects><pockets><pocket name="box"><object id="key" tool="k"/></pocket></pockets></room>)";
+    return xml +
+           R"(</Objects><pockets><pocket name="box"><object id="key" tool="k"/></pocket></pockets></room>)";
   };
   const std::string keyed = hall(true), plain = hall(false);
   double cost[2] = {0, 0};
@@ -222,7 +236,8 @@ TEST_F(ToolsToOpenPocketsRoomTest, ManyUnlocksInOneFrameCostWhatTheyChange) {
     least = round < 2 ? spent : std::min(least, spent);
     TObject* door = Room()->FindObject("d" + std::to_string(timers - 1));
     good = good && door && !door->IsLocked();
-    good = good && Room()->FindObject("chest")->mToolToOpenPocket == std::vector<std::string>(key ? 1 : 0, "k");
+    good =
+        good && Room()->FindObject("chest")->mToolToOpenPocket == std::vector<std::string>(key ? 1 : 0, "k");
   }
   EXPECT_TRUE(good);
   EXPECT_LT(cost[1], cost[0] * 1.5) << "with the key " << cost[1] << " s, without " << cost[0] << " s";

@@ -112,8 +112,8 @@ void TPocket::FitToObjects() {
     }
   }
   if (!any) return;
-  const int32_t u[4] = {TruncateToInt32ZeroOutside(left), TruncateToInt32ZeroOutside(top), TruncateToInt32ZeroOutside(right - left),
-                        TruncateToInt32ZeroOutside(bottom - top)};
+  const int32_t u[4] = {TruncateToInt32ZeroOutside(left), TruncateToInt32ZeroOutside(top),
+                        TruncateToInt32ZeroOutside(right - left), TruncateToInt32ZeroOutside(bottom - top)};
   for (int i = 0; i < 4; ++i) {
     if (mRect[i] == 0) mRect[i] = u[i];
   }
@@ -168,9 +168,13 @@ void TPocket::Show() {
   }
 }
 
+bool TPocket::HidesAnimated() const {
+  return dynamic_cast<TShowPocketEffector*>(mOwnEffector) && mDisappearTime > 0.0f;
+}
+
 void TPocket::Hide() {
-  auto* shrink = dynamic_cast<TShowPocketEffector*>(mOwnEffector);
-  if (shrink && mDisappearTime > 0.0f) {
+  if (HidesAnimated()) {
+    auto* shrink = static_cast<TShowPocketEffector*>(mOwnEffector);
     shrink->mMode = 1;
     shrink->mStartX = GetX(), shrink->mStartY = GetY();
     shrink->mEndX = mStartX, shrink->mEndY = mStartY;
@@ -251,7 +255,8 @@ void LoadPockets(TRoom& space, const TiXmlElement* element) {
       pocket->mBoxObjectName = pocket->mObjects.front()->GetName();
     if (TObject* box = pocket->FindObject(pocket->mBoxObjectName)) {
       const TObjectRect r = box->GetRect();
-      const int32_t values[4] = {TruncateToInt32ZeroOutside(r.mX), TruncateToInt32ZeroOutside(r.mY), TruncateToInt32ZeroOutside(r.mW), TruncateToInt32ZeroOutside(r.mH)};
+      const int32_t values[4] = {TruncateToInt32ZeroOutside(r.mX), TruncateToInt32ZeroOutside(r.mY),
+                                 TruncateToInt32ZeroOutside(r.mW), TruncateToInt32ZeroOutside(r.mH)};
       for (int i = 0; i < 4; ++i) {
         if (pocket->mRect[i] == 0) pocket->mRect[i] = values[i];
       }
@@ -309,7 +314,10 @@ bool ClosePocket(TRoom& space, bool all) {
   open->mOpen = false;
   open->Hide();
   space.mShadow.reset();
-  if (!open->mOwnEffector || open->mDisappearTime == 0.0f) space.mOpenPocket = nullptr;
+  // Only a shrink animation tells its end: a pocket hidden at once (no effector, another kind of
+  // effector, no time to shrink over) is forgotten now, or it would stay the open pocket for good
+  // and take every later press.
+  if (!open->HidesAnimated()) space.mOpenPocket = nullptr;
   if (auto* self = dynamic_cast<TPocket*>(&space)) {
     if (self->mCloseAfterAllToolsTaken && self->IsReadyToClose()) {
       const bool animated = self->mOpenPocket && self->mOpenPocket->mOwnEffector;

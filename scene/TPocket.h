@@ -54,6 +54,9 @@ class TPocket : public TRoom {
   // The loaded rectangle, with each zero member taken from the union of the visible objects.
   void FitToObjects();
   bool ContainsPointer(int32_t x, int32_t y) const;
+  // Whether hiding shrinks the pocket back over its disappear time: only a show-pocket effector
+  // with a positive time does. Any other pocket hides at once, and closing forgets it at once.
+  bool HidesAnimated() const;
 
   int32_t mBackImageX = 0;
   int32_t mBackImageY = 0;

@@ -467,6 +467,94 @@ TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePock
   EXPECT_TRUE(HasLine("host up vase 710 510"));
 }
 
+// A pocket closes by its tools, in the room or inside a pocket that closes once it is done.
+// Only a show-pocket effector with a positive disappear time shrinks it back; any other pocket
+// hides at once and is forgotten at once (another kind of effector, none, no time), so the
+// room's next press reaches its vase. The pocket around a closing pocket asks to be closed in
+// 350 while the inner one shrinks, else in 150.
+TEST_F(PocketWholeRoomTest, APocketThatHidesWithoutAnAnimationIsForgottenAtOnce) {
+  const struct {
+    const char* name;
+    const char* keys;  // of the pocket that closes
+    bool notANumber;   // its disappear time set to not-a-number once loaded
+    bool animated;
+  } rows[] = {
+      {"a shake effector", R"(effector="shake" disappeartime="0.25")", false, false},
+      {"a random effector", R"(effector="random" disappeartime="0.25")", false, false},
+      {"an effector of no kind", R"(effector="" disappeartime="0.25")", false, false},
+      {"an effector of an unknown kind", R"(effector="nosuch" disappeartime="0.25")", false, false},
+      {"effectors not allowed", R"(alloweffectorshow="0" disappeartime="0.25")", false, false},
+      {"a show-pocket effector, no time", R"(disappeartime="0")", false, false},
+      {"a show-pocket effector, a negative time", R"(disappeartime="-1")", false, false},
+      {"a show-pocket effector, a time not a number", R"(disappeartime="0.25")", true, false},
+      {"a show-pocket effector over 0.25 s", R"(disappeartime="0.25")", false, true},
+  };
+  const std::string vase = R"(<object id="vase" name="red" x="900" y="600"/>)";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // In the room.
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>)" +
+                   vase + R"(</Objects>
+      <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0"
+          toolstoclosepocket="key" )" +
+                   row.keys + R"(><object id="gem" name="coin" x="320" y="220" tool="key" tools="key"/>
+      </pocket></pockets><tools><tool id="key"/></tools></room>)"),
+              0);
+    TPocket* box = Pocket("box");
+    if (row.notANumber) box->mDisappearTime = std::nanf("");
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\ntool key\nclick 325 225\ntool -\nwait 0.3"), 0)
+        << mError;
+    EXPECT_EQ(LinesStarting("event closepocket"),
+              (std::vector<std::string>{"event closepocket delay=150 param= queued"}));
+    EXPECT_FALSE(box->mOpen);
+    EXPECT_EQ(Room()->mOpenPocket == box, row.animated);  // still shrinking
+    ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+    EXPECT_EQ(Room()->mOpenPocket, nullptr);
+    EXPECT_EQ(Count("flag PH hall.box"), 1);
+    // Released when its shrinking ends; forgotten at once, it keeps what it loaded until the room
+    // releases it.
+    EXPECT_EQ(box->IsPrepared(), !row.animated);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("click 910 610\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine("notice click vase"));
+    EXPECT_TRUE(LinesStarting("event undoneclosepocket").empty());
+
+    // Inside a pocket that closes when its work is done.
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>)" +
+                   vase + R"(</Objects>
+      <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0"
+          activateshadow="0" closeafteralltoolstaken="1"><object id="lid" name="lid" x="300" y="200" pocket="drawer"/>
+        <pocket name="drawer" x="600" y="400" w="100" h="100" appeartime="0" activateshadow="0"
+            toolstoclosepocket="key" )" +
+                   row.keys + R"(><object id="gem" name="coin" x="620" y="420" tool="key" tools="key"/>
+      </pocket></pocket></pockets><tools><tool id="key"/></tools></room>)"),
+              0);
+    TPocket* drawer = Pocket("drawer");
+    ASSERT_NE(drawer, nullptr);
+    if (row.notANumber) drawer->mDisappearTime = std::nanf("");
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1\nclick 400 250\nwait 0.1"), 0) << mError;
+    ASSERT_EQ(Pocket("box")->mOpenPocket, drawer);
+    ASSERT_EQ(Run("tool key\nclick 625 425\ntool -\nwait 0.3"), 0) << mError;
+    EXPECT_EQ(LinesStarting("event closepocket"),
+              (std::vector<std::string>{"event closepocket delay=150 param= queued",
+                                        std::string("event closepocket delay=") +
+                                            (row.animated ? "350" : "150") + " param= queued"}));
+    ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+    EXPECT_EQ(Room()->mOpenPocket, nullptr);
+    EXPECT_EQ(Pocket("box")->mOpenPocket, nullptr);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("click 910 610\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine("notice click vase"));
+    EXPECT_TRUE(LinesStarting("event undoneclosepocket").empty());
+  }
+}
+
 // A pocket's frame and its layer-3 objects are drawn last: over the pocket opened inside it and
 // over the shadow that pocket casts on its owner.
 TEST_F(PocketWholeRoomTest, APocketsFrameIsDrawnOverItsOpenInnerPocketAndItsShadow) {
@@ -1030,15 +1118,16 @@ TEST_F(PocketWholeRoomTest, ALinkBackUpTheChainLeavesEveryPocketItsOwnHintAnswer
       pockets += d < depth ? "<object id=\"a" + n + "\" pocket=\"p" + next + "\"/><object id=\"b" + n +
                                  "\" pocket=\"p" + next + "\"/>"
                            : std::string("<object id=\"floor\"/>");
-      if (d == 1) pockets += R"(<object id="side" pocket="q"/><pocket name="q"><object id="ground"/></pocket>)";
+      if (d == 1)
+        pockets += R"(<object id="side" pocket="q"/><pocket name="q"><object id="ground"/></pocket>)";
     }
     for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
     const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
-      <object id="lid" pocket="p1"/><object id="handle" pocket="p)" + std::to_string(depth) + R"("/>
+      <object id="lid" pocket="p1"/><object id="handle" pocket="p)" +
+                             std::to_string(depth) + R"("/>
       <object id="knob" pocket="q"/>
       <object id="wall"><object id="hook" pocket="p1"/><object id="hook2" pocket="p2"/></object></Objects>
-      <pockets>)" +
-                             pockets + "</pockets><tools><tool id=\"key\"/></tools></room>";
+      <pockets>)" + pockets + "</pockets><tools><tool id=\"key\"/></tools></room>";
     const bool ok = memorylimit::RunInChild(
         [&] {
           if (Load(room) != 0) return false;
@@ -1222,7 +1311,9 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
   };
   for (const Row row : {Row{kBottom, 250, 6000, 2500}, Row{kMiddle, 20, 50, 30}, Row{kClosed, 20, 50, 30}}) {
     const Cause cause = row.cause;
-    SCOPED_TRACE(cause == kBottom ? "an entry at the bottom" : cause == kMiddle ? "a lock in the middle" : "a closed pocket");
+    SCOPED_TRACE(cause == kBottom   ? "an entry at the bottom"
+                 : cause == kMiddle ? "a lock in the middle"
+                                    : "a closed pocket");
     const int depth = row.depth, middle = depth / 2;
     std::string pockets;
     for (int d = 1; d <= depth; ++d) {
@@ -1232,7 +1323,8 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
                  "activateshadow=\"0\" closeafteralltoolstakenupdate=\"1\"" +
                  (d == middle ? std::string(" objneedlockedtoclose=\"gate\"><object id=\"gate\"/>") : ">");
       if (d < depth)
-        pockets += "<object id=\"o" + n + "\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p" + std::to_string(d + 1) + "\"/>";
+        pockets += "<object id=\"o" + n + "\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p" +
+                   std::to_string(d + 1) + "\"/>";
     }
     pockets += "<pocket name=\"store\">";
     for (int i = 0; i < row.objects; ++i) pockets += "<object id=\"f" + std::to_string(i) + "\"/>";

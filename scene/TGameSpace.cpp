@@ -290,6 +290,7 @@ void TGameSpace::LoadObjects(const TiXmlElement* element, TObject* parent) {
     if (parent) {
       parent->mChildren.push_back(object);
       object->SetParentObject(parent);
+      object->mHolder = parent;
     } else {
       mObjects.push_back(object);
     }
@@ -709,12 +710,12 @@ TObject* TGameSpace::FindParentOf(TObject* object) {
 }
 
 TObject* TGameSpace::HolderOf(TObject* object) {
-  TObject* holder = object ? object->GetParentObject() : nullptr;
+  TObject* holder = object ? object->GetHolder() : nullptr;
   if (!holder) return nullptr;
   // Objects reach this space's top objects only by loading into it, which makes them its own;
   // a pocket's or another space's trees end at tops of their own.
   TObject* top = holder;
-  while (TObject* up = top->GetParentObject()) top = up;
+  while (TObject* up = top->GetHolder()) top = up;
   return top->GetOwnerSpace() == this ? holder : nullptr;
 }
 

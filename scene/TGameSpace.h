@@ -250,8 +250,9 @@ class TGameSpace : public TGameSoundPlayer, public DrawObject, public TObjectLis
   TObject* HitTest(bool honourTool, int32_t x, int32_t y);
   // Walks every tree of the space: a click should ask HolderOf.
   TObject* FindParentOf(TObject* object);
-  // FindParentOf's answer through the parent links, in the depth of the object: its parent when
-  // the parent's tree is one of this space's (its top object belongs to the space), else null.
+  // FindParentOf's answer through the holder links (TObject::GetHolder), in the depth of the
+  // object: its holder when the holder's tree is one of this space's (its top object belongs to
+  // the space), else null.
   TObject* HolderOf(TObject* object);
   void SetObjectsListener(TObjectListener* listener);
   void CollectHintTargets(std::vector<TObject*>& targets);

@@ -456,7 +456,7 @@ TObject* TObject::GetTopObject() {
 void TObject::AddChild(TObject* child) {
   if (!child || child == this || ContainsChild(child)) return;
   mChildren.push_back(child);
-  child->mParent = this;
+  child->mHolder = this;
   SceneChildAdded(this, child);
 }
 
@@ -464,7 +464,7 @@ bool TObject::RemoveChild(TObject* child) {
   auto it = std::find(mChildren.begin(), mChildren.end(), child);
   if (it != mChildren.end()) {
     mChildren.erase(it);
-    if (child->mParent == this) child->mParent = nullptr;
+    if (child->mHolder == this) child->mHolder = nullptr;
     SceneChildRemoved(this, child);
     return true;
   }

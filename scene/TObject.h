@@ -315,8 +315,12 @@ class TObject : public DrawObject {
 
   std::vector<TObject*>& GetChildren() { return mChildren; }
   StaticImage* GetImage() const { return mImage.get(); }
+  // The object it was loaded under (the space sets it); moving it elsewhere leaves it.
   TObject* GetParentObject() const { return mParent; }
   void SetParentObject(TObject* parent) { mParent = parent; }
+  // The object whose children hold it now, or null: kept by the space's loader, AddChild and
+  // RemoveChild, wherever the object is moved.
+  TObject* GetHolder() const { return mHolder; }
   TGameSpace* GetOwnerSpace() const { return mOwnerSpace; }
   void SetOwnerSpace(TGameSpace* space) { mOwnerSpace = space; }
 
@@ -415,6 +419,7 @@ class TObject : public DrawObject {
   float mFrameTime = 0.0f;
   int32_t mAnimMode = 0;       // 0 none, 1 "loop", 2 "noloop"
   TObject* mParent = nullptr;  // not owned
+  TObject* mHolder = nullptr;  // not owned
   bool mPHint = true;
   int32_t mHintMode = 0;         // 0 default, 1 never, 2 always
   TObject* mHintLink = nullptr;  // the object whose hint "phint" borrows; not owned

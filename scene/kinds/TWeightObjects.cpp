@@ -92,7 +92,6 @@ void TWeightPartObject::PlaceWeights() {
 void TWeightPartObject::AddChild(TObject* child) {
   if (!child || child == this || ContainsChild(child)) return;
   TObject::AddChild(child);
-  child->SetParentObject(this);
   ArrangeWeights();
   PlaceWeights();
 }

@@ -531,15 +531,20 @@ TEST_F(TObjectDrawTest, TextureOffsetIsTheRotationCentre) {
 }
 }  // namespace
 namespace {
-// Every object's parent link names the object whose children hold it, whatever was added,
-// refused or taken out: a weight is taken from the holder its link names.
-TEST(TObjectTreeTest, ParentLinksFollowEveryAddAndRemove) {
+// Adding and taking out a child only appends and removes it: the parent object stays the one
+// it was loaded under (what its "parent_signal" effector signals), while its holder link names
+// the object whose children hold it, whatever was added, refused or taken out (a weight is
+// taken from the holder its link names).
+TEST(TObjectTreeTest, AddAndRemoveMoveTheHolderLinkAndLeaveTheParentObject) {
   auto root = LoadObject("<object id='root'/>");
   TObject* a = LoadObject("<object id='a'/>").release();
   TObject* b = LoadObject("<object id='b'/>").release();
   TObject* deep = LoadObject("<object id='deep'/>").release();
+  TObject* loader = LoadObject("<object id='loader'/>").release();
   root->AddChild(a);
   root->AddChild(b);
+  root->AddChild(loader);
+  deep->SetParentObject(loader);  // as the space sets it, loading "deep" under "loader"
   const struct {
     const char* step;
     std::function<void()> run;
@@ -555,9 +560,11 @@ TEST(TObjectTreeTest, ParentLinksFollowEveryAddAndRemove) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.step);
     step.run();
-    for (TObject* object : {a, b, deep}) EXPECT_EQ(object->GetParentObject(), root->FindParentOf(object));
+    for (TObject* object : {a, b, deep}) EXPECT_EQ(object->GetHolder(), root->FindParentOf(object));
+    EXPECT_EQ(deep->GetParentObject(), loader);
+    EXPECT_EQ(a->GetParentObject(), nullptr);
   }
-  EXPECT_EQ(deep->GetParentObject(), b);
+  EXPECT_EQ(deep->GetHolder(), b);
 }
 
 TEST(TObjectTreeTest, LookupsAddAndRemoveAcrossTheTree) {

@@ -289,7 +289,10 @@ TEST_F(ToolPlaceKindsRoomTest, PlateTakesWeightsUpToItsLimitAsWritten) {
         << mError;
     EXPECT_EQ(weights->mLeft->mChildren.size(), row.held);
     EXPECT_EQ(Count("sound sound drop_tool"), row.held);
-    EXPECT_EQ(weights->mLeft->ComputeWeight(), row.held == 0 ? 0.0f : row.held == 1 ? 10.0f : row.held == 2 ? 20.0f : 25.0f);
+    EXPECT_EQ(weights->mLeft->ComputeWeight(), row.held == 0   ? 0.0f
+                                               : row.held == 1 ? 10.0f
+                                               : row.held == 2 ? 20.0f
+                                                               : 25.0f);
   }
 }
 
@@ -409,8 +412,9 @@ TEST_F(ToolPlaceKindsRoomTest, GlideTakesTheDistanceTimesTheMovingTimesMagnitude
     float kept;
     float seconds;  // the glide's length; -1: it never arrives
   } rows[] = {
-      {"0.002", 0.002f, 0.6f},   {"-0.002", -0.002f, 0.6f}, {"-0.001", -0.001f, 0.3f},
-      {"0", 0.0f, 0.0f},         {"-0.0005", -0.0005f, 0.15f}, {"1e30", 1e30f, -1.0f},
+      {"0.002", 0.002f, 0.6f},      {"-0.002", -0.002f, 0.6f},
+      {"-0.001", -0.001f, 0.3f},    {"0", 0.0f, 0.0f},
+      {"-0.0005", -0.0005f, 0.15f}, {"1e30", 1e30f, -1.0f},
       {"-3.4e38", -3.4e38f, -1.0f},
   };
   for (const auto& row : rows) {
@@ -960,8 +964,8 @@ TEST_F(ToolPlaceKindsRoomTest, AWeightIsTakenFromItsHolderOnlyInsideTheRoomsTree
               maxclickstool="10"/>
     </object>)";
   const char* weight = R"(<object id="w" x="1000" y="600" w="20" h="20" tag="10"/>)";
-  const std::string held = std::string(R"(<object id="shelf" x="1000" y="600" w="10" h="10">)") + weight +
-                           "</object>";
+  const std::string held =
+      std::string(R"(<object id="shelf" x="1000" y="600" w="10" h="10">)") + weight + "</object>";
   const std::string crate = R"(<object id="crate" x="1000" y="500" w="10" h="10"/>)";
   // (objects of the room, of the pocket; moved: the weight taken from `from` and given to `to`
   // by hand first; moves: whether the click puts it on the left plate)
@@ -974,8 +978,9 @@ TEST_F(ToolPlaceKindsRoomTest, AWeightIsTakenFromItsHolderOnlyInsideTheRoomsTree
     bool moves;
   } rows[] = {
       {"held by a top object", held + crate, "", nullptr, nullptr, true},
-      {"held deep down", std::string(R"(<object id="shelf"><object id="box"><object id="tray">)") + weight +
-                             "</object></object></object>" + crate,
+      {"held deep down",
+       std::string(R"(<object id="shelf"><object id="box"><object id="tray">)") + weight +
+           "</object></object></object>" + crate,
        "", nullptr, nullptr, true},
       {"a top object of the room", std::string(weight) + crate, "", nullptr, nullptr, false},
       {"held inside a pocket", crate, held, nullptr, nullptr, false},
@@ -992,14 +997,16 @@ TEST_F(ToolPlaceKindsRoomTest, AWeightIsTakenFromItsHolderOnlyInsideTheRoomsTree
     DropMessages();
     mRunner = std::make_unique<TRoomRunner>();
     const std::string xml =
-        "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" + std::string(scale) +
-        row.room + "</Objects><tools><tool id=\"w\"/></tools><pockets><pocket name=\"box\">" + row.pocket +
+        "<room><Common name=\"hall\" folder=\"textures/\" StopPrevMusic=\"0\"/><Objects>" +
+        std::string(scale) + row.room +
+        "</Objects><tools><tool id=\"w\"/></tools><pockets><pocket name=\"box\">" + row.pocket +
         "</pocket></pockets></room>";
     ASSERT_EQ(Load(xml), 0);
     TRoom* room = mRunner->GetRoom();
     auto* scaleObject = Find<TWeightSystemObject>("scale");
     TObject* w = Find<TObject>("w");
     ASSERT_TRUE(scaleObject && scaleObject->mLeft && w);
+    TObject* loadedUnder = w->GetParentObject();
     if (row.from) {
       TObject* from = room->FindObject(row.from);
       TObject* to = room->FindObject(row.to);
@@ -1029,10 +1036,47 @@ TEST_F(ToolPlaceKindsRoomTest, AWeightIsTakenFromItsHolderOnlyInsideTheRoomsTree
       ASSERT_NE(holder, nullptr);
       EXPECT_FALSE(holder->ContainsChild(w));
       EXPECT_EQ(room->FindParentOf(w), scaleObject->mLeft);
-      EXPECT_EQ(w->GetParentObject(), scaleObject->mLeft);
+      EXPECT_EQ(w->GetHolder(), scaleObject->mLeft);
     } else {
       EXPECT_EQ(holder, nullptr);
     }
+    // Moved or not, it is still the child of the object it was loaded under.
+    EXPECT_EQ(w->GetParentObject(), loadedUnder);
+  }
+}
+
+// A weight's "parent_signal" effector signals the object the weight was loaded under, wherever
+// the weight lies when its keys end: put on a plate of the scale first, or left where it was.
+// The shelf it was loaded under, when it hears, shows the lamp (its second after-event list).
+TEST_F(ToolPlaceKindsRoomTest, AWeightMovedToAPlateStillSignalsTheObjectItWasLoadedUnder) {
+  for (const bool moved : {true, false}) {
+    SCOPED_TRACE(moved ? "moved to a plate" : "left on the shelf");
+    mRunner.reset();
+    ClearGlobalTools();
+    DropMessages();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+      <object type="balance_object" id="shelf" x="1000" y="600" w="10" h="10" vae="nothing;lamp">
+        <object id="w" x="1000" y="600" w="20" h="20" tag="10" effector="ring"/></object>
+      <object id="lamp" x="0" y="700" w="10" h="10" visible="0"/>
+      <object type="weight_system" id="scale" x="600" y="300" sholder="100" maxangle="30" maxweightdif="20"
+              tool="w" maxclickstool="10">
+        <object type="weight_part" id="left" x="460" y="300" w="80" h="40" platew="80" platey="40"
+                maxclickstool="10"/>
+        <object type="weight_part" id="right" x="660" y="300" w="80" h="40" platew="80" platey="40"
+                maxclickstool="10"/></object></Objects>
+      <effector type="parent_signal" name="ring" loop="1"><key id="o" time="0" value="1"/><key id="o" time="1" value="1"/>
+      </effector><tools><tool id="w"/></tools></room>)"),
+              0);
+    auto* scale = Find<TWeightSystemObject>("scale");
+    TObject* w = Find<TObject>("w");
+    ASSERT_TRUE(scale && scale->mLeft && w);
+    ASSERT_EQ(w->GetParentObject(), Find<TObject>("shelf"));
+    ASSERT_EQ(Run(moved ? "wait 0.1\ntool w\nclick 520 320\ntool -\nwait 0.3" : "wait 0.4"), 0) << mError;
+    ASSERT_EQ(scale->mLeft->ContainsChild(w), moved);
+    EXPECT_EQ(Count("host show hall.lamp"), 0u);  // the keys have not ended yet
+    ASSERT_EQ(Run("wait 1"), 0) << mError;
+    EXPECT_EQ(Count("host show hall.lamp"), 1u);
   }
 }
 
@@ -1048,7 +1092,8 @@ TEST_F(ToolPlaceKindsRoomTest, MovingAWeightCostsWhatItMovesNotTheRoom) {
   for (int round = 0; round < 4; ++round) {
     const bool large = round % 2 == 1;
     std::string objects;
-    for (int i = 0, n = large ? 20000 : 200; i < n; ++i) objects += "<object id=\"o" + std::to_string(i) + "\"/>";
+    for (int i = 0, n = large ? 20000 : 200; i < n; ++i)
+      objects += "<object id=\"o" + std::to_string(i) + "\"/>";
     objects += R"(<object id="shelf"><object id="w" x="1000" y="600" w="20" h="20" tag="10"/></object>
       <object type="weight_system" id="scale" x="600" y="300" sholder="100" maxangle="30" maxweightdif="20"
               tool="w">
@@ -1073,7 +1118,8 @@ TEST_F(ToolPlaceKindsRoomTest, MovingAWeightCostsWhatItMovesNotTheRoom) {
     double& least = cost[large ? 1 : 0];
     least = round < 2 ? spent : std::min(least, spent);
   }
-  EXPECT_LT(cost[1], cost[0] * 2 + 0.01) << "20,000 objects " << cost[1] << " s, 200 objects " << cost[0] << " s";
+  EXPECT_LT(cost[1], cost[0] * 2 + 0.01)
+      << "20,000 objects " << cost[1] << " s, 200 objects " << cost[0] << " s";
 }
 
 TEST_F(ToolPlaceKindsRoomTest, APlaceRestoredAsTakenIsShownAgain) {

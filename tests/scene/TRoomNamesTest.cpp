@@ -68,14 +68,14 @@ TEST_F(RoomNamesTest, EachNameFindsTheFirstOfTheSearchOrderInsideTheAskingSpace)
     const char* found;
   };
   const Row objects[] = {
-      {"room", "a", "a1"},  {"room", "b", "b1"}, {"room", "c", "c1"},  {"room", "e", "e2"},
-      {"room", "d", "d1"},  {"room", "z", "z1"}, {"room", "f", "f1"},  {"room", "g", "g1"},
-      {"room", "h", "h1"},  {"room", "i", "i1"}, {"room", "j", "j1"},  {"room", "k", "k1"},
-      {"room", "x", "-"},   {"room", "", "-"},   {"p1", "d", "d2"},    {"p1", "g", "g1"},
-      {"p1", "h", "h1"},    {"p1", "a", "-"},    {"p1", "i", "-"},     {"p1", "k", "-"},
-      {"p11", "g", "g2"},   {"p11", "h", "h1"},  {"p11", "d", "-"},    {"p11", "f", "-"},
-      {"p2", "h", "h2"},    {"p2", "f", "f2"},   {"p2", "j", "j1"},    {"p2", "g", "-"},
-      {"p2", "d", "-"},     {"second p1", "k", "k1"}, {"second p1", "d", "-"},
+      {"room", "a", "a1"}, {"room", "b", "b1"},      {"room", "c", "c1"},     {"room", "e", "e2"},
+      {"room", "d", "d1"}, {"room", "z", "z1"},      {"room", "f", "f1"},     {"room", "g", "g1"},
+      {"room", "h", "h1"}, {"room", "i", "i1"},      {"room", "j", "j1"},     {"room", "k", "k1"},
+      {"room", "x", "-"},  {"room", "", "-"},        {"p1", "d", "d2"},       {"p1", "g", "g1"},
+      {"p1", "h", "h1"},   {"p1", "a", "-"},         {"p1", "i", "-"},        {"p1", "k", "-"},
+      {"p11", "g", "g2"},  {"p11", "h", "h1"},       {"p11", "d", "-"},       {"p11", "f", "-"},
+      {"p2", "h", "h2"},   {"p2", "f", "f2"},        {"p2", "j", "j1"},       {"p2", "g", "-"},
+      {"p2", "d", "-"},    {"second p1", "k", "k1"}, {"second p1", "d", "-"},
   };
   auto space = [&](const std::string& name) -> TRoom* {
     if (name == "room") return room;
@@ -89,9 +89,9 @@ TEST_F(RoomNamesTest, EachNameFindsTheFirstOfTheSearchOrderInsideTheAskingSpace)
     EXPECT_EQ(Tag(space(row.space)->FindObject(row.name)), row.found);
   }
   // An object's children: the first of its tree below it, depth first; never itself.
-  const Row children[] = {{"a1", "c", "c1"},     {"a1", "b", "b1"}, {"a1", "a", "-"}, {"b1", "c", "c1"},
-                          {"c2", "c", "-"},      {"holder", "e", "e2"}, {"holder", "z", "z1"},
-                          {"d1", "e", "e1"},     {"d1", "d", "-"},  {"f1", "g", "g1"}, {"b2", "c", "-"}};
+  const Row children[] = {{"a1", "c", "c1"}, {"a1", "b", "b1"},     {"a1", "a", "-"},      {"b1", "c", "c1"},
+                          {"c2", "c", "-"},  {"holder", "e", "e2"}, {"holder", "z", "z1"}, {"d1", "e", "e1"},
+                          {"d1", "d", "-"},  {"f1", "g", "g1"},     {"b2", "c", "-"}};
   auto object = [&](const std::string& tag) -> TObject* {
     for (TRoom* s : {room, static_cast<TRoom*>(p1)}) {
       std::vector<TObject*> pending(s->GetObjects().begin(), s->GetObjects().end());
@@ -111,10 +111,11 @@ TEST_F(RoomNamesTest, EachNameFindsTheFirstOfTheSearchOrderInsideTheAskingSpace)
   }
   // Pockets: the room finds them at any depth, depth first; a pocket finds itself, else one of
   // its own pockets, one level down.
-  const Row pockets[] = {{"room", "p1", "p1 first"}, {"room", "p11", "p11 in p1"}, {"room", "p2", "p2"},
-                         {"room", "hall", "-"},      {"p1", "p1", "p1 first"},     {"p1", "p11", "p11 in p1"},
-                         {"p1", "p2", "-"},          {"p2", "p11", "p11 in p2"},   {"p2", "p1", "-"},
-                         {"p11", "p11", "p11 in p1"}, {"second p1", "p1", "p1 second"}};
+  const Row pockets[] = {
+      {"room", "p1", "p1 first"},  {"room", "p11", "p11 in p1"},    {"room", "p2", "p2"},
+      {"room", "hall", "-"},       {"p1", "p1", "p1 first"},        {"p1", "p11", "p11 in p1"},
+      {"p1", "p2", "-"},           {"p2", "p11", "p11 in p2"},      {"p2", "p1", "-"},
+      {"p11", "p11", "p11 in p1"}, {"second p1", "p1", "p1 second"}};
   for (const Row& row : pockets) {
     SCOPED_TRACE(std::string(row.space) + " finds pocket " + row.name);
     EXPECT_EQ(Tag(space(row.space)->FindPocket(row.name)), row.found);
@@ -145,6 +146,7 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
     <object id="left" cursor="left"><object id="coin" cursor="coin1"/></object>
     <object id="right" cursor="right"><object id="coin" cursor="coin2"/><object id="key" cursor="key1"/></object>
     <object id="raise" type="bring_to_top" cursor="raise">
+      <object id="ruby" cursor="ruby1" x="500" y="100" w="40" h="40" cob="1"/>
       <object id="gem" cursor="gem1" x="100" y="100" w="40" h="40" cob="1"/>
       <object id="gem" cursor="gem2" x="300" y="100" w="40" h="40" cob="1"/></object></Objects>
     <pockets><pocket name="box"><object id="key" cursor="key2"/></pocket></pockets></room>)";
@@ -158,11 +160,7 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
   };
   auto find = [](TRoom& r, const char* name) { return r.FindObject(name); };
   const std::vector<Row> rows = {
-      {"nothing",
-       [](TRoom&) {},
-       {{"coin", "coin1"}, {"key", "key1"}, {"gem", "gem1"}},
-       "coin1",
-       "coin2"},
+      {"nothing", [](TRoom&) {}, {{"coin", "coin1"}, {"key", "key1"}, {"gem", "gem1"}}, "coin1", "coin2"},
       {"a child moved to a later object",
        [&](TRoom& r) {
          TObject* coin = find(r, "coin");
@@ -193,6 +191,11 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
        {{"gem", "gem2"}},
        "coin1",
        "coin2"},
+      {"a child of a name of its own raised by a click",
+       [&](TRoom&) { ASSERT_EQ(Run("click 510 110"), 0) << mError; },
+       {{"ruby", "ruby1"}, {"gem", "gem1"}},
+       "coin1",
+       "coin2"},
       {"objects loaded after the lookups, last and under an earlier object",
        [&](TRoom& r) {
          TiXmlDocument late;
@@ -213,7 +216,8 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
       {"a pocket loaded after the lookups",
        [&](TRoom& r) {
          TiXmlDocument more;
-         more.Parse(R"(<pockets><pocket name="drawer"><object id="key" cursor="key3"/><object id="pen" cursor="pen1"/>
+         more.Parse(
+             R"(<pockets><pocket name="drawer"><object id="key" cursor="key3"/><object id="pen" cursor="pen1"/>
            <pocket name="box"><object id="ink" cursor="ink1"/></pocket></pocket></pockets>)");
          LoadPockets(r, more.RootElement());
          ASSERT_NE(r.FindPocket("drawer"), nullptr);
@@ -222,9 +226,15 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
        {{"key", "key1"}, {"pen", "pen1"}, {"ink", "ink1"}},
        "coin1",
        "coin2"},
-      {"the objects released", [](TRoom& r) { r.ReleaseObjects(false); }, {{"coin", "-"}, {"key", "key2"}}, "-",
+      {"the objects released",
+       [](TRoom& r) { r.ReleaseObjects(false); },
+       {{"coin", "-"}, {"key", "key2"}},
+       "-",
        "-"},
-      {"the pockets deleted", [](TRoom& r) { DeletePockets(r); }, {{"key", "key1"}, {"coin", "coin1"}}, "coin1",
+      {"the pockets deleted",
+       [](TRoom& r) { DeletePockets(r); },
+       {{"key", "key1"}, {"coin", "coin1"}},
+       "coin1",
        "coin2"},
   };
   for (const Row& row : rows) {
@@ -233,7 +243,8 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
     ASSERT_EQ(Load(hall), 0);
     TRoom& room = *Room();
     // Every name asked once before the change.
-    for (const char* name : {"coin", "key", "gem", "left", "right", "late", "under", "pen", "ink"}) room.FindObject(name);
+    for (const char* name : {"coin", "key", "gem", "ruby", "left", "right", "late", "under", "pen", "ink"})
+      room.FindObject(name);
     room.FindPocket("box");
     ASSERT_EQ(Tag(room.FindObject("coin")), "coin1");
     row.apply(room);
@@ -245,7 +256,8 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
     EXPECT_EQ(Tag(room.FindObject("right")->FindChild("coin")), row.rightCoin);
   }
   // Cleared, with its pockets or without any, the room finds nothing.
-  for (const char* xml : {hall, R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"}) {
+  for (const char* xml :
+       {hall, R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"}) {
     Restart();
     ASSERT_EQ(Load(xml), 0);
     ASSERT_NE(Room()->FindObject("coin"), nullptr);
@@ -257,12 +269,70 @@ TEST_F(RoomNamesTest, AnswersFollowEveryChangeOfTheTreesAndThePockets) {
   }
   // Its top objects let go (their owner deletes them), the room finds none of them.
   Restart();
-  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"), 0);
+  ASSERT_EQ(
+      Load(R"(<room><Common name="hall"/><Objects><object id="coin" cursor="coin1"/></Objects></room>)"), 0);
   ASSERT_NE(Room()->FindObject("coin"), nullptr);
   std::vector<TObject*> released = Room()->GetObjects();
   Room()->ReleaseObjects(true);
   EXPECT_EQ(Room()->FindObject("coin"), nullptr);
   for (TObject* object : released) delete object;
+}
+
+// A child raised by a click is still the room's: what its lists name after the raise finds it.
+// A lever locks the ruby raised before (the lock's target found by name), and the ruby then takes
+// no more clicks.
+TEST_F(RoomNamesTest, AChildRaisedByAClickIsStillFoundByWhatTheRoomDoes) {
+  ASSERT_EQ(Load(R"(<room><Common name="hall"/><Objects>
+    <object id="lever" x="700" y="300" w="40" h="40" cob="1" lac="ruby"/>
+    <object id="raise" type="bring_to_top">
+      <object id="ruby" x="100" y="100" w="40" h="40" cob="1"/>
+      <object id="gem" x="300" y="100" w="40" h="40" cob="1"/></object></Objects></room>)"),
+            0);
+  ASSERT_NE(Room()->FindObject("ruby"), nullptr);  // asked once before the raise
+  ASSERT_EQ(Run("click 110 110\nwait 0.1"), 0) << mError;
+  ASSERT_TRUE(HasLine("notice click ruby"));
+  TObject* raise = Room()->FindObject("raise");
+  ASSERT_NE(raise, nullptr);
+  ASSERT_EQ(raise->mChildren.size(), 2u);
+  ASSERT_EQ(raise->mChildren.back()->mName, "ruby");
+  ASSERT_EQ(Run("click 710 310\nwait 0.1"), 0) << mError;
+  mRunner->ClearLines();
+  ASSERT_EQ(Run("click 110 110\nwait 0.1\nclick 310 110\nwait 0.1"), 0) << mError;
+  EXPECT_FALSE(HasLine("notice click ruby"));
+  EXPECT_TRUE(HasLine("notice click gem"));
+}
+
+// Clicks that raise the children of a "bring_to_top" object, each unlocking an object of the
+// room by name (every click: its clicks are frozen at the first list), in a room of 10,000
+// objects: about what they cost in a room of 100 (an order made again at each raise costs the
+// room's size each time).
+TEST_F(RoomNamesTest, RaisingChildrenCostsWhatTheyMoveNotTheRoom) {
+  const int clicks = 500;
+  std::string script;
+  for (int i = 0; i < clicks; ++i) script += i % 2 ? "click 310 110\n" : "click 110 110\n";
+  double cost[2] = {0, 0};
+  bool good = true;
+  // Each room twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const bool large = round % 2 == 1;
+    std::string xml = "<room><Common name=\"hall\"/><Objects>";
+    for (int i = 0, n = large ? 10000 : 100; i < n; ++i) xml += "<object id=\"o" + std::to_string(i) + "\"/>";
+    xml += R"(<object id="raise" type="bring_to_top">
+      <object id="ruby" x="100" y="100" w="40" h="40" cob="1" fc="1" uac="o7"/>
+      <object id="gem" x="300" y="100" w="40" h="40" cob="1" fc="1" uac="o9"/></object></Objects></room>)";
+    Restart();
+    good = good && Load(xml) == 0 && Run("wait 0.1") == 0;
+    const double start = memorylimit::ThreadCpuSeconds();
+    good = good && Run(script) == 0;
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    // The last click raised the gem.
+    good = good && Room()->FindObject("raise")->mChildren.back() == Room()->FindObject("gem");
+    double& least = cost[large ? 1 : 0];
+    least = round < 2 ? spent : std::min(least, spent);
+  }
+  EXPECT_TRUE(good);
+  EXPECT_LT(cost[1], cost[0] * 3 + 0.01)
+      << "10,000 objects " << cost[1] << " s, 100 objects " << cost[0] << " s";
 }
 
 namespace {
@@ -302,7 +372,8 @@ void Gather(TRoom& space, std::vector<TRoom*>& spaces, std::vector<TObject*>& ob
 
 TObject* ParentOf(const std::vector<TObject*>& objects, const TObject* child) {
   for (TObject* object : objects) {
-    if (std::find(object->mChildren.begin(), object->mChildren.end(), child) != object->mChildren.end()) return object;
+    if (std::find(object->mChildren.begin(), object->mChildren.end(), child) != object->mChildren.end())
+      return object;
   }
   return nullptr;
 }
@@ -320,14 +391,16 @@ TEST_F(RoomNamesTest, EveryChangeAPlayerMakesLeavesTheAnswersOfAWalkInSearchOrde
   std::function<std::string(int, int)> objects = [&](int count, int depth) {
     std::string xml;
     for (int i = 0; i < count; ++i) {
-      xml += "<object id=\"" + names[random() % names.size()] + "\" cursor=\"o" + std::to_string(made++) + "\">";
+      xml +=
+          "<object id=\"" + names[random() % names.size()] + "\" cursor=\"o" + std::to_string(made++) + "\">";
       if (depth > 1) xml += objects(static_cast<int>(random() % 3), depth - 1);
       xml += "</object>";
     }
     return xml;
   };
   std::string xml = "<room><Common name=\"hall\"/><Objects>" + objects(6, 3) + "</Objects><pockets>";
-  xml += "<pocket name=\"p1\">" + objects(3, 3) + "<pocket name=\"p11\">" + objects(3, 3) + "</pocket></pocket>";
+  xml +=
+      "<pocket name=\"p1\">" + objects(3, 3) + "<pocket name=\"p11\">" + objects(3, 3) + "</pocket></pocket>";
   xml += "<pocket name=\"p2\">" + objects(3, 3) + "</pocket></pockets></room>";
   ASSERT_EQ(Load(xml), 0);
   TRoom& room = *Room();
@@ -388,7 +461,8 @@ TEST_F(RoomNamesTest, EveryChangeAPlayerMakesLeavesTheAnswersOfAWalkInSearchOrde
       object->ClearChildren();
     } else {
       TRoom* space = spaces[random() % spaces.size()];
-      if (std::find(space->GetObjects().begin(), space->GetObjects().end(), to) == space->GetObjects().end()) continue;
+      if (std::find(space->GetObjects().begin(), space->GetObjects().end(), to) == space->GetObjects().end())
+        continue;
       change = "loaded objects under " + Tag(to);
       TiXmlDocument more;
       more.Parse(("<Objects>" + objects(2, 2) + "</Objects>").c_str());

@@ -107,10 +107,37 @@ void TRandomEffector::SetTarget(DrawObject* target) {
   // An effector bound outside a room's description is a description of its own.
   if (!mKeyBudgetShared) ShareRandomKeyBudget({this}, [this] { return mElementBytes; });
   CaptureStartValues();
-  mRelativeBases.clear();
-  for (int track : mTracksList) mRelativeBases.push_back(ReadTargetValue(track));
+  mBoundValues.clear();
+  for (int track : mTracksList) mBoundValues.push_back(ReadTargetValue(track));
+  mRelativeBases = mBoundValues;
   Generate();
   if (mPlay) Start();
+}
+
+void TRandomEffector::TakeRelativeBases() {
+  mRelativeBases.clear();
+  for (size_t i = 0; i < mTracksList.size(); ++i) {
+    const int track = mTracksList[i];
+    if (!mRts) {
+      // Without a return to the start, a sequence ends where its own last random move left the
+      // object: read there, the base would follow the moves and the object would wander off one
+      // sequence after another. The ranges stay offsets from where the object was bound.
+      mRelativeBases.push_back(i < mBoundValues.size() ? mBoundValues[i] : 0.0f);
+      continue;
+    }
+    // With a return to the start, the sequence brings the object back to a start value (its
+    // last key), which no random move of its own has a part in: the base is where the object
+    // is now. Only while its track is still on the way through its moves (the tracks lag a
+    // frame or so behind the countdown at each key, so a sequence that ends in a quick move
+    // without a hold is not back yet; after a rest the looping tracks run on into the next pass;
+    // a stopped effector holds its object wherever it was) the object shows the effector's own
+    // moves: the base is the start value the sequence returns to, not a point on the way.
+    const float now = ReadTargetValue(track);
+    const TEffectorTrack& t = mTracks[track];
+    const TKeyList& keys = t.mTrack.mValues;
+    const bool onTheWay = t.mActive && !keys.empty() && now != keys.back();
+    mRelativeBases.push_back(onTheWay ? keys.back() : now);
+  }
 }
 
 void TRandomEffector::CaptureStartValues() {
@@ -137,9 +164,7 @@ void TRandomEffector::Generate() {
       } else if (!mRelative) {
         v = range.first + RandomUnit() * (range.second - range.first);
       } else {
-        // Offsets from the target's value when it was bound. Read again at the end of a
-        // sequence, the base would be where this effector's own last move left the object, and
-        // the object would wander off one sequence after another.
+        // Offsets from the target's value (see TakeRelativeBases).
         const float base = relativeBase(i);
         const float low = base + range.first;
         const float high = base + range.second;
@@ -166,6 +191,7 @@ void TRandomEffector::Update(float dt) {
   mRegenTimer.mElapsed += dt;
   if (mRegenTimer.mElapsed < mRegenTimer.mDuration) return;
   mRegenTimer.mRunning = false;
+  TakeRelativeBases();
   BeforeRegenerate();
   TEffector::Stop();
   ClearKeys();
@@ -178,6 +204,7 @@ void TRandomEffector::CopyRandomFrom(const TRandomEffector& other) {
   mTracksList = other.mTracksList;
   mRanges = other.mRanges;
   mStartValues = other.mStartValues;
+  mBoundValues = other.mBoundValues;
   mRelativeBases = other.mRelativeBases;
   mChanges = other.mChanges;
   mRegen = other.mRegen;

@@ -31,14 +31,18 @@ class TRandomEffector : public TEffector {
   // The target's current value of a track's property (0 without a target); positions are
   // stored positions, as the tracks write them.
   float ReadTargetValue(int track);
+  // Before a new sequence is drawn: the bases of its relative ranges (see the definition).
+  void TakeRelativeBases();
   void CopyRandomFrom(const TRandomEffector& other);
 
   // What the description gives is shared by every copy (none changes it).
   TCowVector<int> mTracksList;                  // "tracks"
   TCowVector<std::pair<float, float>> mRanges;  // "minmax"; missing pairs read as (0, 0)
   std::vector<float> mStartValues;
-  // The target's values when it was bound, one per listed track: what relative ranges are
-  // offsets from.
+  // The target's values when it was bound, one per listed track.
+  std::vector<float> mBoundValues;
+  // What the relative ranges of the next sequence are offsets from, one per listed track (see
+  // TakeRelativeBases).
   std::vector<float> mRelativeBases;
   int32_t mChanges = 0;             // "changes"
   bool mRegen = true;               // "regen"

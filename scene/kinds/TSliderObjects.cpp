@@ -64,7 +64,7 @@ void TSliderObject::Draw(float parentAlpha) {
   mThumb.Draw(1.0f);
 }
 
-void TSliderObject::PlaceThumb(int32_t along) {
+void TSliderObject::PlaceThumb(int64_t along) {
   float x0 = static_cast<float>(TruncCoord(mX));
   float y0 = static_cast<float>(TruncCoord(mY));
   if (mHorizontal)
@@ -76,11 +76,11 @@ void TSliderObject::PlaceThumb(int32_t along) {
 void TSliderObject::SetValue(float value) {
   if (!(value >= 0.0f && value <= 1.0f)) return;
   mValue = value;
+  // Both parts are whole int32 coordinates: their sum (past the int32 range with a long track
+  // far along the axis) is taken whole, and the thumb's position holds it as near as it can.
   int64_t origin = mHorizontal ? TruncCoord(mX) : TruncCoord(mY);
   int64_t t = TruncCoord(static_cast<float>(mLength) * value);
-  int64_t along = origin + t;
-  if (along < INT32_MIN || along > INT32_MAX) along = origin;
-  PlaceThumb(static_cast<int32_t>(along));
+  PlaceThumb(origin + t);
 }
 
 void TSliderObject::Reset() {
@@ -130,7 +130,7 @@ void TSliderObject::DragThumb(const TObjectMouseEvent& event) {
   } else if (mLength != 0) {
     // (A length of 0 leaves the value where it is: no division by it.)
     mValue = static_cast<float>(p - origin) / static_cast<float>(mLength);
-    PlaceThumb(static_cast<int32_t>(p));
+    PlaceThumb(p);
   }
 }
 

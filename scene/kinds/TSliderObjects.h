@@ -53,7 +53,9 @@ class TSliderObject : public TObject {
   void DragThumb(const TObjectMouseEvent& event);
   // The alpha test of a picture placed by its centre, at a design point.
   static bool PictureHit(StaticImage& image, int32_t x, int32_t y);
-  void PlaceThumb(int32_t along);
+  // The thumb's centre to a whole coordinate along the axis (as near as a float position holds
+  // it); the other coordinate is the object's, truncated.
+  void PlaceThumb(int64_t along);
 };
 
 class TDragSliderObject : public TSliderObject {

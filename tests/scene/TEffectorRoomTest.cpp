@@ -191,7 +191,8 @@ TEST_F(TEffectorRoomTest, ALoopBentOrSpannedPastTheIntegerRangeIsWalkedBackToIts
       {"100", "2147483647", "100", "-2147483648", "5"},
   };
   for (const Row& row : rows) {
-    const std::string what = std::string(row.x1) + "," + row.y1 + " " + row.x2 + "," + row.y2 + " " + row.bend;
+    const std::string what =
+        std::string(row.x1) + "," + row.y1 + " " + row.x2 + "," + row.y2 + " " + row.bend;
     SCOPED_TRACE(what);
     mRunner = std::make_unique<TRoomRunner>();
     ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
@@ -288,7 +289,7 @@ TEST_F(TEffectorRoomTest, AnEffectorWithoutANameDrivesTheObjectsThatNameNone) {
       </effector>)";
   struct Case {
     const char* objects;
-    std::vector<std::string> effectors;                        // the room's list, in order
+    std::vector<std::string> effectors;                      // the room's list, in order
     std::vector<std::pair<const char*, const char*>> bound;  // object, effector name
   } cases[] = {
       {R"(<object id="a" name="box" x="100" y="100"/><object id="w" name="box" x="500" y="500" effector="wave"/>)",
@@ -322,7 +323,8 @@ TEST_F(TEffectorRoomTest, AnEffectorWithoutANameDrivesTheObjectsThatNameNone) {
       TObject* object = Object(b.first);
       const bool unnamedOne = std::string(b.first) != "w";
       EXPECT_NEAR(object->mY, unnamedOne ? 300.0f : 500.0f, 0.5f) << b.first;
-      EXPECT_TRUE(IsRed(Pixel(static_cast<int>(object->mX) + 10, static_cast<int>(object->mY) + 10))) << b.first;
+      EXPECT_TRUE(IsRed(Pixel(static_cast<int>(object->mX) + 10, static_cast<int>(object->mY) + 10)))
+          << b.first;
       if (unnamedOne) {
         EXPECT_FALSE(IsRed(Pixel(static_cast<int>(object->mX) + 10, 110))) << b.first;
       }
@@ -394,6 +396,98 @@ TEST_F(TEffectorRoomTest, OwnStartValuesStillSwayRelativeRangesAroundTheObject) 
     EXPECT_LE(box->mX, 410.0f) << sequence;
     EXPECT_TRUE(IsRed(Pixel(static_cast<int>(box->mX) + 10, 110))) << sequence;
     EXPECT_FALSE(IsRed(Pixel(10, 110))) << sequence;
+  }
+}
+
+// Relative random moves as a room shows them, sampled halfway through each hold of five sequences
+// (0.5 s moves, 1 s holds: 4.5 s a sequence). The first sequence sways around where the room puts
+// the object (300). With "rts" each sequence brings it back to its start value, and the next one
+// sways around that: "randomsv" draws it (always 100 here), "random" took it from the object.
+// Without "rts" the sequences keep swaying around where the object was put.
+TEST_F(TEffectorRoomTest, RelativeRandomMovesSwayAroundTheStartValueWithRtsAndWhereTheObjectWasPutWithout) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  struct Row {
+    const char* type;
+    bool rts;
+    float start;  // where each sequence sets out from (and with rts returns to)
+    float later;  // the sequences after the first sway around it, +- 10
+  } rows[] = {{"random", false, 300.0f, 300.0f},
+              {"random", true, 300.0f, 300.0f},
+              {"randomsv", false, 100.0f, 300.0f},
+              {"randomsv", true, 100.0f, 100.0f}};
+  for (const Row& row : rows) {
+    const std::string effector =
+        std::string(R"(<effector type=")") + row.type + R"(" name="sway" tracks="x" rts=")" +
+        (row.rts ? "1" : "0") +
+        R"(" relative="1" minmax="-10,10" sminmax="100,100" changes="3" dt="0.5" tbc="1"/>)";
+    SCOPED_TRACE(effector);
+    SeedRand(6);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+        <object id="box" name="box" x="300" y="100" effector="sway"/></Objects>)" +
+                   effector + "</room>"),
+              0);
+    TObject* box = Object("box");
+    for (int sequence = 0; sequence < 5; ++sequence) {
+      SCOPED_TRACE(sequence);
+      const float around = sequence == 0 ? 300.0f : row.later;
+      // 1 s, 2.5 s and 4 s into the sequence: holding the first, second and last move.
+      const char* waits[] = {sequence == 0 ? "wait 1" : "wait 1.5", "wait 1.5", "wait 1.5"};
+      for (int hold = 0; hold < 3; ++hold) {
+        ASSERT_EQ(Run(waits[hold]), 0) << mError;
+        const float x = box->mX;
+        const bool back = hold == 2 && row.rts;
+        if (back) {
+          EXPECT_FLOAT_EQ(x, row.start);
+        } else {
+          EXPECT_GE(x, around - 10.0f) << hold;
+          EXPECT_LE(x, around + 10.0f) << hold;
+        }
+        EXPECT_TRUE(IsRed(Pixel(static_cast<int>(x) + 10, 110))) << hold;
+        // Nothing is drawn around the other place of the two.
+        const float other = (back ? row.start : around) == 100.0f ? 300.0f : 100.0f;
+        EXPECT_FALSE(IsRed(Pixel(static_cast<int>(other) + 10, 110))) << hold;
+      }
+    }
+  }
+}
+
+// With "rts" a sequence that has run its length finds its object back at the start value, but not
+// where the tracks are still on their way: after a rest ("rst") the looping tracks run on into the
+// next pass, a quick last move without a hold is made a frame or two after the sequence's time.
+// Watched frame by frame for 20 s from the second sequence on.
+// The next sequence sways around the start value all the same, never around the moves of the one
+// before: with the uneven range 0..10 the object would otherwise drift off, 5 a sequence.
+TEST_F(TEffectorRoomTest, RelativeRandomMovesWithRtsStayAroundTheStartValueWhereTheObjectIsNotBackInTime) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  struct Row {
+    const char* keys;
+    float start;  // the start value: the object stays within start .. start + 10 after 7 s
+  } rows[] = {{R"(type="random" rst="1" dt="0.5" tbc="0.5" tbr="2")", 300.0f},
+              {R"(type="randomsv" rst="1" dt="0.5" tbc="0.5" tbr="2")", 100.0f},
+              {R"(type="random" dt="0.02" tbc="0.5" tbr="0")", 300.0f},
+              {R"(type="randomsv" dt="0.02" tbc="0.5" tbr="0")", 100.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    SeedRand(3);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(
+        Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+        <object id="box" name="box" x="300" y="100" effector="sway"/></Objects><effector name="sway" )") +
+             row.keys +
+             R"( tracks="x" relative="1" rts="1" minmax="0,10" sminmax="100,100" changes="3"/></room>)"),
+        0);
+    TObject* box = Object("box");
+    mRunner->RunSeconds(7.0f);
+    float low = box->mX, high = box->mX;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+      mRunner->RunFrames(1);
+      low = std::min(low, box->mX);
+      high = std::max(high, box->mX);
+    }
+    EXPECT_GE(low, row.start);
+    EXPECT_LE(high, row.start + 10.0f);
+    EXPECT_TRUE(IsRed(Pixel(static_cast<int>(box->mX) + 10, 110)));
   }
 }
 
@@ -553,12 +647,12 @@ TEST_F(TEffectorRoomTest, RandomEffectorsOfADescriptionMakeEveryChangeUpToOneKey
       {"a", "2000000000", 100, 0},
   };
   for (const Row& row : rows) {
-    const std::string what =
-        std::string(row.tracks) + " " + row.changes + " x" + std::to_string(row.objects);
+    const std::string what = std::string(row.tracks) + " " + row.changes + " x" + std::to_string(row.objects);
     SCOPED_TRACE(what);
     std::string objects = R"(<object id="calm" name="box" x="10" y="10" effector="sway"/>)";
     for (int i = 0; i < row.objects; ++i)
-      objects += "<object id=\"box" + std::to_string(i) + "\" name=\"box\" x=\"100\" y=\"100\" effector=\"rock\"/>";
+      objects +=
+          "<object id=\"box" + std::to_string(i) + "\" name=\"box\" x=\"100\" y=\"100\" effector=\"rock\"/>";
     const std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)" + objects +
                              "</Objects><effector type=\"random\" name=\"rock\" tracks=\"" + row.tracks +
                              "\" minmax=\"-1,1;-1,1;-1,1\" changes=\"" + row.changes +
@@ -679,7 +773,8 @@ TEST_F(TEffectorRoomTest, ACopyDrawingOntoTheKeysItSharesChangesNoOtherCopy) {
   std::string room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>)";
   for (int i = 0; i < 3; ++i)
     room += "<object id=\"d" + std::to_string(i) + "\" name=\"box\" x=\"0\" y=\"100\" effector=\"sway\"/>";
-  room += R"(</Objects><effector type="random" name="sway" tracks="x" minmax="100,300" changes="3" dt="0.1" dtd="0.3"
+  room +=
+      R"(</Objects><effector type="random" name="sway" tracks="x" minmax="100,300" changes="3" dt="0.1" dtd="0.3"
       regen="0"><key id="x" time="0" value="50"/><key id="x" time="1" value="60"/></effector></room>)";
   ASSERT_EQ(Load(room), 0);
   std::vector<std::vector<float>> drawn;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,15 @@ namespace {
 
 const std::vector<float>& Times(TEffector& e, int track) { return e.mTracks[track].mTrack.mTimes; }
 const std::vector<float>& Values(TEffector& e, int track) { return e.mTracks[track].mTrack.mValues; }
+
+// The keys of the random moves of the sequence drawn last: its last 2 x changes keys, with rts
+// without the last two (the return to the start value).
+std::vector<float> LastMoves(TEffector& effector, int changes, bool rts) {
+  const std::vector<float>& x = Values(effector, kEffTrackX);
+  const size_t moves = 2 * static_cast<size_t>(changes);
+  if (x.size() < moves) return {};
+  return std::vector<float>(x.end() - static_cast<std::ptrdiff_t>(moves), x.end() - (rts ? 2 : 0));
+}
 
 }  // namespace
 
@@ -171,6 +182,140 @@ TEST(TRandomEffectorTest, ASecondBindingMovesAroundTheNewTarget) {
   for (size_t i = 6; i < x.size(); ++i) {
     EXPECT_GE(x[i], 490.0f);
     EXPECT_LE(x[i], 510.0f);
+  }
+}
+
+// What relative ranges are offsets from, sequence after sequence. At binding: where the target is.
+// With rts every sequence brings the object back to its start value, and the next one sways
+// around where it stands then: the start value ("randomsv" draws it, here always 100; "random"
+// keeps the one of its first binding, 300). Without rts a sequence ends on a random move of its
+// own, and the ranges stay offsets from where the object was bound (else it would wander off).
+TEST(TRandomEffectorTest, RelativeRangesOfEachSequenceWithAndWithoutReturnToStart) {
+  struct Row {
+    const char* type;
+    bool rts;
+    bool secondBinding;  // bound to an object at 300, then to one at 500
+    float start;         // the start key (and with rts the value returned to)
+    float first;         // the moves of the sequence drawn at the last binding: first +- 10
+    float later;         // the moves of every sequence after: later +- 10
+  } rows[] = {
+      {"random", false, false, 300.0f, 300.0f, 300.0f},   {"random", true, false, 300.0f, 300.0f, 300.0f},
+      {"randomsv", false, false, 100.0f, 300.0f, 300.0f}, {"randomsv", true, false, 100.0f, 300.0f, 100.0f},
+      {"random", false, true, 300.0f, 500.0f, 500.0f},    {"random", true, true, 300.0f, 500.0f, 300.0f},
+      {"randomsv", false, true, 100.0f, 500.0f, 500.0f},  {"randomsv", true, true, 100.0f, 500.0f, 100.0f},
+  };
+  for (const Row& row : rows) {
+    const std::string xml = std::string("<effector type='") + row.type + "' tracks='x' relative='1' rts='" +
+                            (row.rts ? "1" : "0") +
+                            "' minmax='-10,10' sminmax='100,100' changes='3' dt='1' tbc='1'/>";
+    SCOPED_TRACE(xml + (row.secondBinding ? ", bound twice" : ""));
+    SeedRand(8);
+    SignalObject first, second;
+    first.SetPosition(300.0f, 40.0f, true);
+    second.SetPosition(500.0f, 40.0f, true);
+    RecordingEffectorListener listener;
+    std::unique_ptr<TEffector> effector(LoadEffector(xml));
+    ASSERT_NE(effector, nullptr);
+    effector->SetListener(&listener);
+    effector->SetTarget(&first);
+    SignalObject& target = row.secondBinding ? second : first;
+    if (row.secondBinding) effector->SetTarget(&second);
+    for (int sequence = 0; sequence < 5; ++sequence) {
+      SCOPED_TRACE(sequence);
+      const float around = sequence == 0 ? row.first : row.later;
+      const std::vector<float>& x = Values(*effector, kEffTrackX);
+      ASSERT_EQ(x.size(), sequence == 0 && row.secondBinding ? 14u : 7u);
+      EXPECT_FLOAT_EQ(x[x.size() - 7], row.start);
+      if (row.rts) {
+        EXPECT_FLOAT_EQ(x.back(), row.start);
+      }
+      for (float v : LastMoves(*effector, 3, row.rts)) {
+        EXPECT_GE(v, around - 10.0f);
+        EXPECT_LE(v, around + 10.0f);
+      }
+      // Halfway through the second hold the object shows the second move (the keys played from
+      // the first; after a second binding, the first sequence's keys come first).
+      const int starts = listener.mStarts;
+      for (int i = 0; i < 14; ++i) effector->Update(0.25f);
+      const std::vector<float>& held = Values(*effector, kEffTrackX);
+      if (!(sequence == 0 && row.secondBinding)) {
+        EXPECT_FLOAT_EQ(target.mX, held[held.size() - 4]);
+      }
+      while (listener.mStarts == starts) effector->Update(0.25f);  // 6 s a sequence
+    }
+  }
+}
+
+// With rts the object is back at its start value when the sequence has run its length, unless
+// its track is still on its way: after a rest the looping tracks run on into the next pass, a
+// quick last move without a hold has not been made yet (each key costs its track an update), a
+// stopped effector holds the object where it was. There the start value is the base, not a
+// random move of the effector's own: the uneven range (0, 10) would carry the object off 5 a
+// sequence. A track that has come to its end leaves the object to others: moved, it sways where
+// it was put.
+TEST(TRandomEffectorTest, WhileTheObjectIsNotBackRelativeRangesStayAroundTheStartValue) {
+  struct Row {
+    const char* what;
+    const char* keys;
+    bool stopOnTheWay;
+    float later;  // the moves of the sequences after the first: later .. later + 10
+  } rows[] = {
+      {"random, after a rest", "type='random' rst='1' dt='1' tbc='1' tbr='2'", false, 300.0f},
+      {"randomsv, after a rest", "type='randomsv' rst='1' dt='1' tbc='1' tbr='2'", false, 100.0f},
+      {"random, quick last move", "type='random' dt='0' tbc='1' tbr='0'", false, 300.0f},
+      {"randomsv, quick last move", "type='randomsv' dt='0' tbc='1' tbr='0'", false, 100.0f},
+      {"random, stopped", "type='random' dt='1' tbc='1'", true, 300.0f},
+      {"randomsv, stopped", "type='randomsv' dt='1' tbc='1'", true, 100.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SeedRand(9);
+    SignalObject object;
+    object.SetPosition(300.0f, 40.0f, true);
+    RecordingEffectorListener listener;
+    std::unique_ptr<TEffector> effector(
+        LoadEffector(std::string("<effector ") + row.keys +
+                     " tracks='x' relative='1' rts='1' minmax='0,10' sminmax='100,100' changes='3'/>"));
+    ASSERT_NE(effector, nullptr);
+    effector->SetListener(&listener);
+    effector->SetTarget(&object);
+    // The lowest and highest move of the first sequence and of the 39 after it.
+    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+    for (int sequence = 0; sequence < 40; ++sequence) {
+      const int later = sequence == 0 ? 0 : 1;
+      for (float v : LastMoves(*effector, 3, true)) {
+        low[later] = std::min(low[later], v);
+        high[later] = std::max(high[later], v);
+      }
+      const int starts = listener.mStarts;
+      for (int i = 0; listener.mStarts == starts; ++i) {
+        if (row.stopOnTheWay && i == 6) effector->Stop();  // holding its first move
+        effector->Update(0.25f);
+      }
+    }
+    EXPECT_GE(low[0], 300.0f);
+    EXPECT_LE(high[0], 310.0f);
+    EXPECT_GE(low[1], row.later);
+    EXPECT_LE(high[1], row.later + 10.0f);
+  }
+
+  SeedRand(9);
+  SignalObject object;
+  object.SetPosition(300.0f, 40.0f, true);
+  RecordingEffectorListener listener;
+  std::unique_ptr<TEffector> effector(
+      LoadEffector("<effector type='random' tracks='x' relative='1' rts='1' rst='1' loop='1' minmax='0,10' "
+                   "changes='3' dt='1' tbc='1' tbr='2'/>"));
+  effector->SetListener(&listener);
+  effector->SetTarget(&object);
+  for (int i = 0; i < 30; ++i) effector->Update(0.25f);  // the track ends 2 s before the sequence
+  EXPECT_FALSE(effector->mTracks[kEffTrackX].mActive);
+  EXPECT_FLOAT_EQ(object.mX, 300.0f);
+  object.SetPosition(400.0f, 40.0f, true);
+  while (listener.mStarts == 1) effector->Update(0.25f);
+  for (float v : LastMoves(*effector, 3, true)) {
+    EXPECT_GE(v, 400.0f);
+    EXPECT_LE(v, 410.0f);
   }
 }
 

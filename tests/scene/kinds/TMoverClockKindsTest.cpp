@@ -214,6 +214,37 @@ TEST(SliderKinds, ZeroLengthSliderKeepsItsValueWhenDragged) {
   EXPECT_EQ(s->GetValue(), 0.0f);
 }
 
+// A thumb dragged along a track that reaches past the int32 range goes where the pointer takes
+// it, less the grab offset, wherever that is along the track.
+TEST(SliderKinds, ThumbDraggedAlongALongTrackGoesWhereThePointerTakesIt) {
+  struct Row {
+    int32_t offset;  // pointer minus thumb when grabbed
+    int32_t pointer;
+    float value;
+    float x;  // the thumb's centre
+  } rows[] = {
+      {-2, INT32_MAX, (2147483649.0f - 300.0f) / 2147483392.0f, 2147483648.0f},
+      {2, INT32_MAX, (2147483645.0f - 300.0f) / 2147483392.0f, 2147483648.0f},
+      {0, 1300, 1000.0f / 2147483392.0f, 1300.0f},
+      {5, INT32_MIN, 0.0f, 300.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.offset);
+    SCOPED_TRACE(row.pointer);
+    auto s = Load<TSliderObject>(R"(<object x="300" y="300" length="2147483392" val="1"/>)");
+    s->mDragging = true;
+    s->mGrabOffset = row.offset;
+    TObjectMouseEvent at;
+    at.mX = row.pointer;
+    at.mY = 300;
+    bool handled = false;
+    s->OnMouseMove(at, handled);
+    EXPECT_EQ(s->GetValue(), row.value);
+    EXPECT_EQ(s->mThumb.GetX(), row.x);
+    EXPECT_EQ(s->mThumb.GetY(), 300.0f);
+  }
+}
+
 TEST(SliderKinds, SpringedSliderReleasedWithoutAGrabSpringsBackToo) {
   auto s = Load<TSpringedObject>(R"(<object x="0" y="0" length="100" def_val="0.5" val="1"/>)");
   EXPECT_EQ(s->GetType(), 37);

@@ -178,6 +178,69 @@ TEST_F(MoverClockRoomTest, SliderDraggedPastBothEndsStopsAtZeroAndOne) {
   EXPECT_EQ(Count("notice click s"), 2u);
 }
 
+// The thumb's centre stands "length" x "val" (truncated) along the axis from the object's
+// position, also where that sum leaves the int32 range (a long track, or one far along): it is not
+// drawn back at the object's position. The position reads back as the float nearest the whole sum;
+// on screen the thumb is seen there, off screen nothing is drawn at the object's position above
+// the track. Values outside 0..1 (not-a-number too) are ignored.
+TEST_F(MoverClockRoomTest, SliderThumbStandsLengthTimesValueAlongItsTrackWhateverTheLength) {
+  struct Row {
+    const char* keys;
+    float value;
+    float x, y;  // the thumb's centre
+  } rows[] = {
+      {R"(x="300" length="2147483392" val="1")", 1.0f, 2147483648.0f, 300.0f},
+      {R"(x="300" length="2147483647" val="1")", 1.0f, 2147483904.0f, 300.0f},
+      {R"(x="300" length="-2147483648" val="1")", 1.0f, -2147483392.0f, 300.0f},
+      {R"(x="-300" length="-2147483392" val="1")", 1.0f, -2147483648.0f, 300.0f},
+      {R"(x="300" horiz="0" length="2147483392" val="1")", 1.0f, 300.0f, 2147483648.0f},
+      {R"(x="2147483000" length="1000" val="1")", 1.0f, 2147483904.0f, 300.0f},
+      {R"(x="300" length="2147483392" val="0.5")", 0.5f, 1073741952.0f, 300.0f},
+      {R"(x="300" length="2147483392" val="0.999")", 0.999f, 2145336192.0f, 300.0f},
+      {R"(x="300" length="-2147483392" val="0.75")", 0.75f, -1610612224.0f, 300.0f},
+      {R"(x="300" length="2147483392" val="0.00000001")", 1e-8f, 321.0f, 300.0f},
+      {R"(x="300" length="2147483392" val="0")", 0.0f, 300.0f, 300.0f},
+      {R"(x="300" length="100" val="0.25")", 0.25f, 325.0f, 300.0f},
+      {R"(x="300" horiz="0" length="100" val="0.5")", 0.5f, 300.0f, 350.0f},
+      {R"(x="300" length="2147483392" val="nan")", 0.0f, 300.0f, 300.0f},
+      {R"(x="300" length="2147483392" val="inf")", 0.0f, 300.0f, 300.0f},
+      {R"(x="300" length="2147483392" val="-inf")", 0.0f, 300.0f, 300.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    ASSERT_EQ(
+        Reload(Room(std::string(R"(<object type="slider" id="s" y="300" slider="track" thumb="thumb" )") +
+                    row.keys + "/>")),
+        0);
+    ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+    TSliderObject* s = Find<TSliderObject>("s");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetValue(), row.value);
+    EXPECT_EQ(s->mThumb.mX, row.x);
+    EXPECT_EQ(s->mThumb.mY, row.y);
+    if (row.x >= 0.0f && row.x < 1366.0f && row.y >= 0.0f && row.y < 768.0f) {
+      EXPECT_EQ(Pixel(static_cast<int>(row.x), static_cast<int>(row.y) - 8), kWhite);
+    } else {
+      EXPECT_EQ(Pixel(300, 292), kBlack);
+    }
+  }
+
+  // The value is what is saved: read back, it puts the thumb at its place again.
+  ASSERT_EQ(Reload(Room(R"(<object type="slider" id="s" x="300" y="300" length="2147483392" val="1"
+                             slider="track" thumb="thumb"/>)")),
+            0);
+  TSliderObject* s = Find<TSliderObject>("s");
+  ASSERT_EQ(Run("save s.bin"), 0) << mError;
+  s->SetValue(0.0f);
+  ASSERT_EQ(Run("wait 0.1"), 0);
+  EXPECT_EQ(Pixel(300, 292), kWhite);
+  ASSERT_EQ(Run("load s.bin\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(HasLine("state loaded ok"));
+  EXPECT_EQ(s->GetValue(), 1.0f);
+  EXPECT_EQ(s->mThumb.mX, 2147483648.0f);
+  EXPECT_EQ(Pixel(300, 292), kBlack);
+}
+
 TEST_F(MoverClockRoomTest, SpringedSliderReleasedRunsBackToItsDefault) {
   ASSERT_EQ(Load(Room(R"(<object type="springedobj" id="spring" x="600" y="300" length="100" slider="track"
                           thumb="thumb" def_val="0.2" val="0.2"/>
@@ -686,11 +749,11 @@ TEST_F(ClockRoomTest, ClockSetByClicksTellsTheRoomTwiceAndHandsItsToolsEntryOnOn
   struct Row {
     std::string tools;  // empty: no tools list
     std::string exe;
-    size_t handed;      // "notice toolsentries" and "flag T gift"
-    size_t links;       // times the room followed the clock's link
+    size_t handed;  // "notice toolsentries" and "flag T gift"
+    size_t links;   // times the room followed the clock's link
   };
   const Row rows[] = {
-      {"", "", 0, 2},                    // no entry: the plain end of the step
+      {"", "", 0, 2},                         // no entry: the plain end of the step
       {"gift,false", "", 1, 3},               // the clock's own step hands it on
       {"gift,false", "toolaftertool", 1, 2},  // the same; this executer does nothing on a click
       {"gift", "", 1, 3},                     // the executer "tool" hands it on

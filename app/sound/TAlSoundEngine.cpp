@@ -48,9 +48,11 @@ struct TAlSoundStream {
   ALuint source = 0;  // 0 while no source is attached
   ALuint buffers[2] = {0, 0};
   std::shared_ptr<const TAlSoundFile> file;
-  // The stream's decoder: made by Open and kept until the stream is released; for a chained
-  // file (TAlSoundFile::SharesDecoders) held only while the stream has a source (playing or
-  // paused), and then changed under the file's idleMutex as well as the engine's lock.
+  // The stream's decoder: made by Open and kept until the stream is released, stopped or not.
+  // For a chained file (TAlSoundFile::SharesDecoders) held only while the stream has a source
+  // (playing or paused): given by Play, under the engine's lock, and taken away under the file's
+  // idleMutex as well (by the audio thread too, when the stream ends), so that Play may look at
+  // it under that lock alone before it takes the engine's.
   std::unique_ptr<VorbisStream> decoder;
   bool loop = false;
   ALenum format = AL_FORMAT_STEREO16;

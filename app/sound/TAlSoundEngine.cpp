@@ -4,6 +4,9 @@
 #include <AL/alc.h>
 #include <SDL.h>
 
+#include <mutex>
+#include <vector>
+
 #include "app/SharedFiles.h"
 #include "app/platform/TLog.h"
 #include "app/sound/VorbisStream.h"
@@ -16,6 +19,28 @@ struct TAlSoundFile {
   bool hasInfo = false;  // and found the stream information
   int channels = 0;
   long rate = 0;
+  int links = 0;  // logical streams chained in the file
+
+  // A decoder of a chained file keeps the headers of every link, and the decoding tables of
+  // every link it has played: many times the file's size. The streams of such a file hold one
+  // only while they play; a stream that stops or ends puts its decoder here, and the next play
+  // of any name of the file rewinds one from here before it opens another. The file then holds
+  // as many decoders as it has streams playing at once, not one per name.
+  bool SharesDecoders() const { return links > 1; }
+  // Decoders of the file that no stream holds: for a chained file the idle ones, for any other
+  // the one opened to read the file, until its first stream takes it. Only pointers move under
+  // this lock (the audio thread moves one here when a stream ends); decoders are opened,
+  // readied and cleared outside every lock.
+  mutable std::mutex idleMutex;
+  mutable std::vector<std::unique_ptr<VorbisStream>> idle;
+
+  std::unique_ptr<VorbisStream> TakeIdle() const {
+    std::lock_guard<std::mutex> lock(idleMutex);
+    if (idle.empty()) return nullptr;
+    std::unique_ptr<VorbisStream> decoder = std::move(idle.back());
+    idle.pop_back();
+    return decoder;
+  }
 };
 
 // One open sound file.
@@ -23,9 +48,11 @@ struct TAlSoundStream {
   ALuint source = 0;  // 0 while no source is attached
   ALuint buffers[2] = {0, 0};
   std::shared_ptr<const TAlSoundFile> file;
-  // Open while the stream has a source (playing or paused), made again from the file's bytes
-  // by the next play: a decoder holds as much again as its file for a file of many chained
-  // streams, so only the sounds that play hold one.
+  // The stream's decoder: made by Open and kept until the stream is released, stopped or not.
+  // For a chained file (TAlSoundFile::SharesDecoders) held only while the stream has a source
+  // (playing or paused): given by Play, under the engine's lock, and taken away under the file's
+  // idleMutex as well (by the audio thread too, when the stream ends), so that Play may look at
+  // it under that lock alone before it takes the engine's.
   std::unique_ptr<VorbisStream> decoder;
   bool loop = false;
   ALenum format = AL_FORMAT_STEREO16;
@@ -139,13 +166,14 @@ std::shared_ptr<const TAlSoundFile> TAlSoundEngine::FindSoundFile(const std::str
   auto file = std::make_shared<TAlSoundFile>();
   file->bytes = ReadSharedFile(path);
   if (!file->bytes) return nullptr;
-  // The decoder is opened once to learn what the file holds, and let go: it is made again when
-  // a stream of the file plays.
-  VorbisStream decoder;
-  file->opens = decoder.Open(file->bytes);
-  file->hasInfo = file->opens && decoder.HasInfo();
-  file->channels = decoder.GetChannels();
-  file->rate = decoder.GetRate();
+  // The decoder opened to learn what the file holds is kept for the first stream that needs one.
+  std::unique_ptr<VorbisStream> decoder(new VorbisStream);
+  file->opens = decoder->Open(file->bytes);
+  file->hasInfo = file->opens && decoder->HasInfo();
+  file->channels = decoder->GetChannels();
+  file->rate = decoder->GetRate();
+  file->links = decoder->GetLinks();
+  if (file->hasInfo) file->idle.push_back(std::move(decoder));
   mFiles->Store(key, file);
   return file;
 }
@@ -172,6 +200,14 @@ uint32_t TAlSoundEngine::Open(const std::string& path) {
   stream->file = file;
   stream->format = file->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
   stream->rate = static_cast<ALsizei>(file->rate);
+  if (!file->SharesDecoders()) {
+    // The bytes opened once already; they open again the same way.
+    stream->decoder = file->TakeIdle();
+    if (!stream->decoder) {
+      stream->decoder.reset(new VorbisStream);
+      if (!stream->decoder->Open(file->bytes)) stream->decoder.reset();
+    }
+  }
 
   Lock lock(mMutex);
   alGetError();
@@ -222,18 +258,59 @@ void TAlSoundEngine::DropSource(TAlSoundStream& stream) {
   }
   stream.source = 0;
   stream.state = kStateStopped;
-  stream.decoder.reset();
+  ShelveDecoder(stream);
+}
+
+void TAlSoundEngine::ShelveDecoder(TAlSoundStream& stream) {
+  const TAlSoundFile& file = *stream.file;
+  if (!file.SharesDecoders()) return;
+  std::lock_guard<std::mutex> lock(file.idleMutex);
+  if (stream.decoder) file.idle.push_back(std::move(stream.decoder));
+}
+
+std::unique_ptr<VorbisStream> TAlSoundEngine::ReadyDecoder(TAlSoundStream& stream) {
+  const TAlSoundFile& file = *stream.file;
+  if (!file.SharesDecoders()) {
+    // The stream's own decoder is readied at its first play. Until then the stream has had no
+    // source, so nothing else touches the decoder; and it stays ready.
+    if (stream.decoder && !stream.decoder->IsPrepared()) stream.decoder->Prepare();
+    return nullptr;
+  }
+  std::unique_ptr<VorbisStream> decoder;
+  {
+    std::lock_guard<std::mutex> lock(file.idleMutex);
+    // A stream that holds one plays or is paused: Play rewinds it, as it would any stream's.
+    if (stream.decoder) return nullptr;
+    if (!file.idle.empty()) {
+      decoder = std::move(file.idle.back());
+      file.idle.pop_back();
+    }
+  }
+  if (!decoder) {
+    decoder.reset(new VorbisStream);
+    if (!decoder->Open(file.bytes)) return nullptr;
+  }
+  if (!decoder->IsPrepared())
+    decoder->Prepare();
+  else
+    decoder->Rewind();
+  return decoder;
 }
 
 uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
-  Lock lock(mMutex);
   if (!mContext || handle == 0) return 0;
+  // Only this thread enters streams in the table or takes them out, so the stream stays while
+  // its decoder is made ready here, before the lock: opening a decoder and building its tables
+  // take long, and the audio thread needs the lock for every refill.
   TAlSoundStream* stream = FindStream(handle);
   if (!stream) return 0;
-  if (!stream->decoder) {
-    // The bytes opened once already; they open again the same way.
-    std::unique_ptr<VorbisStream> decoder(new VorbisStream);
-    if (decoder->Open(stream->file->bytes)) stream->decoder = std::move(decoder);
+  std::unique_ptr<VorbisStream> ready = ReadyDecoder(*stream);
+  Lock lock(mMutex);
+  if (ready) {
+    stream->decoder = std::move(ready);
+  } else if (!stream->decoder && stream->file->SharesDecoders()) {
+    // It ended since it was looked at, and its decoder went to the file.
+    stream->decoder = stream->file->TakeIdle();
   }
   if (stream->decoder) stream->decoder->Rewind();
   if (IsSource(stream->source)) {
@@ -245,7 +322,7 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
       // No source to be had: nothing plays, and the next play asks for one again.
       stream->source = 0;
       stream->state = kStateStopped;
-      stream->decoder.reset();
+      ShelveDecoder(*stream);
       return 0;
     }
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -325,12 +402,16 @@ void TAlSoundEngine::ReleaseStream(TAlSoundStream& stream) {
 }
 
 void TAlSoundEngine::Release(uint32_t handle) {
+  // Freed once the lock is let go: its decoder, and the file's idle ones when it was the file's
+  // last stream, may take long to clear.
+  std::unique_ptr<TAlSoundStream> released;
   Lock lock(mMutex);
   if (!mContext) return;
   auto it = mStreams.find(handle);
   if (it == mStreams.end()) return;
   ReleaseStream(*it->second);
-  mStreams.erase(it);  // the decoder goes with it
+  released = std::move(it->second);
+  mStreams.erase(it);
 }
 
 void TAlSoundEngine::RefillStream(TAlSoundStream& stream) {
@@ -386,13 +467,14 @@ void TAlSoundEngine::RequestStop() {
 void TAlSoundEngine::Shutdown() {
   ALCcontext* context = nullptr;
   ALCdevice* device = nullptr;
+  std::map<uint32_t, std::unique_ptr<TAlSoundStream>> released;  // freed after the lock, as in Release
   {
     // The audio thread has ended by now; the lock costs nothing and keeps the rule simple.
     Lock lock(mMutex);
     if (mContext) {
       for (auto& entry : mStreams) ReleaseStream(*entry.second);
     }
-    mStreams.clear();
+    released.swap(mStreams);
     context = mContext;
     device = mDevice;
     mContext = nullptr;
@@ -430,4 +512,11 @@ int TAlSoundEngine::GetQueuedBuffers(uint32_t handle) {
 size_t TAlSoundEngine::GetStreamCount() {
   Lock lock(mMutex);
   return mStreams.size();
+}
+
+bool TAlSoundEngine::IsLockedByAnotherThread() {
+  if (!mMutex) return false;
+  if (SDL_TryLockMutex(mMutex) != 0) return true;
+  SDL_UnlockMutex(mMutex);
+  return false;
 }

@@ -4,12 +4,18 @@
 // every 100 ms (UpdateStreams).
 //
 // The streams of one file (sounds.xml may name it under many ids) share its bytes and what
-// opening it told, read once while any of them is open. A stream holds a decoder of its own only
-// while it has a source: Play makes it from the bytes, and a stop or the end lets it go, so the
-// memory grows with the files and the sounds that play, not with the names.
+// opening it told, read once while any of them is open. A stream keeps a decoder of its own from
+// Open until it is released, stopped or not, and Play rewinds it; except for a chained file (of
+// more than one logical stream), whose decoder keeps the headers of every link, many times the
+// file's size: its streams hold a decoder only while they play, and one that stops or ends
+// leaves its decoder to the file for the next play of any of its names. Such a file holds as
+// many decoders as it has sounds playing at once, not one per name.
 //
 // One mutex guards the stream table, the decoding scratch buffer, every OpenAL call made for a
-// stream and the audio thread's stop flag; every operation takes it once. With no output
+// stream and the audio thread's stop flag; every operation takes it once. Decoders are opened,
+// readied (their first decoding tables built) and cleared outside it, where the audio thread
+// does not wait for them: Play readies the decoder it needs before it takes the lock, and
+// Release frees a stream once it has let the lock go. With no output
 // device the engine is silent: Open answers 0 and every other operation finds nothing to do.
 #pragma once
 
@@ -25,6 +31,7 @@ struct ALCcontext_struct;
 struct SDL_mutex;
 struct TAlSoundFile;
 struct TAlSoundStream;
+class VorbisStream;
 template <class T>
 class TSharedFileCache;
 
@@ -74,6 +81,10 @@ class TAlSoundEngine : public TSoundEngine {
   // The number of buffers queued on the stream's source (0 without a source).
   int GetQueuedBuffers(uint32_t handle);
   size_t GetStreamCount();
+  // Whether a thread other than the caller holds the lock at this moment (the lock is
+  // recursive: the caller's own hold does not count). Tests ask it from a thread of their own
+  // while the main thread does work the audio thread must not wait for.
+  bool IsLockedByAnotherThread();
 
   static const char* const kDeviceName;
   // Bytes decoded per buffer: at 44.1 kHz about 0.28 s of stereo or 0.56 s of mono.
@@ -89,6 +100,12 @@ class TAlSoundEngine : public TSoundEngine {
   void StopStream(uint32_t source);
   // Stops, empties and deletes the stream's source; the stream is stopped.
   void DropSource(TAlSoundStream& stream);
+  // A stream of a chained file that stops gives its decoder to the file.
+  void ShelveDecoder(TAlSoundStream& stream);
+  // Before Play takes the lock: readies the stream's own decoder at its first play, or, for a
+  // stream of a chained file that holds none, answers one of the file's idle decoders (or a new
+  // one), rewound and ready.
+  std::unique_ptr<VorbisStream> ReadyDecoder(TAlSoundStream& stream);
   void ReleaseStream(TAlSoundStream& stream);
   void RefillStream(TAlSoundStream& stream);
 

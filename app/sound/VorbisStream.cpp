@@ -1,5 +1,6 @@
 #include "app/sound/VorbisStream.h"
 
+#include <atomic>
 #include <cstring>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -12,6 +13,7 @@ struct VorbisStream::Impl {
   size_t position = 0;
   OggVorbis_File file;
   bool open = false;
+  bool prepared = false;
   vorbis_info* info = nullptr;
 
   static size_t ReadBytes(void* ptr, size_t size, size_t count, void* source) {
@@ -43,10 +45,22 @@ struct VorbisStream::Impl {
   static long TellBytes(void* source) { return static_cast<long>(static_cast<Impl*>(source)->position); }
 };
 
+namespace {
+std::atomic<void (*)(DecoderWork)> gObserver{nullptr};
+
+void Observe(DecoderWork work) {
+  if (void (*observer)(DecoderWork) = gObserver.load()) observer(work);
+}
+}  // namespace
+
+void SetDecoderWorkObserver(void (*observer)(DecoderWork work)) { gObserver.store(observer); }
+
 VorbisStream::VorbisStream() : mImpl(new Impl) {}
 
 VorbisStream::~VorbisStream() {
-  if (mImpl->open) ov_clear(&mImpl->file);
+  if (!mImpl->open) return;
+  Observe(DecoderWork::kClear);
+  ov_clear(&mImpl->file);
 }
 
 bool VorbisStream::Open(std::string bytes) {
@@ -55,12 +69,15 @@ bool VorbisStream::Open(std::string bytes) {
 
 bool VorbisStream::Open(std::shared_ptr<const std::string> bytes) {
   if (mImpl->open) {
+    Observe(DecoderWork::kClear);
     ov_clear(&mImpl->file);
     mImpl->open = false;
     mImpl->info = nullptr;
   }
+  mImpl->prepared = false;
   mImpl->bytes = bytes ? std::move(bytes) : std::make_shared<const std::string>();
   mImpl->position = 0;
+  Observe(DecoderWork::kOpen);
   ov_callbacks callbacks = {&Impl::ReadBytes, &Impl::SeekBytes, nullptr, &Impl::TellBytes};
   if (ov_open_callbacks(mImpl.get(), &mImpl->file, nullptr, 0, callbacks) < 0) {
     mImpl->bytes.reset();
@@ -79,7 +96,25 @@ int VorbisStream::GetChannels() const { return mImpl->info ? mImpl->info->channe
 
 long VorbisStream::GetRate() const { return mImpl->info ? mImpl->info->rate : 0; }
 
+int VorbisStream::GetLinks() const { return mImpl->open ? static_cast<int>(ov_streams(&mImpl->file)) : 0; }
+
 bool VorbisStream::Rewind() { return mImpl->open && ov_raw_seek(&mImpl->file, 0) == 0; }
+
+bool VorbisStream::Prepare() {
+  mImpl->prepared = true;
+  if (!mImpl->open) return false;
+  Observe(DecoderWork::kPrepare);
+  // The decoder builds its tables when it decodes the first audio packet; a few samples are
+  // enough. A fault in the data is left for the Read that plays it, which logs it.
+  char samples[64];
+  int section = 0;
+  if (Rewind())
+    ov_read(&mImpl->file, samples, sizeof samples, 0 /* little-endian */, 2 /* 16-bit */, 1 /* signed */,
+            &section);
+  return Rewind();
+}
+
+bool VorbisStream::IsPrepared() const { return mImpl->prepared; }
 
 int VorbisStream::Read(char* buffer, int size) {
   if (!mImpl->open || size <= 0) return 0;

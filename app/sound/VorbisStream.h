@@ -5,10 +5,19 @@
 // keeps no file open while it waits to be played (every sound of "sounds.xml" stays open for
 // the whole run) and its name goes through the same checks as every other data file. The bytes
 // are only read: decoders of one file share one copy, each with its own place in it.
+//
+// The dear steps are opening (the headers of every logical stream of the file are parsed and
+// kept) and the first decoding of a logical stream (its decoding tables are built, and kept while
+// the decoder lives); rewinding a decoder that has decoded is cheap. Clearing one frees all that.
 #pragma once
 
 #include <memory>
 #include <string>
+
+// The dear steps of a decoder, as a test may watch them: opening it, readying it, clearing it.
+enum class DecoderWork { kOpen, kPrepare, kClear };
+// Called on the thread that does the step, before it (null: nobody watches).
+void SetDecoderWorkObserver(void (*observer)(DecoderWork work));
 
 class VorbisStream {
  public:
@@ -26,9 +35,17 @@ class VorbisStream {
   bool HasInfo() const;
   int GetChannels() const;
   long GetRate() const;
+  // The number of logical streams the file chains one after another (1 for most files; 0 when
+  // not open). The decoder keeps the headers of every one of them.
+  int GetLinks() const;
 
   // Back to the first byte of the stream.
   bool Rewind();
+  // Builds what decoding the first logical stream needs (its decoding tables) by decoding its
+  // first samples, then rewinds: the first Read after it costs what any later one does.
+  bool Prepare();
+  // Whether Prepare was called (successful or not).
+  bool IsPrepared() const;
 
   // Decodes into buffer until it is full or the data ends; returns the number of bytes
   // written. A hole in the data is skipped, but only a few times in a row, and any other

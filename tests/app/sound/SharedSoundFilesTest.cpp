@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -164,6 +165,75 @@ TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
     EXPECT_TRUE(record.pcm[sound->mHandle] == once + once) << c.id;
   }
   EXPECT_GT(Decoded(chain).size(), size_t{2} * TAlSoundEngine::kChunkSize);
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
+  EXPECT_EQ(0, CountInLog("ERROR"));
+}
+
+TEST_F(SharedSoundFilesTest, StoppedSoundsPlayFromTheStartAndPausedOnesGoOn) {
+  PcmRecord record;
+  gRecord = &record;
+  const TAlEngineCalls calls = {alcOpenDevice, RecordGenBuffers, RecordBufferData};
+  SetAlEngineCalls(&calls);
+  TAlSoundEngine engine;
+  ASSERT_TRUE(engine.IsSoundOn());
+  const auto pcm = [&](uint32_t handle) {
+    std::lock_guard<std::mutex> lock(record.mutex);
+    return record.pcm[handle];
+  };
+  const auto pumpUntil = [&](const std::function<bool()>& done) {
+    return WaitFor(done, 5000, [&] { engine.UpdateStreams(); });
+  };
+  const auto stopped = [&](uint32_t handle) {
+    return [&engine, handle] { return engine.GetStreamState(handle) == TAlSoundEngine::kStateStopped; };
+  };
+  const size_t chunk = TAlSoundEngine::kChunkSize;
+  // A file that both buffers hold whole, and a chained one of three times as much, refilled as
+  // it plays (its names share decoders, which a stop leaves wherever it stopped).
+  const std::string clip = ClipBytes("two_chunks_stereo.ogg");
+  struct Case {
+    const char* path;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"assets/one.ogg", clip}, Case{"assets/chain.ogg", ChainedOgg(clip, 3)}}) {
+    SCOPED_TRACE(c.path);
+    WriteText(c.path, c.bytes);
+    const std::string once = Decoded(c.bytes);
+    const bool refilled = once.size() > 2 * chunk;
+    const uint32_t first = engine.Open(c.path);
+    const uint32_t second = engine.Open(c.path);
+    const uint32_t third = engine.Open(c.path);
+    // Stopped once the audio thread has refilled it, then played again: the whole file from
+    // its start, after what it played before the stop.
+    ASSERT_NE(0u, engine.Play(first, false, 1.0f));
+    if (refilled) {
+      ASSERT_TRUE(pumpUntil([&] { return pcm(first).size() > 2 * chunk; }));
+    }
+    engine.Stop(first);
+    const std::string beforeStop = pcm(first);
+    EXPECT_TRUE(beforeStop.size() < once.size() || !refilled);
+    EXPECT_TRUE(once.compare(0, beforeStop.size(), beforeStop) == 0);
+    // Another name of the file, played meanwhile, plays it whole from its start too.
+    ASSERT_NE(0u, engine.Play(second, false, 1.0f));
+    ASSERT_TRUE(pumpUntil(stopped(second)));
+    EXPECT_TRUE(pcm(second) == once);
+    ASSERT_NE(0u, engine.Play(first, false, 1.0f));
+    ASSERT_TRUE(pumpUntil(stopped(first)));
+    EXPECT_TRUE(pcm(first) == beforeStop + once);
+    // Paused once refilled, and left paused longer than its two queued chunks last: resumed, it
+    // plays the rest, and all of it once.
+    ASSERT_NE(0u, engine.Play(third, false, 1.0f));
+    if (refilled) {
+      ASSERT_TRUE(pumpUntil([&] { return pcm(third).size() > 2 * chunk; }));
+    }
+    engine.Pause(third, true);
+    const std::string beforePause = pcm(third);
+    WaitFor([] { return false; }, 600, [&] { engine.UpdateStreams(); });
+    EXPECT_TRUE(engine.IsPaused(third));
+    EXPECT_TRUE(pcm(third) == beforePause);
+    engine.Pause(third, false);
+    ASSERT_TRUE(pumpUntil(stopped(third)));
+    EXPECT_TRUE(pcm(third) == once);
+  }
   EXPECT_EQ(0, CountInLog("OpenAL error"));
   EXPECT_EQ(0, CountInLog("ERROR"));
 }

@@ -7,13 +7,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SoundTestSupport.h"
+#include "app/sound/VorbisStream.h"
 
 namespace {
 
@@ -288,6 +292,133 @@ TEST_F(TAlSoundEngineTest, ShutdownReleasesEverythingAndSilencesTheEngine) {
   EXPECT_EQ(0u, mEngine->Open(mShort));
   EXPECT_FALSE(mEngine->IsPlaying(handle));
   mEngine->Shutdown();  // twice is harmless
+}
+
+// The dear steps of every decoder made while it lives, counted, and how many of them the main
+// thread took while it held the engine's lock (asked from a thread of its own, as the audio
+// thread would find it).
+class DecoderWorkRecord {
+ public:
+  explicit DecoderWorkRecord(TAlSoundEngine* engine) : mEngine(engine) {
+    sRecord = this;
+    SetDecoderWorkObserver(&Observe);
+  }
+  ~DecoderWorkRecord() {
+    SetDecoderWorkObserver(nullptr);
+    sRecord = nullptr;
+  }
+  int Count(DecoderWork work) const { return mCounts[static_cast<int>(work)]; }
+  int UnderTheLock() const { return mUnderTheLock; }
+
+ private:
+  static void Observe(DecoderWork work) {
+    ++sRecord->mCounts[static_cast<int>(work)];
+    bool held = false;
+    std::thread probe([&] { held = sRecord->mEngine->IsLockedByAnotherThread(); });
+    probe.join();
+    if (held) ++sRecord->mUnderTheLock;
+  }
+  static DecoderWorkRecord* sRecord;
+  TAlSoundEngine* mEngine;
+  std::atomic<int> mCounts[3] = {};
+  std::atomic<int> mUnderTheLock{0};
+};
+DecoderWorkRecord* DecoderWorkRecord::sRecord = nullptr;
+
+TEST_F(TAlSoundEngineTest, DecodersAreKeptOrSharedAndNeverMadeUnderTheLock) {
+  // A file of one link under two names, and a chained file (whose decoder holds the headers of
+  // every link) under four.
+  WriteText("assets/chain.ogg", ChainedOgg(ClipBytes("short_mono.ogg"), 4));
+  DecoderWorkRecord work(mEngine.get());
+  const uint32_t one[2] = {mEngine->Open(mShort), mEngine->Open(mShort)};
+  uint32_t chain[4];
+  for (uint32_t& handle : chain) handle = mEngine->Open("assets/chain.ogg");
+  const auto play = [&](uint32_t handle) { EXPECT_NE(0u, mEngine->Play(handle, false, 1.0f)); };
+  const auto stopAll = [&] {
+    for (uint32_t handle : one) mEngine->Stop(handle);
+    for (uint32_t handle : chain) mEngine->Stop(handle);
+  };
+  // Each step, then what has been done to decoders since the engine was made: each name of the
+  // one-link file has a decoder of its own, opened with it and readied at its first play, which
+  // a stop or the end of the sound leaves with it; the chained file's names share as many
+  // decoders as play at once, the first of them the one that read the file.
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int opened;
+    int readied;
+    int cleared;
+  };
+  const std::vector<Step> steps = {
+      {"opened", [] {}, 3, 0, 0},
+      {"first plays",
+       [&] {
+         play(one[0]);
+         play(one[1]);
+         play(chain[0]);
+       },
+       3, 3, 0},
+      {"stopped and played again",
+       [&] {
+         stopAll();
+         play(one[0]);
+         play(one[1]);
+         play(chain[0]);
+       },
+       3, 3, 0},
+      {"ended and played again",
+       [&] {
+         for (uint32_t handle : {one[0], one[1], chain[0]}) ASSERT_TRUE(WaitUntilStopped(handle));
+         play(one[0]);
+         play(one[1]);
+         play(chain[0]);
+       },
+       3, 3, 0},
+      {"the chained file's names in turn",
+       [&] {
+         for (uint32_t handle : chain) {
+           stopAll();
+           play(handle);
+         }
+       },
+       3, 3, 0},
+      {"two of its names at once",
+       [&] {
+         stopAll();
+         play(chain[2]);
+         play(chain[3]);
+       },
+       4, 4, 0},
+      {"paused, resumed, played while playing, then in turn again",
+       [&] {
+         mEngine->Pause(chain[2], true);
+         mEngine->Pause(chain[2], false);
+         play(chain[2]);
+         play(chain[3]);
+         stopAll();
+         for (uint32_t handle : chain) {
+           play(handle);
+           ASSERT_TRUE(WaitUntilStopped(handle));
+         }
+       },
+       4, 4, 0},
+      {"released",
+       [&] {
+         for (uint32_t handle : one) mEngine->Release(handle);
+         for (uint32_t handle : chain) mEngine->Release(handle);
+       },
+       4, 4, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(step.opened, work.Count(DecoderWork::kOpen));
+    EXPECT_EQ(step.readied, work.Count(DecoderWork::kPrepare));
+    EXPECT_EQ(step.cleared, work.Count(DecoderWork::kClear));
+    EXPECT_EQ(0, work.UnderTheLock());
+  }
+  EXPECT_EQ(0u, mEngine->GetStreamCount());
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
 }
 
 // Devices asked for, in order, and what the test lets each answer.

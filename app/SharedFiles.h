@@ -5,7 +5,10 @@
 //
 // A key names the file itself, found through the file layer: two names of one file (any
 // spelling, a link, a hard link) get one key, and two files never do. A file changed on disk
-// gets a new key, and is read again.
+// gets a new key, and is read again: the key holds the file's size and change time. A change
+// within the file system's clock tick of the last one (whole seconds on ext2 with small inodes,
+// two on FAT) may keep both; a holder that must serve what the file holds now compares bytes
+// there (ReadSharedFile).
 //
 // Main thread only.
 #pragma once
@@ -57,8 +60,15 @@ class TSharedFileCache {
 };
 
 // The whole file the name reads, as ReadWholeFile reads it (and logs), shared with every other
-// name of that file while someone holds it: a second name of a file held is not read again.
-// Null when the file cannot be read.
+// name of that file while someone holds it: what the file holds now, as a fresh start would read
+// it. A copy held that was read more than a clock tick (kClockTickNanoseconds) after its file's
+// change time is known current by its key, and a later name gets it without a read; one read
+// sooner may predate a change that kept the key, and a later name reads the file and compares:
+// the same bytes share the copy held (known current from then on, once a tick has passed), other
+// bytes are a new copy, which later names get. Null when the file cannot be read.
 std::shared_ptr<const std::string> ReadSharedFile(const std::string& name);
+// The coarsest clock tick of a file system's change times (FAT's 2 s), with a second for the
+// program's clock and the file system's to disagree.
+constexpr long long kClockTickNanoseconds = 3000000000LL;
 // The files ReadSharedFile holds now (tests).
 size_t CountSharedFiles();

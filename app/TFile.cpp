@@ -54,9 +54,9 @@ bool TFile::OpenPath(const std::string& name, int mode) {
   mMode = mode;
   mPath = ResolvePath(name);
   if (!CheckName(name) || mPath.empty()) return false;
-  // fopen succeeds on a folder here; only regular files count as files.
-  if (mode == 0 && !sys::IsRegularFile(mPath)) return false;
-  mStream = std::fopen(mPath.c_str(), mode == 0 ? "rb" : "wb");
+  // Only regular files count as files, judged by what was opened: a folder, or a pipe put in a
+  // file's place (which a plain open would wait on for ever), reads as no file.
+  mStream = mode == 0 ? sys::OpenRegularFileToRead(mPath) : std::fopen(mPath.c_str(), "wb");
   return mStream != nullptr;
 }
 
@@ -67,13 +67,9 @@ bool TFile::Open(const std::string& name, int mode) {
 }
 
 int TFile::GetSize() const {
-  if (!mStream) return -1;
-  std::FILE* second = std::fopen(mPath.c_str(), "rb");
-  if (!second) return -1;
-  long size = -1;
-  if (std::fseek(second, 0, SEEK_END) == 0) size = std::ftell(second);
-  std::fclose(second);
-  if (size < 0 || size > 0x7FFFFFFFL) return -1;
+  // The file open, never the name again: what stands at the name now may be another thing.
+  const long long size = sys::OpenFileSize(mStream);
+  if (size < 0 || size > 0x7FFFFFFFLL) return -1;
   return static_cast<int>(size);
 }
 

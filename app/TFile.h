@@ -25,11 +25,12 @@ class TFile {
   TFile& operator=(const TFile& other);
   ~TFile();
 
-  // mode 0 reads ("rb"); any other mode writes ("wb").
+  // mode 0 reads ("rb") a regular file (sys::OpenRegularFileToRead: anything else, a pipe too,
+  // is refused without waiting on it); any other mode writes ("wb").
   bool OpenPath(const std::string& name, int mode);
   bool Open(const std::string& name, int mode);
   bool IsOpen() const { return mStream != nullptr; }
-  // The size of the file in bytes, -1 when closed.
+  // The size of the open file in bytes (never of what stands at its name now), -1 when closed.
   int GetSize() const;
   // 1 when the whole block was read, 0 when it was short or empty, -1 when closed.
   int Read(void* buffer, int size);

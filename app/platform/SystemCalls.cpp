@@ -195,6 +195,28 @@ std::string SaveTarget(const std::string& path, PathKind* kind) {
   return found == PathKind::kLinkToRegularFile || found == PathKind::kLinkToNewFile ? target : path;
 }
 
+std::FILE* OpenRegularFileToRead(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const int flags = fcntl(fd, F_GETFL);
+  // Reads of the regular file block as the C library expects of a stream.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
+long long OpenFileSize(std::FILE* file) {
+  struct stat st;
+  if (!file || fstat(fileno(file), &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
 bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsigned char>& bytes) {
   bytes.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -46,6 +46,16 @@ std::string SaveTarget(const std::string& path, PathKind* kind = nullptr);
 // on; false (and no bytes) when there is none or it is larger than maxSize.
 bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsigned char>& bytes);
 
+// Opens the regular file at the path (through links) for reading, binary: what was opened is
+// what is judged, never the name before it, so nothing that takes the name's place in between
+// is read. The open never waits (a pipe with no writer, a device), and anything opened that is
+// not a regular file is let go of at once: null then, as for a file that is not there.
+std::FILE* OpenRegularFileToRead(const std::string& path);
+
+// The size in bytes of the file an open stream reads or writes, as the file system has it (what
+// the stream still buffers not counted); -1 when it cannot be told.
+long long OpenFileSize(std::FILE* file);
+
 // Who a thing at a path is, a link not followed: two looks see the same identity only when
 // the same thing, unchanged, stands there. `exists` is false when nothing stands there.
 struct FileIdentity {

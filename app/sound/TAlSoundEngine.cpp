@@ -162,10 +162,14 @@ TAlSoundStream* TAlSoundEngine::FindStream(uint32_t handle) {
 
 std::shared_ptr<const TAlSoundFile> TAlSoundEngine::FindSoundFile(const std::string& path) {
   const std::string key = DataFileKey(path);
-  if (std::shared_ptr<const TAlSoundFile> held = mFiles->Find(key)) return held;
+  std::shared_ptr<const std::string> bytes = ReadSharedFile(path);
+  if (!bytes) return nullptr;
+  // What was learnt of the file is taken while it holds the bytes the file holds now: a file
+  // rewritten within its clock tick keeps its key, and ReadSharedFile tells it apart.
+  std::shared_ptr<const TAlSoundFile> held = mFiles->Find(key);
+  if (held && held->bytes == bytes) return held;
   auto file = std::make_shared<TAlSoundFile>();
-  file->bytes = ReadSharedFile(path);
-  if (!file->bytes) return nullptr;
+  file->bytes = std::move(bytes);
   // The decoder opened to learn what the file holds is kept for the first stream that needs one.
   std::unique_ptr<VorbisStream> decoder(new VorbisStream);
   file->opens = decoder->Open(file->bytes);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,63 @@ TEST_F(SharedFilesTest, EveryNameOfOneFileHasItsKeyAndNoOtherFileHasIt) {
     }
   }
   EXPECT_NE(DataFileKey("copy.bin"), DataFileKey("b.bin"));
+}
+
+// The change time of the file at the path, in nanoseconds.
+long long ChangeTime(const fs::path& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+}
+
+// Writes the bytes over the start of the file, in place (the same file, not a new one).
+void WriteInPlace(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path.string(), std::ios::binary | std::ios::in);
+  file << bytes;
+}
+
+// A file changed on disk gets a new key, whatever name it is asked for by: rewritten in place at
+// its old size (its change time later), at another size, or replaced by another file of the same
+// bytes; and every name of it gets the new key.
+TEST_F(SharedFilesTest, AFileChangedOnDiskGetsANewKey) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+  };
+  const Case cases[] = {
+      {"rewritten in place at its old size",
+       [](const fs::path& path) {
+         // As often as it takes the file system's clock to move on (at once on a disk that
+         // stamps the exact time a file was changed at).
+         const long long before = ChangeTime(path);
+         for (int i = 0; i < 1000000 && ChangeTime(path) == before; ++i)
+           WriteInPlace(path, i % 2 ? "THE FIRST FILE" : "the first file");
+         WriteInPlace(path, "THE FIRST FILE");
+         ASSERT_GT(ChangeTime(path), before);
+       }},
+      {"rewritten at another size",
+       [](const fs::path& path) { WriteFileBytes(path.string(), "the first file!"); }},
+      {"replaced by another file of its bytes",
+       [](const fs::path& path) {
+         WriteFileBytes(path.string() + ".new", "the first file");
+         fs::rename(path.string() + ".new", path);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("assets/changed.bin", "the first file");
+    fs::remove(mWork / "assets" / "changed-link.bin");
+    fs::create_symlink("changed.bin", mWork / "assets" / "changed-link.bin");
+    const std::string key = DataFileKey("changed.bin");
+    ASSERT_FALSE(key.empty());
+    ASSERT_EQ(DataFileKey("changed-link.bin"), key);
+    c.change(mWork / "assets" / "changed.bin");
+    const std::string changed = DataFileKey("changed.bin");
+    EXPECT_FALSE(changed.empty());
+    EXPECT_NE(changed, key);
+    EXPECT_EQ(DataFileKey("changed-link.bin"), changed);
+    EXPECT_EQ(DataFileKey("./changed.bin"), changed);
+  }
 }
 
 TEST_F(SharedFilesTest, NamesOfOneFileReadOneCopyWhileItIsHeld) {

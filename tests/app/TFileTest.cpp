@@ -1,9 +1,18 @@
 #include "app/TFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
+#include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -116,6 +125,114 @@ TEST_F(TFileTest, ReadWholeFileRefusesOversizedFiles) {
   EXPECT_EQ(bytes.size(), 100u);
   EXPECT_FALSE(ReadWholeFile("big.bin", bytes, 99));
   EXPECT_TRUE(bytes.empty());
+}
+
+// Runs the body in a child process that may not hang: one that waits (on a pipe, say) is
+// stopped within seconds, and the answer is false, as it is when the body answers false.
+bool RunsWithoutWaiting(const std::function<bool()>& body) {
+  return memorylimit::RunChild(body, size_t{256} << 20, memorylimit::CpuSeconds(30), 5.0) ==
+         memorylimit::ChildEnd::kPassed;
+}
+
+// A pipe, or anything else that is not a regular file, in a data file's place is no file: it is
+// refused at once as a missing file is, and never waited on nor read, even when a writer holds it
+// open (and never writes).
+TEST_F(TFileTest, APipeInAFilesPlaceIsRefusedAsAMissingFileWithoutWaiting) {
+  namespace fs = std::filesystem;
+  const fs::path assets = mWork / "assets";
+  ASSERT_EQ(mkfifo((assets / "pipe.ogv").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((assets / "held.ogv").c_str(), 0644), 0);
+  fs::create_symlink("pipe.ogv", assets / "link-to-pipe.ogv");
+  fs::create_symlink("/dev/null", assets / "device.ogv");
+  fs::create_directories(assets / "folder.ogv");
+  ASSERT_EQ(mkfifo((UserFolder() + "/settings.dat").c_str(), 0644), 0);
+  // A writer that never writes: a reader that opened the pipe would wait for bytes for ever.
+  const int writer = open((assets / "held.ogv").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const char* names[] = {"pipe.ogv",   "held.ogv",    "link-to-pipe.ogv", "device.ogv",
+                         "folder.ogv", "missing.ogv", "user:settings.dat"};
+  const auto readEach = [&] {
+    bool refused = true;
+    for (const char* name : names) {
+      std::fprintf(stderr, "reading %s\n", name);
+      TFile file;
+      std::string bytes = "left over";
+      const bool opened = file.Open(name, 0);
+      const bool read = ReadWholeFile(name, bytes);
+      const bool ok = !opened && !file.IsOpen() && file.GetPath() == ResolvePath(name) && !read &&
+                      bytes.empty() && !FileExists(name);
+      if (!ok) std::fprintf(stderr, "%s was not refused as a missing file is\n", name);
+      refused = refused && ok;
+    }
+    return refused;
+  };
+  EXPECT_TRUE(RunsWithoutWaiting(readEach));
+  close(writer);
+}
+
+// The size of an open file is the file's, never what stands at its name afterwards: the name
+// given to a pipe, to another file or to nothing while the file is open.
+TEST_F(TFileTest, TheSizeIsTheOpenFilesWhateverTakesItsName) {
+  namespace fs = std::filesystem;
+  const fs::path path = mWork / "assets" / "five.bin";
+  struct Case {
+    const char* what;
+    std::function<void()> take;
+  };
+  const Case cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+      {"another file", [&] { WriteText("assets/five.bin", "a longer file"); }},
+      {"nothing", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("assets/five.bin", "12345");
+    const auto readAfterTheSwap = [&] {
+      TFile file;
+      if (!file.Open("five.bin", 0)) return false;
+      fs::remove(path);
+      c.take();
+      char bytes[8] = {};
+      return file.GetSize() == 5 && file.Read(bytes, 5) == 1 && std::string(bytes, 5) == "12345";
+    };
+    EXPECT_TRUE(RunsWithoutWaiting(readAfterTheSwap));
+    fs::remove(path);
+  }
+}
+
+// A name swapped back and forth with a pipe while it is read, as a program that replaces data
+// files would: every read gets the file whole or is refused as for a missing file, and none waits.
+TEST_F(TFileTest, ANameSwappedWithAPipeIsReadWholeOrRefused) {
+  namespace fs = std::filesystem;
+  const std::string bytes(10000, 'm');
+  WriteText("assets/clip.ogv", bytes);
+  const fs::path name = mWork / "assets" / "clip.ogv", other = mWork / "assets" / "other";
+  ASSERT_EQ(mkfifo(other.c_str(), 0644), 0);
+  const auto readWhileSwapped = [&] {
+    std::atomic<bool> done{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+      // A bounded number: a reader stuck on the pipe is then left alone, and seen to be stuck.
+      while (!done && swaps < 100000)
+        if (renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+    });
+    int whole = 0, refused = 0, wrong = 0;
+    // Until both have been met often (the swapper taking turns with this thread).
+    int reads = 0;
+    for (; (swaps < 20000 || std::min(whole, refused) < 100) && reads < 2000000; ++reads) {
+      std::string read;
+      if (!ReadWholeFile("clip.ogv", read))
+        refused += read.empty() ? 1 : 0;
+      else
+        (read == bytes ? whole : wrong) += 1;
+    }
+    done = true;
+    swapper.join();
+    std::fprintf(stderr, "%d swaps, %d read whole, %d refused, %d wrong\n", swaps.load(), whole, refused,
+                 wrong);
+    return wrong == 0 && whole + refused == reads && whole >= 100 && refused >= 100;
+  };
+  EXPECT_TRUE(RunsWithoutWaiting(readWhileSwapped));
 }
 
 }  // namespace

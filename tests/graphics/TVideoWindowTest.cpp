@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
+#include "app/SharedFiles.h"
 #include "app/TBaseBuffer.h"
 #include "graphics/TRenderParams.h"
 #include "graphics/TTexture.h"
 #include "support/GraphicsTest.h"
+#include "support/LoopDisk.h"
 
 namespace {
 
@@ -503,4 +506,84 @@ TEST_F(VideoWindowTest, CatchImageMasksTheSplitAlphaAndTellsWhetherAnyPixelShows
   v.ClearCatchImage();
   p = Copy(v, true);
   EXPECT_GT(Channel(p.At(20, 4), 24), 200);
+}
+
+namespace {
+
+// The first picture a window shows.
+Picture FirstPicture(TVideoWindow& v) {
+  v.Advance(0.0f);
+  EXPECT_TRUE(v.HasFrame());
+  return v.HasFrame() ? Copy(v, false) : Picture();
+}
+
+class SharedMovieFileTest : public TestFolders {
+ protected:
+  // A movie file in the folder (under assets/) held by a window and rewritten in place, at its
+  // old size, with another movie: a window opened after, by another name of the file, shows the
+  // movie the file holds now, as a fresh start would. Before the rewrite, another name of the
+  // file shares the copy held. With `keepsKey`, the rewrite must keep the file's key (its size
+  // and change time): a run whose rewrite fell into the next second of a disk that stamps whole
+  // seconds is made again with a new file.
+  void ShowsWhatTheFileHoldsNow(const std::string& folder, bool keepsKey) {
+    std::string before = Fixture("redblue.ogv");
+    const std::string after = Fixture("cropped.ogv");
+    ASSERT_FALSE(before.empty());
+    ASSERT_LT(before.size(), after.size());
+    before.resize(after.size(), '\0');  // the Ogg reader passes over what follows the last page
+    TVideoWindow fresh;
+    ASSERT_GT(fresh.OpenFromBytes(before, "before"), 0.0f);
+    const Picture old = FirstPicture(fresh);
+    ASSERT_GT(fresh.OpenFromBytes(after, "after"), 0.0f);
+    const Picture now = FirstPicture(fresh);
+    ASSERT_TRUE(old.w != now.w || old.px != now.px);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const std::string name = folder + "/clip" + std::to_string(attempt) + ".ogv";
+      const std::string link = folder + "/link" + std::to_string(attempt) + ".ogv";
+      WriteFileBytes("assets/" + name, before);
+      std::filesystem::create_symlink("clip" + std::to_string(attempt) + ".ogv", mWork / "assets" / link);
+      TVideoWindow held;
+      ASSERT_GT(held.Open(name), 0.0f);
+      const size_t copies = CountSharedFiles();
+      {
+        TVideoWindow again;
+        ASSERT_GT(again.Open(link), 0.0f);
+        EXPECT_EQ(CountSharedFiles(), copies);  // held once
+        EXPECT_TRUE(FirstPicture(again).px == old.px);
+      }
+      const std::string key = DataFileKey(name);
+      {
+        std::ofstream rewrite((mWork / "assets" / name).string(), std::ios::binary | std::ios::in);
+        rewrite << after;
+      }
+      if (keepsKey && DataFileKey(name) != key) continue;
+      TVideoWindow later;
+      ASSERT_GT(later.Open(link), 0.0f);
+      const Picture shown = FirstPicture(later);
+      EXPECT_EQ(shown.w, now.w);
+      EXPECT_TRUE(shown.px == now.px);
+      return;
+    }
+    ADD_FAILURE() << "no rewrite kept the file's key";
+  }
+};
+
+}  // namespace
+
+TEST_F(SharedMovieFileTest, ALaterNameShowsTheMovieTheFileHoldsNow) {
+  std::filesystem::create_directories(mWork / "assets" / "video");
+  ShowsWhatTheFileHoldsNow("video", false);
+}
+
+// On a disk that stamps whole seconds (ext2 with small inodes) a rewrite within the second keeps
+// the file's size and change time, and so its key.
+TEST_F(SharedMovieFileTest, ALaterNameShowsTheMovieRewrittenWithinTheSecond) {
+  const std::string why = loopdisk::WhyNoDisk("ext2");
+  if (!why.empty()) GTEST_SKIP() << why;
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("ext2", (mRoot / "disk.img").string(), 8,
+                                     (mWork / "assets" / "disk").string(), true),
+              "");
+    ShowsWhatTheFileHoldsNow("disk", true);
+  });
 }

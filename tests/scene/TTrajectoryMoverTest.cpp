@@ -1,7 +1,9 @@
 #include "scene/TTrajectoryMover.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -62,6 +64,44 @@ TEST_F(TTrajectoryMoverTest, TimesFillOnePerTrajectory) {
     EXPECT_EQ(mover.GetStore().GetCount(), 3u);
     EXPECT_EQ(mover.mTimes, c.expected);
   }
+}
+
+// Movers that read one file while a room reads its effectors share what the first read, while
+// the file stays as it was: a mover after the file was rewritten in place, at its old size, reads
+// the path it holds now.
+TEST_F(TTrajectoryMoverTest, AMoverAfterTheFileChangedFollowsItsNewPath) {
+  const auto pathBytes = [](int32_t y1, int32_t y2) {
+    std::unique_ptr<TTrajectory> path = MakeLineTrajectory(300, y1, 500, y2, 0.0f);
+    path->mName = "a";
+    return SerializeTrajectories({path.get()});
+  };
+  const std::string down = pathBytes(200, 260), up = pathBytes(260, 200);
+  ASSERT_EQ(down.size(), up.size());
+  ASSERT_NE(down, up);
+  WriteText("assets/one.dat", down);
+  const std::string file = (mWork / "assets" / "one.dat").string();
+  const auto changeTime = [&] {
+    struct stat st {};
+    EXPECT_EQ(stat(file.c_str(), &st), 0);
+    return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  };
+  const TTrajectoryFilesScope scope;
+  TTrajectoryMover first, second, third;
+  Load(first, "<e trajfile='one.dat' time='1'/>");
+  Load(second, "<e trajfile='./one.dat' time='1'/>");
+  ASSERT_EQ(first.GetStore().GetCount(), 1u);
+  EXPECT_EQ(&second.GetStore(), &first.GetStore());  // the file as it was: shared
+  // Rewritten as often as it takes the file system's clock to move on (at once on a disk that
+  // stamps the exact time a file was changed at).
+  const long long before = changeTime();
+  for (int i = 0; i < 1000000 && changeTime() == before; ++i) std::ofstream(file, std::ios::binary) << up;
+  ASSERT_GT(changeTime(), before);
+  Load(third, "<e trajfile='one.dat' time='1'/>");
+  const TTrajectory* path = third.GetStore().Get(0);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->mPoints.front().y, 260);
+  EXPECT_EQ(path->mPoints.back().y, 200);
+  EXPECT_EQ(first.GetStore().Get(0)->mPoints.front().y, 200);
 }
 
 TEST_F(TTrajectoryMoverTest, NormalizeMovesTheBoundingBoxCorner) {

@@ -209,7 +209,7 @@ std::string WhyNoDisk(const std::string& type) {
 const char* QuickOption(const std::string& type) { return IsBtrfs(type) ? "nobarrier" : "barrier=0"; }
 
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
-                         const std::string& at) {
+                         const std::string& at, bool wholeSeconds) {
   if (unshare(CLONE_NEWNS) != 0) return Why("cannot leave the machine's mounts");
   // Nothing mounted from here on reaches the machine's own mounts.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -225,10 +225,10 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   const std::string block = std::to_string(kBlockBytes);
   // btrfs: data and its own records in one pool of blocks (as btrfs makes a small disk), so that
   // a full disk is full for both, as a player's disk filled to the last block is.
-  const int made =
-      IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize", block,
-                           "--nodiscard", image})
-                    : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E", "nodiscard", image});
+  const int made = IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize",
+                                        block, "--nodiscard", image})
+                                 : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E",
+                                        "nodiscard", "-I", wholeSeconds ? "128" : "256", image});
   if (made != 0) return MakerOf(type) + " (" + type + ") " + image + " failed (" + std::to_string(made) + ")";
   if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
   std::string why;

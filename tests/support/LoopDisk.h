@@ -24,9 +24,11 @@ std::string WhyNoDisk(const std::string& type);
 // type, `megabytes` in size with kBlockBytes blocks and no room kept for the superuser, and
 // mounts it at `at` (made when missing). Empty on success, else what failed. A btrfs disk is at
 // least 16 MB, and keeps its data and its own records in one pool of blocks (as btrfs makes a
-// small disk): full, it is full for both.
+// small disk): full, it is full for both. With `wholeSeconds` (ext2, ext3), the disk stamps its
+// files' times in whole seconds, as one made with small inodes (128 bytes) does: a file changed
+// twice within a second keeps its change time.
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
-                         const std::string& at);
+                         const std::string& at, bool wholeSeconds = false);
 
 // Fills the disk mounted at `at` with files named `name`0, `name`1, ... at its top, after
 // removing those of an earlier fill of that name, so that exactly `freeBlocks` blocks stay free

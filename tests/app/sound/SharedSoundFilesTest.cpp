@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "app/sound/TSoundEngine.h"
 #include "app/sound/TSoundManager.h"
 #include "app/sound/VorbisStream.h"
+#include "support/LoopDisk.h"
 #include "support/MemoryLimit.h"
 
 namespace {
@@ -71,6 +73,7 @@ class SharedSoundFilesTest : public SoundFolders {
     gRecord = nullptr;
     SoundFolders::TearDown();
   }
+  void PlaysWhatTheFileHoldsNow(const std::string& folder, bool keepsKey);
   SharedPtr<TAlSoundInfo> Sound(const std::string& list, const std::string& id) {
     SharedPtr<TSoundPlayList> found = GetSoundManager()->GetSoundPlayList(list);
     return found ? found->FindSound(id) : SharedPtr<TAlSoundInfo>();
@@ -249,6 +252,82 @@ TEST_F(SharedSoundFilesTest, EveryNameOfAFileLogsWhatOpeningItLogs) {
   EXPECT_EQ(3, CountInLog("Cannot open og file assets/sounds/bad.ogg"));
   EXPECT_EQ(2, CountInLog("ERROR: Could not find file named \"assets/sounds/none.ogg\""));
   for (const char* id : {"b0", "b1", "b2", "n0", "n1"}) EXPECT_EQ(Sound("sound", id)->mHandle, 0u) << id;
+}
+
+// A sound file held by an open sound and rewritten in place, at its old size, with another
+// recording: a sound opened after, by another name of the file, plays the samples the file holds
+// now, as after a fresh start. Before the rewrite, another name of the file shares the copy held
+// and plays it. With `keepsKey`, the rewrite must keep the file's key (its size and change time):
+// a run whose rewrite fell into the next second of a disk that stamps whole seconds is made again
+// with a new file.
+void SharedSoundFilesTest::PlaysWhatTheFileHoldsNow(const std::string& folder, bool keepsKey) {
+  PcmRecord record;
+  gRecord = &record;
+  const TAlEngineCalls calls = {alcOpenDevice, RecordGenBuffers, RecordBufferData};
+  SetAlEngineCalls(&calls);
+  std::string before = ClipBytes("short_mono.ogg");
+  const std::string after = ClipBytes("two_chunks_stereo.ogg");
+  ASSERT_FALSE(before.empty());
+  ASSERT_LT(before.size(), after.size());
+  before.resize(after.size(), '\0');  // the Ogg reader passes over what follows the last page
+  const std::string old = Decoded(before), now = Decoded(after);
+  ASSERT_FALSE(old.empty());
+  ASSERT_FALSE(now.empty());
+  TAlSoundEngine engine;
+  ASSERT_TRUE(engine.IsSoundOn());
+  // The samples the engine hands OpenAL as the sound starts to play: its first chunks.
+  const auto started = [&](uint32_t handle) {
+    EXPECT_NE(engine.Play(handle, false, 1.0f), 0u);
+    std::lock_guard<std::mutex> lock(record.mutex);
+    return record.pcm[handle];
+  };
+  const auto startOf = [](const std::string& pcm, const std::string& played) {
+    return !played.empty() && pcm.compare(0, played.size(), played) == 0;
+  };
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const std::string name = folder + "/clip" + std::to_string(attempt) + ".ogg";
+    const std::string link = folder + "/link" + std::to_string(attempt) + ".ogg";
+    WriteText("assets/" + name, before);
+    fs::create_symlink("clip" + std::to_string(attempt) + ".ogg", mWork / "assets" / link);
+    const uint32_t held = engine.Open(name);
+    ASSERT_NE(held, 0u);
+    const size_t copies = CountSharedFiles();
+    const uint32_t again = engine.Open(link);
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(CountSharedFiles(), copies);  // held once
+    EXPECT_TRUE(startOf(old, started(again)));
+    const std::string key = DataFileKey(name);
+    {
+      std::ofstream rewrite((mWork / "assets" / name).string(), std::ios::binary | std::ios::in);
+      rewrite << after;
+    }
+    if (keepsKey && DataFileKey(name) != key) continue;
+    const uint32_t later = engine.Open(link);
+    ASSERT_NE(later, 0u);
+    const std::string played = started(later);
+    EXPECT_TRUE(startOf(now, played)) << played.size() << " bytes played";
+    EXPECT_FALSE(startOf(old, played));
+    return;
+  }
+  ADD_FAILURE() << "no rewrite kept the file's key";
+}
+
+TEST_F(SharedSoundFilesTest, ALaterNamePlaysTheRecordingTheFileHoldsNow) {
+  fs::create_directories(mWork / "assets" / "sounds");
+  PlaysWhatTheFileHoldsNow("sounds", false);
+}
+
+// On a disk that stamps whole seconds (ext2 with small inodes) a rewrite within the second keeps
+// the file's size and change time, and so its key.
+TEST_F(SharedSoundFilesTest, ALaterNamePlaysTheRecordingRewrittenWithinTheSecond) {
+  const std::string why = loopdisk::WhyNoDisk("ext2");
+  if (!why.empty()) GTEST_SKIP() << why;
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("ext2", (mRoot / "disk.img").string(), 8,
+                                     (mWork / "assets" / "disk").string(), true),
+              "");
+    PlaysWhatTheFileHoldsNow("disk", true);
+  });
 }
 
 }  // namespace

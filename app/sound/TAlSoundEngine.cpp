@@ -19,18 +19,27 @@ struct TAlSoundFile {
   bool hasInfo = false;  // and found the stream information
   int channels = 0;
   long rate = 0;
-  int links = 0;  // logical streams chained in the file
+  int links = 0;              // logical streams chained in the file
+  long long headerBytes = 0;  // the bytes of its first logical stream's headers
 
-  // A decoder of a chained file keeps the headers of every link, and the decoding tables of
-  // every link it has played: many times the file's size. The streams of such a file hold one
+  // Headers above this make a file's decoders dear. An encoder's headers come to a few KB (the
+  // shipped sounds and music have 3.3 to 3.9 KB); only comments carried along, such as a
+  // picture, make them larger. A decoder holds about twice its headers beyond its own 140 KB or
+  // so, so forty names of a file with headers just under this hold about 5 MB more than forty
+  // of an ordinary one, while a 4 MB comment would cost each name 8 MB.
+  static const long long kLargeHeaderBytes = 64 * 1024;
+
+  // A decoder keeps the headers of every link of the file, and the decoding tables of every link
+  // it has played: for a chained file many times the file's size, for a file with large headers
+  // (a comment of megabytes, say) twice its headers. The streams of such a file hold one
   // only while they play; a stream that stops or ends puts its decoder here, and the next play
   // of any name of the file rewinds one from here before it opens another. The file then holds
   // as many decoders as it has streams playing at once, not one per name.
-  bool SharesDecoders() const { return links > 1; }
-  // Decoders of the file that no stream holds: for a chained file the idle ones, for any other
-  // the one opened to read the file, until its first stream takes it. Only pointers move under
-  // this lock (the audio thread moves one here when a stream ends); decoders are opened,
-  // readied and cleared outside every lock.
+  bool SharesDecoders() const { return links > 1 || headerBytes > kLargeHeaderBytes; }
+  // Decoders of the file that no stream holds: for a file that shares them the idle ones, for
+  // any other the one opened to read the file, until its first stream takes it. Only pointers
+  // move under this lock (the audio thread moves one here when a stream ends); decoders are
+  // opened, readied and cleared outside every lock.
   mutable std::mutex idleMutex;
   mutable std::vector<std::unique_ptr<VorbisStream>> idle;
 
@@ -49,10 +58,10 @@ struct TAlSoundStream {
   ALuint buffers[2] = {0, 0};
   std::shared_ptr<const TAlSoundFile> file;
   // The stream's decoder: made by Open and kept until the stream is released, stopped or not.
-  // For a chained file (TAlSoundFile::SharesDecoders) held only while the stream has a source
-  // (playing or paused): given by Play, under the engine's lock, and taken away under the file's
-  // idleMutex as well (by the audio thread too, when the stream ends), so that Play may look at
-  // it under that lock alone before it takes the engine's.
+  // For a file that shares its decoders (TAlSoundFile::SharesDecoders) held only while the
+  // stream has a source (playing or paused): given by Play, under the engine's lock, and taken
+  // away under the file's idleMutex as well (by the audio thread too, when the stream ends), so
+  // that Play may look at it under that lock alone before it takes the engine's.
   std::unique_ptr<VorbisStream> decoder;
   bool loop = false;
   ALenum format = AL_FORMAT_STEREO16;
@@ -177,6 +186,7 @@ std::shared_ptr<const TAlSoundFile> TAlSoundEngine::FindSoundFile(const std::str
   file->channels = decoder->GetChannels();
   file->rate = decoder->GetRate();
   file->links = decoder->GetLinks();
+  file->headerBytes = decoder->GetHeaderBytes();
   if (file->hasInfo) file->idle.push_back(std::move(decoder));
   mFiles->Store(key, file);
   return file;

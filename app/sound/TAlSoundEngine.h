@@ -5,11 +5,13 @@
 //
 // The streams of one file (sounds.xml may name it under many ids) share its bytes and what
 // opening it told, read once while any of them is open. A stream keeps a decoder of its own from
-// Open until it is released, stopped or not, and Play rewinds it; except for a chained file (of
-// more than one logical stream), whose decoder keeps the headers of every link, many times the
-// file's size: its streams hold a decoder only while they play, and one that stops or ends
-// leaves its decoder to the file for the next play of any of its names. Such a file holds as
-// many decoders as it has sounds playing at once, not one per name.
+// Open until it is released, stopped or not, and Play rewinds it; except for two kinds of file
+// whose decoder is dear: a chained file (of more than one logical stream), whose decoder keeps
+// the headers of every link, many times the file's size, and a file whose headers pass 64 KB
+// (comments of megabytes, say, which its decoder copies). Their streams hold a decoder only
+// while they play, and one that stops or ends leaves its decoder to the file for the next play
+// of any of its names. Such a file holds as many decoders as it has sounds playing at once, not
+// one per name.
 //
 // One mutex guards the stream table, the decoding scratch buffer, every OpenAL call made for a
 // stream and the audio thread's stop flag; every operation takes it once. Decoders are opened,
@@ -100,11 +102,12 @@ class TAlSoundEngine : public TSoundEngine {
   void StopStream(uint32_t source);
   // Stops, empties and deletes the stream's source; the stream is stopped.
   void DropSource(TAlSoundStream& stream);
-  // A stream of a chained file that stops gives its decoder to the file.
+  // A stream that stops gives its decoder to the file when the file shares its decoders
+  // (chained, or with large headers).
   void ShelveDecoder(TAlSoundStream& stream);
   // Before Play takes the lock: readies the stream's own decoder at its first play, or, for a
-  // stream of a chained file that holds none, answers one of the file's idle decoders (or a new
-  // one), rewound and ready.
+  // stream of a file that shares its decoders and holds none, answers one of the file's idle
+  // decoders (or a new one), rewound and ready.
   std::unique_ptr<VorbisStream> ReadyDecoder(TAlSoundStream& stream);
   void ReleaseStream(TAlSoundStream& stream);
   void RefillStream(TAlSoundStream& stream);

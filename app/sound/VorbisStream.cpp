@@ -98,6 +98,13 @@ long VorbisStream::GetRate() const { return mImpl->info ? mImpl->info->rate : 0;
 
 int VorbisStream::GetLinks() const { return mImpl->open ? static_cast<int>(ov_streams(&mImpl->file)) : 0; }
 
+long long VorbisStream::GetHeaderBytes() const {
+  // The decoder notes where each logical stream begins and where its audio begins.
+  const OggVorbis_File& file = mImpl->file;
+  if (!mImpl->open || file.links < 1 || !file.offsets || !file.dataoffsets) return 0;
+  return static_cast<long long>(file.dataoffsets[0] - file.offsets[0]);
+}
+
 bool VorbisStream::Rewind() { return mImpl->open && ov_raw_seek(&mImpl->file, 0) == 0; }
 
 bool VorbisStream::Prepare() {

@@ -38,6 +38,10 @@ class VorbisStream {
   // The number of logical streams the file chains one after another (1 for most files; 0 when
   // not open). The decoder keeps the headers of every one of them.
   int GetLinks() const;
+  // The bytes of the first logical stream's headers (its pages before the first audio page; 0
+  // when not open): the decoder keeps them, unpacked, from opening to clearing. An encoder's
+  // come to a few KB; comments (a picture, say) can make them any size.
+  long long GetHeaderBytes() const;
 
   // Back to the first byte of the stream.
   bool Rewind();

@@ -81,32 +81,45 @@ class SharedSoundFilesTest : public SoundFolders {
 };
 
 TEST_F(SharedSoundFilesTest, FortyNamesOfOneFileHoldItOnce) {
-  // A chained file: besides its bytes, an open decoder keeps the headers of every link, several
-  // times the file's size.
-  WriteText("assets/sounds/chain.ogg", ChainedOgg(ClipBytes("short_mono.ogg"), 1000));
-  WriteText("assets/one.xml", SoundsXml({{"one", "sounds/chain"}}));
+  // Files whose open decoder holds, besides the shared bytes, several MB of its own: a chained
+  // file (its decoder keeps the headers of every link, several times the file's size), and a
+  // file of one link whose comments come to 3.5 MB (its decoder keeps a copy of them).
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a chained file of 1,000 links", ChainedOgg(ClipBytes("short_mono.ogg"), 1000)},
+      {"a file of one link with 3.5 MB of comments",
+       BigCommentOgg(ClipBytes("short_mono.ogg"), size_t{7} << 19)},
+  };
   std::vector<std::pair<std::string, std::string>> forty;
-  for (int i = 0; i < 40; ++i) forty.emplace_back("s" + std::to_string(i), "sounds/chain");
-  WriteText("assets/sounds.xml", SoundsXml(forty));
-  // The manager (and its audio thread) is made in the child: a thread running at the fork could
-  // hold a lock the child then waits on for ever.
-  EXPECT_TRUE(memorylimit::RunInChild(
-      [&] {
-        TSoundManager* manager = GetSoundManager();
-        manager->LoadFromXml("one.xml");
-        if (!Sound("sound", "one") || Sound("sound", "one")->mHandle == 0) return false;
-        // The game's start-up step, forty names of the file: no more than 100 MB beyond one.
-        const memorylimit::Budget budget(size_t{100} << 20);
-        manager->LoadFromXml("sounds.xml");
-        bool open = true;
-        for (const auto& sound : forty)
-          open = open && Sound("sound", sound.first) && Sound("sound", sound.first)->mHandle;
-        manager->PlaySound("s39");
-        manager->PlaySound("s0");
-        open = open && manager->IsSoundPlaying("s39") && manager->IsSoundPlaying("s0");
-        return open && budget.Kept();
-      },
-      size_t{1} << 30));
+  for (int i = 0; i < 40; ++i) forty.emplace_back("s" + std::to_string(i), "sounds/file");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("assets/sounds/file.ogg", c.bytes);
+    WriteText("assets/one.xml", SoundsXml({{"one", "sounds/file"}}));
+    WriteText("assets/sounds.xml", SoundsXml(forty));
+    // The manager (and its audio thread) is made in the child: a thread running at the fork
+    // could hold a lock the child then waits on for ever.
+    EXPECT_TRUE(memorylimit::RunInChild(
+        [&] {
+          TSoundManager* manager = GetSoundManager();
+          manager->LoadFromXml("one.xml");
+          if (!Sound("sound", "one") || Sound("sound", "one")->mHandle == 0) return false;
+          // The game's start-up step, forty names of the file: no more than 100 MB beyond one.
+          const memorylimit::Budget budget(size_t{100} << 20);
+          manager->LoadFromXml("sounds.xml");
+          bool open = true;
+          for (const auto& sound : forty)
+            open = open && Sound("sound", sound.first) && Sound("sound", sound.first)->mHandle;
+          manager->PlaySound("s39");
+          manager->PlaySound("s0");
+          open = open && manager->IsSoundPlaying("s39") && manager->IsSoundPlaying("s0");
+          return open && budget.Kept();
+        },
+        size_t{1} << 30));
+  }
 }
 
 TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
@@ -119,14 +132,18 @@ TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
   fs::copy_file(assets / "sounds.xml", mWork / "assets" / "sounds.xml");
   for (const char* folder : {"sounds", "music"})
     fs::copy(assets / folder, mWork / "assets" / folder, fs::copy_options::recursive);
-  // And a file of three links of two chunks each, which the audio thread refills as it plays.
+  // And a file of three links of two chunks each, which the audio thread refills as it plays,
+  // and the clip of two chunks made again with 3.5 MB of comments.
   const std::string chain = ChainedOgg(ClipBytes("two_chunks_stereo.ogg"), 3);
   WriteText("assets/chain.ogg", chain);
+  const std::string commented = BigCommentOgg(ClipBytes("two_chunks_stereo.ogg"), size_t{7} << 19);
+  WriteText("assets/commented.ogg", commented);
   const size_t held = CountSharedFiles();
   TSoundManager* manager = GetSoundManager();
   manager->LoadFromXml("sounds.xml");
   TiXmlDocument chains;
-  chains.Parse(SoundsXml({{"c0", "chain"}, {"c1", "chain"}}).c_str());
+  chains.Parse(
+      SoundsXml({{"c0", "chain"}, {"c1", "chain"}, {"k0", "commented"}, {"k1", "commented"}}).c_str());
   manager->AddSoundPlayList("chains", chains.RootElement(), "sound", true, 0);
   // One copy of each file is held, however many names it has.
   size_t files = 0;
@@ -145,6 +162,8 @@ TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
       {"sound", "onwin", ReadFileBytes("assets/sounds/onwin.ogg")},
       {"chains", "c0", chain},
       {"chains", "c1", chain},
+      {"chains", "k0", commented},
+      {"chains", "k1", commented},
   };
   const auto playAll = [&] {
     for (const Case& c : cases) manager->PlaySound(c.id);
@@ -168,6 +187,8 @@ TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
     EXPECT_TRUE(record.pcm[sound->mHandle] == once + once) << c.id;
   }
   EXPECT_GT(Decoded(chain).size(), size_t{2} * TAlSoundEngine::kChunkSize);
+  EXPECT_TRUE(Decoded(commented) == Decoded(ClipBytes("two_chunks_stereo.ogg")));
+  EXPECT_GT(commented.size(), size_t{7} << 19);
   EXPECT_EQ(0, CountInLog("OpenAL error"));
   EXPECT_EQ(0, CountInLog("ERROR"));
 }

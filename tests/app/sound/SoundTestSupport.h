@@ -29,6 +29,11 @@ class SoundFolders : public TestFolders {
 // plays the clip that many times in a row and whose decoder keeps the headers of every link.
 std::string ChainedOgg(const std::string& clip, int links);
 
+// The Ogg file of the clip with its comment header replaced by one carrying `commentBytes` bytes
+// of comments (in comments of 64 KB at most), made again page by page: one logical stream that
+// plays the clip's samples, whose headers (and so every decoder of it) hold that much more.
+std::string BigCommentOgg(const std::string& clip, size_t commentBytes);
+
 // Calls step every few milliseconds until done answers true or the deadline passes; true when
 // done answered true.
 bool WaitFor(const std::function<bool()>& done, int deadlineMs,

@@ -49,14 +49,17 @@ for target in xml ini terms roomdescription image; do
   [[ $target == roomdescription ]] && dict=(-dict="$PWD/tests/fuzz/room.dict")
   [[ $target == image ]] && dict=()
   # Each input is bounded in time as in memory: one that runs longer than -timeout seconds is
-  # reported (and saved) as a hang, and fails the stage like a crash. The build stops at the
+  # reported (and saved) as a hang, and fails the stage like a crash. The bound is in seconds of
+  # the clock, not of the CPU: the dearest inputs found take a second of CPU (a room description
+  # of 30 KB), which on a machine busy enough to give the fuzzer a twenty-fifth of a core is 25
+  # seconds, so the bound is 60; an input that hangs runs for minutes. The build stops at the
   # first undefined-behaviour finding (-fno-sanitize-recover=all), so those fail it too.
   # The image library asks for what a header says and copes when it is refused (a negative
   # row length, say): the allocator answers null there, as it does in the game.
   options="$ASAN_OPTIONS"
   [[ $target == image ]] && options="$ASAN_OPTIONS:allocator_may_return_null=1"
   if ! ASAN_OPTIONS="$options" "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 \
-      -timeout="${FUZZ_INPUT_SECONDS:-20}" \
+      -timeout="${FUZZ_INPUT_SECONDS:-60}" \
       "${dict[@]}" -artifact_prefix="$PWD/build-fuzz/" "$corpus" \
       >"build-fuzz/fuzz_$target.log" 2>&1; then
     cat "build-fuzz/fuzz_$target.log"

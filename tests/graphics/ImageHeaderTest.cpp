@@ -588,7 +588,8 @@ TEST_F(ImageHeaderTest, FilesTheLibraryCannotSurviveAreRefusedBeforeDecoding) {
 // plus 284 a byte of the file: only 1-bit planes with long rows get there. The 130 bytes that
 // would keep the library busy for some 19 billion steps are refused at once, and no refusal is
 // logged. On the edge, one row more takes a picture past the bound, and bytes of the file's own
-// bring it back within.
+// bring it back within. (The pictures on the edge, some 2.4 billion steps each, are decoded by the
+// game alone, at the size their header gives; the others beside the library's own decode too.)
 TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyPastTheDearestHeaderOfAnotherKind) {
   std::vector<PngColor> palette;
   for (int i = 0; i < 256; ++i)
@@ -612,6 +613,7 @@ TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyPastTheDearestHeaderOfAn
     const char* file;
     std::string bytes;
     bool plays;
+    int edgeRows = 0;  // on the edge: the picture's rows, else 0 (decoded beside the library's)
   };
   const std::vector<Row> rows = {
       {"one.pcx", withRunsOfLengthZero(34, 1), true},  // at (4, 3)
@@ -626,9 +628,9 @@ TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyPastTheDearestHeaderOfAn
       {"far.pcx", RunLengthPcx(1, 16384, 4, 32767, std::string("\xC0\x00", 2)), false},
       // 2048 rows: 2,415,845,376 steps, within 2,415,869,952 + 284 x 130; 2049 rows pass that
       // by 1,155,036 steps, which a file of 4,068 bytes pays for.
-      {"edge.pcx", longRows(2048, 0), true},
+      {"edge.pcx", longRows(2048, 0), true, 2048},
       {"edgepast.pcx", longRows(2049, 0), false},
-      {"edgepaid.pcx", longRows(2049, 4068 - 130), true},
+      {"edgepaid.pcx", longRows(2049, 4068 - 130), true, 2049},
   };
   for (const Row& row : rows) {
     const std::string path = (mWork / "assets" / row.file).string();
@@ -638,6 +640,13 @@ TEST_F(ImageHeaderTest, APcxRunOfLengthZeroIsRefusedOnlyPastTheDearestHeaderOfAn
       EXPECT_TRUE(memorylimit::RunInChild([&] { return !GetPalettedTexture(file); }, size_t{1} << 30,
                                           memorylimit::CpuSeconds(2)))
           << row.file;
+      continue;
+    }
+    if (row.edgeRows > 0) {
+      RefPtr<TTexture> picture = GetPalettedTexture(row.file);
+      ASSERT_TRUE(picture) << row.file;
+      EXPECT_EQ(picture->GetWidth(), 1u) << row.file;
+      EXPECT_EQ(picture->GetHeight(), static_cast<uint32_t>(row.edgeRows)) << row.file;
       continue;
     }
     SDL_Surface* decoded = IMG_Load(path.c_str());

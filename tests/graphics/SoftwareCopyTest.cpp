@@ -48,10 +48,10 @@ struct TCopyCase {
 
   std::string Describe(int index) const {
     std::ostringstream text;
-    text << "case " << index << ": " << w << "x" << h << (linear ? " linear" : " nearest") << " at " << x << ","
-         << y << " scale " << scale << " flags " << flags << " renderer scale " << rendererScale << " blend "
-         << blend << " alpha " << alpha << " colour " << red << "," << green << "," << blue << " clip " << clip
-         << " viewport " << viewport << " degrees " << degrees;
+    text << "case " << index << ": " << w << "x" << h << (linear ? " linear" : " nearest") << " at " << x
+         << "," << y << " scale " << scale << " flags " << flags << " renderer scale " << rendererScale
+         << " blend " << blend << " alpha " << alpha << " colour " << red << "," << green << "," << blue
+         << " clip " << clip << " viewport " << viewport << " degrees " << degrees;
     if (radiansGiven) text << " radians " << radians;
     if (centreGiven) text << " centre " << centreX << "," << centreY;
     return text.str();
@@ -78,8 +78,11 @@ TCopyCase RandomCase(std::mt19937& random, bool turned, const TAngles& angles = 
   for (int i = 0; i < c.w * c.h; ++i)
     c.pixels.push_back(TestRgba{byte(), byte(), byte(), opaque ? uint8_t{255} : byte()});
   c.linear = pick(2) == 0;
-  // 300 to 2,400 pixels along its longer side; now and then one SDL draws cheaply itself.
-  const double side = pick(8) == 0 ? uniform(40, 200) : uniform(300, 2400);
+  // 40 to 2,400 pixels along its longer side, spread evenly over the scales (as many below 310 as
+  // above): the smallest SDL draws cheaply itself, the small ones step steeply from one of the
+  // picture's pixels to the next on the target, the large ones reach far past it. SDL's own copy,
+  // which the test draws beside, costs the whole scaled picture, so fewer of them are large.
+  const double side = 40.0 * std::pow(60.0, uniform(0.0, 1.0));
   c.scale = static_cast<float>(side / std::max(c.w, c.h));
   const float rendererScales[3] = {1.0f, 0.75f, 1.406f};
   c.rendererScale = rendererScales[pick(3)];
@@ -94,7 +97,7 @@ TCopyCase RandomCase(std::mt19937& random, bool turned, const TAngles& angles = 
   }
   c.flags = static_cast<uint32_t>(pick(4));  // no flip, either flip, or both
   const int32_t blends[4] = {kBlendAlpha, kBlendNone, kBlendAdditive, kBlendModulate};
-  c.blend = pick(3) == 0 ? blends[pick(4)] : kBlendAlpha;
+  c.blend = pick(2) == 0 ? blends[pick(4)] : kBlendAlpha;
   if (pick(2) == 0) c.alpha = static_cast<float>(uniform(0.1, 1.0));
   if (pick(3) == 0) {
     c.red = static_cast<float>(uniform(0.0, 1.0));
@@ -242,8 +245,8 @@ class SoftwareCopySweep : public SoftwareCopyBothWays {
       drawnHere += both.copy.largest <= kWidth * kHeight ? 1 : 0;
       if (both.differing > 0 || !both.whole) {
         if (++failures <= 10)
-          ADD_FAILURE() << c.Describe(index) << ": " << both.differing << " pixels differ, by up to " << both.most
-                        << (both.whole ? "" : "; not drawn as one copy of the whole picture");
+          ADD_FAILURE() << c.Describe(index) << ": " << both.differing << " pixels differ, by up to "
+                        << both.most << (both.whole ? "" : "; not drawn as one copy of the whole picture");
       }
     }
     EXPECT_EQ(failures, 0);
@@ -252,7 +255,7 @@ class SoftwareCopySweep : public SoftwareCopyBothWays {
   }
 };
 
-// Copies of 1 to 3 pixel pictures at 300 to 2,400 pixels a side on the 64 x 64 software target,
+// Copies of 1 to 3 pixel pictures at 40 to 2,400 pixels a side on the 64 x 64 software target,
 // under either filter, flipped or not, clipped, in a viewport, blended, faded, tinted and under
 // the renderer's scales: the target shows exactly what SDL's own one copy of the whole picture
 // shows, at the place and size the draw gave it.
@@ -331,7 +334,8 @@ TEST_F(SoftwareCopyBothWays, TurnedCopiesWhoseScratchPicturesDwarfTheTargetAreWo
     c.h = row.h;
     for (int i = 0; i < c.w * c.h; ++i)
       c.pixels.push_back(TestRgba{static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11 + 50),
-                                  static_cast<uint8_t>(255 - i * 3), static_cast<uint8_t>(i % 4 == 0 ? 90 : 255)});
+                                  static_cast<uint8_t>(255 - i * 3),
+                                  static_cast<uint8_t>(i % 4 == 0 ? 90 : 255)});
     c.linear = row.linear;
     c.scale = row.scale;
     c.degrees = row.degrees;
@@ -402,12 +406,12 @@ TEST_F(SoftwareCopyTest, AThinLongPictureTurnedOnTheGameScreenCostsNoScratchOfIt
           const SDL_FRect destination = {cornerX, cornerY, scale, 4096 * scale};
           const SDL_FPoint corner = {0.0f, 0.0f};
           double drawn = 0.0;
-          const TSoftwareCopy decision =
-              DrawSoftwareCopy(screen.Get(), t.GetSdlTexture(), source, destination, 30.0, corner, SDL_FLIP_NONE,
-                               &drawn);
-          if (wrong > 0 || onLine < 50 || decision != TSoftwareCopy::kDrawn || drawn > double{width} * height) {
-            std::fprintf(stderr, "%d of the line's pixels wrong, %d on it; drawn here %d, %.0f pixels\n", wrong,
-                         onLine, decision == TSoftwareCopy::kDrawn ? 1 : 0, drawn);
+          const TSoftwareCopy decision = DrawSoftwareCopy(screen.Get(), t.GetSdlTexture(), source,
+                                                          destination, 30.0, corner, SDL_FLIP_NONE, &drawn);
+          if (wrong > 0 || onLine < 50 || decision != TSoftwareCopy::kDrawn ||
+              drawn > double{width} * height) {
+            std::fprintf(stderr, "%d of the line's pixels wrong, %d on it; drawn here %d, %.0f pixels\n",
+                         wrong, onLine, decision == TSoftwareCopy::kDrawn ? 1 : 0, drawn);
             return false;
           }
           return true;
@@ -537,8 +541,8 @@ TEST_F(SoftwareCopyTest, CopiesThatReachNoPixelOfTheClipAreLeftOut) {
     // Those are SDL's to draw; the others are done with here.
     setState();
     EXPECT_EQ(DrawSoftwareCopy(renderer, t.GetSdlTexture(), source, destination,
-                               static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f), corner,
-                               SDL_FLIP_NONE, nullptr),
+                               static_cast<double>(params.mAngle) * static_cast<double>(57.29577951308232f),
+                               corner, SDL_FLIP_NONE, nullptr),
               row.reaches ? TSoftwareCopy::kLeftToSdl : TSoftwareCopy::kDrawn);
     ResetState(renderer);
   }

@@ -186,8 +186,9 @@ TEST_F(ScaledObjectRoomTest, PixelsWiderThanTheRoomDrawAsSdlShowsThemAtOnce) {
 
 // A picture of two pixels, red and green, at 10,000 and turned by 30 degrees, in the description
 // and through an effector's "s" and "a" keys: SDL's software renderer would scale it whole into a
-// scratch picture of 20,000 x 10,000 pixels before turning it (2.26 GB and seconds a frame). Half
-// a second of the room runs in 100 MB, and the screen shows the picture turned about its corner:
+// scratch picture of 20,000 x 10,000 pixels before turning it (2.26 GB and seconds a frame). Three
+// frames of the room (the first, and two that reuse what it kept) run in 100 MB, and the screen
+// shows the picture turned about its corner:
 // under the nearest filter red up to where SDL's scaler starts the second pixel (10,923 pixels
 // in) and green past it; under the linear filter the blend SDL's scaler makes between them, in
 // its coarse steps.
@@ -217,7 +218,7 @@ TEST_F(ScaledObjectRoomTest, TurnedPixelsWiderThanTheRoomDrawInStepWithTheScreen
       EXPECT_TRUE(memorylimit::RunInChild(
           [&]() {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "2" : "0");
-            const bool ran = Load(room) == TRoomRunner::kOk && Run("wait 0.5") == TRoomRunner::kOk;
+            const bool ran = Load(room) == TRoomRunner::kOk && Run("wait 0.05") == TRoomRunner::kOk;
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
             if (!ran) return false;
             bool right = true;

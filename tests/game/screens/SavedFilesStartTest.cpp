@@ -1122,10 +1122,10 @@ TEST_F(SavedFilesStartTest, AStartAsTheSuperuserMakesEveryFileAndFolderThePlayer
   EXPECT_TRUE(ReadFileBytes(UserFile("settings.dat.bak")) == list) << "the last good copy follows the list";
 }
 
-// An earlier version's start as the superuser left the game's files in the player's folder the
-// superuser's: the next start as the superuser gives each file it writes there to the player, so
-// the player's own game updates the list, its last good copy and the log again. A file of
-// anyone else's keeps its owner.
+// A start as the superuser makes the game's files in the player's folder the player's at once.
+// An earlier version's start as the superuser left them the superuser's: the next start as the
+// superuser gives each file it writes there to the player, so the player's own game updates the
+// list, its last good copy and the log again. A file of anyone else's keeps its owner.
 TEST_F(SavedFilesStartTest, AStartAsTheSuperuserGivesThePlayerTheFilesAnEarlierOneLeftItsOwn) {
   if (!AsSuperuser()) GTEST_SKIP() << "only the superuser may start the game with another user's folders";
   const fs::path data = mRoot / "data";
@@ -1135,6 +1135,16 @@ TEST_F(SavedFilesStartTest, AStartAsTheSuperuserGivesThePlayerTheFilesAnEarlierO
   StartAgain();
   MakePlayer("Anna");
   GetSettings()->AddUser("Bo");
+  // What this start has made in the player's folder is the player's at once: the list's last
+  // good copy, made as the list is saved the second time, and the profile (each saved again
+  // later, by this start or the next, would be handed back, and hide that it was not).
+  for (const char* name : {"settings.dat", "settings.dat.bak", "user1", "log.txt"}) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(lstat(UserFile(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kPlayerUid);
+    EXPECT_EQ(st.st_gid, kPlayerGid);
+  }
   Quit();
   // What the earlier version left: the list, its copy and the log the superuser's, one profile
   // another user's.

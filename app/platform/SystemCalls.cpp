@@ -460,7 +460,8 @@ bool PlaceOf(const std::vector<fiemap_extent>& extents, __u64 at, __u64* place) 
 //     under an overlay it was copied up from) is copied when written, as is one kept compressed;
 //   - otherwise the first block of each extent written over gets its own bytes written back over
 //     it, and the file system says where it keeps them now: new room where one moved, or where
-//     that write was refused (no room for it). The file's bytes stay what they were.
+//     that write was refused (no room for it). The file's bytes stay what they were. The first
+//     extent's block is written alone first: where it moved, no other is.
 // Where the file cannot tell (its file system maps no extents, as tmpfs does; small bytes kept
 // among the file system's own records; a file open for writing only), the file system's name
 // decides. Where nothing written over holds bytes (the old file empty, holes, room set aside but
@@ -495,22 +496,28 @@ bool WritesOverToNewRoom(int fd, off_t overwritten, off_t* block) {
         std::min<__u64>({static_cast<__u64>(*block), extent.fe_length, static_cast<__u64>(overwritten - at)});
     probes.push_back({at, static_cast<size_t>(length), extent.fe_physical});
   }
+  // The first extent alone, then the rest: where its block moved, the file system moves every
+  // block it writes, and no other is written.
   std::vector<unsigned char> bytes(static_cast<size_t>(*block));
-  for (const Probe& probe : probes) {
-    size_t got = 0;
-    while (got < probe.length) {
-      const ssize_t n = pread(fd, bytes.data() + got, probe.length - got, probe.at + static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return copiesOnWrite;  // not read (a file open for writing only): nothing is written
-      got += static_cast<size_t>(n);
+  for (size_t from = 0, to = std::min<size_t>(1, probes.size()); from < to; from = to, to = probes.size()) {
+    for (size_t i = from; i < to; ++i) {
+      const Probe& probe = probes[i];
+      size_t got = 0;
+      while (got < probe.length) {
+        const ssize_t n =
+            pread(fd, bytes.data() + got, probe.length - got, probe.at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return copiesOnWrite;  // not read (a file open for writing only): nothing is written
+        got += static_cast<size_t>(n);
+      }
+      if (!WriteAllAt(fd, bytes.data(), probe.length, probe.at)) return true;
     }
-    if (!WriteAllAt(fd, bytes.data(), probe.length, probe.at)) return true;
-  }
-  if (probes.empty()) return false;
-  if (!MapExtents(fd, 0, overwritten, &extents)) return true;
-  for (const Probe& probe : probes) {
-    __u64 place = 0;
-    if (!PlaceOf(extents, static_cast<__u64>(probe.at), &place) || place != probe.place) return true;
+    if (!MapExtents(fd, 0, overwritten, &extents)) return true;
+    for (size_t i = from; i < to; ++i) {
+      __u64 place = 0;
+      if (!PlaceOf(extents, static_cast<__u64>(probes[i].at), &place) || place != probes[i].place)
+        return true;
+    }
   }
   return false;
 }

@@ -1514,8 +1514,6 @@ TEST_P(ProfileSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
   const std::string data = (mRoot / "data").string();
   const std::string kept = (mRoot / "kept").string();
   fs::copy(data, kept, fs::copy_options::recursive);
-  fs::remove_all(data);
-  ASSERT_TRUE(fs::create_directory(data));
   // Where the disk is: the data folder itself, or the folder that holds the overlay's layers.
   const std::string disk = overlay ? (mRoot / "disk").string() : data;
   const std::string lower = disk + "/lower";
@@ -1526,8 +1524,8 @@ TEST_P(ProfileSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
   const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec;
 
   const auto onTheDisk = [&] {
-    // The disk is this process's own: it goes when the process ends, however it ends, and the
-    // folder is as it was.
+    // The disk, and the overlay over the data folder, are this process's own: they go when the
+    // process ends, however it ends, and the folder is as it was.
     ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
     if (layout.kept == Kept::kNoCopyOnWrite) {
       ASSERT_EQ(loopdisk::MarkNoCopyOnWrite(disk), "");

@@ -13,7 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #if defined(__linux__)
+#include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
@@ -411,27 +414,141 @@ bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size) {
   return false;
 }
 
-// Whether the file system of the open file writes every change to new room (copy on write:
-// btrfs, bcachefs), and its block size. There a byte written over needs room of its own, as a
-// new byte does: a full disk met half-way through writing over the old bytes would leave the file
-// neither old nor new, however much room was reserved first.
-bool WritesChangesToNewRoom(int fd, off_t* block) {
 #if defined(__linux__)
+
+// The block size of the file system the open file is on (0 when it cannot be had), and whether
+// that file system names itself one that writes every change to new room (btrfs, bcachefs).
+// Under an overlay (a container's folders) it names the overlay, whatever the file is on.
+off_t MountBlock(int fd, bool* copiesOnWrite) {
   const unsigned long kBtrfs = 0x9123683eUL;
   const unsigned long kBcachefs = 0xca451a4eUL;
+  *copiesOnWrite = false;
   struct statfs st {};
-  if (fstatfs(fd, &st) != 0) return false;
+  if (fstatfs(fd, &st) != 0) return 0;
   const unsigned long type = static_cast<unsigned long>(st.f_type);
-  if (type != kBtrfs && type != kBcachefs) return false;
+  *copiesOnWrite = type == kBtrfs || type == kBcachefs;
   // A block size that is not a power of two is none a file system uses: the common one.
   const off_t size = static_cast<off_t>(st.f_bsize);
-  *block = size >= 512 && size <= (1 << 20) && (size & (size - 1)) == 0 ? size : 4096;
-  return true;
-#else
-  (void)fd, (void)block;
-  return false;
-#endif
+  return size >= 512 && size <= (1 << 20) && (size & (size - 1)) == 0 ? size : 4096;
 }
+
+// The extents that hold the bytes of the open file from `from` to `end`, as the file system maps
+// them (FIEMAP), once every change to them is on the disk; false when it does not say.
+bool MapExtents(int fd, off_t from, off_t end, std::vector<fiemap_extent>* extents) {
+  extents->clear();
+  const unsigned kBatch = 64;
+  std::vector<unsigned char> buffer(sizeof(fiemap) + kBatch * sizeof(fiemap_extent));
+  auto* map = reinterpret_cast<fiemap*>(buffer.data());
+  for (__u64 at = static_cast<__u64>(from); at < static_cast<__u64>(end);) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    map->fm_start = at;
+    map->fm_length = static_cast<__u64>(end) - at;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kBatch;
+    if (ioctl(fd, FS_IOC_FIEMAP, map) != 0) return false;
+    if (map->fm_mapped_extents == 0 || map->fm_mapped_extents > kBatch) break;
+    const fiemap_extent* found = map->fm_extents;
+    extents->insert(extents->end(), found, found + map->fm_mapped_extents);
+    const fiemap_extent& last = found[map->fm_mapped_extents - 1];
+    if ((last.fe_flags & FIEMAP_EXTENT_LAST) != 0 || last.fe_length == 0 ||
+        last.fe_logical + last.fe_length <= at)
+      break;
+    at = last.fe_logical + last.fe_length;
+  }
+  return true;
+}
+
+// Where on the disk the file's byte at `at` is kept, by the extents mapped; false where none
+// holds it.
+bool PlaceOf(const std::vector<fiemap_extent>& extents, __u64 at, __u64* place) {
+  for (const fiemap_extent& extent : extents) {
+    if (at < extent.fe_logical || at - extent.fe_logical >= extent.fe_length) continue;
+    *place = extent.fe_physical + (at - extent.fe_logical);
+    return true;
+  }
+  return false;
+}
+
+// Whether writing over the first `overwritten` bytes of the open file would put them in new room
+// rather than in the blocks that hold them: then writing over a byte needs room as a new byte
+// does, and a full disk met half-way would leave the file neither old nor new. Asked of the
+// file's own blocks, as the file system they are on keeps them (an overlay, a container's
+// folders, passes the questions on to it), not of the file system's name, which under an overlay
+// is the overlay's:
+//   - on a file system that names itself one that writes every change to new room (btrfs,
+//     bcachefs), every block of a file not marked to be written over where it stands (no copy on
+//     write, chattr +C) moves;
+//   - a block the file shares (with a copy made by cloning, a snapshot, or the file in the layer
+//     under an overlay it was copied up from) is copied when written, as is one kept compressed;
+//   - otherwise the first block of each extent written over gets its own bytes written back over
+//     it, and the file system says where it keeps them now: new room where one moved, or where
+//     that write was refused (no room for it). The file's bytes stay what they were. The first
+//     extent's block is written alone first: where it moved, no other is.
+// Where the file cannot tell (its file system maps no extents, as tmpfs does; small bytes kept
+// among the file system's own records; a file open for writing only), the file system's name
+// decides. Where nothing written over holds bytes (the old file empty, holes, room set aside but
+// not written), nothing old moves. `block` is the file system's block size.
+bool WritesOverToNewRoom(int fd, off_t overwritten, off_t* block) {
+  bool copiesOnWrite = false;
+  *block = MountBlock(fd, &copiesOnWrite);
+  if (*block == 0) return false;
+  if (copiesOnWrite) {
+    int flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_NOCOW_FL) == 0) return true;
+  }
+  std::vector<fiemap_extent> extents;
+  if (overwritten > 0 && !MapExtents(fd, 0, overwritten, &extents)) return copiesOnWrite;
+  const __u32 kCopied = FIEMAP_EXTENT_SHARED | FIEMAP_EXTENT_ENCODED;
+  const __u32 kPlaceUnknown =
+      FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_DATA_INLINE | FIEMAP_EXTENT_NOT_ALIGNED;
+  struct Probe {
+    off_t at;
+    size_t length;
+    __u64 place;
+  };
+  std::vector<Probe> probes;
+  for (const fiemap_extent& extent : extents) {
+    if ((extent.fe_flags & kCopied) != 0) return true;
+    if ((extent.fe_flags & kPlaceUnknown) != 0) return copiesOnWrite;
+    // Room set aside and not yet written reads as zeros, and is written where it was set aside.
+    if ((extent.fe_flags & FIEMAP_EXTENT_UNWRITTEN) != 0 || extent.fe_length == 0) continue;
+    if (extent.fe_logical >= static_cast<__u64>(overwritten)) continue;
+    const off_t at = static_cast<off_t>(extent.fe_logical);
+    const __u64 length =
+        std::min<__u64>({static_cast<__u64>(*block), extent.fe_length, static_cast<__u64>(overwritten - at)});
+    probes.push_back({at, static_cast<size_t>(length), extent.fe_physical});
+  }
+  // The first extent alone, then the rest: where its block moved, the file system moves every
+  // block it writes, and no other is written.
+  std::vector<unsigned char> bytes(static_cast<size_t>(*block));
+  for (size_t from = 0, to = std::min<size_t>(1, probes.size()); from < to; from = to, to = probes.size()) {
+    for (size_t i = from; i < to; ++i) {
+      const Probe& probe = probes[i];
+      size_t got = 0;
+      while (got < probe.length) {
+        const ssize_t n =
+            pread(fd, bytes.data() + got, probe.length - got, probe.at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return copiesOnWrite;  // not read (a file open for writing only): nothing is written
+        got += static_cast<size_t>(n);
+      }
+      if (!WriteAllAt(fd, bytes.data(), probe.length, probe.at)) return true;
+    }
+    if (!MapExtents(fd, 0, overwritten, &extents)) return true;
+    for (size_t i = from; i < to; ++i) {
+      __u64 place = 0;
+      if (!PlaceOf(extents, static_cast<__u64>(probes[i].at), &place) || place != probes[i].place)
+        return true;
+    }
+  }
+  return false;
+}
+
+#else
+
+bool WritesOverToNewRoom(int, off_t, off_t*) { return false; }
+
+#endif
 
 #if defined(__linux__)
 
@@ -529,14 +646,34 @@ bool WriteByClone(int fd, off_t oldSize, const void* data, size_t size, off_t bl
   return ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
 }
 
+// Whether the file system has room for its own records of the steps that follow writing over a
+// file where it stands, where it writes those records to new room all the same: btrfs, where the
+// file is marked no copy on write (chattr +C, a mark only such file systems know). A disk that
+// held the new bytes but not those records would not let the file be cut to their length or
+// synced: a save said to be refused would have changed the file, and one that shrinks it would
+// leave it neither old nor new. So both steps are first made on the file as it is (cut to its own
+// length, synced), which changes none of its bytes; where the room is not there, the save is
+// refused before a byte is written. A write over the file's bytes takes its own records' room
+// before it writes one. False with errno set when the save is refused.
+bool RecordsHaveRoom(int fd, off_t oldSize) {
+  int flags = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_NOCOW_FL) == 0) return true;
+  return ftruncate(fd, oldSize) == 0 && fsync(fd) == 0;
+}
+
+#else
+
+bool RecordsHaveRoom(int, off_t) { return true; }
+
 #endif
 
 // Writes the regular file at the path in place, as opening it for writing would: its owner,
 // group and permissions stay. The room the new bytes need is taken first; the bytes go over the
 // old ones and the file is cut to their length after, so a file that does not grow needs no
-// new room on the disk, unless it has holes. On a file system that writes every change to new
-// room, the bytes never go over the old ones: they are written past the end and moved into
-// place (WriteByClone). False with errno set when it cannot be opened for writing (or is not a
+// new room on the disk, unless it has holes. Where writing over the old bytes would put them in
+// new room (WritesOverToNewRoom: a file system that writes every change to new room, blocks the
+// file shares), the bytes never go over the old ones: they are written past the end and moved
+// into place (WriteByClone). False with errno set when it cannot be opened for writing (or is not a
 // regular file) or a step fails; `opened` says whether it was opened (and so may be part
 // written, where a step after the room was taken failed).
 bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* opened) {
@@ -548,14 +685,19 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
   if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags);
   if (fd < 0) return false;
   *opened = true;
-  struct stat st;
+  struct stat st {};
   bool written = fstat(fd, &st) == 0;
   if (written && !S_ISREG(st.st_mode)) {
     errno = EINVAL;
     written = false;
   }
   off_t block = 0;
-  if (written && WritesChangesToNewRoom(fd, &block)) {
+  // The old bytes the new ones go over, where they are written over.
+  const off_t overwritten =
+      static_cast<unsigned long long>(size) < static_cast<unsigned long long>(st.st_size)
+          ? static_cast<off_t>(size)
+          : st.st_size;
+  if (written && WritesOverToNewRoom(fd, overwritten, &block)) {
 #if defined(__linux__)
     if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR) {
       errno = EACCES;  // the bytes could not be moved into place
@@ -565,8 +707,8 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
     }
 #endif
   } else {
-    written = written && TakeRoom(fd, st, data, size) && WriteAllAt(fd, data, size, 0) &&
-              ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+    written = written && RecordsHaveRoom(fd, st.st_size) && TakeRoom(fd, st, data, size) &&
+              WriteAllAt(fd, data, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
   }
   const int saved = errno;
   if (close(fd) != 0 && written) return false;
@@ -600,7 +742,10 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
       *inPlace = true;
       return true;
     }
-    if (opened) return fail("cannot create temporary file; writing in place failed", std::string());
+    // Opening it may need room too (a file under an overlay is first copied up): where the disk
+    // has none, that is why the save is refused.
+    if (opened || errno == ENOSPC || errno == EDQUOT)
+      return fail("cannot create temporary file; writing in place failed", std::string());
     errno = why;
     return fail("cannot create temporary file", std::string());
   }

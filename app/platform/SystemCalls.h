@@ -105,13 +105,17 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 // written instead, as opening it for writing would: the room the new bytes need (past the old
 // end, and for any hole in the file) taken before an old byte is written over, reserved where
 // the file system can, and elsewhere (ext3) by writing the new end, and zeros over the holes,
-// first; where the disk has no room the file is left as it was and the save fails. On a file
-// system that writes every change to new room (btrfs, bcachefs), where writing over a byte needs
-// room too, no old byte is written over: room for the new bytes and the file system's records is
-// asked for first, the new bytes are written past the old end, cloned to the start, and the file
-// cut to their length; where the room is not there, or the system will not reserve room or
-// clone, the file is left as it was and the save fails. Every write checked, cut to the new
-// length and synced, its owner, group and permissions those it has.
+// first; where the disk has no room the file is left as it was and the save fails. Where the
+// file's blocks, written over, would go to new room (a file system that writes every change
+// there, btrfs or bcachefs, also under an overlay; blocks the file shares), writing over a byte
+// needs room too, and no old byte is written over: room for the new bytes and the file system's
+// records is asked for first, the new bytes are written past the old end, cloned to the start,
+// and the file cut to their length; where the room is not there, or the system will not reserve
+// room or clone, the file is left as it was and the save fails. A file written over where it
+// stands (ext4, a btrfs file marked no copy on write) is written over. Where it cannot be opened
+// for want of room (a file under an overlay is copied up first), the save fails too, and `error`
+// says so. Every write checked, cut to the new length and synced, its owner, group and
+// permissions those it has.
 // That save is not atomic (cut short, it leaves the file part written); `*inPlace` says it was
 // made so.
 // Without `inPlace` there is no such fallback: the save fails.

@@ -1,6 +1,7 @@
 #include "support/LoopDisk.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -247,6 +248,46 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   return why;
 }
 
+std::string WhyNoOverlay() {
+  if (geteuid() != 0)
+    return "only the superuser may mount an overlay, and the tests do not run as the superuser";
+  if (!KernelHas("overlay")) return "the kernel has no overlay file system";
+  return std::string();
+}
+
+std::string MountOverlay(const std::string& lower, const std::string& upper, const std::string& work,
+                         const std::string& at) {
+  if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
+  const std::string options = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
+  if (mount("overlay", at.c_str(), "overlay", 0, options.c_str()) != 0)
+    return Why("cannot mount an overlay (" + options + ") at " + at);
+  return std::string();
+}
+
+std::string MarkNoCopyOnWrite(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Why("cannot open " + path);
+  int flags = 0;
+  std::string why;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    why = Why("cannot read the flags of " + path);
+  } else {
+    flags |= FS_NOCOW_FL;
+    if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) why = Why("cannot mark " + path + " no copy on write");
+  }
+  close(fd);
+  return why;
+}
+
+bool IsMarkedNoCopyOnWrite(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool marked = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_NOCOW_FL) != 0;
+  close(fd);
+  return marked;
+}
+
 unsigned long FreeBlocks(const std::string& at) {
   const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -273,13 +314,14 @@ void RemoveFill(const std::string& at, const std::string& name) {
 
 namespace {
 
-// Writes one block to a new file and syncs it; false (and no file) when the disk takes no more.
-bool WriteBlockFile(const std::string& path) {
+// Writes one block to a new file, and syncs it where `sync` says; false (and no file) when the
+// disk takes no more.
+bool WriteBlockFile(const std::string& path, bool sync = true) {
   static const std::string block(kBlockBytes, '\0');
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool written =
-      write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && fsync(fd) == 0;
+  const bool written = write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) &&
+                       (!sync || fsync(fd) == 0);
   const int error = errno;
   close(fd);
   if (!written) unlink(path.c_str());
@@ -307,9 +349,12 @@ std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const s
   // The blocks to leave free are taken first, a block a file, and given back once the rest is
   // full: they come back exactly, where the end of a fill is only as exact as the file system.
   const std::string spare = at + "/" + name + "-spare";
+  // Synced together, once all are written: each takes its block when written (or the disk has
+  // no room for it, and says so then).
   for (unsigned long i = 0; i < freeBlocks; ++i)
-    if (!WriteBlockFile(spare + std::to_string(i)))
+    if (!WriteBlockFile(spare + std::to_string(i), false))
       return Why("no room for " + std::to_string(freeBlocks) + " blocks");
+  SyncDisk(at);
   if (IsBtrfsAt(at)) {
     // btrfs names more room free than a file can take (what it keeps for its own records), and
     // refuses a large write while it would still take a small one: a big file, then files of a

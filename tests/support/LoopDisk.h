@@ -1,5 +1,6 @@
 // A small real disk for a test: a file system (ext2, ext3, ext4, btrfs) made in an image file and
-// mounted through a loop device, which a test can fill to the last block. Only the superuser may
+// mounted through a loop device, which a test can fill to the last block; and an overlay (the
+// folders a container sees) whose layers are on it. Only the superuser may
 // mount; where that, the program that makes the file system (mke2fs, mkfs.btrfs) or the loop
 // devices are missing, WhyNoDisk says so.
 //
@@ -29,6 +30,26 @@ std::string WhyNoDisk(const std::string& type);
 // twice within a second keeps its change time.
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
                          const std::string& at, bool wholeSeconds = false);
+
+// Why an overlay cannot be mounted here (on top of a disk made here); empty when it can.
+std::string WhyNoOverlay();
+
+// Mounts at `at` (made when missing) an overlay of the folder `lower` under the folder `upper`,
+// `work` an empty folder on the file system `upper` is on, for the overlay's own use, as a
+// container's folders are mounted: what is read comes from `upper` where it is there, else from
+// `lower`; a file of `lower` opened for writing is first copied up into `upper` (on btrfs, by
+// cloning: the copy shares the blocks of the file in `lower`). For a process that has made its
+// disk with MountNewDisk: the overlay goes with that process's mounts. Empty on success, else
+// what failed.
+std::string MountOverlay(const std::string& lower, const std::string& upper, const std::string& work,
+                         const std::string& at);
+
+// Marks the folder (or an empty file) so that the files made in it are written over where they
+// stand, never copied on write (chattr +C, on btrfs). Empty on success, else what failed.
+std::string MarkNoCopyOnWrite(const std::string& path);
+
+// Whether the file or folder is so marked.
+bool IsMarkedNoCopyOnWrite(const std::string& path);
 
 // Fills the disk mounted at `at` with files named `name`0, `name`1, ... at its top, after
 // removing those of an earlier fill of that name, so that exactly `freeBlocks` blocks stay free

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,12 +219,14 @@ TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPla
 // there, the file holds them; where it is not, the save is refused and the file keeps its old
 // bytes and length, whatever the file system: one that reserves room (ext4), one that cannot
 // (ext3, which answers that it does not), and ext4 made to answer as one that cannot, or as a
-// kernel without the call. A file with holes (runs the disk keeps no blocks for) needs room
-// even to be written over.
+// kernel without the call; and ext4 under an overlay (a container's folders), where the file
+// system named is the overlay's and the file's blocks are ext4's, written over where they stand.
+// A file with holes (runs the disk keeps no blocks for) needs room even to be written over.
 struct DiskKind {
   const char* name;
   const char* type;
   int reservationAnswer;  // what every request to reserve room is answered; 0: the file system's own
+  bool overlay;           // the folder seen through an overlay whose layers are on the disk
 };
 
 void PrintTo(const DiskKind& kind, std::ostream* out) { *out << kind.name; }
@@ -276,13 +281,23 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       GTEST_SKIP() << "the kernel would not take the filter";
   }
+  if (kind.overlay) {
+    const std::string no = loopdisk::WhyNoOverlay();
+    if (!no.empty()) GTEST_SKIP() << no;
+  }
   const std::string disk = (mRoot / "disk").string();
-  const std::string folder = disk + "/save";
+  const std::string merged = (mRoot / "merged").string();
+  const std::string folder = (kind.overlay ? merged : disk) + "/save";
   const std::string file = folder + "/user1";
 
   const auto onTheDisk = [&] {
     // The disk is this process's own: it goes when the process ends, however it ends.
     ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), 8, disk), "");
+    if (kind.overlay) {
+      for (const char* layer : {"/lower", "/upper", "/work"})
+        ASSERT_EQ(mkdir((disk + layer).c_str(), 0755), 0);
+      ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", disk + "/upper", disk + "/work", merged), "");
+    }
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
     // Room for the largest case only: each case's own fill is short.
     ASSERT_EQ(loopdisk::FillLeaving(disk, 64, "ballast"), "");
@@ -355,76 +370,165 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceSaveOnAFullDiskTest,
-                         ::testing::Values(DiskKind{"ext3", "ext3", 0}, DiskKind{"ext4", "ext4", 0},
-                                           DiskKind{"ext4_answering_EOPNOTSUPP", "ext4", EOPNOTSUPP},
-                                           DiskKind{"ext4_answering_ENOSYS", "ext4", ENOSYS},
-                                           DiskKind{"ext3_answering_ENOSYS", "ext3", ENOSYS}),
+                         ::testing::Values(DiskKind{"ext3", "ext3", 0, false},
+                                           DiskKind{"ext4", "ext4", 0, false},
+                                           DiskKind{"ext4_answering_EOPNOTSUPP", "ext4", EOPNOTSUPP, false},
+                                           DiskKind{"ext4_answering_ENOSYS", "ext4", ENOSYS, false},
+                                           DiskKind{"ext3_answering_ENOSYS", "ext3", ENOSYS, false},
+                                           DiskKind{"ext4_under_an_overlay", "ext4", 0, true}),
                          [](const ::testing::TestParamInfo<DiskKind>& info) {
                            return std::string(info.param.name);
                          });
 
+// How a file's bytes read after a save that should have left them old or new: where they are
+// neither, how many of the first bytes are new and how many after them old.
+std::string Described(const std::string& after, const std::string& old, const std::string& bytes) {
+  if (after == bytes) return "the new bytes";
+  if (after == old) return "the old bytes";
+  size_t same = 0;
+  while (same < after.size() && same < bytes.size() && after[same] == bytes[same]) ++same;
+  size_t kept = 0;
+  while (same + kept < after.size() && same + kept < old.size() && after[same + kept] == old[same + kept])
+    ++kept;
+  return "a mix: " + std::to_string(after.size()) + " bytes, the first " + std::to_string(same) +
+         " new, then " + std::to_string(kept) + " old" + (same + kept == after.size() ? "" : ", then others");
+}
+
 // A real small btrfs disk, full or nearly, holding a player's file in a folder the player may not
-// write. btrfs writes every change to new room: writing over a byte needs room as a new byte
-// does, so a save that does not make the file longer (or makes it shorter) needs room for all
-// its bytes. The save in place is whole or refused: the file afterwards is byte for byte the new
-// one (and the save says it saved) or the old one (and the save says it was refused, for want of
-// room), never a mix, nor longer than either; a refused save keeps no room either. With room on
-// the disk it saves, a file the file system keeps among its own records (a small one) too.
-// Where the file system will not clone, or the system answers that it cannot reserve room,
-// nothing is written over: the save is refused (without the room asked for first, a disk filled
-// to its last block would take part of the new bytes and then not let the file be cut back).
-TEST_F(SystemCallsTest, AnInPlaceSaveOnACopyOnWriteDiskIsWholeOrRefused) {
-  const std::string why = loopdisk::WhyNoDisk("btrfs");
+// write, the file kept in one of these ways:
+//   - on the disk, written over by btrfs as it writes every change: to new room;
+//   - through an overlay whose layers are on the disk (a container's folders on a btrfs machine,
+//     where the file system named is the overlay): a file already in the upper layer, written
+//     to new room as on the disk; or one only in the lower layer, copied up into the upper one
+//     as the save opens it, its blocks shared with the lower file's (and so copied when written);
+//   - on the disk, marked to be written over where it stands (chattr +C, as a file made in a
+//     folder so marked is).
+// Where writing over a byte needs room as a new byte does, a save that does not make the file
+// longer (or makes it shorter) needs room for all its bytes. The save in place is whole or
+// refused: the file afterwards is byte for byte the new one (and the save says it saved) or the
+// old one (and the save says it was refused, for want of room), never a mix, nor longer than
+// either; a refused save keeps no room either. With room on the disk it saves, a file the file
+// system keeps among its own records (a small one) too. Where the file system will not clone, or
+// the system answers that it cannot reserve room, nothing is written over: the save is refused
+// (without the room asked for first, a disk filled to its last block would take part of the new
+// bytes and then not let the file be cut back). A file written over where it stands needs room
+// only for its growth and for the file system's own records of the write, not for its bytes: it
+// is saved with a few hundred KB free, and wherever clones and reservations are refused.
+enum class Kept { kOnTheDisk, kUpperLayer, kLowerLayer, kNoCopyOnWrite };
+
+struct CopyOnWriteLayout {
+  const char* name;
+  Kept kept;
+};
+
+void PrintTo(const CopyOnWriteLayout& layout, std::ostream* out) { *out << layout.name; }
+
+class InPlaceSaveOnACopyOnWriteDiskTest : public SystemCallsTest,
+                                          public ::testing::WithParamInterface<CopyOnWriteLayout> {};
+
+TEST_P(InPlaceSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
+  const CopyOnWriteLayout& layout = GetParam();
+  const bool overlay = layout.kept == Kept::kUpperLayer || layout.kept == Kept::kLowerLayer;
+  std::string why = loopdisk::WhyNoDisk("btrfs");
+  if (why.empty() && overlay) why = loopdisk::WhyNoOverlay();
   if (!why.empty()) GTEST_SKIP() << why;
   constexpr size_t KB = 1024;
   constexpr size_t MB = 1024 * KB;
   constexpr long kRoom = -1;  // the disk is not filled
   enum Refused { kNothing, kClones, kReservations };
-  enum Answer { kSaved = 0, kNoRoom = 10, kCannotClone = 12, kCannotReserve = 13 };
+  // kWhole: saved, or refused for want of room; on a disk this full, whether the file system's
+  // own records of the write still fit depends on what was written on it before.
+  enum Answer { kSaved = 0, kNoRoom = 10, kCannotClone = 12, kCannotReserve = 13, kWhole = -1 };
   const struct {
     const char* what;
     size_t oldSize, newSize;
     long freeKB;
     Refused refused;  // what the kernel refuses the player's process
-    Answer answer;
+    Answer copied;    // the answer where written blocks move to new room
+    Answer inPlace;   // and where they are written over where they stand
   } cases[] = {
-      {"1 MB, same size, 128 KB free", MB - 100, MB - 100, 128, kNothing, kNoRoom},
-      {"1 MB, same size, 384 KB free", MB - 100, MB - 100, 384, kNothing, kNoRoom},
-      {"1 MB, same size, 768 KB free", MB - 100, MB - 100, 768, kNothing, kNoRoom},
-      {"64 KB, same size, 32 KB free", 64 * KB, 64 * KB, 32, kNothing, kNoRoom},
-      {"1 MB, growing by 256 KB, 768 KB free", MB - 100, MB + 256 * KB + 7, 768, kNothing, kNoRoom},
-      {"1 MB, shrinking to half, 256 KB free", MB - 100, MB / 2 + 3, 256, kNothing, kNoRoom},
-      {"1 MB, same size, room", MB - 100, MB - 100, kRoom, kNothing, kSaved},
-      {"1 MB, growing by half, room", MB - 100, MB + MB / 2 + 1, kRoom, kNothing, kSaved},
-      {"1 MB, shrinking to half, room", MB - 100, MB / 2 + 3, kRoom, kNothing, kSaved},
-      {"1 MB, emptied, room", MB, 0, kRoom, kNothing, kSaved},
-      {"small, growing, room", 100, 3000, kRoom, kNothing, kSaved},
-      {"from nothing, room", 0, 5000, kRoom, kNothing, kSaved},
-      {"1 MB, same size, room, no clones", MB - 100, MB - 100, kRoom, kClones, kCannotClone},
-      {"1 MB, same size, room, no reservations", MB - 100, MB - 100, kRoom, kReservations, kCannotReserve},
+      {"1 MB, same size, 128 KB free", MB - 100, MB - 100, 128, kNothing, kNoRoom, kWhole},
+      {"1 MB, same size, 384 KB free", MB - 100, MB - 100, 384, kNothing, kNoRoom, kSaved},
+      {"1 MB, same size, 768 KB free", MB - 100, MB - 100, 768, kNothing, kNoRoom, kSaved},
+      {"1 MB, shorter by 100 KB, 128 KB free", MB - 100, MB - 100 * KB, 128, kNothing, kNoRoom, kWhole},
+      {"1 MB, shorter by 100 KB, 384 KB free", MB - 100, MB - 100 * KB, 384, kNothing, kNoRoom, kSaved},
+      {"1 MB, shorter by 100 KB, 768 KB free", MB - 100, MB - 100 * KB, 768, kNothing, kNoRoom, kSaved},
+      {"1 MB, longer by 256 KB, 128 KB free", MB - 100, MB + 256 * KB + 7, 128, kNothing, kNoRoom, kNoRoom},
+      {"1 MB, longer by 256 KB, 384 KB free", MB - 100, MB + 256 * KB + 7, 384, kNothing, kNoRoom, kNoRoom},
+      {"1 MB, longer by 256 KB, 768 KB free", MB - 100, MB + 256 * KB + 7, 768, kNothing, kNoRoom, kSaved},
+      {"64 KB, same size, 32 KB free", 64 * KB, 64 * KB, 32, kNothing, kNoRoom, kNoRoom},
+      {"1 MB, shrinking to half, 256 KB free", MB - 100, MB / 2 + 3, 256, kNothing, kNoRoom, kWhole},
+      {"1 MB, same size, 2 MB free", MB - 100, MB - 100, 2048, kNothing, kSaved, kSaved},
+      {"1 MB, same size, room", MB - 100, MB - 100, kRoom, kNothing, kSaved, kSaved},
+      {"1 MB, growing by half, room", MB - 100, MB + MB / 2 + 1, kRoom, kNothing, kSaved, kSaved},
+      {"1 MB, shrinking to half, room", MB - 100, MB / 2 + 3, kRoom, kNothing, kSaved, kSaved},
+      {"1 MB, emptied, room", MB, 0, kRoom, kNothing, kSaved, kSaved},
+      {"small, growing, room", 100, 3000, kRoom, kNothing, kSaved, kSaved},
+      {"from nothing, room", 0, 5000, kRoom, kNothing, kSaved, kSaved},
+      {"1 MB, same size, room, no clones", MB - 100, MB - 100, kRoom, kClones, kCannotClone, kSaved},
+      {"1 MB, same size, room, no reservations", MB - 100, MB - 100, kRoom, kReservations, kCannotReserve,
+       kSaved},
   };
   const std::string disk = (mRoot / "disk").string();
-  const std::string folder = disk + "/save";
+  const std::string merged = (mRoot / "merged").string();
+  const std::string lower = disk + "/lower";
+  const std::string upper = disk + "/upper";
+  const std::string work = disk + "/work";
+  const std::string folder = (overlay ? merged : disk) + "/save";
   const std::string file = folder + "/user1";
+  // Where the old file is written: in the lower layer itself, for a file only there.
+  const std::string oldFile = layout.kept == Kept::kLowerLayer ? lower + "/save/user1" : file;
 
   const auto onTheDisk = [&] {
     // The disk is this process's own: it goes when the process ends, however it ends.
     ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+    if (overlay) {
+      for (const std::string& made : {lower, lower + "/save", upper, work})
+        ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
+    } else {
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+    }
+    if (layout.kept == Kept::kNoCopyOnWrite) {
+      ASSERT_EQ(loopdisk::MarkNoCopyOnWrite(folder), "");
+    }
     // Room for the largest case only: each case's own fill is short.
     ASSERT_EQ(loopdisk::FillLeaving(disk, 8 * MB / loopdisk::kBlockBytes, "ballast"), "");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      unlink(file.c_str());
-      loopdisk::RemoveFill(disk);
+      if (overlay) {
+        // A fresh overlay for each case: a lower layer changed under a mounted overlay is not
+        // what the overlay shows.
+        umount2(merged.c_str(), MNT_DETACH);
+        loopdisk::RemoveFill(disk);
+        unlink((lower + "/save/user1").c_str());
+        fs::remove_all(upper);
+        fs::remove_all(work);
+        ASSERT_EQ(mkdir(upper.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+      } else {
+        unlink(file.c_str());
+        loopdisk::RemoveFill(disk);
+      }
       const std::string old = Pattern(c.oldSize, 'a');
+      if (layout.kept != Kept::kLowerLayer && overlay) {
+        ASSERT_EQ(loopdisk::MountOverlay(lower, upper, work, merged), "");
+      }
       {
-        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
+        const int fd = open(oldFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, old.data(), old.size()), static_cast<ssize_t>(old.size()));
         ASSERT_EQ(fchown(fd, kPlayerUid, kPlayerGid), 0);
         ASSERT_EQ(fsync(fd), 0);
+        if (layout.kept == Kept::kNoCopyOnWrite) {
+          int flags = 0;
+          ASSERT_EQ(ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
+          ASSERT_NE(flags & FS_NOCOW_FL, 0) << "the file is made no copy on write, as its folder";
+        }
         close(fd);
+      }
+      if (layout.kept == Kept::kLowerLayer) {
+        ASSERT_EQ(loopdisk::MountOverlay(lower, upper, work, merged), "");
+        ASSERT_FALSE(fs::exists(upper + "/save/user1")) << "only in the lower layer";
       }
       if (c.freeKB != kRoom) {
         const unsigned long blocks = static_cast<unsigned long>(c.freeKB) * KB / loopdisk::kBlockBytes;
@@ -462,13 +566,16 @@ TEST_F(SystemCallsTest, AnInPlaceSaveOnACopyOnWriteDiskIsWholeOrRefused) {
         ADD_FAILURE() << "the player's process could not be set up (the kernel would not take the filter)";
         continue;
       }
-      EXPECT_EQ(WEXITSTATUS(status), c.answer)
+      int answer = layout.kept == Kept::kNoCopyOnWrite ? c.inPlace : c.copied;
+      if (answer == kWhole && (WEXITSTATUS(status) == kSaved || WEXITSTATUS(status) == kNoRoom))
+        answer = WEXITSTATUS(status);
+      EXPECT_EQ(WEXITSTATUS(status), answer)
           << "0: saved in place, 10: refused for want of room, 12: refused, no clones, 13: refused, no "
              "reservations";
-      const bool saved = c.answer == kSaved;
+      const bool saved = answer == kSaved;
       const std::string after = ReadFileBytes(file);
       EXPECT_EQ(after.size(), saved ? c.newSize : c.oldSize);
-      EXPECT_TRUE(after == (saved ? bytes : old)) << (saved ? "not the new bytes" : "not the old bytes");
+      EXPECT_TRUE(after == (saved ? bytes : old)) << Described(after, old, bytes);
       const struct stat st = Stat(file);
       EXPECT_EQ(st.st_ino, before.st_ino) << "written where it stands";
       if (!saved) {
@@ -483,5 +590,14 @@ TEST_F(SystemCallsTest, AnInPlaceSaveOnACopyOnWriteDiskIsWholeOrRefused) {
   };
   loopdisk::ExpectRunInChild(onTheDisk);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InPlaceSaveOnACopyOnWriteDiskTest,
+                         ::testing::Values(CopyOnWriteLayout{"btrfs", Kept::kOnTheDisk},
+                                           CopyOnWriteLayout{"overlay_upper_layer", Kept::kUpperLayer},
+                                           CopyOnWriteLayout{"overlay_lower_layer", Kept::kLowerLayer},
+                                           CopyOnWriteLayout{"no_copy_on_write", Kept::kNoCopyOnWrite}),
+                         [](const ::testing::TestParamInfo<CopyOnWriteLayout>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

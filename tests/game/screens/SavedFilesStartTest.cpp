@@ -6,8 +6,10 @@
 // and files left by a save cut short are cleared at start-up, nothing else. Saves keep the
 // files' permissions, write through a link only to a file of its kind, and make a file a link
 // leads to but that is not made yet.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1120,10 +1122,10 @@ TEST_F(SavedFilesStartTest, AStartAsTheSuperuserMakesEveryFileAndFolderThePlayer
   EXPECT_TRUE(ReadFileBytes(UserFile("settings.dat.bak")) == list) << "the last good copy follows the list";
 }
 
-// An earlier version's start as the superuser left the game's files in the player's folder the
-// superuser's: the next start as the superuser gives each file it writes there to the player, so
-// the player's own game updates the list, its last good copy and the log again. A file of
-// anyone else's keeps its owner.
+// A start as the superuser makes the game's files in the player's folder the player's at once.
+// An earlier version's start as the superuser left them the superuser's: the next start as the
+// superuser gives each file it writes there to the player, so the player's own game updates the
+// list, its last good copy and the log again. A file of anyone else's keeps its owner.
 TEST_F(SavedFilesStartTest, AStartAsTheSuperuserGivesThePlayerTheFilesAnEarlierOneLeftItsOwn) {
   if (!AsSuperuser()) GTEST_SKIP() << "only the superuser may start the game with another user's folders";
   const fs::path data = mRoot / "data";
@@ -1133,6 +1135,16 @@ TEST_F(SavedFilesStartTest, AStartAsTheSuperuserGivesThePlayerTheFilesAnEarlierO
   StartAgain();
   MakePlayer("Anna");
   GetSettings()->AddUser("Bo");
+  // What this start has made in the player's folder is the player's at once: the list's last
+  // good copy, made as the list is saved the second time, and the profile (each saved again
+  // later, by this start or the next, would be handed back, and hide that it was not).
+  for (const char* name : {"settings.dat", "settings.dat.bak", "user1", "log.txt"}) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(lstat(UserFile(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kPlayerUid);
+    EXPECT_EQ(st.st_gid, kPlayerGid);
+  }
   Quit();
   // What the earlier version left: the list, its copy and the log the superuser's, one profile
   // another user's.
@@ -1439,19 +1451,59 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
   loopdisk::ExpectRunInChild(onTheDisk);
 }
 
-// A real nearly full btrfs disk, the player's folder read-only on it. btrfs writes every change
-// to new room, so a save of the profile that keeps its length needs room for all of it: with a
-// few hundred KB free, a 1 MB profile's save is refused and logged, here and at quitting, and the
-// profile keeps its old bytes: the next start reads the player's profile as it was, nothing taken
-// for damaged. With room, the same save lands, and the next start reads the new profile.
-TEST_F(SavedFilesStartTest, AProfileSaveOnAFullCopyOnWriteDiskIsWholeOrRefused) {
-  const std::string why = loopdisk::WhyNoDisk("btrfs");
+// A real nearly full btrfs disk, the player's folder read-only on it, the folder kept in one of
+// these ways:
+//   - on the disk: btrfs writes every change to new room;
+//   - through an overlay whose layers are on the disk (a container's folders on a btrfs machine,
+//     where the file system named is the overlay): the files already in the upper layer, written
+//     to new room as on the disk; or only in the lower layer (the folders the container started
+//     with), each copied up into the upper one as the game opens it for writing, its blocks
+//     shared with the lower file's, and so copied when written;
+//   - on the disk, its files marked to be written over where they stand (chattr +C, as the files
+//     made in a folder so marked are).
+// Where a written block goes to new room, a save of the profile that keeps its length needs room
+// for all of it: with a few hundred KB free, a 1 MB profile's save is refused and logged, here
+// and at quitting, and the profile keeps its old bytes, never some of the new ones: the next start
+// reads the player's profile as it was, nothing taken for damaged. With room, the same save
+// lands, and the next start reads the new profile. Where the blocks are written over where they
+// stand, the save needs no new room for its bytes, and lands on the nearly full disk too.
+enum class Kept { kOnTheDisk, kUpperLayer, kLowerLayer, kNoCopyOnWrite };
+
+// Where a file's bytes differ from the old ones: from its first differing byte to its last.
+std::string DifferingBytes(const std::string& after, const std::string& old) {
+  size_t first = 0;
+  while (first < after.size() && first < old.size() && after[first] == old[first]) ++first;
+  size_t last = std::max(after.size(), old.size());
+  while (last > first && last <= after.size() && last <= old.size() && after[last - 1] == old[last - 1])
+    --last;
+  return "the profile holds other bytes: " + std::to_string(after.size()) +
+         " bytes, differing from the old ones from byte " + std::to_string(first) + " to byte " +
+         std::to_string(last);
+}
+
+struct CopyOnWriteLayout {
+  const char* name;
+  Kept kept;
+};
+
+void PrintTo(const CopyOnWriteLayout& layout, std::ostream* out) { *out << layout.name; }
+
+class ProfileSaveOnACopyOnWriteDiskTest : public SavedFilesStartTest,
+                                          public ::testing::WithParamInterface<CopyOnWriteLayout> {};
+
+TEST_P(ProfileSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
+  const CopyOnWriteLayout& layout = GetParam();
+  const bool overlay = layout.kept == Kept::kUpperLayer || layout.kept == Kept::kLowerLayer;
+  std::string why = loopdisk::WhyNoDisk("btrfs");
+  if (why.empty() && overlay) why = loopdisk::WhyNoOverlay();
   if (!why.empty()) GTEST_SKIP() << why;
   const struct {
     const char* what;
     long freeKB;  // -1: the disk is not filled
-    bool saved;
-  } cases[] = {{"384 KB free", 384, false}, {"room on the disk", -1, true}};
+    bool savedCopied, savedInPlace;
+  } cases[] = {{"384 KB free", 384, false, true},
+               {"768 KB free", 768, false, true},
+               {"room on the disk", -1, true, true}};
   Start();
   MakePlayer("Anna");
   for (int i = 0; i < 20000; ++i) GetUserInfo()->AddFlag("note" + std::to_string(i), std::string(40, 'n'));
@@ -1462,43 +1514,87 @@ TEST_F(SavedFilesStartTest, AProfileSaveOnAFullCopyOnWriteDiskIsWholeOrRefused) 
   const std::string data = (mRoot / "data").string();
   const std::string kept = (mRoot / "kept").string();
   fs::copy(data, kept, fs::copy_options::recursive);
+  // Where the disk is: the data folder itself, or the folder that holds the overlay's layers.
+  const std::string disk = overlay ? (mRoot / "disk").string() : data;
+  const std::string lower = disk + "/lower";
+  const std::string upper = disk + "/upper";
+  const std::string work = disk + "/work";
+  // The per-user folder's place in the lower layer.
+  const std::string lowerFolder = lower + UserFolder().substr(data.size());
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec;
 
   const auto onTheDisk = [&] {
-    // The disk is this process's own, over the folder the per-user folder is in: it goes when
-    // the process ends, however it ends, and the folder is as it was.
-    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, data), "");
-    fs::copy(kept, data, fs::copy_options::recursive);
-    GiveFoldersToThePlayer();
-    fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    // The disk, and the overlay over the data folder, are this process's own: they go when the
+    // process ends, however it ends, and the folder is as it was.
+    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
+    if (layout.kept == Kept::kNoCopyOnWrite) {
+      ASSERT_EQ(loopdisk::MarkNoCopyOnWrite(disk), "");
+    }
+    if (overlay) {
+      for (const std::string& made : {lower, upper, work}) ASSERT_TRUE(fs::create_directory(made));
+    }
+    if (layout.kept == Kept::kLowerLayer) {
+      fs::copy(kept, lower, fs::copy_options::recursive);
+    } else {
+      if (overlay) {
+        ASSERT_EQ(loopdisk::MountOverlay(lower, upper, work, data), "");
+      }
+      fs::copy(kept, data, fs::copy_options::recursive);
+      GiveFoldersToThePlayer();
+      fs::permissions(UserFolder(), readOnly);
+    }
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      loopdisk::RemoveFill(data);
-      {
+      loopdisk::RemoveFill(disk);
+      if (layout.kept == Kept::kLowerLayer) {
+        // A fresh overlay for each case, nothing copied up yet: a lower layer changed under a
+        // mounted overlay is not what the overlay shows.
+        umount2(data.c_str(), MNT_DETACH);
+        fs::remove_all(upper);
+        fs::remove_all(work);
+        for (const std::string& made : {upper, work}) ASSERT_TRUE(fs::create_directory(made));
+        fs::permissions(lowerFolder, fs::perms::owner_all);
+        WriteFileBytes(lowerFolder + "/user1", old);
+        GiveFoldersToThePlayer();
+        fs::permissions(lowerFolder, readOnly);
+        ASSERT_EQ(loopdisk::MountOverlay(lower, upper, work, data), "");
+        // The game has started in this container before: its log is copied up (a start rewrites
+        // it), the profile not (not saved since).
+        const int log = open(UserFile("log.txt").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(log, 0);
+        close(log);
+        ASSERT_TRUE(fs::exists(upper + UserFile("log.txt").substr(data.size())));
+        ASSERT_FALSE(fs::exists(upper + UserFile("user1").substr(data.size()))) << "only in the lower layer";
+      } else {
         // The superuser may write in the read-only folder: the old profile, where it stands.
         std::ofstream profile(UserFile("user1"), std::ios::binary | std::ios::trunc);
         profile.write(old.data(), static_cast<std::streamsize>(old.size()));
       }
       ASSERT_TRUE(old == ReadFileBytes(UserFile("user1")));
+      if (layout.kept == Kept::kNoCopyOnWrite) {
+        ASSERT_TRUE(loopdisk::IsMarkedNoCopyOnWrite(UserFile("user1"))) << "made so, as its folder";
+      }
       const ino_t inode = Inode(UserFile("user1"));
       if (c.freeKB >= 0) {
         const unsigned long blocks = static_cast<unsigned long>(c.freeKB) * 1024 / loopdisk::kBlockBytes;
-        ASSERT_EQ(loopdisk::FillLeaving(data, blocks), "");
+        ASSERT_EQ(loopdisk::FillLeaving(disk, blocks), "");
       }
+      const bool saved = layout.kept == Kept::kNoCopyOnWrite ? c.savedInPlace : c.savedCopied;
       AsPlayer([&] {
         StartAgain();
         ASSERT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, 'n')));
         GetUserInfo()->SetFlag("note0", std::string(40, 'c'));  // the same length
-        EXPECT_EQ(GetSettings()->SaveCurrentUserInfo(), c.saved);
+        EXPECT_EQ(GetSettings()->SaveCurrentUserInfo(), saved);
         Quit();
         // Refused here and again at quitting.
         const int refused = LogCount(
             "save failed user:user1: cannot create temporary file; writing in place failed: No space left on "
             "device");
-        EXPECT_EQ(refused, c.saved ? 0 : 2) << ReadFileBytes(UserFile("log.txt"));
+        EXPECT_EQ(refused, saved ? 0 : 2) << ReadFileBytes(UserFile("log.txt"));
         EXPECT_EQ(LogCount("save failed user:user1"), refused);
 
         StartAgain();
-        EXPECT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, c.saved ? 'c' : 'n')));
+        EXPECT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, saved ? 'c' : 'n')));
         EXPECT_TRUE(GetUserInfo()->HasFlag("note19999"));
         Quit();
         EXPECT_EQ(LogCount("load failed"), 0) << ReadFileBytes(UserFile("log.txt"));
@@ -1506,12 +1602,21 @@ TEST_F(SavedFilesStartTest, AProfileSaveOnAFullCopyOnWriteDiskIsWholeOrRefused) 
       });
       const std::string after = ReadFileBytes(UserFile("user1"));
       EXPECT_EQ(after.size(), old.size());
-      EXPECT_EQ(after == old, !c.saved) << (c.saved ? "the old profile" : "the profile holds other bytes");
+      EXPECT_EQ(after == old, !saved) << (saved ? "the old profile" : DifferingBytes(after, old));
       EXPECT_EQ(Inode(UserFile("user1")), inode) << "written where it stands";
       ExpectNothingKeptAside();
     }
   };
   loopdisk::ExpectRunInChild(onTheDisk);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProfileSaveOnACopyOnWriteDiskTest,
+                         ::testing::Values(CopyOnWriteLayout{"btrfs", Kept::kOnTheDisk},
+                                           CopyOnWriteLayout{"overlay_upper_layer", Kept::kUpperLayer},
+                                           CopyOnWriteLayout{"overlay_lower_layer", Kept::kLowerLayer},
+                                           CopyOnWriteLayout{"no_copy_on_write", Kept::kNoCopyOnWrite}),
+                         [](const ::testing::TestParamInfo<CopyOnWriteLayout>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

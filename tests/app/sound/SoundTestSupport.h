@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "ChainedOgg.h"
 #include "support/TestFolders.h"
 
 class SoundFolders : public TestFolders {
@@ -23,11 +24,6 @@ class SoundFolders : public TestFolders {
   std::string LogText() const;
   int CountInLog(const std::string& text) const;
 };
-
-// The Ogg file of the clip's pages repeated `links` times, each repetition a logical stream of
-// its own (its serial number changed, each page's check sum made again): a chained file, which
-// plays the clip that many times in a row and whose decoder keeps the headers of every link.
-std::string ChainedOgg(const std::string& clip, int links);
 
 // The Ogg file of the clip with its comment header replaced by one carrying `commentBytes` bytes
 // of comments (in comments of 64 KB at most), made again page by page: one logical stream that

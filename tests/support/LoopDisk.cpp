@@ -401,4 +401,17 @@ void ExpectRunInChild(const std::function<void()>& onTheDisk) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the disk failed";
 }
 
+std::vector<CopyOnWriteLayout> CopyOnWriteLayouts() {
+  return {{"btrfs", Kept::kOnTheDisk},
+          {"overlay_upper_layer", Kept::kUpperLayer},
+          {"overlay_lower_layer", Kept::kLowerLayer},
+          {"no_copy_on_write", Kept::kNoCopyOnWrite}};
+}
+
+std::string WhyNoLayout(const CopyOnWriteLayout& layout) {
+  std::string why = WhyNoDisk("btrfs");
+  if (why.empty() && layout.UnderOverlay()) why = WhyNoOverlay();
+  return why;
+}
+
 }  // namespace loopdisk

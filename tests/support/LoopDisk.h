@@ -11,7 +11,9 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace loopdisk {
 
@@ -43,6 +45,25 @@ std::string WhyNoOverlay();
 // what failed.
 std::string MountOverlay(const std::string& lower, const std::string& upper, const std::string& work,
                          const std::string& at);
+
+// Where the saved file of a copy-on-write test is kept on a small btrfs disk: on the disk itself,
+// in the upper layer of an overlay on it (already copied up), only in its lower layer (copied up
+// when opened for writing), or on the disk in a folder marked no copy on write (chattr +C).
+enum class Kept { kOnTheDisk, kUpperLayer, kLowerLayer, kNoCopyOnWrite };
+
+struct CopyOnWriteLayout {
+  const char* name;
+  Kept kept;
+  bool UnderOverlay() const { return kept == Kept::kUpperLayer || kept == Kept::kLowerLayer; }
+};
+
+inline void PrintTo(const CopyOnWriteLayout& layout, std::ostream* out) { *out << layout.name; }
+
+// The four layouts, each named for a parameterised test.
+std::vector<CopyOnWriteLayout> CopyOnWriteLayouts();
+
+// Why the layout's disk (and overlay) cannot be made here; empty when it can.
+std::string WhyNoLayout(const CopyOnWriteLayout& layout);
 
 // Marks the folder (or an empty file) so that the files made in it are written over where they
 // stand, never copied on write (chattr +C, on btrfs). Empty on success, else what failed.

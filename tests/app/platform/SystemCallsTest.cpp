@@ -414,23 +414,16 @@ std::string Described(const std::string& after, const std::string& old, const st
 // bytes and then not let the file be cut back). A file written over where it stands needs room
 // only for its growth and for the file system's own records of the write, not for its bytes: it
 // is saved with a few hundred KB free, and wherever clones and reservations are refused.
-enum class Kept { kOnTheDisk, kUpperLayer, kLowerLayer, kNoCopyOnWrite };
-
-struct CopyOnWriteLayout {
-  const char* name;
-  Kept kept;
-};
-
-void PrintTo(const CopyOnWriteLayout& layout, std::ostream* out) { *out << layout.name; }
+using loopdisk::CopyOnWriteLayout;
+using loopdisk::Kept;
 
 class InPlaceSaveOnACopyOnWriteDiskTest : public SystemCallsTest,
                                           public ::testing::WithParamInterface<CopyOnWriteLayout> {};
 
 TEST_P(InPlaceSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
   const CopyOnWriteLayout& layout = GetParam();
-  const bool overlay = layout.kept == Kept::kUpperLayer || layout.kept == Kept::kLowerLayer;
-  std::string why = loopdisk::WhyNoDisk("btrfs");
-  if (why.empty() && overlay) why = loopdisk::WhyNoOverlay();
+  const bool overlay = layout.UnderOverlay();
+  const std::string why = loopdisk::WhyNoLayout(layout);
   if (!why.empty()) GTEST_SKIP() << why;
   constexpr size_t KB = 1024;
   constexpr size_t MB = 1024 * KB;
@@ -592,10 +585,7 @@ TEST_P(InPlaceSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, InPlaceSaveOnACopyOnWriteDiskTest,
-                         ::testing::Values(CopyOnWriteLayout{"btrfs", Kept::kOnTheDisk},
-                                           CopyOnWriteLayout{"overlay_upper_layer", Kept::kUpperLayer},
-                                           CopyOnWriteLayout{"overlay_lower_layer", Kept::kLowerLayer},
-                                           CopyOnWriteLayout{"no_copy_on_write", Kept::kNoCopyOnWrite}),
+                         ::testing::ValuesIn(loopdisk::CopyOnWriteLayouts()),
                          [](const ::testing::TestParamInfo<CopyOnWriteLayout>& info) {
                            return std::string(info.param.name);
                          });

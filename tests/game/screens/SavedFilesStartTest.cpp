@@ -1467,7 +1467,8 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
 // reads the player's profile as it was, nothing taken for damaged. With room, the same save
 // lands, and the next start reads the new profile. Where the blocks are written over where they
 // stand, the save needs no new room for its bytes, and lands on the nearly full disk too.
-enum class Kept { kOnTheDisk, kUpperLayer, kLowerLayer, kNoCopyOnWrite };
+using loopdisk::CopyOnWriteLayout;
+using loopdisk::Kept;
 
 // Where a file's bytes differ from the old ones: from its first differing byte to its last.
 std::string DifferingBytes(const std::string& after, const std::string& old) {
@@ -1481,21 +1482,13 @@ std::string DifferingBytes(const std::string& after, const std::string& old) {
          std::to_string(last);
 }
 
-struct CopyOnWriteLayout {
-  const char* name;
-  Kept kept;
-};
-
-void PrintTo(const CopyOnWriteLayout& layout, std::ostream* out) { *out << layout.name; }
-
 class ProfileSaveOnACopyOnWriteDiskTest : public SavedFilesStartTest,
                                           public ::testing::WithParamInterface<CopyOnWriteLayout> {};
 
 TEST_P(ProfileSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
   const CopyOnWriteLayout& layout = GetParam();
-  const bool overlay = layout.kept == Kept::kUpperLayer || layout.kept == Kept::kLowerLayer;
-  std::string why = loopdisk::WhyNoDisk("btrfs");
-  if (why.empty() && overlay) why = loopdisk::WhyNoOverlay();
+  const bool overlay = layout.UnderOverlay();
+  const std::string why = loopdisk::WhyNoLayout(layout);
   if (!why.empty()) GTEST_SKIP() << why;
   const struct {
     const char* what;
@@ -1611,10 +1604,7 @@ TEST_P(ProfileSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProfileSaveOnACopyOnWriteDiskTest,
-                         ::testing::Values(CopyOnWriteLayout{"btrfs", Kept::kOnTheDisk},
-                                           CopyOnWriteLayout{"overlay_upper_layer", Kept::kUpperLayer},
-                                           CopyOnWriteLayout{"overlay_lower_layer", Kept::kLowerLayer},
-                                           CopyOnWriteLayout{"no_copy_on_write", Kept::kNoCopyOnWrite}),
+                         ::testing::ValuesIn(loopdisk::CopyOnWriteLayouts()),
                          [](const ::testing::TestParamInfo<CopyOnWriteLayout>& info) {
                            return std::string(info.param.name);
                          });

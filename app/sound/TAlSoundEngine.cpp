@@ -59,15 +59,17 @@ struct TAlSoundStream {
   std::shared_ptr<const TAlSoundFile> file;
   // The stream's decoder: made by Open and kept until the stream is released, stopped or not.
   // For a file that shares its decoders (TAlSoundFile::SharesDecoders) held only while the
-  // stream has a source (playing or paused): given by Play, under the engine's lock, and taken
-  // away under the file's idleMutex as well (by the audio thread too, when the stream ends), so
-  // that Play may look at it under that lock alone before it takes the engine's.
+  // stream has a source (playing or paused): given by Play, and taken away when the stream stops
+  // (by the audio thread too, when it ends), under the engine's lock.
   std::unique_ptr<VorbisStream> decoder;
   bool loop = false;
   ALenum format = AL_FORMAT_STEREO16;
   ALsizei rate = 0;
   int state = TAlSoundEngine::kStateOpened;
   float gain = 1.0f;
+  // Set while Play decodes the stream's first chunks outside the lock: the audio thread leaves
+  // the stream alone (it neither refills nor ends it) until Play has queued them.
+  bool beingStarted = false;
 };
 
 const char* const TAlSoundEngine::kDeviceName = "Generic Software";
@@ -77,13 +79,20 @@ namespace {
 const TAlEngineCalls kOpenAlCalls = {alcOpenDevice, alGenBuffers, alBufferData};
 const TAlEngineCalls* gAlCalls = &kOpenAlCalls;
 
+// How deep the calling thread holds an engine's lock (the lock is recursive).
+thread_local int tLockDepth = 0;
+
 class Lock {
  public:
   explicit Lock(SDL_mutex* mutex) : mMutex(mutex) {
-    if (mMutex) SDL_LockMutex(mMutex);
+    if (!mMutex) return;
+    SDL_LockMutex(mMutex);
+    ++tLockDepth;
   }
   ~Lock() {
-    if (mMutex) SDL_UnlockMutex(mMutex);
+    if (!mMutex) return;
+    --tLockDepth;
+    SDL_UnlockMutex(mMutex);
   }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
@@ -128,7 +137,9 @@ bool CheckAlError() {
 }
 
 TAlSoundEngine::TAlSoundEngine()
-    : mScratch(new char[kChunkSize]), mFiles(new TSharedFileCache<const TAlSoundFile>) {
+    : mScratch(new char[kChunkSize]),
+      mFirstChunks(new char[2 * kChunkSize]),
+      mFiles(new TSharedFileCache<const TAlSoundFile>) {
   // The mutex exists even when the engine is silent: it also guards the stop flag, which the
   // audio thread reads whether or not there is anything to play.
   mMutex = SDL_CreateMutex();
@@ -245,9 +256,13 @@ uint32_t TAlSoundEngine::Open(const std::string& path) {
 
 bool TAlSoundEngine::FillBuffer(uint32_t buffer, TAlSoundStream& stream) {
   int bytes = stream.decoder ? stream.decoder->Read(mScratch.get(), kChunkSize) : 0;
+  return BufferData(buffer, stream, mScratch.get(), bytes);
+}
+
+bool TAlSoundEngine::BufferData(uint32_t buffer, const TAlSoundStream& stream, const char* data, int bytes) {
   if (bytes <= 0) return false;
-  (gAlCalls->bufferData ? gAlCalls->bufferData : kOpenAlCalls.bufferData)(buffer, stream.format,
-                                                                          mScratch.get(), bytes, stream.rate);
+  (gAlCalls->bufferData ? gAlCalls->bufferData : kOpenAlCalls.bufferData)(buffer, stream.format, data, bytes,
+                                                                          stream.rate);
   CheckAlError();
   return true;
 }
@@ -285,8 +300,7 @@ void TAlSoundEngine::ShelveDecoder(TAlSoundStream& stream) {
 std::unique_ptr<VorbisStream> TAlSoundEngine::ReadyDecoder(TAlSoundStream& stream) {
   const TAlSoundFile& file = *stream.file;
   if (!file.SharesDecoders()) {
-    // The stream's own decoder is readied at its first play. Until then the stream has had no
-    // source, so nothing else touches the decoder; and it stays ready.
+    // The stream's own decoder is readied at its first play, and stays ready.
     if (stream.decoder && !stream.decoder->IsPrepared()) stream.decoder->Prepare();
     return nullptr;
   }
@@ -314,22 +328,30 @@ std::unique_ptr<VorbisStream> TAlSoundEngine::ReadyDecoder(TAlSoundStream& strea
 uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
   if (!mContext || handle == 0) return 0;
   // Only this thread enters streams in the table or takes them out, so the stream stays while
-  // its decoder is made ready here, before the lock: opening a decoder and building its tables
-  // take long, and the audio thread needs the lock for every refill.
+  // its decoder is made ready and its first chunks decoded here, outside the lock: opening a
+  // decoder, building its tables and decoding (which builds the tables of each link it crosses
+  // into) take long, and the audio thread needs the lock for every refill.
   TAlSoundStream* stream = FindStream(handle);
   if (!stream) return 0;
-  std::unique_ptr<VorbisStream> ready = ReadyDecoder(*stream);
-  Lock lock(mMutex);
-  if (ready) {
-    stream->decoder = std::move(ready);
-  } else if (!stream->decoder && stream->file->SharesDecoders()) {
-    // It ended since it was looked at, and its decoder went to the file.
-    stream->decoder = stream->file->TakeIdle();
+  {
+    // A source that plays is stopped and emptied, and the stream taken out of the audio thread's
+    // reach: it neither refills nor ends it (nor takes its decoder) until it is queued again.
+    Lock lock(mMutex);
+    if (IsSource(stream->source)) StopStream(stream->source);
+    stream->beingStarted = true;
   }
-  if (stream->decoder) stream->decoder->Rewind();
-  if (IsSource(stream->source)) {
-    StopStream(stream->source);
-  } else {
+  std::unique_ptr<VorbisStream> ready = ReadyDecoder(*stream);
+  VorbisStream* decoder = ready ? ready.get() : stream->decoder.get();
+  int decoded[2] = {0, 0};
+  if (decoder) {
+    decoder->Rewind();
+    decoded[0] = decoder->Read(mFirstChunks.get(), kChunkSize);
+    if (decoded[0] > 0) decoded[1] = decoder->Read(mFirstChunks.get() + kChunkSize, kChunkSize);
+  }
+  Lock lock(mMutex);
+  stream->beingStarted = false;
+  if (ready) stream->decoder = std::move(ready);
+  if (!IsSource(stream->source)) {
     ALuint source = 0;
     alGenSources(1, &source);
     if (CheckAlError() || source == 0) {
@@ -343,11 +365,11 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
     CheckAlError();
     stream->source = source;
   }
-  if (!FillBuffer(stream->buffers[0], *stream)) {
+  if (!BufferData(stream->buffers[0], *stream, mFirstChunks.get(), decoded[0])) {
     DropSource(*stream);
     return 0;
   }
-  int queued = FillBuffer(stream->buffers[1], *stream) ? 2 : 1;
+  int queued = BufferData(stream->buffers[1], *stream, mFirstChunks.get() + kChunkSize, decoded[1]) ? 2 : 1;
   stream->loop = loop;
   stream->gain = gain;
   stream->state = kStatePlaying;
@@ -466,7 +488,7 @@ bool TAlSoundEngine::UpdateStreams() {
   if (mContext) {
     for (auto& entry : mStreams) {
       TAlSoundStream& stream = *entry.second;
-      if (!IsSource(stream.source) || stream.state == kStatePaused) continue;
+      if (!IsSource(stream.source) || stream.state == kStatePaused || stream.beingStarted) continue;
       RefillStream(stream);
     }
   }
@@ -528,9 +550,4 @@ size_t TAlSoundEngine::GetStreamCount() {
   return mStreams.size();
 }
 
-bool TAlSoundEngine::IsLockedByAnotherThread() {
-  if (!mMutex) return false;
-  if (SDL_TryLockMutex(mMutex) != 0) return true;
-  SDL_UnlockMutex(mMutex);
-  return false;
-}
+bool TAlSoundEngine::IsLockHeldByThisThread() { return tLockDepth > 0; }

@@ -14,11 +14,13 @@
 // one per name.
 //
 // One mutex guards the stream table, the decoding scratch buffer, every OpenAL call made for a
-// stream and the audio thread's stop flag; every operation takes it once. Decoders are opened,
-// readied (their first decoding tables built) and cleared outside it, where the audio thread
-// does not wait for them: Play readies the decoder it needs before it takes the lock, and
-// Release frees a stream once it has let the lock go. With no output
-// device the engine is silent: Open answers 0 and every other operation finds nothing to do.
+// stream and the audio thread's stop flag; every operation but Play takes it once. Decoders are
+// opened, readied (their first decoding tables built), decode for Play and are cleared outside
+// it, where the audio thread does not wait for them: Play first stops the stream's source and
+// takes the stream out of the audio thread's reach, then readies its decoder and decodes its
+// first two chunks, and only then takes the lock again to queue them; Release frees a stream
+// once it has let the lock go. With no output device the engine is silent: Open answers 0 and
+// every other operation finds nothing to do.
 #pragma once
 
 #include <cstdint>
@@ -83,10 +85,9 @@ class TAlSoundEngine : public TSoundEngine {
   // The number of buffers queued on the stream's source (0 without a source).
   int GetQueuedBuffers(uint32_t handle);
   size_t GetStreamCount();
-  // Whether a thread other than the caller holds the lock at this moment (the lock is
-  // recursive: the caller's own hold does not count). Tests ask it from a thread of their own
-  // while the main thread does work the audio thread must not wait for.
-  bool IsLockedByAnotherThread();
+  // Whether the calling thread holds the lock (tests: the main thread's decoder work is done
+  // outside it, where the audio thread does not wait for it).
+  static bool IsLockHeldByThisThread();
 
   static const char* const kDeviceName;
   // Bytes decoded per buffer: at 44.1 kHz about 0.28 s of stereo or 0.56 s of mono.
@@ -97,7 +98,10 @@ class TAlSoundEngine : public TSoundEngine {
   TAlSoundStream* FindStream(uint32_t handle);
   // The file at the path as every stream of it shares it; null when it cannot be read.
   std::shared_ptr<const TAlSoundFile> FindSoundFile(const std::string& path);
+  // Decodes the stream's next chunk into the buffer (BufferData); false without data.
   bool FillBuffer(uint32_t buffer, TAlSoundStream& stream);
+  // Gives the OpenAL buffer `bytes` decoded bytes; false when there are none.
+  bool BufferData(uint32_t buffer, const TAlSoundStream& stream, const char* data, int bytes);
   // Stops the source and takes its processed buffers off its queue.
   void StopStream(uint32_t source);
   // Stops, empties and deletes the stream's source; the stream is stopped.
@@ -105,9 +109,9 @@ class TAlSoundEngine : public TSoundEngine {
   // A stream that stops gives its decoder to the file when the file shares its decoders
   // (chained, or with large headers).
   void ShelveDecoder(TAlSoundStream& stream);
-  // Before Play takes the lock: readies the stream's own decoder at its first play, or, for a
-  // stream of a file that shares its decoders and holds none, answers one of the file's idle
-  // decoders (or a new one), rewound and ready.
+  // While Play holds the stream out of the audio thread's reach, outside the lock: readies the
+  // stream's own decoder at its first play, or, for a stream of a file that shares its decoders
+  // and holds none, answers one of the file's idle decoders (or a new one), rewound and ready.
   std::unique_ptr<VorbisStream> ReadyDecoder(TAlSoundStream& stream);
   void ReleaseStream(TAlSoundStream& stream);
   void RefillStream(TAlSoundStream& stream);
@@ -118,6 +122,8 @@ class TAlSoundEngine : public TSoundEngine {
   bool mStopRequested = false;
   std::map<uint32_t, std::unique_ptr<TAlSoundStream>> mStreams;
   std::unique_ptr<char[]> mScratch;
+  // The two chunks Play decodes before it takes the lock (main thread only).
+  std::unique_ptr<char[]> mFirstChunks;
   // The files of the open streams, one holder per file (main thread only).
   std::unique_ptr<TSharedFileCache<const TAlSoundFile>> mFiles;
 };

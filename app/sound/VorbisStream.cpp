@@ -125,6 +125,7 @@ bool VorbisStream::IsPrepared() const { return mImpl->prepared; }
 
 int VorbisStream::Read(char* buffer, int size) {
   if (!mImpl->open || size <= 0) return 0;
+  Observe(DecoderWork::kDecode);
   int filled = 0;
   int holes = 0;
   while (filled < size) {

@@ -14,8 +14,9 @@
 #include <memory>
 #include <string>
 
-// The dear steps of a decoder, as a test may watch them: opening it, readying it, clearing it.
-enum class DecoderWork { kOpen, kPrepare, kClear };
+// The dear steps of a decoder, as a test may watch them: opening it, readying it, clearing it,
+// and each Read that decodes.
+enum class DecoderWork { kOpen, kPrepare, kClear, kDecode };
 // Called on the thread that does the step, before it (null: nobody watches).
 void SetDecoderWorkObserver(void (*observer)(DecoderWork work));
 

@@ -294,12 +294,13 @@ TEST_F(TAlSoundEngineTest, ShutdownReleasesEverythingAndSilencesTheEngine) {
   mEngine->Shutdown();  // twice is harmless
 }
 
-// The dear steps of every decoder made while it lives, counted, and how many of them the main
-// thread took while it held the engine's lock (asked from a thread of its own, as the audio
-// thread would find it).
+// The dear steps of every decoder made while it lives, counted, and how many of them were taken
+// under the engine's lock, where the audio thread would wait for them: opening, readying or
+// clearing a decoder on any thread, or decoding for Play (the refill pass decodes under the lock,
+// which this test's thread also runs, standing in for the audio thread).
 class DecoderWorkRecord {
  public:
-  explicit DecoderWorkRecord(TAlSoundEngine* engine) : mEngine(engine) {
+  DecoderWorkRecord() {
     sRecord = this;
     SetDecoderWorkObserver(&Observe);
   }
@@ -309,18 +310,23 @@ class DecoderWorkRecord {
   }
   int Count(DecoderWork work) const { return mCounts[static_cast<int>(work)]; }
   int UnderTheLock() const { return mUnderTheLock; }
+  // Plays the handle, its decoding counted as Play's.
+  uint32_t Play(TAlSoundEngine& engine, uint32_t handle) {
+    mInPlay = std::this_thread::get_id();
+    const uint32_t source = engine.Play(handle, false, 1.0f);
+    mInPlay = std::thread::id();
+    return source;
+  }
 
  private:
   static void Observe(DecoderWork work) {
+    if (work == DecoderWork::kDecode && std::this_thread::get_id() != sRecord->mInPlay.load()) return;
     ++sRecord->mCounts[static_cast<int>(work)];
-    bool held = false;
-    std::thread probe([&] { held = sRecord->mEngine->IsLockedByAnotherThread(); });
-    probe.join();
-    if (held) ++sRecord->mUnderTheLock;
+    if (TAlSoundEngine::IsLockHeldByThisThread()) ++sRecord->mUnderTheLock;
   }
   static DecoderWorkRecord* sRecord;
-  TAlSoundEngine* mEngine;
-  std::atomic<int> mCounts[3] = {};
+  std::atomic<std::thread::id> mInPlay{};
+  std::atomic<int> mCounts[4] = {};
   std::atomic<int> mUnderTheLock{0};
 };
 DecoderWorkRecord* DecoderWorkRecord::sRecord = nullptr;
@@ -329,11 +335,11 @@ TEST_F(TAlSoundEngineTest, DecodersAreKeptOrSharedAndNeverMadeUnderTheLock) {
   // A file of one link under two names, and a chained file (whose decoder holds the headers of
   // every link) under four.
   WriteText("assets/chain.ogg", ChainedOgg(ClipBytes("short_mono.ogg"), 4));
-  DecoderWorkRecord work(mEngine.get());
+  DecoderWorkRecord work;
   const uint32_t one[2] = {mEngine->Open(mShort), mEngine->Open(mShort)};
   uint32_t chain[4];
   for (uint32_t& handle : chain) handle = mEngine->Open("assets/chain.ogg");
-  const auto play = [&](uint32_t handle) { EXPECT_NE(0u, mEngine->Play(handle, false, 1.0f)); };
+  const auto play = [&](uint32_t handle) { EXPECT_NE(0u, work.Play(*mEngine, handle)); };
   const auto stopAll = [&] {
     for (uint32_t handle : one) mEngine->Stop(handle);
     for (uint32_t handle : chain) mEngine->Stop(handle);
@@ -417,6 +423,8 @@ TEST_F(TAlSoundEngineTest, DecodersAreKeptOrSharedAndNeverMadeUnderTheLock) {
     EXPECT_EQ(step.cleared, work.Count(DecoderWork::kClear));
     EXPECT_EQ(0, work.UnderTheLock());
   }
+  // Every play decoded its first chunks (outside the lock).
+  EXPECT_GT(work.Count(DecoderWork::kDecode), 0);
   EXPECT_EQ(0u, mEngine->GetStreamCount());
   EXPECT_EQ(0, CountInLog("OpenAL error"));
 }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <vector>
@@ -198,17 +199,77 @@ std::string SaveTarget(const std::string& path, PathKind* kind) {
   return found == PathKind::kLinkToRegularFile || found == PathKind::kLinkToNewFile ? target : path;
 }
 
-std::FILE* OpenRegularFileToRead(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  const int flags = fcntl(fd, F_GETFL);
-  // Reads of the regular file block as the C library expects of a stream.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
+namespace {
+
+// Opens the path for reading without ever waiting on what stands there (a pipe with no writer,
+// a device); blocking again once open. A regular file a lease holder keeps (a file server that
+// shares it) refuses such an open (EWOULDBLOCK) until the holder lets go, which the refused open
+// has asked it to: it is asked again meanwhile, for longer than the system lets a holder take
+// (lease-break-time, 45 s unless set otherwise).
+int OpenWithoutWaiting(const std::string& path, int follow) {
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | follow;
+  const int kTries = 12000;
+  const struct timespec kPause = {0, 10 * 1000 * 1000};
+  int fd = open(path.c_str(), flags);
+  for (int tries = 0; fd < 0 && (errno == EWOULDBLOCK || errno == EINTR) && tries < kTries; ++tries) {
+    nanosleep(&kPause, nullptr);
+    fd = open(path.c_str(), flags);
   }
+  const int opened = fd < 0 ? -1 : fcntl(fd, F_GETFL);
+  if (opened < 0 || fcntl(fd, F_SETFL, opened & ~O_NONBLOCK) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Opens the regular file at the path for reading, `follow` 0 or O_NOFOLLOW. What stands there is
+// judged before anything is opened (O_PATH opens nothing), and only a regular file is opened:
+// that very file, through its /proc/self/fd entry, never the name again, and as a plain open
+// would, so a file another program holds under a lease is waited for until it lets go. A pipe, a
+// device, a folder, or a link where links are not followed (ELOOP) is never opened: -1. Where
+// /proc is not there, the name is opened again without waiting, and must still be that file.
+// `st` receives what the open file is.
+int OpenRegularFile(const std::string& path, int follow, struct stat* st) {
+#if defined(O_PATH)
+  const int at = open(path.c_str(), O_PATH | O_CLOEXEC | follow);
+  if (at < 0) return -1;
+  struct stat seen {};
+  if (fstat(at, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+    const int why = S_ISLNK(seen.st_mode) ? ELOOP : errno;
+    close(at);
+    errno = why;
+    return -1;
+  }
+  char self[32];
+  std::snprintf(self, sizeof(self), "/proc/self/fd/%d", at);
+  int fd = -1;
+  do {
+    fd = open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENOENT) fd = OpenWithoutWaiting(path, follow);
+  const int why = errno;
+  close(at);
+  errno = why;
+  const bool judged = fd >= 0 && fstat(fd, st) == 0 && st->st_dev == seen.st_dev && st->st_ino == seen.st_ino;
+#else
+  const int fd = OpenWithoutWaiting(path, follow);
+  const bool judged = fd >= 0 && fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+#endif
+  if (fd < 0) return -1;
+  if (!judged) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFileToRead(const std::string& path) {
+  struct stat st;
+  const int fd = OpenRegularFile(path, 0, &st);
+  if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "rb");
   if (!file) close(fd);
   return file;
@@ -222,11 +283,10 @@ long long OpenFileSize(std::FILE* file) {
 
 bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsigned char>& bytes) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st;
-  bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              static_cast<unsigned long long>(st.st_size) <= maxSize;
+  const int fd = OpenRegularFile(path, O_NOFOLLOW, &st);
+  if (fd < 0) return false;
+  bool read = st.st_size >= 0 && static_cast<unsigned long long>(st.st_size) <= maxSize;
   if (read) bytes.resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
   while (read && done < bytes.size()) {

@@ -43,13 +43,16 @@ PathKind GetPathKind(const std::string& path);
 std::string SaveTarget(const std::string& path, PathKind* kind = nullptr);
 
 // Reads a whole regular file, a link at the path itself not followed and a pipe never waited
-// on; false (and no bytes) when there is none or it is larger than maxSize.
+// on; false (and no bytes) when there is none or it is larger than maxSize. A file another
+// program holds (under a lease) is read once it lets go, as OpenRegularFileToRead reads it.
 bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsigned char>& bytes);
 
 // Opens the regular file at the path (through links) for reading, binary: what was opened is
 // what is judged, never the name before it, so nothing that takes the name's place in between
-// is read. The open never waits (a pipe with no writer, a device), and anything opened that is
-// not a regular file is let go of at once: null then, as for a file that is not there.
+// is read. Only a regular file is ever opened, so nothing else is waited on (a pipe with no
+// writer, a device): anything else gives null, as a file that is not there does. A regular file
+// another program holds under a lease (a file server sharing it) is waited for as a plain open
+// waits: it is read once that program lets go.
 std::FILE* OpenRegularFileToRead(const std::string& path);
 
 // The size in bytes of the file an open stream reads or writes, as the file system has it (what

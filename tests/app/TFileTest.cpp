@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "support/LeasedFile.h"
 #include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
 
@@ -134,9 +137,23 @@ bool RunsWithoutWaiting(const std::function<bool()>& body) {
          memorylimit::ChildEnd::kPassed;
 }
 
+// Whether a child here may read without /proc (only the superuser may unmount it, in a copy of
+// the machine's mounts of the child's own); why not, where it may not.
+std::string WhyProcCannotBeHidden() {
+  const bool hidden =
+      memorylimit::RunChild(
+          [] {
+            const std::string why = HideProc();
+            if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+            return why.empty();
+          },
+          size_t{256} << 20, memorylimit::CpuSeconds(30), 5.0) == memorylimit::ChildEnd::kPassed;
+  return hidden ? std::string() : "/proc cannot be hidden here (see the line above)";
+}
+
 // A pipe, or anything else that is not a regular file, in a data file's place is no file: it is
 // refused at once as a missing file is, and never waited on nor read, even when a writer holds it
-// open (and never writes).
+// open (and never writes); also where /proc is not there.
 TEST_F(TFileTest, APipeInAFilesPlaceIsRefusedAsAMissingFileWithoutWaiting) {
   namespace fs = std::filesystem;
   const fs::path assets = mWork / "assets";
@@ -167,6 +184,12 @@ TEST_F(TFileTest, APipeInAFilesPlaceIsRefusedAsAMissingFileWithoutWaiting) {
     return refused;
   };
   EXPECT_TRUE(RunsWithoutWaiting(readEach));
+  // Where /proc is not there (a bare container) as well.
+  const std::string whyProcStays = WhyProcCannotBeHidden();
+  if (whyProcStays.empty())
+    EXPECT_TRUE(RunsWithoutWaiting([&] { return HideProc().empty() && readEach(); }));
+  else
+    std::fprintf(stderr, "not tried without /proc: %s\n", whyProcStays.c_str());
   close(writer);
 }
 
@@ -233,6 +256,84 @@ TEST_F(TFileTest, ANameSwappedWithAPipeIsReadWholeOrRefused) {
     return wrong == 0 && whole + refused == reads && whole >= 100 && refused >= 100;
   };
   EXPECT_TRUE(RunsWithoutWaiting(readWhileSwapped));
+}
+
+// A file another program holds under a lease (a file server sharing it) is read as a plain open
+// reads it: once that program lets go, with what it wrote before it did; never refused as a
+// missing file, nor read as it stood. By a data name, through a link, by a player's name, and
+// where /proc is not there (a bare container).
+TEST_F(TFileTest, AFileAnotherProgramHoldsIsReadOnceItLetsGo) {
+  namespace fs = std::filesystem;
+  const std::string held = "written by the holder";
+  const std::string before = "the file as it stood before the holder let go";
+  fs::create_symlink("clip.ogv", mWork / "assets" / "link.ogv");
+  struct Case {
+    const char* name;
+    std::string file;  // what is held
+    bool withoutProc;
+  };
+  const Case cases[] = {
+      {"clip.ogv", (mWork / "assets" / "clip.ogv").string(), false},
+      {"link.ogv", (mWork / "assets" / "clip.ogv").string(), false},
+      {"user:settings.dat", UserFolder() + "/settings.dat", false},
+      {"user:user1", UserFolder() + "/user1", false},
+      {"clip.ogv", (mWork / "assets" / "clip.ogv").string(), true},
+      {"user:settings.dat", UserFolder() + "/settings.dat", true},
+  };
+  const std::string whyProcStays = WhyProcCannotBeHidden();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.withoutProc ? ", without /proc" : ""));
+    if (c.withoutProc && !whyProcStays.empty()) {
+      std::fprintf(stderr, "not tried without /proc: %s\n", whyProcStays.c_str());
+      continue;
+    }
+    WriteFileBytes(c.file, before);
+    const LeasedFile lease(c.file, held);
+    if (!lease.Why().empty()) GTEST_SKIP() << lease.Why();
+    const auto read = [&] {
+      if (c.withoutProc && !HideProc().empty()) return false;
+      TFile file;
+      if (!file.Open(c.name, 0)) {
+        std::fprintf(stderr, "%s was refused\n", c.name);
+        return false;
+      }
+      std::string bytes(static_cast<size_t>(std::max(file.GetSize(), 0)), '\0');
+      const bool whole = !bytes.empty() && file.Read(&bytes[0], static_cast<int>(bytes.size())) == 1;
+      std::fprintf(stderr, "%s read as \"%s\" (%s)\n", c.name, bytes.c_str(), whole ? "whole" : "cut short");
+      return whole && bytes == held;
+    };
+    EXPECT_TRUE(RunsWithoutWaiting(read));
+  }
+}
+
+// A saved file that is a link to a file another program holds: what the link leads to is judged
+// once that program lets go, by what it wrote, and the save goes through the link as to any file
+// of its kind; the link is never moved aside as leading to a file of another kind.
+TEST_F(TFileTest, ASaveThroughALinkJudgesTheHeldFileOnceItIsLetGo) {
+  namespace fs = std::filesystem;
+  const std::string target = (mWork / "synced-settings").string();
+  const std::string link = UserFolder() + "/settings.dat";
+  const std::string held = "LIST written by the holder";
+  WriteFileBytes(target, "LIST as it stood");
+  fs::create_symlink(target, link);
+  const LeasedFile lease(target, held);
+  if (!lease.Why().empty()) GTEST_SKIP() << lease.Why();
+  const std::string saved = "LIST saved";
+  const auto save = [&] {
+    std::string judged;
+    const auto isList = [&judged](const std::vector<uint8_t>& bytes) {
+      judged.assign(bytes.begin(), bytes.end());
+      return judged.compare(0, 4, "LIST") == 0;
+    };
+    const bool ok = SaveFile("user:settings.dat", std::vector<uint8_t>(saved.begin(), saved.end()), isList);
+    std::fprintf(stderr, "judged \"%s\", saved: %d\n", judged.c_str(), ok);
+    return ok && judged == held;
+  };
+  EXPECT_TRUE(RunsWithoutWaiting(save));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), saved);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link + ".damaged")));
+  EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt").find("not one of its kind"), std::string::npos);
 }
 
 }  // namespace

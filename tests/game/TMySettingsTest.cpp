@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "app/platform/TPlatform.h"
 #include "app/sound/TSoundManager.h"
 #include "game/TUserInfo.h"
+#include "support/LeasedFile.h"
+#include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
 #include "tests/game/GameTestData.h"
 
@@ -530,6 +534,74 @@ TEST_F(SettingsTest, CurrentUserIndexIsKeptAsStored) {
     TMySettings reread;
     ASSERT_TRUE(reread.LoadSettingsFile());
     EXPECT_EQ(reread.GetCurrentUserIndex(), c.stored);
+  }
+}
+
+// The list of players in a file another program holds under a lease (a file server sharing the
+// player's folder): the game lists the players that program wrote before it let go, never none,
+// read from the file itself or through a link the player made; and a save through that link keeps
+// the link and lands in the file it leads to, the list held never moved aside.
+TEST_F(SettingsTest, AListOfPlayersAnotherProgramHoldsIsReadOnceItLetsGo) {
+  const std::string before = (Head(0, 1, 1).U16(1).Str("Old")).WithCheck();
+  const std::string held = (Head(1, 3, 2).U16(2).Str("Held").U16(3).Str("Too")).WithCheck();
+  const std::string synced = UserPath("synced-players");
+  // In a child that may not hang; what the player gets, and true when it is what it should be.
+  const auto listed = [](const std::vector<std::string>& players) {
+    TMySettings settings;
+    const bool loaded = settings.LoadSettingsFile();
+    std::vector<std::string> names;
+    for (int i = 0; i < settings.GetUserCount(); ++i) names.push_back(settings.GetUserName(i));
+    for (const std::string& name : names) std::fprintf(stderr, "listed %s\n", name.c_str());
+    return loaded && names == players;
+  };
+  struct Case {
+    const char* what;
+    bool linked;
+    std::function<bool()> run;
+    std::vector<std::string> players;  // listed at the next start
+  };
+  const Case cases[] = {
+      {"read",
+       false,
+       [&] {
+         return listed({"Held", "Too"});
+       },
+       {"Held", "Too"}},
+      {"read through a link",
+       true,
+       [&] {
+         return listed({"Held", "Too"});
+       },
+       {"Held", "Too"}},
+      {"saved through a link",
+       true,
+       [] {
+         TMySettings settings;
+         settings.mUsers = {TUserRecord{4, "New"}};
+         return settings.SaveSettingsFile();
+       },
+       {"New"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+      if (entry.path().filename() != "log.txt") fs::remove_all(entry.path());
+    const std::string file = c.linked ? synced : SettingsPath();
+    WriteFileBytes(file, before);
+    if (c.linked) fs::create_symlink(synced, SettingsPath());
+    {
+      const LeasedFile lease(file, held);
+      if (!lease.Why().empty()) GTEST_SKIP() << lease.Why();
+      EXPECT_TRUE(memorylimit::RunChild(c.run, size_t{1} << 30, memorylimit::CpuSeconds(30), 5.0) ==
+                  memorylimit::ChildEnd::kPassed);
+    }
+    EXPECT_EQ(fs::is_symlink(SettingsPath()), c.linked);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(SettingsPath() + ".damaged")));
+    TMySettings next;
+    EXPECT_TRUE(next.LoadSettingsFile());
+    std::vector<std::string> names;
+    for (int i = 0; i < next.GetUserCount(); ++i) names.push_back(next.GetUserName(i));
+    EXPECT_EQ(names, c.players);
   }
 }
 

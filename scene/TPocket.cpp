@@ -66,9 +66,10 @@ void TPocket::LoadFromXml(const TiXmlElement* element) {
   mAppearTime = XmlGetFloat(element, "appeartime", 0.3f);
   mDisappearTime = XmlGetFloat(element, "disappeartime", 0.3f);
   // A negative time would run the animation backwards: it shows and hides at once. Any other
-  // time is animated over as written, however long.
+  // time is animated over as written, however long. The disappear time is kept as written: only
+  // a positive one is animated over, but any time other than 0 holds a pocket with an effector as
+  // closing when its owner closes it (see ClosePocket).
   if (mAppearTime < 0.0f) mAppearTime = 0.0f;
-  if (mDisappearTime < 0.0f) mDisappearTime = 0.0f;
 }
 
 void TPocket::LoadObjectsResources(int arg) {
@@ -314,14 +315,18 @@ bool ClosePocket(TRoom& space, bool all) {
   open->mOpen = false;
   open->Hide();
   space.mShadow.reset();
+  // A pocket with an effector and a disappear time other than 0 counts as closing until its
+  // effector tells the end: the pocket around it asks to be closed in 350 rather than 150, also
+  // where it is hidden at once and forgotten just below (another kind of effector, a time that is
+  // not positive).
+  const bool heldWhileHiding = open->mOwnEffector && open->mDisappearTime != 0.0f;
   // Only a shrink animation tells its end: a pocket hidden at once (no effector, another kind of
   // effector, no time to shrink over) is forgotten now, or it would stay the open pocket for good
   // and take every later press.
   if (!open->HidesAnimated()) space.mOpenPocket = nullptr;
   if (auto* self = dynamic_cast<TPocket*>(&space)) {
     if (self->mCloseAfterAllToolsTaken && self->IsReadyToClose()) {
-      const bool animated = self->mOpenPocket && self->mOpenPocket->mOwnEffector;
-      PostGameEvent(MakeGameEvent("closepocket", animated ? 350 : 150, ""), false);
+      PostGameEvent(MakeGameEvent("closepocket", heldWhileHiding ? 350 : 150, ""), false);
     }
   }
   return !all;

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -110,33 +111,72 @@ void TRandomEffector::SetTarget(DrawObject* target) {
   mBoundValues.clear();
   for (int track : mTracksList) mBoundValues.push_back(ReadTargetValue(track));
   mRelativeBases = mBoundValues;
+  mBaseOnMoves.assign(mTracksList.size(), false);
+  for (bool& shown : mShown) shown = false;
   Generate();
   if (mPlay) Start();
 }
 
+bool TRandomEffector::IsRelativeMoveKey(int track, size_t k) const {
+  if (!mRelative || track < 0 || track >= kEffTrackCount) return false;
+  const int64_t entries = mListedCount[track];
+  if (entries <= 0) return false;
+  const TKeyframeTrack& t = mTracks[track].mTrack;
+  const size_t keys = std::min(t.mValues.size(), t.mTimes.size());
+  if (k >= keys) return false;
+  // The track ends in whole sequences (a second binding appends one behind the first): per
+  // entry a start key first, then two keys for each change, the entries' keys side by side.
+  // Keys in front of them (the description's own) are no moves.
+  const uint64_t block = static_cast<uint64_t>(entries) * (1 + 2 * static_cast<uint64_t>(mChanges));
+  const uint64_t front = keys % block;
+  if (k < front) return false;
+  const uint64_t j = (k - front) % block;
+  if (j < static_cast<uint64_t>(entries)) return false;  // the start keys
+  const uint64_t change = (j - static_cast<uint64_t>(entries)) / (2 * static_cast<uint64_t>(entries));
+  // With rts the last change returns to the start value.
+  return !(mRts && change + 1 == static_cast<uint64_t>(mChanges));
+}
+
+bool TRandomEffector::TrackOnRelativeMoves(int track) const {
+  const TKeyframeTrack& t = mTracks[track].mTrack;
+  if (t.mIndex < 0) return false;
+  const size_t i = static_cast<size_t>(t.mIndex);
+  const TValueAnimator& a = t.mAnimator;
+  if (!a.mRunning) {
+    // At rest: on the key its last pass ended at.
+    return IsRelativeMoveKey(track, i) && i < t.mValues.size() && a.mCurrent == t.mValues[i];
+  }
+  // On the segment from key i to key i + 1: a key it has not left yet, or is under way to.
+  return IsRelativeMoveKey(track, i) && (a.mElapsed <= 0.0f || IsRelativeMoveKey(track, i + 1));
+}
+
 void TRandomEffector::TakeRelativeBases() {
   mRelativeBases.clear();
+  mBaseOnMoves.resize(mTracksList.size(), false);
   for (size_t i = 0; i < mTracksList.size(); ++i) {
     const int track = mTracksList[i];
-    if (!mRts) {
-      // Without a return to the start, a sequence ends where its own last random move left the
-      // object: read there, the base would follow the moves and the object would wander off one
-      // sequence after another. The ranges stay offsets from where the object was bound.
-      mRelativeBases.push_back(i < mBoundValues.size() ? mBoundValues[i] : 0.0f);
-      continue;
-    }
-    // With a return to the start, the sequence brings the object back to a start value (its
-    // last key), which no random move of its own has a part in: the base is where the object
-    // is now. Only while its track is still on the way through its moves (the tracks lag a
-    // frame or so behind the countdown at each key, so a sequence that ends in a quick move
-    // without a hold is not back yet; after a rest the looping tracks run on into the next pass;
-    // a stopped effector holds its object wherever it was) the object shows the effector's own
-    // moves: the base is the start value the sequence returns to, not a point on the way.
+    // The base is where the object is now, except where it stands on this effector's own relative
+    // moves: a base read there is a move drawn around the base before, and read so sequence after
+    // sequence the bases would build on each other and carry the object off without end. That is
+    // - the end of a sequence played through (without rts its last move is one; with rts a quick
+    //   last move not made yet, or looping tracks run on into their next pass): every sequence
+    //   drawn like it ends the same way, and none of their bases is read there;
+    // - the place where a stop left the object: a sequence played through would have brought it
+    //   back, so the next sequence sways around that place, once. Where that sequence is stopped
+    //   on its moves too, its stop's place is not read.
+    // A base not read is where the sequence brings the object back: the start value with rts,
+    // else where the object was bound. Back at its start value, on its way back, or put elsewhere
+    // by others, the object is where the base is read.
     const float now = ReadTargetValue(track);
-    const TEffectorTrack& t = mTracks[track];
-    const TKeyList& keys = t.mTrack.mValues;
-    const bool onTheWay = t.mActive && !keys.empty() && now != keys.back();
-    mRelativeBases.push_back(onTheWay ? keys.back() : now);
+    const bool onMoves = mShown[track] && mShownOnMoves[track] && now == mShownValue[track];
+    if (onMoves && (mPlay || mBaseOnMoves[i])) {
+      const std::vector<float>& back = mRts ? mStartValues : mBoundValues;
+      mRelativeBases.push_back(i < back.size() ? back[i] : 0.0f);
+      mBaseOnMoves[i] = false;
+    } else {
+      mRelativeBases.push_back(now);
+      mBaseOnMoves[i] = onMoves;
+    }
   }
 }
 
@@ -147,6 +187,8 @@ void TRandomEffector::CaptureStartValues() {
 void TRandomEffector::Generate() {
   const float hold = mTbc + RandomUnit() * mTbcd;
   const float holdLast = mTbr + RandomUnit() * mTbrd;
+  for (int64_t& count : mListedCount) count = 0;
+  for (int track : mTracksList) ++mListedCount[track];
   auto startValue = [this](size_t i) { return i < mStartValues.size() ? mStartValues[i] : 0.0f; };
   auto relativeBase = [this](size_t i) { return i < mRelativeBases.size() ? mRelativeBases[i] : 0.0f; };
   float total = 0.0f;
@@ -184,7 +226,24 @@ void TRandomEffector::Start() {
 }
 
 void TRandomEffector::Update(float dt) {
+  // What this update leaves in the target, for the next sequence's relative bases: x is written
+  // with the value its track had before the step, the other tracks with the value after it.
+  // A value that is not a number is not written: the target keeps the one before.
+  bool writes[kEffTrackCount] = {};
+  bool xOnMoves = false;
+  if (mRelative && mPlay && mTarget) {
+    for (int i = 0; i < kEffTrackCount; ++i) writes[i] = mListedCount[i] > 0 && mTracks[i].mActive;
+    writes[kEffTrackX] = writes[kEffTrackX] && std::isfinite(mTracks[kEffTrackX].mTrack.GetValue());
+    if (writes[kEffTrackX]) xOnMoves = TrackOnRelativeMoves(kEffTrackX);
+  }
   TEffector::Update(dt);
+  for (int i = 0; i < kEffTrackCount; ++i) {
+    if (!writes[i] || !mTarget) continue;
+    if (i != kEffTrackX && !std::isfinite(mTracks[i].mTrack.GetValue())) continue;
+    mShown[i] = true;
+    mShownValue[i] = ReadTargetValue(i);
+    mShownOnMoves[i] = i == kEffTrackX ? xOnMoves : TrackOnRelativeMoves(i);
+  }
   // The countdown runs whether the effector plays or not: a stopped one starts again with its
   // next sequence.
   if (!mRegenTimer.mRunning) return;
@@ -206,6 +265,11 @@ void TRandomEffector::CopyRandomFrom(const TRandomEffector& other) {
   mStartValues = other.mStartValues;
   mBoundValues = other.mBoundValues;
   mRelativeBases = other.mRelativeBases;
+  mBaseOnMoves = other.mBaseOnMoves;
+  std::copy(other.mShown, other.mShown + kEffTrackCount, mShown);
+  std::copy(other.mShownValue, other.mShownValue + kEffTrackCount, mShownValue);
+  std::copy(other.mShownOnMoves, other.mShownOnMoves + kEffTrackCount, mShownOnMoves);
+  std::copy(other.mListedCount, other.mListedCount + kEffTrackCount, mListedCount);
   mChanges = other.mChanges;
   mRegen = other.mRegen;
   mRts = other.mRts;

@@ -5,6 +5,7 @@
 // draws them from its own ranges. Random numbers come from the engine's generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -33,6 +34,11 @@ class TRandomEffector : public TEffector {
   float ReadTargetValue(int track);
   // Before a new sequence is drawn: the bases of its relative ranges (see the definition).
   void TakeRelativeBases();
+  // Whether key k of a track is a relative random move (a value drawn around a base).
+  bool IsRelativeMoveKey(int track, size_t k) const;
+  // Whether a track's value, as its keys and player stand, is made of relative random moves
+  // alone: a move key, or a segment between two of them.
+  bool TrackOnRelativeMoves(int track) const;
   void CopyRandomFrom(const TRandomEffector& other);
 
   // What the description gives is shared by every copy (none changes it).
@@ -44,6 +50,15 @@ class TRandomEffector : public TEffector {
   // What the relative ranges of the next sequence are offsets from, one per listed track (see
   // TakeRelativeBases).
   std::vector<float> mRelativeBases;
+  // Per listed entry: the running sequence's base was read off the moves of the sequence before.
+  std::vector<bool> mBaseOnMoves;
+  // Per track: what the last update left in the target (read back from it), and whether that was
+  // made of relative random moves alone. Kept only for relative ranges.
+  bool mShown[kEffTrackCount] = {};
+  float mShownValue[kEffTrackCount] = {};
+  bool mShownOnMoves[kEffTrackCount] = {};
+  // How many listed entries name each track.
+  int64_t mListedCount[kEffTrackCount] = {};
   int32_t mChanges = 0;             // "changes"
   bool mRegen = true;               // "regen"
   bool mRts = false;                // "rts"

@@ -491,6 +491,59 @@ TEST_F(TEffectorRoomTest, RelativeRandomMovesWithRtsStayAroundTheStartValueWhere
   }
 }
 
+// Where a sequence that has run its length does not leave the object on its own moves, the next
+// sequence's relative moves are offsets from where the room shows it: on its way back to the
+// start value (a last move still under way, the tracks being a few frames behind the sequence's
+// time), or where a single stop left it. The ranges (20, 21) and a box 4 wide tell the bases
+// apart: the object is drawn 20 .. 21 from where it stood, not 20 .. 21 from the start value
+// (with rts) or from where it was put (without).
+TEST_F(TEffectorRoomTest, RelativeRandomMovesSwayAroundWhereTheObjectIsWhereItIsNotOnTheirOwnMoves) {
+  WriteSolidImage("textures/box.png", 4, 20, {255, 0, 0, 255});
+  struct Row {
+    const char* keys;
+    float back;    // the start value with rts, else where the object was put
+    float stopAt;  // seconds into the first sequence; 0: not stopped
+  } rows[] = {
+      {R"(type="random" rts="1" changes="5" dt="0.175" tbc="0.175" tbr="0")", 300.0f, 0.0f},
+      {R"(type="randomsv" rts="1" changes="5" dt="0.175" tbc="0.175" tbr="0")", 100.0f, 0.0f},
+      {R"(type="random" rts="1" changes="3" dt="0.5" tbc="1")", 300.0f, 1.0f},
+      {R"(type="randomsv" rts="1" changes="3" dt="0.5" tbc="1")", 100.0f, 1.0f},
+      {R"(type="random" changes="3" dt="0.5" tbc="1")", 300.0f, 1.0f},
+      {R"(type="randomsv" changes="3" dt="0.5" tbc="1")", 300.0f, 1.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    SeedRand(3);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+        <object id="box" name="box" x="300" y="100" effector="sway"/></Objects><effector name="sway" )") +
+                   row.keys + R"( tracks="x" relative="1" minmax="20,21" sminmax="100,100"/></room>)"),
+              0);
+    TObject* box = Object("box");
+    TEffector* effector = box->GetEffector();
+    ASSERT_NE(effector, nullptr);
+    if (row.stopAt > 0.0f) {
+      mRunner->RunSeconds(row.stopAt);
+      box->StopEffector();
+    }
+    const std::vector<float> first = effector->mTracks[kEffTrackX].mTrack.mValues;
+    int frames = 0;
+    while (effector->mTracks[kEffTrackX].mTrack.mValues == first && frames < 600) {
+      mRunner->RunFrames(1);
+      ++frames;
+    }
+    ASSERT_LT(frames, 600);
+    const float now = box->mX;  // where the room showed the object when the sequence was drawn
+    EXPECT_GT(std::fabs(now - row.back), 4.0f);
+    // Holding the next sequence's first move.
+    mRunner->RunSeconds(row.stopAt > 0.0f ? 0.75f : 0.26f);
+    EXPECT_GE(box->mX, now + 20.0f - 1e-3f);
+    EXPECT_LE(box->mX, now + 21.0f + 1e-3f);
+    EXPECT_TRUE(IsRed(Pixel(static_cast<int>(box->mX) + 2, 110)));
+    EXPECT_FALSE(IsRed(Pixel(static_cast<int>(row.back + 20.5f) + 2, 110)));
+  }
+}
+
 // Two effectors of one name: the object runs the last one. The first would slide it to the
 // right, the last slides it down, and down it goes.
 TEST_F(TEffectorRoomTest, OfTwoEffectorsOfOneNameTheLastDrivesTheObject) {

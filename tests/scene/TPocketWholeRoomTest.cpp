@@ -471,24 +471,52 @@ TEST_F(PocketWholeRoomTest, PressesAndReleasesDuringTheHideAnimationLeaveThePock
 // Only a show-pocket effector with a positive disappear time shrinks it back; any other pocket
 // hides at once and is forgotten at once (another kind of effector, none, no time), so the
 // room's next press reaches its vase. The pocket around a closing pocket asks to be closed in
-// 350 while the inner one shrinks, else in 150.
+// 350 where the closing one has an effector and a disappear time other than 0 (of any kind or
+// sign, not a number too: it is held as closing until its effector tells the end), else in 150;
+// forgetting it at once changes nothing of that.
 TEST_F(PocketWholeRoomTest, APocketThatHidesWithoutAnAnimationIsForgottenAtOnce) {
-  const struct {
-    const char* name;
-    const char* keys;  // of the pocket that closes
+  struct Row {
+    std::string name;
+    std::string keys;  // of the pocket that closes
     bool notANumber;   // its disappear time set to not-a-number once loaded
     bool animated;
-  } rows[] = {
-      {"a shake effector", R"(effector="shake" disappeartime="0.25")", false, false},
-      {"a random effector", R"(effector="random" disappeartime="0.25")", false, false},
-      {"an effector of no kind", R"(effector="" disappeartime="0.25")", false, false},
-      {"an effector of an unknown kind", R"(effector="nosuch" disappeartime="0.25")", false, false},
-      {"effectors not allowed", R"(alloweffectorshow="0" disappeartime="0.25")", false, false},
-      {"a show-pocket effector, no time", R"(disappeartime="0")", false, false},
-      {"a show-pocket effector, a negative time", R"(disappeartime="-1")", false, false},
-      {"a show-pocket effector, a time not a number", R"(disappeartime="0.25")", true, false},
-      {"a show-pocket effector over 0.25 s", R"(disappeartime="0.25")", false, true},
+    bool held;  // has an effector and a disappear time other than 0
   };
+  std::vector<Row> rows;
+  const struct {
+    const char* name;
+    const char* key;
+    bool made;  // the factory makes an effector of that kind
+    bool shrinks;
+  } kinds[] = {{"a show-pocket effector", "", true, true},
+               {"a shake effector", R"(effector="shake")", true, false},
+               {"a random effector", R"(effector="random")", true, false},
+               {"an effector of no kind", R"(effector="")", true, false},
+               {"an effector of an unknown kind", R"(effector="nosuch")", false, false}};
+  const struct {
+    const char* time;
+    bool notANumber;
+    bool positive;
+    bool zero;
+  } times[] = {{"0.25", false, true, false},
+               {"0", false, false, true},
+               {"-1", false, false, false},
+               {"0.25", true, false, false}};
+  for (const auto& kind : kinds) {
+    for (const auto& time : times) {
+      for (bool allowed : {true, false}) {
+        Row row;
+        row.name = std::string(kind.name) + (allowed ? "" : " not allowed") + ", disappear time " +
+                   (time.notANumber ? "not a number" : time.time);
+        row.keys = std::string(kind.key) + (allowed ? "" : R"( alloweffectorshow="0")") +
+                   R"( disappeartime=")" + time.time + "\"";
+        row.notANumber = time.notANumber;
+        row.animated = allowed && kind.shrinks && time.positive;
+        row.held = allowed && kind.made && !time.zero;
+        rows.push_back(row);
+      }
+    }
+  }
   const std::string vase = R"(<object id="vase" name="red" x="900" y="600"/>)";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -542,9 +570,10 @@ TEST_F(PocketWholeRoomTest, APocketThatHidesWithoutAnAnimationIsForgottenAtOnce)
     ASSERT_EQ(Pocket("box")->mOpenPocket, drawer);
     ASSERT_EQ(Run("tool key\nclick 625 425\ntool -\nwait 0.3"), 0) << mError;
     EXPECT_EQ(LinesStarting("event closepocket"),
-              (std::vector<std::string>{"event closepocket delay=150 param= queued",
-                                        std::string("event closepocket delay=") +
-                                            (row.animated ? "350" : "150") + " param= queued"}));
+              (std::vector<std::string>{
+                  "event closepocket delay=150 param= queued",
+                  std::string("event closepocket delay=") + (row.held ? "350" : "150") + " param= queued"}));
+    EXPECT_EQ(Pocket("box")->mOpenPocket == drawer, row.animated);  // still shrinking
     ASSERT_EQ(Run("wait 0.5"), 0) << mError;
     EXPECT_EQ(Room()->mOpenPocket, nullptr);
     EXPECT_EQ(Pocket("box")->mOpenPocket, nullptr);

@@ -246,26 +246,40 @@ TEST(TRandomEffectorTest, RelativeRangesOfEachSequenceWithAndWithoutReturnToStar
   }
 }
 
-// With rts the object is back at its start value when the sequence has run its length, unless
-// its track is still on its way: after a rest the looping tracks run on into the next pass, a
-// quick last move without a hold has not been made yet (each key costs its track an update), a
-// stopped effector holds the object where it was. There the start value is the base, not a
-// random move of the effector's own: the uneven range (0, 10) would carry the object off 5 a
-// sequence. A track that has come to its end leaves the object to others: moved, it sways where
-// it was put.
-TEST(TRandomEffectorTest, WhileTheObjectIsNotBackRelativeRangesStayAroundTheStartValue) {
+// Where the object stands at the end of a sequence is what the next one's relative ranges are
+// offsets from, unless it stands on the effector's own moves. There, read sequence after sequence,
+// the base would build on itself, and the uneven range (0, 10) would carry the object off 5 a
+// sequence (some 5000 in 1000 sequences). A sequence played to its end that leaves the object on
+// its moves does so every time: without rts its last move is one; with rts a quick last move
+// without a hold is not made yet (each key costs its track an update), and after a rest the
+// looping tracks run on into their next pass. The base is then where the sequence brings the
+// object back: the start value with rts, else where the object was bound. A stopped effector
+// holds the object where the stop left it: the next sequence sways around that place, and where
+// it is stopped again before it has brought the object back, the one after it around the start
+// or bound value.
+TEST(TRandomEffectorTest, WhereTheBaseWouldBuildOnItselfRelativeRangesStayBoundedForAThousandSequences) {
   struct Row {
     const char* what;
     const char* keys;
-    bool stopOnTheWay;
-    float later;  // the moves of the sequences after the first: later .. later + 10
+    bool stopEverySequence;  // while holding its first move
+    float back;              // the start value with rts, else where the object was bound
+    float low, high;         // every move of the 1000 sequences after the first lies in low .. high
   } rows[] = {
-      {"random, after a rest", "type='random' rst='1' dt='1' tbc='1' tbr='2'", false, 300.0f},
-      {"randomsv, after a rest", "type='randomsv' rst='1' dt='1' tbc='1' tbr='2'", false, 100.0f},
-      {"random, quick last move", "type='random' dt='0' tbc='1' tbr='0'", false, 300.0f},
-      {"randomsv, quick last move", "type='randomsv' dt='0' tbc='1' tbr='0'", false, 100.0f},
-      {"random, stopped", "type='random' dt='1' tbc='1'", true, 300.0f},
-      {"randomsv, stopped", "type='randomsv' dt='1' tbc='1'", true, 100.0f},
+      {"random, rts, quick last move", "type='random' rts='1' dt='0' tbc='1' tbr='0'", false, 300, 300, 310},
+      {"randomsv, rts, quick last move", "type='randomsv' rts='1' dt='0' tbc='1' tbr='0'", false, 100, 100,
+       110},
+      {"random, quick last move", "type='random' dt='0' tbc='1' tbr='0'", false, 300, 300, 310},
+      {"randomsv, quick last move", "type='randomsv' dt='0' tbc='1' tbr='0'", false, 300, 300, 310},
+      {"random, rts, after a rest", "type='random' rts='1' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300,
+       310},
+      {"randomsv, rts, after a rest", "type='randomsv' rts='1' rst='1' dt='1' tbc='1' tbr='2'", false, 100,
+       100, 110},
+      {"random, after a rest", "type='random' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300, 310},
+      {"randomsv, after a rest", "type='randomsv' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300, 310},
+      {"random, rts, stopped", "type='random' rts='1' dt='1' tbc='1'", true, 300, 300, 320},
+      {"randomsv, rts, stopped", "type='randomsv' rts='1' dt='1' tbc='1'", true, 100, 100, 320},
+      {"random, stopped", "type='random' dt='1' tbc='1'", true, 300, 300, 320},
+      {"randomsv, stopped", "type='randomsv' dt='1' tbc='1'", true, 300, 300, 320},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -275,47 +289,98 @@ TEST(TRandomEffectorTest, WhileTheObjectIsNotBackRelativeRangesStayAroundTheStar
     RecordingEffectorListener listener;
     std::unique_ptr<TEffector> effector(
         LoadEffector(std::string("<effector ") + row.keys +
-                     " tracks='x' relative='1' rts='1' minmax='0,10' sminmax='100,100' changes='3'/>"));
+                     " tracks='x' relative='1' minmax='0,10' sminmax='100,100' changes='3'/>"));
     ASSERT_NE(effector, nullptr);
+    const bool rts = dynamic_cast<TRandomEffector*>(effector.get())->mRts;
     effector->SetListener(&listener);
     effector->SetTarget(&object);
-    // The lowest and highest move of the first sequence and of the 39 after it.
-    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
-    for (int sequence = 0; sequence < 40; ++sequence) {
-      const int later = sequence == 0 ? 0 : 1;
-      for (float v : LastMoves(*effector, 3, true)) {
-        low[later] = std::min(low[later], v);
-        high[later] = std::max(high[later], v);
-      }
+    float low = 1e9f, high = -1e9f;  // of the 1000 sequences after the first
+    int aside = 0;                   // sequences that did not sway around the base they should
+    for (int sequence = 0; sequence < 1000; ++sequence) {
       const int starts = listener.mStarts;
       for (int i = 0; listener.mStarts == starts; ++i) {
-        if (row.stopOnTheWay && i == 6) effector->Stop();  // holding its first move
+        if (row.stopEverySequence && i == 6) effector->Stop();
         effector->Update(0.25f);
       }
+      // The sequence just drawn. After a stop every other one sways around the stop's place.
+      const float base = row.stopEverySequence && sequence % 2 == 0 ? object.mX : row.back;
+      bool around = true;
+      for (float v : LastMoves(*effector, 3, rts)) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+        around = around && v >= base - 1e-3f && v <= base + 10.0f + 1e-3f;
+      }
+      if (!around && ++aside == 1) ADD_FAILURE() << "sequence " << sequence + 1 << " not around " << base;
     }
-    EXPECT_GE(low[0], 300.0f);
-    EXPECT_LE(high[0], 310.0f);
-    EXPECT_GE(low[1], row.later);
-    EXPECT_LE(high[1], row.later + 10.0f);
+    EXPECT_EQ(aside, 0);
+    EXPECT_GE(low, row.low);
+    EXPECT_LE(high, row.high);
   }
+}
 
-  SeedRand(9);
-  SignalObject object;
-  object.SetPosition(300.0f, 40.0f, true);
-  RecordingEffectorListener listener;
-  std::unique_ptr<TEffector> effector(
-      LoadEffector("<effector type='random' tracks='x' relative='1' rts='1' rst='1' loop='1' minmax='0,10' "
-                   "changes='3' dt='1' tbc='1' tbr='2'/>"));
-  effector->SetListener(&listener);
-  effector->SetTarget(&object);
-  for (int i = 0; i < 30; ++i) effector->Update(0.25f);  // the track ends 2 s before the sequence
-  EXPECT_FALSE(effector->mTracks[kEffTrackX].mActive);
-  EXPECT_FLOAT_EQ(object.mX, 300.0f);
-  object.SetPosition(400.0f, 40.0f, true);
-  while (listener.mStarts == 1) effector->Update(0.25f);
-  for (float v : LastMoves(*effector, 3, true)) {
-    EXPECT_GE(v, 400.0f);
-    EXPECT_LE(v, 410.0f);
+// Wherever the object does not stand on the effector's own moves when the next sequence is
+// drawn, that sequence's relative ranges are offsets from where the object is: on its way back to
+// the start value (rts, a last move still under way), where a single stop left it (it would have
+// come back), put elsewhere by others once its track has come to its end, back on its start key
+// (the looping track has begun its next pass). The ranges (20, 21) show which base was taken.
+TEST(TRandomEffectorTest, WhereTheObjectIsNotOnItsOwnMovesTheNextSequenceSwaysAroundWhereItIs) {
+  struct Row {
+    const char* what;
+    const char* keys;
+    int track;
+    int stopAt;  // the update of the first sequence before which the effector is stopped
+    int putAt;   // the update of the first sequence after which the object is put at 400
+  } rows[] = {
+      {"random, rts, on its way back", "type='random' rts='1' dt='0.9' tbc='1' tbr='0'", kEffTrackX, -1, -1},
+      {"randomsv, rts, on its way back", "type='randomsv' rts='1' dt='0.9' tbc='1' tbr='0'", kEffTrackX, -1,
+       -1},
+      {"random, rts, stopped once", "type='random' rts='1' dt='1' tbc='1'", kEffTrackX, 6, -1},
+      {"randomsv, rts, stopped once", "type='randomsv' rts='1' dt='1' tbc='1'", kEffTrackX, 6, -1},
+      {"random, stopped once", "type='random' dt='1' tbc='1'", kEffTrackX, 6, -1},
+      {"randomsv, stopped once", "type='randomsv' dt='1' tbc='1'", kEffTrackX, 6, -1},
+      {"random, rts, put elsewhere", "type='random' rts='1' rst='1' loop='1' dt='1' tbc='1' tbr='2'",
+       kEffTrackX, -1, 30},
+      {"randomsv, rts, put elsewhere", "type='randomsv' rts='1' rst='1' loop='1' dt='1' tbc='1' tbr='2'",
+       kEffTrackX, -1, 30},
+      {"random, put elsewhere", "type='random' rst='1' loop='1' dt='1' tbc='1' tbr='2'", kEffTrackX, -1, 30},
+      {"randomsv, put elsewhere", "type='randomsv' rst='1' loop='1' dt='1' tbc='1' tbr='2'", kEffTrackX, -1,
+       30},
+      {"randomsv, back on its start key", "type='randomsv' dt='1' tbc='1'", kEffTrackY, -1, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SeedRand(9);
+    SignalObject object;
+    object.SetPosition(300.0f, 300.0f, true);
+    RecordingEffectorListener listener;
+    std::unique_ptr<TEffector> effector(
+        LoadEffector(std::string("<effector ") + row.keys + " tracks='" + EffectorTrackId(row.track) +
+                     "' relative='1' minmax='20,21' sminmax='100,100' changes='3'/>"));
+    ASSERT_NE(effector, nullptr);
+    const bool rts = dynamic_cast<TRandomEffector*>(effector.get())->mRts;
+    effector->SetListener(&listener);
+    effector->SetTarget(&object);
+    const float* value = row.track == kEffTrackX ? &object.mX : &object.mY;
+    const std::vector<float> first = Values(*effector, row.track);
+    for (int i = 0; listener.mStarts == 1; ++i) {
+      if (i == row.stopAt) effector->Stop();
+      effector->Update(0.25f);
+      if (i + 1 == row.putAt) {
+        ASSERT_FALSE(effector->mTracks[row.track].mActive);
+        EXPECT_FLOAT_EQ(*value, first.back());  // its last key
+        object.SetPosition(400.0f, 400.0f, true);
+      }
+    }
+    const float now = *value;
+    // Not where the sequence brings the object back to: the start value with rts, else where the
+    // object was bound.
+    EXPECT_NE(now, rts ? first.front() : 300.0f);
+    const std::vector<float>& next = Values(*effector, row.track);
+    ASSERT_EQ(next.size(), 7u);
+    // The moves, without the return to the start value.
+    const auto moves = std::minmax_element(next.begin() + 1, next.end() - (rts ? 2 : 0));
+    EXPECT_GE(*moves.first, now + 20.0f - 1e-3f);
+    EXPECT_LE(*moves.second, now + 21.0f + 1e-3f);
   }
 }
 

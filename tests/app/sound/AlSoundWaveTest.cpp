@@ -80,7 +80,7 @@ TEST_F(AlSoundWaveTest, PlayedClipIsWrittenWithItsLengthAndPitch) {
   uint32_t handle = engine->Open(CopyClip("two_chunks_stereo.ogg"));
   ASSERT_NE(0u, handle);
   ASSERT_NE(0u, engine->Play(handle, false, 1.0f));
-  ASSERT_TRUE(WaitFor([&] { return !engine->IsPlaying(handle); }, 3000, [&] { engine->UpdateStreams(); }));
+  ASSERT_TRUE(WaitFor([&] { return !engine->IsPlaying(handle); }, kHangMs, [&] { engine->UpdateStreams(); }));
   SleepMs(100);
   engine.reset();  // closing the device completes the file
 

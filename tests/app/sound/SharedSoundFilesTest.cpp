@@ -20,6 +20,7 @@
 #include "app/sound/TSoundEngine.h"
 #include "app/sound/TSoundManager.h"
 #include "app/sound/VorbisStream.h"
+#include "support/HeldSoundOutput.h"
 #include "support/LoopDisk.h"
 #include "support/MemoryLimit.h"
 
@@ -113,9 +114,13 @@ TEST_F(SharedSoundFilesTest, FortyNamesOfOneFileHoldItOnce) {
           bool open = true;
           for (const auto& sound : forty)
             open = open && Sound("sound", sound.first) && Sound("sound", sound.first)->mHandle;
+          // Two names in use at once: "s39" still plays, and holds its decoder, when "s0" makes a
+          // second one. The output is held still, so that the clip (0.15 s) cannot end while
+          // "s0" readies its decoder, however long that takes.
+          const HeldSoundOutput held;
           manager->PlaySound("s39");
           manager->PlaySound("s0");
-          open = open && manager->IsSoundPlaying("s39") && manager->IsSoundPlaying("s0");
+          open = open && held.IsHeld() && manager->IsSoundPlaying("s39") && manager->IsSoundPlaying("s0");
           return open && budget.Kept();
         },
         size_t{1} << 30));
@@ -173,7 +178,7 @@ TEST_F(SharedSoundFilesTest, NamesOfOneFilePlayEverySampleOfIt) {
             if (manager->IsSoundPlaying(c.id)) return false;
           return true;
         },
-        5000, [&] { manager->Update(0.01f); });
+        kHangMs, [&] { manager->Update(0.01f); });
   };
   // All at once, then all again: a stream that ended plays its file again from the start.
   ASSERT_TRUE(playAll());
@@ -205,7 +210,7 @@ TEST_F(SharedSoundFilesTest, StoppedSoundsPlayFromTheStartAndPausedOnesGoOn) {
     return record.pcm[handle];
   };
   const auto pumpUntil = [&](const std::function<bool()>& done) {
-    return WaitFor(done, 5000, [&] { engine.UpdateStreams(); });
+    return WaitFor(done, kHangMs, [&] { engine.UpdateStreams(); });
   };
   const auto stopped = [&](uint32_t handle) {
     return [&engine, handle] { return engine.GetStreamState(handle) == TAlSoundEngine::kStateStopped; };

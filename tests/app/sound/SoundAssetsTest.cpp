@@ -7,6 +7,7 @@
 #include "SoundTestSupport.h"
 #include "app/sound/TSoundEngine.h"
 #include "app/sound/TSoundManager.h"
+#include "support/HeldSoundOutput.h"
 
 namespace {
 
@@ -57,18 +58,24 @@ TEST_F(SoundAssetsTest, EffectPlaysOutAndMusicStartsWithTheThreadRunning) {
   TSoundManager* manager = GetSoundManager();
   manager->LoadFromXml("sounds.xml");
   ASSERT_NE(nullptr, manager->mAudioThread);
-  manager->PlaySound("fillcell");
-  manager->StartMusicPlayList("music1", true);
-  EXPECT_TRUE(manager->IsSoundPlaying("fillcell"));
-  EXPECT_TRUE(manager->IsAnyMusicPlaying());
+  {
+    // Held still until both have been seen playing: the effect lasts 0.08 s, less than starting
+    // the music may take.
+    HeldSoundOutput held;
+    manager->PlaySound("fillcell");
+    // The menu's music, which loops: it plays on however long the waits below take.
+    manager->StartMusicPlayList("music", true);
+    EXPECT_TRUE(manager->IsSoundPlaying("fillcell"));
+    EXPECT_TRUE(manager->IsAnyMusicPlaying());
+  }
   // The short effect ends on its own; the audio thread does the refilling.
-  ASSERT_TRUE(
-      WaitFor([&] { return !manager->IsSoundPlaying("fillcell"); }, 3000, [&] { manager->Update(0.01f); }));
+  ASSERT_TRUE(WaitFor([&] { return !manager->IsSoundPlaying("fillcell"); }, kHangMs,
+                      [&] { manager->Update(0.01f); }));
   EXPECT_TRUE(manager->IsAnyMusicPlaying());
   // "timeup" plays three times in a row.
   manager->PlaySound("timeup");
   SharedPtr<TAlSoundInfo> timeup = manager->GetSoundPlayList("sound")->FindSound("timeup");
-  ASSERT_TRUE(WaitFor([&] { return timeup->mPlaysLeft == 0 && !timeup->IsPlaying(); }, 5000,
+  ASSERT_TRUE(WaitFor([&] { return timeup->mPlaysLeft == 0 && !timeup->IsPlaying(); }, kHangMs,
                       [&] { manager->Update(0.01f); }));
   manager->PauseAll(true);
   EXPECT_FALSE(manager->IsAnyMusicPlaying());

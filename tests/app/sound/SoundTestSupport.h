@@ -2,8 +2,11 @@
 // test's own "assets/" folder, and the log of the test's run.
 //
 // Tests that play through OpenAL wait in real time: OpenAL Soft's null and wave back ends mix
-// at the speed of a sound card, so a clip of 0.4 s takes 0.4 s to play out. They wait with
-// deadlines well above the clip lengths, and the clips are short.
+// at the speed of a sound card, so a clip of 0.4 s takes 0.4 s to play out however fast the
+// machine is, while the test's own steps (decoding, above all under the sanitizers) take as long
+// as the machine makes them. No answer races the two: a wait for what must come (a sound's end)
+// has a bound only a hang reaches (kHangMs), and where a sound must not end before it is asked
+// after, the output is held still (support/HeldSoundOutput.h).
 #pragma once
 
 #include <functional>
@@ -30,6 +33,9 @@ class SoundFolders : public TestFolders {
 // plays the clip's samples, whose headers (and so every decoder of it) hold that much more.
 std::string BigCommentOgg(const std::string& clip, size_t commentBytes);
 
+// The deadline of a wait for what must come: far beyond any sound the tests play, so that only
+// a hang reaches it, never a slow build on a busy machine.
+const int kHangMs = 60000;
 // Calls step every few milliseconds until done answers true or the deadline passes; true when
 // done answered true.
 bool WaitFor(const std::function<bool()>& done, int deadlineMs,

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 
 #include "SoundTestSupport.h"
 #include "app/sound/VorbisStream.h"
+#include "support/HeldSoundOutput.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class TAlSoundEngineTest : public SoundFolders {
   }
 
   // Runs the refill pass every 10 ms until the stream has stopped.
-  bool WaitUntilStopped(uint32_t handle, int deadlineMs = 3000) {
+  bool WaitUntilStopped(uint32_t handle, int deadlineMs = kHangMs) {
     return WaitFor([&] { return mEngine->GetStreamState(handle) == TAlSoundEngine::kStateStopped; },
                    deadlineMs, [&] { mEngine->UpdateStreams(); });
   }
@@ -110,11 +110,16 @@ TEST_F(TAlSoundEngineTest, SoundsEndStoppedAndGiveTheirSourceBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shortClip ? "short" : "two chunks");
     uint32_t handle = mEngine->Open(c.shortClip ? mShort : mTwoChunks);
-    uint32_t source = mEngine->Play(handle, false, 1.0f);
-    ASSERT_NE(0u, source);
-    EXPECT_EQ(c.queued, mEngine->GetQueuedBuffers(handle));
-    EXPECT_TRUE(mEngine->IsPlaying(handle));
-    EXPECT_EQ(AL_PLAYING, SourceState(source));
+    uint32_t source = 0;
+    {
+      // Held still until it has been seen playing: the short clip lasts 0.15 s.
+      HeldSoundOutput held;
+      source = mEngine->Play(handle, false, 1.0f);
+      ASSERT_NE(0u, source);
+      EXPECT_EQ(c.queued, mEngine->GetQueuedBuffers(handle));
+      EXPECT_TRUE(mEngine->IsPlaying(handle));
+      EXPECT_EQ(AL_PLAYING, SourceState(source));
+    }
     ASSERT_TRUE(WaitUntilStopped(handle));
     EXPECT_FALSE(mEngine->IsPlaying(handle));
     EXPECT_EQ(0u, mEngine->GetStreamSource(handle));
@@ -131,6 +136,10 @@ TEST_F(TAlSoundEngineTest, LoopingSoundIsRefilledFromItsBeginning) {
   PumpFor(1200);
   EXPECT_TRUE(mEngine->IsPlaying(handle));
   EXPECT_EQ(source, mEngine->GetStreamSource(handle));
+  // A source the pass came late for has run dry, and the next pass starts it again: held still
+  // after a pass, the source plays, whenever the pass came.
+  HeldSoundOutput held;
+  mEngine->UpdateStreams();
   EXPECT_EQ(AL_PLAYING, SourceState(source));
   EXPECT_GE(mEngine->GetQueuedBuffers(handle), 1);
   mEngine->Stop(handle);
@@ -147,12 +156,17 @@ TEST_F(TAlSoundEngineTest, ShortLoopingSoundKeepsPlaying) {
 
 TEST_F(TAlSoundEngineTest, PausedStreamWaitsAndThenPlaysItsRest) {
   uint32_t handle = mEngine->Open(mTwoChunks);
-  uint32_t source = mEngine->Play(handle, false, 1.0f);
-  ASSERT_NE(0u, source);
-  mEngine->Pause(handle, true);
-  EXPECT_TRUE(mEngine->IsPaused(handle));
-  EXPECT_FALSE(mEngine->IsPlaying(handle));
-  EXPECT_EQ(AL_PAUSED, SourceState(source));
+  uint32_t source = 0;
+  {
+    // Held still from its start to its pause: the clip has not ended before it is paused.
+    HeldSoundOutput held;
+    source = mEngine->Play(handle, false, 1.0f);
+    ASSERT_NE(0u, source);
+    mEngine->Pause(handle, true);
+    EXPECT_TRUE(mEngine->IsPaused(handle));
+    EXPECT_FALSE(mEngine->IsPlaying(handle));
+    EXPECT_EQ(AL_PAUSED, SourceState(source));
+  }
   // Longer than the whole clip: a paused stream is neither refilled nor ended.
   PumpFor(600);
   EXPECT_TRUE(mEngine->IsPaused(handle));
@@ -164,36 +178,49 @@ TEST_F(TAlSoundEngineTest, PausedStreamWaitsAndThenPlaysItsRest) {
   alGetSourcef(source, AL_GAIN, &gain);
   EXPECT_FLOAT_EQ(0.5f, gain);
 
-  mEngine->Pause(handle, false);
-  EXPECT_TRUE(mEngine->IsPlaying(handle));
-  EXPECT_EQ(AL_PLAYING, SourceState(source));
+  {
+    HeldSoundOutput held;
+    mEngine->Pause(handle, false);
+    EXPECT_TRUE(mEngine->IsPlaying(handle));
+    EXPECT_EQ(AL_PLAYING, SourceState(source));
+  }
   ASSERT_TRUE(WaitUntilStopped(handle));
 }
 
 TEST_F(TAlSoundEngineTest, ResumingAPlayingStreamDoesNotRestartIt) {
   uint32_t handle = mEngine->Open(mTwoChunks);
+  // Held still, the source stays where it is put: a tenth of a second in, until a restart.
+  HeldSoundOutput held;
   uint32_t source = mEngine->Play(handle, false, 1.0f);
-  SleepMs(100);
+  ASSERT_NE(0u, source);
+  alSourcef(source, AL_SEC_OFFSET, 0.1f);
   ALfloat before = 0.0f;
   alGetSourcef(source, AL_SEC_OFFSET, &before);
   ASSERT_GT(before, 0.0f);
   mEngine->Pause(handle, false);
   ALfloat after = 0.0f;
   alGetSourcef(source, AL_SEC_OFFSET, &after);
-  EXPECT_GE(after, before);
+  EXPECT_FLOAT_EQ(before, after);
+  EXPECT_TRUE(mEngine->IsPlaying(handle));
 }
 
 TEST_F(TAlSoundEngineTest, PlayingAgainRestartsOnTheSameSource) {
   uint32_t handle = mEngine->Open(mTwoChunks);
+  // Held still, the source stays where it is put, and plays until the end of the test.
+  HeldSoundOutput held;
   uint32_t source = mEngine->Play(handle, false, 1.0f);
   ASSERT_NE(0u, source);
-  PumpFor(300);  // past the first chunk
+  // Past the first chunk (0.28 s of stereo), which the refill pass takes off the queue.
+  alSourcef(source, AL_SEC_OFFSET, 0.3f);
+  mEngine->UpdateStreams();
+  ASSERT_EQ(1, mEngine->GetQueuedBuffers(handle));
   EXPECT_EQ(source, mEngine->Play(handle, false, 1.0f));
   EXPECT_EQ(2, mEngine->GetQueuedBuffers(handle));
   ALfloat offset = 1.0f;
   alGetSourcef(source, AL_SEC_OFFSET, &offset);
-  EXPECT_LT(offset, 0.2f);
+  EXPECT_EQ(0.0f, offset);
   EXPECT_TRUE(mEngine->IsPlaying(handle));
+  EXPECT_EQ(AL_PLAYING, SourceState(source));
 }
 
 TEST_F(TAlSoundEngineTest, StopDeletesTheSourceAndKeepsTheStream) {
@@ -243,6 +270,8 @@ TEST_F(TAlSoundEngineTest, RecycledSourceNeverActsOnAnotherSound) {
   uint32_t second = mEngine->Open(mTwoChunks);
   uint32_t oldSource = mEngine->Play(first, false, 1.0f);
   ASSERT_TRUE(WaitUntilStopped(first));
+  // Held still from here, the second sound plays until the end of the test.
+  HeldSoundOutput held;
   // The second sound may well get the number the first one gave back.
   uint32_t newSource = mEngine->Play(second, true, 1.0f);
   ASSERT_NE(0u, newSource);
@@ -260,7 +289,24 @@ TEST_F(TAlSoundEngineTest, RecycledSourceNeverActsOnAnotherSound) {
   EXPECT_EQ(AL_PLAYING, SourceState(newSource));
 }
 
+// The engine, counting the refill passes made: those that go on, and those that found the stop
+// asked for.
+class PassCountingEngine : public TAlSoundEngine {
+ public:
+  bool UpdateStreams() override {
+    const bool goOn = TAlSoundEngine::UpdateStreams();
+    ++(goOn ? mPasses : mStoppedPasses);
+    return goOn;
+  }
+  std::atomic<int> mPasses{0};
+  std::atomic<int> mStoppedPasses{0};
+};
+
 TEST_F(TAlSoundEngineTest, AudioThreadRefillsAndStopsWithinOnePass) {
+  mEngine.reset();
+  PassCountingEngine* engine = new PassCountingEngine;
+  mEngine.reset(engine);
+  ASSERT_TRUE(mEngine->IsSoundOn());
   uint32_t handle = mEngine->Open(mTwoChunks);
   ASSERT_NE(0u, mEngine->Play(handle, true, 1.0f));
   SDL_Thread* thread = SDL_CreateThread(AudioThreadMain, "audio", mEngine.get());
@@ -271,14 +317,18 @@ TEST_F(TAlSoundEngineTest, AudioThreadRefillsAndStopsWithinOnePass) {
     mEngine->SetGain(handle, 0.5f + 0.01f * i);
     SleepMs(20);
   }
-  EXPECT_EQ(AL_PLAYING, SourceState(mEngine->GetStreamSource(handle)));
-  auto start = std::chrono::steady_clock::now();
+  {
+    // A source the thread came late for has run dry, and its next pass starts it again: held
+    // still after a pass begun within the hold, the source plays, however late that pass came.
+    HeldSoundOutput held;
+    const int passes = engine->mPasses;
+    EXPECT_TRUE(WaitFor([&] { return engine->mPasses >= passes + 2; }, kHangMs));
+    EXPECT_EQ(AL_PLAYING, SourceState(mEngine->GetStreamSource(handle)));
+  }
   mEngine->RequestStop();
   SDL_WaitThread(thread, nullptr);
-  auto waited =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  // One pass and one sleep of 100 ms, with room for a slow machine.
-  EXPECT_LT(waited.count(), 1000);
+  // The thread ended with the first pass that found the stop asked for.
+  EXPECT_EQ(1, engine->mStoppedPasses);
   EXPECT_FALSE(mEngine->UpdateStreams());  // the flag stays set
 }
 
@@ -347,7 +397,9 @@ TEST_F(TAlSoundEngineTest, DecodersAreKeptOrSharedAndNeverMadeUnderTheLock) {
   // Each step, then what has been done to decoders since the engine was made: each name of the
   // one-link file has a decoder of its own, opened with it and readied at its first play, which
   // a stop or the end of the sound leaves with it; the chained file's names share as many
-  // decoders as play at once, the first of them the one that read the file.
+  // decoders as play at once, the first of them the one that read the file. A release, and a
+  // shutdown with streams still open, clear every decoder (the file's idle ones with its last
+  // stream).
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -414,6 +466,19 @@ TEST_F(TAlSoundEngineTest, DecodersAreKeptOrSharedAndNeverMadeUnderTheLock) {
          for (uint32_t handle : chain) mEngine->Release(handle);
        },
        4, 4, 4},
+      {"opened again, two playing, one stopped, then shut down",
+       [&] {
+         const uint32_t played = mEngine->Open(mShort);
+         mEngine->Open(mShort);  // never played: its decoder is opened, not readied
+         const uint32_t first = mEngine->Open("assets/chain.ogg");
+         const uint32_t second = mEngine->Open("assets/chain.ogg");
+         play(played);
+         play(first);
+         play(second);
+         mEngine->Stop(second);  // its decoder goes back to the file
+         mEngine->Shutdown();
+       },
+       8, 7, 8},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

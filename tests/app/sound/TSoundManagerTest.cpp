@@ -114,8 +114,9 @@ TEST_F(TSoundManagerTest, ListThatIsNotLoadedPlaysNothingButStillStops) {
 TEST_F(TSoundManagerTest, TheIndexOfIdsFollowsEveryListAddedReplacedRemovedAndAppendedTo) {
   TSoundManager* manager = Load();
   // "level" sorts before "sound" and "voice".
-  manager->AddSoundPlayList("level", Xml("<s><sound id=\"hello\" name=\"a/hello\"/><sound id=\"solo\" "
-                                         "name=\"a/solo\"/><sound id=\"solo\" name=\"a/solo2\"/></s>"),
+  manager->AddSoundPlayList("level",
+                            Xml("<s><sound id=\"hello\" name=\"a/hello\"/><sound id=\"solo\" "
+                                "name=\"a/solo\"/><sound id=\"solo\" name=\"a/solo2\"/></s>"),
                             "sound", true, 0);
   SharedPtr<TSoundPlayList> first = manager->GetSoundPlayList("level");
   manager->PlaySound("hello");
@@ -148,8 +149,10 @@ TEST_F(TSoundManagerTest, TheIndexOfIdsFollowsEveryListAddedReplacedRemovedAndAp
   EXPECT_EQ(0, S("a/ghost")->plays);
 
   // An entry appended to a list in the manager is found at once, after the lists before it.
-  manager->GetSoundPlayList("voice")->AddSound(CreateAlSoundInfo(Xml("<sound id=\"click\" name=\"v/click\"/>"), true));
-  manager->GetSoundPlayList("voice")->AddSound(CreateAlSoundInfo(Xml("<sound id=\"new\" name=\"v/new\"/>"), true));
+  manager->GetSoundPlayList("voice")->AddSound(
+      CreateAlSoundInfo(Xml("<sound id=\"click\" name=\"v/click\"/>"), true));
+  manager->GetSoundPlayList("voice")->AddSound(
+      CreateAlSoundInfo(Xml("<sound id=\"new\" name=\"v/new\"/>"), true));
   manager->PlaySound("new");
   manager->PlaySound("click");
   EXPECT_EQ(1, S("v/new")->plays);
@@ -370,7 +373,7 @@ TEST_F(TSoundManagerTest, RemovedListStopsAndClosesItsSounds) {
 TEST_F(TSoundManagerTest, AudioThreadRunsForTheManagersLifeAndDeletionFreesEverything) {
   TSoundManager* manager = Load();
   ASSERT_NE(nullptr, manager->mAudioThread);
-  ASSERT_TRUE(WaitFor([&] { return mRecord->passes >= 2; }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return mRecord->passes >= 2; }, kHangMs));
   manager->PlayMusic("mainmenu");
   DeleteSoundManager();
   int passes = mRecord->passes;

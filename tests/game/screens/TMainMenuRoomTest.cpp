@@ -23,6 +23,7 @@
 #include "widgets/TMyButton.h"
 #include "game/screens/TOptionsWindow.h"
 #include "scene/kinds/SceneKinds.h"
+#include "support/HeldSoundOutput.h"
 
 namespace {
 
@@ -159,8 +160,12 @@ TEST_F(TMainMenuRoomTest, ReleasingTheRoomLeavesItsOwnSoundsLoaded) {
   EXPECT_NE(chime->mHandle, 0u);
   menu->mRoom.LoadObjectsResources(0);
   menu->mRoom.Hide();
-  menu->mRoom.Show();
-  EXPECT_TRUE(sounds->IsSoundPlaying("roomchime"));
+  {
+    // Held still until it has been seen playing: the chime lasts a quarter of a second.
+    HeldSoundOutput held;
+    menu->mRoom.Show();
+    EXPECT_TRUE(sounds->IsSoundPlaying("roomchime"));
+  }
   menu->mRoom.UnloadResources();
   EXPECT_EQ(chime->mHandle, 0u);
 }
@@ -180,9 +185,14 @@ TEST_F(TMainMenuRoomTest, ShippedRoomRingsItsChimeThroughTheGamesSoundList) {
   SharedPtr<TAlSoundInfo> chime = list->FindSound("menuchime");
   ASSERT_TRUE(chime);
   EXPECT_NE(chime->mHandle, 0u);
-  EXPECT_FALSE(sounds->IsSoundPlaying("menuchime"));
-  Run(7.1f);
-  EXPECT_TRUE(sounds->IsSoundPlaying("menuchime"));
+  {
+    // Held still, a chime that has rung plays on, however long the frames after it take (it
+    // lasts a quarter of a second).
+    HeldSoundOutput held;
+    EXPECT_FALSE(sounds->IsSoundPlaying("menuchime"));
+    Run(7.1f);
+    EXPECT_TRUE(sounds->IsSoundPlaying("menuchime"));
+  }
   delete Windows()->CloseWindow(menu);
   mServices.DeleteSceneFactories();
 }

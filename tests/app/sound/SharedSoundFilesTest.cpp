@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "SoundTestSupport.h"
 #include "app/SharedFiles.h"
 #include "app/sound/TAlSoundEngine.h"
@@ -286,6 +288,16 @@ TEST_F(SharedSoundFilesTest, EveryNameOfAFileLogsWhatOpeningItLogs) {
 // and plays it. With `keepsKey`, the rewrite must keep the file's key (its size and change time):
 // a run whose rewrite fell into the next second of a disk that stamps whole seconds is made again
 // with a new file.
+// Returns just after the clock the file system stamps times with (the coarse wall clock) has
+// begun a new second.
+void WaitForTheNextSecond() {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  const time_t second = now.tv_sec;
+  const struct timespec pause = {0, 1000 * 1000};
+  while (clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && now.tv_sec == second) nanosleep(&pause, nullptr);
+}
+
 void SharedSoundFilesTest::PlaysWhatTheFileHoldsNow(const std::string& folder, bool keepsKey) {
   PcmRecord record;
   gRecord = &record;
@@ -311,6 +323,9 @@ void SharedSoundFilesTest::PlaysWhatTheFileHoldsNow(const std::string& folder, b
     return !played.empty() && pcm.compare(0, played.size(), played) == 0;
   };
   for (int attempt = 0; attempt < 20; ++attempt) {
+    // A rewrite keeps the key only within the disk's second: each try starts as a second begins,
+    // so that the steps between the two writes have the whole of it, however slowly they run.
+    if (keepsKey) WaitForTheNextSecond();
     const std::string name = folder + "/clip" + std::to_string(attempt) + ".ogg";
     const std::string link = folder + "/link" + std::to_string(attempt) + ".ogg";
     WriteText("assets/" + name, before);

@@ -16,7 +16,9 @@ std::wstring StringToWide(const std::string& text) {
 
 std::string WideToUtf8(const std::wstring& text) { return Utf16ToUtf8(text); }
 
-std::string WideToNarrow(const std::wstring& text) { return Utf16ToUtf8(text); }
+std::string WideToNarrow(const std::wstring& text) {
+  return IsConvertibleUtf16(text) ? Utf16ToUtf8(text) : std::string();
+}
 
 std::string ToLower(const std::string& text) {
   std::string out(text);

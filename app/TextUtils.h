@@ -11,7 +11,9 @@
 std::wstring StringToWide(const std::string& text);
 // UTF-8 of the wide text up to its first zero unit.
 std::string WideToUtf8(const std::wstring& text);
-// Narrow text is UTF-8 throughout the program, so this is WideToUtf8.
+// UTF-8 of the wide text up to its first zero unit, converted whole or not at all: the empty
+// text when a unit cannot be converted (half of a surrogate pair without its other half, or an
+// element that is no UTF-16 unit), where WideToUtf8 would put U+FFFD in its place.
 std::string WideToNarrow(const std::wstring& text);
 
 std::string ToLower(const std::string& text);

@@ -94,3 +94,19 @@ std::string Utf16ToUtf8(const std::wstring& text) {
   }
   return out;
 }
+
+bool IsConvertibleUtf16(const std::wstring& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    // wchar_t is wider than a unit here: an element beyond 0xFFFF (or below 0) is no unit.
+    const int64_t u = static_cast<int64_t>(text[i]);
+    if (u == 0) return true;
+    if (u < 0 || u > 0xFFFF) return false;
+    if (u >= 0xDC00 && u <= 0xDFFF) return false;  // a low half with no high half before it
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      const int64_t low = i + 1 < text.size() ? static_cast<int64_t>(text[i + 1]) : 0;
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      ++i;
+    }
+  }
+  return true;
+}

@@ -9,3 +9,6 @@
 std::wstring Utf8ToUtf16(const std::string& text);
 // Stops at the first zero unit; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const std::wstring& text);
+// True when every element before the first zero unit is a UTF-16 unit (0 to 0xFFFF) and every
+// surrogate among them is one half of a pair, so that UTF-8 can stand for each unit as it is.
+bool IsConvertibleUtf16(const std::wstring& text);

@@ -8,9 +8,10 @@
 
 namespace puzzle {
 
-int32_t ParseInt(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+namespace {
+
+// An optional sign and the digits after it, from position i; values beyond int32 clamped.
+int32_t ParseSignedDigits(const std::string& text, size_t i) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   int64_t value = 0;
@@ -22,6 +23,18 @@ int32_t ParseInt(const std::string& text) {
   if (value > INT32_MAX) value = INT32_MAX;
   return static_cast<int32_t>(value);
 }
+
+bool IsAtoiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+int32_t ParseAtoi(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && IsAtoiSpace(text[i])) ++i;
+  return ParseSignedDigits(text, i);
+}
+
+int32_t ParseDecimal(const std::string& text) { return ParseSignedDigits(text, 0); }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> pieces;
@@ -49,9 +62,15 @@ std::vector<std::string> SplitAll(const std::string& text, char separator) {
   }
 }
 
-std::vector<int32_t> ParseIntList(const std::string& text) {
+std::vector<int32_t> ParseAtoiList(const std::string& text) {
   std::vector<int32_t> values;
-  for (const std::string& piece : Split(text, ',')) values.push_back(ParseInt(piece));
+  for (const std::string& piece : Split(text, ',')) values.push_back(ParseAtoi(piece));
+  return values;
+}
+
+std::vector<int32_t> ParseDecimalList(const std::string& text) {
+  std::vector<int32_t> values;
+  for (const std::string& piece : Split(text, ',')) values.push_back(ParseDecimal(piece));
   return values;
 }
 

@@ -144,7 +144,9 @@ void TCaseLockObject::LoadFromXml(const TiXmlElement* element, const std::string
   TObject::LoadFromXml(element, folder);
   mDelay = XmlGetFloat(element, "delay", 1.0f);
   if (!std::isfinite(mDelay)) mDelay = 0.0f;
-  mCombination = puzzle::ParseIntList(XmlGetString(element, "combination", ""));
+  // Each wheel's index is a decimal integer from the piece's first character: a piece that
+  // starts with a blank is not a number and reads 0.
+  mCombination = puzzle::ParseDecimalList(XmlGetString(element, "combination", ""));
 }
 
 bool TCaseLockObject::RestoreState(TBaseBuffer& buffer) {

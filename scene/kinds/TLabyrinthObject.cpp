@@ -52,7 +52,7 @@ void TLabyrinthObject::LoadFromXml(const TiXmlElement* element, const std::strin
     }
     std::vector<std::string> entries = puzzle::Split(XmlGetString(map, "row", ""), ' ');
     for (size_t col = 0; col < entries.size() && col < static_cast<size_t>(mCols); ++col)
-      if (puzzle::ParseInt(entries[col]) == 1)
+      if (puzzle::ParseAtoi(entries[col]) == 1)
         mWalls.push_back(int64_t{row} * mCols + static_cast<int64_t>(col));
   }
   mPlayable = IsInGrid(mRow, mCol);

@@ -21,9 +21,10 @@ std::vector<std::pair<int32_t, int32_t>> TParticleObject::ParsePoints(const std:
   for (const std::string& entry : entries) {
     std::vector<std::string> parts;
     SplitString(entry.c_str(), '.', parts);
-    // Each part is read by its leading digits, as the shape kind reads its points.
+    // Each part is a whole number as atoi reads it (the pieces are trimmed of spaces already;
+    // tabs and line ends before the digits are skipped too).
     if (parts.size() != 2) continue;
-    points.emplace_back(puzzle::ParseInt(parts[0]), puzzle::ParseInt(parts[1]));
+    points.emplace_back(puzzle::ParseAtoi(parts[0]), puzzle::ParseAtoi(parts[1]));
   }
   return points;
 }

@@ -108,6 +108,7 @@ bool TMapObject::Update(float seconds) {
 void TMapObject::Draw(float parentAlpha) {
   (void)parentAlpha;
   TObject::Draw(1.0f);
+  if (!mVisible) return;  // a hidden marker shows none of its pictures
   if (mUnavailable) {
     mUnavailableImage.Draw(1.0f);
     return;
@@ -280,5 +281,5 @@ bool TNoteCollectionItemObject::Update(float seconds) {
 void TNoteCollectionItemObject::Draw(float parentAlpha) {
   (void)parentAlpha;
   TObject::Draw(1.0f);
-  mLabel->DrawContent();
+  if (mVisible) mLabel->DrawContent();  // a hidden item shows no points label
 }

@@ -16,7 +16,9 @@ void TShapeObject::LoadFromXml(const TiXmlElement* element, const std::string& f
   for (const std::string& piece : puzzle::Split(XmlGetString(element, "points", ""), ';')) {
     std::vector<std::string> parts = puzzle::Split(piece, '.');
     if (parts.size() != 2) continue;
-    mPoints.push_back(TPoint{puzzle::ParseInt(parts[0]), puzzle::ParseInt(parts[1])});
+    // Each coordinate is read from the part's first character: a part that starts with a blank
+    // reads 0, so "0.0; 100.0" is two points at (0, 0).
+    mPoints.push_back(TPoint{puzzle::ParseDecimal(parts[0]), puzzle::ParseDecimal(parts[1])});
   }
   if (mPoints.size() >= 2) {
     int32_t minX = 10000, minY = 10000, maxX = -10000, maxY = -10000;

@@ -149,7 +149,7 @@ bool TSpinnerObject::RestoreState(TBaseBuffer& buffer) {
 
 void TSpinnerSequenceObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
-  mCorrect = puzzle::ParseIntList(XmlGetString(element, "correct", ""));
+  mCorrect = puzzle::ParseAtoiList(XmlGetString(element, "correct", ""));  // blanks before a number skipped
 }
 
 void TSpinnerSequenceObject::OnLoaded() {

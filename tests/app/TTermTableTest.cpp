@@ -127,6 +127,11 @@ TEST(TermTableText, ConversionsAreUtf8) {
   EXPECT_EQ(table.ToWide("Gr\xC3\xBC\xC3\x9F"), L"Gr\u00FC\u00DF");
   EXPECT_EQ(table.ToWide(""), L"");
   EXPECT_EQ(table.ToNarrow(L"Gr\u00FC\u00DF"), "Gr\xC3\xBC\xC3\x9F");
+  // A pair converts to its one character; half of a pair converts to nothing at all.
+  const std::wstring pair = {L'a', static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+  EXPECT_EQ(table.ToNarrow(pair), "a\xF0\x9F\x98\x80");
+  EXPECT_EQ(table.ToNarrow(pair.substr(0, 2)), "");
+  EXPECT_EQ(table.ToNarrow(std::wstring{L'a', static_cast<wchar_t>(0xDE00)}), "");
   std::string longText(30000, 'a');  // far past any fixed conversion buffer
   EXPECT_EQ(Utf8ToWide(longText).size(), 30000u);
   EXPECT_EQ(Utf8ToWide(std::string("ab\0cd", 5)), L"ab");

@@ -1,5 +1,8 @@
 #include "app/TextUtils.h"
 
+#include <cstdint>
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "app/Utf16.h"
@@ -97,6 +100,55 @@ TEST(TextUtils, NarrowAndWideConversions) {
   EXPECT_EQ(ToUpperW(L"abc"), L"ABC");
   EXPECT_TRUE(StrEqual("same", "same"));
   EXPECT_FALSE(StrEqual("same", "Same"));
+}
+
+// A wide text converts whole or not at all: a unit that no UTF-8 can stand for (half of a
+// surrogate pair without its other half, or an element that is no UTF-16 unit) gives the empty
+// text rather than a replacement character. Only the units before the first zero count.
+TEST(TextUtils, WideToNarrowGivesTheEmptyTextWhenAUnitCannotBeConverted) {
+  struct Case {
+    const char* what;
+    std::wstring wide;
+    std::string narrow;
+  };
+  const auto units = [](std::initializer_list<uint32_t> list) {
+    std::wstring text;
+    for (uint32_t u : list) text.push_back(static_cast<wchar_t>(u));
+    return text;
+  };
+  const Case cases[] = {
+      {"empty", L"", ""},
+      {"ASCII", L"atlas.png", "atlas.png"},
+      {"BMP", units({'G', 'r', 0xFC, 0xDF, 0x416, 0x20AC}), "Gr\xC3\xBC\xC3\x9F\xD0\x96\xE2\x82\xAC"},
+      {"the replacement character itself", units({0xFFFD}), "\xEF\xBF\xBD"},
+      {"the last unit", units({0xFFFF}), "\xEF\xBF\xBF"},
+      {"a pair", units({'a', 0xD83D, 0xDE00, 'z'}), "a\xF0\x9F\x98\x80z"},
+      {"the highest pair", units({0xDBFF, 0xDFFF}), "\xF4\x8F\xBF\xBF"},
+      {"two pairs", units({0xD800, 0xDC00, 0xD83D, 0xDE00}), "\xF0\x90\x80\x80\xF0\x9F\x98\x80"},
+      {"lone high", units({'a', 0xD800, 'b'}), ""},
+      {"lone low", units({'a', 0xDC00, 'b'}), ""},
+      {"lone high last", units({'a', 'b', 0xDBFF}), ""},
+      {"lone high first", units({0xD83D}), ""},
+      {"lone low first", units({0xDE00, 'a'}), ""},
+      {"low then high", units({0xDE00, 0xD83D}), ""},
+      {"two highs", units({0xD83D, 0xD83D, 0xDE00}), ""},
+      {"a pair then a lone low", units({0xD83D, 0xDE00, 0xDE00}), ""},
+      {"high before the zero", units({'a', 0xD800, 0, 0xDC00}), ""},
+      {"above the units", units({'a', 0x1F600}), ""},
+      {"negative", units({'a', 0xFFFFFFFFu}), ""},
+      {"stops at the zero", units({'a', 'b', 0, 'c'}), "ab"},
+      {"nothing counts after the zero", units({'a', 0, 0xD800}), "a"},
+      {"leading zero", units({0, 'a'}), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WideToNarrow(c.wide), c.narrow) << c.what;
+  // A text far longer than any buffer converts whole.
+  EXPECT_EQ(WideToNarrow(std::wstring(100000, L'x')), std::string(100000, 'x'));
+  std::wstring longPairs;
+  for (int i = 0; i < 20000; ++i) longPairs += units({0xD83D, 0xDE00});
+  EXPECT_EQ(WideToNarrow(longPairs).size(), 80000u);
+  EXPECT_TRUE(WideToNarrow(longPairs + units({0xD83D})).empty());
+  // The same text through the other conversion keeps its replacement.
+  EXPECT_EQ(WideToUtf8(units({'a', 0xD800, 'z'})), "a\xEF\xBF\xBDz");
 }
 
 TEST(Utf16, RoundTripsEveryPlaneAsUtf16Units) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/TTexture.h"
 #include "support/GraphicsTest.h"
@@ -274,6 +276,57 @@ TEST_F(FontDataTest, ImagesMustBeSafeNamesThatLoad) {
   EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L '../fonts/atlas.png'"));
   EXPECT_FALSE(Loads("CreateLayer L; LayerSetImage L '/etc/passwd'"));
   EXPECT_TRUE(Loads("CreateLayer L; LayerSetImage L './atlas.png'"));
+}
+
+// A descriptor written in UTF-16 names its image in UTF-16 units. The name converts whole or
+// not at all: half of a surrogate pair leaves no name, so no file is loaded in its stead (not
+// even one whose name holds the replacement character), while a whole pair names its file.
+TEST_F(FontDataTest, ImageNamesInUtf16ConvertWholeOrNotAtAll) {
+  const TestRgba red{255, 0, 0, 255};
+  WriteSolidImage("fonts/atlas\xEF\xBF\xBD.png", 8, 4, red);       // U+FFFD in the name
+  WriteSolidImage("fonts/atlas.png\xEF\xBF\xBD", 8, 4, red);       // U+FFFD at the end
+  WriteSolidImage("fonts/atlas\xF0\x9F\x98\x80.png", 16, 4, red);  // U+1F600 in the name
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> units;  // inserted into the quoted name
+    bool atEnd;
+    int width;  // of the image loaded, 0 for none
+  };
+  const Case cases[] = {
+      {"lone high", {0xD800}, false, 0},
+      {"lone low", {0xDC00}, false, 0},
+      {"low before high", {0xDE00, 0xD83D}, false, 0},
+      {"high at the end of the name", {0xD83D}, true, 0},
+      {"replacement character", {0xFFFD}, false, 8},
+      {"replacement character at the end", {0xFFFD}, true, 8},
+      {"pair", {0xD83D, 0xDE00}, false, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint16_t> text = {0xFEFF};
+    const auto add = [&text](const char* ascii) {
+      for (const char* p = ascii; *p; ++p) text.push_back(static_cast<uint8_t>(*p));
+    };
+    add("CreateLayer L; LayerSetImage L 'atlas");
+    if (c.atEnd) add(".png");
+    text.insert(text.end(), c.units.begin(), c.units.end());
+    if (!c.atEnd) add(".png");
+    add("'");
+    std::string bytes;  // little-endian, as the byte-order mark says
+    for (uint16_t u : text) {
+      bytes.push_back(static_cast<char>(u & 0xFF));
+      bytes.push_back(static_cast<char>(u >> 8));
+    }
+    FontData& data = Load(bytes);
+    EXPECT_EQ(data.mLoaded, c.width != 0);
+    const TTexture* image = Layer(L"L").mImage.Get();
+    if (c.width == 0) {
+      EXPECT_EQ(image, nullptr);
+    } else {
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->GetWidth(), static_cast<uint32_t>(c.width));
+    }
+  }
 }
 
 TEST_F(FontDataTest, LoadsOnceAndKeepsWhatRanBeforeAFailure) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/Random.h"
 #include "scene/kinds/KindsTestSupport.h"
 #include "scene/kinds/TBallDropObjects.h"
 #include "scene/kinds/TCaseLockObjects.h"
 #include "scene/kinds/TLabyrinthObject.h"
+#include "scene/kinds/TParticleObject.h"
 #include "scene/kinds/TShapeObjects.h"
 #include "scene/kinds/TSpinnerObjects.h"
 #include "scene/kinds/TTagObject.h"
@@ -86,6 +90,90 @@ TEST_F(PuzzleKinds, ShapePointsAreReadLeniently) {
   EXPECT_FALSE(square->ContainsPoint(5, 11));
   square->SetVisible(false);
   EXPECT_FALSE(square->ContainsPoint(5, 5));
+}
+
+// Whole numbers in descriptions are read two ways, each key as its own rule says: a shape's
+// coordinates and a lock's combination are decimal integers read from the first character (a
+// blank first reads 0), while a reel sequence's "correct" list, a particle's points and a
+// labyrinth's rows read as atoi does, skipping white space first.
+TEST_F(PuzzleKinds, EachKeyReadsItsWholeNumbersByItsOwnRule) {
+  struct Case {
+    const char* text;
+    int32_t decimal;
+    int32_t atoi;
+  } cases[] = {
+      {"5", 5, 5},
+      {"+5", 5, 5},
+      {"-5", -5, -5},
+      {"-0", 0, 0},
+      {"007", 7, 7},
+      {"5x", 5, 5},
+      {"5 ", 5, 5},
+      {"12 34", 12, 12},
+      {" 5", 0, 5},
+      {"  -12", 0, -12},
+      {" +7", 0, 7},
+      {"\t5", 0, 5},
+      {"\n5", 0, 5},
+      {"\r5", 0, 5},
+      {"\v5", 0, 5},
+      {"\f5", 0, 5},
+      {" \t\n-3", 0, -3},
+      {"x5", 0, 0},
+      {"- 5", 0, 0},
+      {"+-5", 0, 0},
+      {"--5", 0, 0},
+      {"+", 0, 0},
+      {"-", 0, 0},
+      {"2147483647", INT32_MAX, INT32_MAX},
+      {"2147483648", INT32_MAX, INT32_MAX},
+      {"-2147483648", INT32_MIN, INT32_MIN},
+      {"-2147483649", INT32_MIN, INT32_MIN},
+      {"99999999999999999999", INT32_MAX, INT32_MAX},
+      {" 99999999999999999999", 0, INT32_MAX},
+  };
+  // Control characters go into the attribute as character references.
+  const auto attribute = [](const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) < 0x20)
+        escaped += "&#" + std::to_string(static_cast<int>(c)) + ";";
+      else
+        escaped += c;
+    }
+    return escaped;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    const std::string value = attribute(c.text);
+    {
+      TiXmlDocument doc;
+      doc.Parse(("<object a=\"" + value + "\"/>").c_str());
+      ASSERT_NE(doc.RootElement(), nullptr);
+      ASSERT_EQ(std::string(doc.RootElement()->Attribute("a")), c.text);  // the text arrives as written
+    }
+    auto shape = Load<TShapeObject>("<object points=\"" + value + ".1;" + value + "." + value + "\"/>");
+    ASSERT_GE(shape->mPoints.size(), 2u);
+    EXPECT_EQ(shape->mPoints[0].mX, c.decimal);
+    EXPECT_EQ(shape->mPoints[1].mX, c.decimal);
+    EXPECT_EQ(shape->mPoints[1].mY, c.decimal);
+
+    auto lock = Load<TCaseLockObject>("<object combination=\"" + value + ",1\"/>");
+    EXPECT_EQ(lock->mCombination, (std::vector<int32_t>{c.decimal, 1}));
+
+    auto sequence = Load<TSpinnerSequenceObject>("<object correct=\"" + value + ",1\"/>");
+    EXPECT_EQ(sequence->mCorrect, (std::vector<int32_t>{c.atoi, 1}));
+
+    auto particle = Load<TParticleObject>("<object points=\"" + value + ".1;4." + value + "\"/>");
+    ASSERT_GE(particle->mPoints.size(), 2u);
+    EXPECT_EQ(particle->mPoints[0].first, c.atoi);
+    EXPECT_EQ(particle->mPoints[1].second, c.atoi);
+  }
+  // A labyrinth entry is a wall where atoi reads 1, blanks before it and all.
+  auto labyrinth = Load<TLabyrinthObject>(
+      "<object rows=\"1\" cols=\"5\"><rect width=\"10\" height=\"10\"/>"
+      "<map_desc><map row=\"1 &#9;1 &#10;1 01 1x\"/></map_desc></object>");
+  for (int col = 0; col < 5; ++col) EXPECT_TRUE(labyrinth->IsWall(0, col)) << col;
 }
 
 TEST_F(PuzzleKinds, AnOutlineSpanningTheWholeCoordinateRangeAnswersWithoutOverflow) {

@@ -569,8 +569,8 @@ class CaseLockRoomTest : public PuzzleRoomTest {
                 <img filename="strip" x=")" +
            xs + R"(" y="100"/></object>)";
   }
-  std::string LockRoom(const std::string& delay = "0.5") {
-    return Room(R"(<object type="case_lock" id="lock" combination="2,1" delay=")" + delay +
+  std::string LockRoom(const std::string& delay = "0.5", const std::string& combination = "2,1") {
+    return Room(R"(<object type="case_lock" id="lock" combination=")" + combination + R"(" delay=")" + delay +
                 R"(" vae="door;door2">)" + Wheel("w1", 100) + Wheel("w2", 200) + "</object>");
   }
 };
@@ -613,6 +613,19 @@ TEST_F(CaseLockRoomTest, CombinationOpensTheLockThenTheDelayedList) {
   EXPECT_EQ(w1->mVisRect[1], 0);
   EXPECT_EQ(Pixel(120, 120), kRed);
   EXPECT_EQ(Count("notice show hall.door"), 2);  // no new match
+}
+
+// A wheel's entry in the combination is a decimal integer from the piece's first character:
+// "2, 1" asks for picture 2 on the first wheel and picture 0 (" 1" is not a number) on the second.
+TEST_F(CaseLockRoomTest, ACombinationPieceStartingWithABlankAsksForTheFirstPicture) {
+  ASSERT_EQ(Load(LockRoom("0", "2, 1")), 0);
+  ASSERT_EQ(Run("click 120 120\nwait 0.2\nclick 120 120\nwait 0.2"), 0);
+  EXPECT_EQ(Pixel(120, 120), kBlue);
+  EXPECT_EQ(Pixel(220, 120), kRed);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
+  ASSERT_EQ(Run("click 220 120\nwait 0.2"), 0);
+  EXPECT_EQ(Pixel(220, 120), kGreen);
+  EXPECT_EQ(Count("notice show hall.door"), 1);
 }
 
 TEST_F(CaseLockRoomTest, LockingLocksTheWheelsAndNoDelayMeansNoSecondList) {
@@ -722,8 +735,8 @@ class SpinnerRoomTest : public PuzzleRoomTest {
                dy="40" time="0.2" rect=")" +
            xs + R"(,300,40,40" )" + extra + ">" + imgs + "</object>";
   }
-  std::string ReelRoom(const std::string& reel1Extra = std::string()) {
-    return Room(R"(<object type="spinner_seq" id="seq" correct="1,2" vae="door">)" +
+  std::string ReelRoom(const std::string& reel1Extra = std::string(), const std::string& correct = "1,2") {
+    return Room(R"(<object type="spinner_seq" id="seq" correct=")" + correct + R"(" vae="door">)" +
                 Reel("r1", 100, reel1Extra) + Reel("r2", 200) + R"(</object>
         <object type="spinner_echo" id="echo" objname="r1">
           <img filename="blue" x="400" y="300"/><img filename="red" x="400" y="300"/>
@@ -762,6 +775,23 @@ TEST_F(SpinnerRoomTest, ReelsStepBackwardsAndTheSequenceOpensAfterTheLastStep) {
   ASSERT_EQ(Run("click 120 320\nwait 0.3"), 0);
   EXPECT_EQ(r1->GetShownIndex(), 1);
   EXPECT_EQ(Count("notice show hall.door"), 1);
+}
+
+// The sequence's "correct" list reads each entry as atoi does: white space before the number,
+// of any kind, is skipped, so the reels must show 1 and 2.
+TEST_F(SpinnerRoomTest, TheSequenceSkipsWhiteSpaceBeforeEachEntry) {
+  for (const char* correct : {" 1, 2", "&#9;1,&#10;2", "&#13;1,&#11;2", "&#12;+1, \t 2x"}) {
+    SCOPED_TRACE(correct);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(ReelRoom(std::string(), correct)), 0);
+    ASSERT_EQ(Run("click 120 320\nwait 0.25\nclick 120 320\nwait 0.25"), 0);  // the first reel to 1
+    EXPECT_EQ(Pixel(120, 320), kGreen);
+    EXPECT_EQ(Count("notice show hall.door"), 0);
+    ASSERT_EQ(Run("click 220 320\nwait 0.25"), 0);  // the second to 2
+    EXPECT_EQ(Pixel(220, 320), kBlue);
+    EXPECT_EQ(Count("notice show hall.door"), 1);
+    EXPECT_TRUE(Find<TObject>("seq")->IsLocked());
+  }
 }
 
 TEST_F(SpinnerRoomTest, AnEchoFollowsAReelInsideAPocket) {
@@ -919,6 +949,43 @@ TEST_F(PuzzleRoomTest, ShapeTakesClicksInsideItsOutlineOnly) {
   EXPECT_EQ(Count("notice click tri"), 2);
   ASSERT_EQ(Run("wait 0.1"), 0);
   EXPECT_EQ(Pixel(150, 150), kBlack);  // never drawn
+}
+
+// Where a click lands on a shape in a room: each coordinate is a decimal integer from the
+// first character of its part, so a blank before the number makes it 0 and turns the square
+// into a triangle; blanks after the digits, a sign or a letter after them change nothing.
+TEST_F(PuzzleRoomTest, ShapeCoordinateStartingWithABlankReadsZeroWhereTheRoomIsClicked) {
+  const char* kSquare = "ssss";
+  const char* kBelowTheDiagonal = "-ss-";       // (0,0) (0,0) (100,100) (0,100)
+  const char* kAboveTheOtherDiagonal = "ss--";  // (0,0) (100,0) (100,0) (0,100)
+  const struct {
+    const char* points;
+    const char* hits;  // at the four probes below, "s" for the shape and "-" for nothing
+  } cases[] = {
+      {"0.0;100.0;100.100;0.100", kSquare},
+      {"0.0; 100.0;100.100;0.100", kBelowTheDiagonal},
+      {"0.0;  100.0;100.100;0.100", kBelowTheDiagonal},
+      {"0.0;&#9;100.0;100.100;0.100", kBelowTheDiagonal},
+      {"0.0;&#10;100.0;100.100;0.100", kBelowTheDiagonal},
+      {"0.0;100.0;100. 100;0.100", kAboveTheOtherDiagonal},
+      {"0.0;100.0;100.100; 0.100", kSquare},  // a blank before 0 reads 0 all the same
+      {"0.0;100 .0;100.100 ;0.100 ", kSquare},
+      {"0.0;+100.0;100.+100;0.100", kSquare},
+      {"-0.-0;100.0;100.100;0.100", kSquare},
+      {"0.0;100x.0;100.100abc;0.100", kSquare},
+  };
+  const int probes[4][2] = {{75, 15}, {15, 75}, {85, 95}, {95, 85}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="shape" id="s" points=")") + c.points + "\"/>")), 0);
+    std::string script;
+    for (const auto& p : probes) script += "hit " + std::to_string(p[0]) + " " + std::to_string(p[1]) + "\n";
+    ASSERT_EQ(Run(script), 0) << mError;
+    std::string hits;
+    for (const std::string& line : LinesStarting("hit ")) hits += line.substr(line.rfind(' ') + 1);
+    EXPECT_EQ(hits, c.hits);
+  }
 }
 
 TEST_F(PuzzleRoomTest, ClickButtonShowsItsPressedPictureUntilTheRelease) {

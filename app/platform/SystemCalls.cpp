@@ -540,8 +540,10 @@ int OpenUpperFile(int fd, const struct stat& st) {
   std::string text;
   if (!ReadKernelText("/proc/self/fdinfo/" + std::to_string(fd), &text)) return -1;
   std::string mount;
-  for (const std::string& line : Split(text, '\n'))
-    if (line.compare(0, 7, "mnt_id:") == 0) mount = line.substr(line.find_first_not_of(" \t", 7));
+  for (const std::string& line : Split(text, '\n')) {
+    const size_t number = line.find_first_not_of(" \t", 7);
+    if (line.compare(0, 7, "mnt_id:") == 0 && number != std::string::npos) mount = line.substr(number);
+  }
   if (mount.empty() || !ReadKernelText("/proc/self/mountinfo", &text)) return -1;
   for (const std::string& line : Split(text, '\n')) {
     // Its number, its parent's, the device, the folder it shows, where it is mounted, its options,
@@ -563,7 +565,8 @@ int OpenUpperFile(int fd, const struct stat& st) {
     std::string path(link, static_cast<size_t>(length));
     // The file's path from where the overlay is mounted, then from the overlay's top.
     if (point != "/") {
-      if (path.compare(0, point.size(), point) != 0 || path.size() <= point.size() || path[point.size()] != '/')
+      if (path.compare(0, point.size(), point) != 0 || path.size() <= point.size() ||
+          path[point.size()] != '/')
         return -1;
       path.erase(0, point.size());
     }
@@ -699,8 +702,9 @@ bool WriteZerosAt(int fd, off_t at, off_t count) {
   return true;
 }
 
-// Writes the new bytes over a file on a file system that writes every change to new room, never
-// writing over an old byte: the old bytes stay whole until the new ones are on the disk whole.
+// Writes the new bytes over a file whose blocks, written over, would (or might) go to new room,
+// never writing over an old byte: the old bytes stay whole until the new ones are on the disk
+// whole.
 //   1. Room for the new bytes and for the file system's records is asked for past the old end,
 //      the file's length left as it is, and given back at once (CutToItsOwnLength): where it is
 //      not there, nothing of the file has changed, and the save is refused.

@@ -235,7 +235,8 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   if (IsTmpfs(type)) {
     if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
     const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0755";
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) return Why("cannot mount tmpfs at " + at);
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
+      return Why("cannot mount tmpfs at " + at);
     return std::string();
   }
   if (IsXfs(type)) megabytes = std::max(megabytes, 16u);  // the least mkfs.xfs makes
@@ -252,13 +253,12 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   // a full disk is full for both, as a player's disk filled to the last block is.
   // xfs: mkfs.xfs makes a disk under 300 MB only for a test setup, which it knows by these
   // settings (as the file system's own test suite names them).
-  const int made =
-      IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize", block, "--nodiscard",
-                           image})
-      : IsXfs(type) ? Run({maker, "-q", "-f", "-b", "size=" + block, "-K", image},
-                          {"TEST_DIR=" + at, "TEST_DEV=" + image, "QA_CHECK_FS=0"})
-                    : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E", "nodiscard", "-I",
-                           wholeSeconds ? "128" : "256", image});
+  const int made = IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize",
+                                        block, "--nodiscard", image})
+                   : IsXfs(type) ? Run({maker, "-q", "-f", "-b", "size=" + block, "-K", image},
+                                       {"TEST_DIR=" + at, "TEST_DEV=" + image, "QA_CHECK_FS=0"})
+                                 : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E",
+                                        "nodiscard", "-I", wholeSeconds ? "128" : "256", image});
   if (made != 0) return MakerOf(type) + " (" + type + ") " + image + " failed (" + std::to_string(made) + ")";
   if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
   std::string why;
@@ -268,7 +268,8 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   char path[64] = {};
   if (readlink(name.c_str(), path, sizeof(path) - 1) < 0) {
     why = Why("cannot name the loop device");
-  } else if ((QuickOption(type) == nullptr || mount(path, at.c_str(), type.c_str(), 0, QuickOption(type)) != 0) &&
+  } else if ((QuickOption(type) == nullptr ||
+              mount(path, at.c_str(), type.c_str(), 0, QuickOption(type)) != 0) &&
              mount(path, at.c_str(), type.c_str(), 0, nullptr) != 0) {
     why = Why(std::string("cannot mount ") + path + " (" + type + ") at " + at);
   }
@@ -434,7 +435,8 @@ std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const s
     // each until none goes in, again after every change is on the disk (which gives back room
     // held for changes not yet made), until a round takes nothing.
     const std::string big = at + "/" + name + "0";
-    if (!(type == kXfsMagic ? ReserveUntilFull(big) : WriteUntilFull(big))) return Why("cannot fill the disk");
+    if (!(type == kXfsMagic ? ReserveUntilFull(big) : WriteUntilFull(big)))
+      return Why("cannot fill the disk");
     int files = 1;
     for (int round = 0;; ++round) {
       if (round > 64) return "the disk does not fill";

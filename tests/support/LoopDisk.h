@@ -27,10 +27,10 @@ std::string WhyNoDisk(const std::string& type);
 // type, `megabytes` in size with kBlockBytes blocks and no room kept for the superuser, and
 // mounts it at `at` (made when missing); a tmpfs of that size needs no image. Empty on success,
 // else what failed. A btrfs disk is at least 16 MB, and keeps its data and its own records in one
-// pool of blocks (as btrfs makes a small disk): full, it is full for both. An xfs disk is made 16
-// MB where it is asked to be smaller (the least xfs makes). With `wholeSeconds` (ext2, ext3), the disk stamps its
-// files' times in whole seconds, as one made with small inodes (128 bytes) does: a file changed
-// twice within a second keeps its change time.
+// pool of blocks (as btrfs makes a small disk): full, it is full for both. An xfs disk is made
+// 16 MB where it is asked to be smaller (the least xfs makes). With `wholeSeconds` (ext2, ext3),
+// the disk stamps its files' times in whole seconds, as one made with small inodes (128 bytes)
+// does: a file changed twice within a second keeps its change time.
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
                          const std::string& at, bool wholeSeconds = false);
 

@@ -244,7 +244,7 @@ enum class Seen {
   kUpperHidden,                   // a tmpfs over the upper folder's name
   kUpperHiddenBehindAFileOfAnotherLength,
   kUpperHiddenBehindAFileOfAnotherTime,
-  kUpperHiddenBehindALink,      // of the file's length (the length of what it names) and time
+  kUpperHiddenBehindALink,        // of the file's length (the length of what it names) and time
   kUpperNamedFromTheGamesFolder,  // a name relative to the folder the game runs in
 };
 
@@ -270,7 +270,14 @@ std::string Pattern(size_t size, char first) {
 }
 
 // The answers of a player's save in a test's child process: its exit status.
-enum Answer { kSaved = 0, kSavedAsANewFile = 1, kNoRoom = 10, kOther = 11, kCannotClone = 12, kCannotReserve = 13 };
+enum Answer {
+  kSaved = 0,
+  kSavedAsANewFile = 1,
+  kNoRoom = 10,
+  kOther = 11,
+  kCannotClone = 12,
+  kCannotReserve = 13
+};
 
 // The player's save of the file, in a process of its own (forked here, its own filters set up by
 // `setUp`, which says false where they could not be); how it ended: an Answer (said on the error
@@ -353,9 +360,9 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
   const std::string disk = (mRoot / "disk").string();
   const std::string merged = (mRoot / "merged folder").string();
   const std::string upper = disk + "/upper layer";
-  const std::string folder = kind.seen == Seen::kOnTheDisk                     ? disk + "/save"
+  const std::string folder = kind.seen == Seen::kOnTheDisk                      ? disk + "/save"
                              : kind.seen == Seen::kThroughAMountedOverlayFolder ? (mRoot / "mounted").string()
-                                                                                 : merged + "/save";
+                                                                                : merged + "/save";
   const std::string file = folder + "/user1";
   const bool hidden = kind.seen >= Seen::kUpperHidden;
   const std::string decoy = upper + "/save/user1";  // what the upper folder's name leads to, hidden
@@ -418,7 +425,8 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
         // What the hidden name leads to: the file's length and time, but for one of them.
         const struct stat st = Stat(file);
         struct timespec times[2] = {st.st_mtim, st.st_mtim};
-        if (kind.seen == Seen::kUpperHiddenBehindAFileOfAnotherTime) times[1].tv_nsec = (st.st_mtim.tv_nsec + 1) % 1000000000;
+        if (kind.seen == Seen::kUpperHiddenBehindAFileOfAnotherTime)
+          times[1].tv_nsec = (st.st_mtim.tv_nsec + 1) % 1000000000;
         if (kind.seen == Seen::kUpperHiddenBehindALink) {
           if (c.oldSize > 0 && c.oldSize < 4096) {
             ASSERT_EQ(symlink(std::string(c.oldSize, 'x').c_str(), decoy.c_str()), 0);
@@ -437,7 +445,8 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
       const struct stat was = Stat(file);
       const std::string bytes = Pattern(c.newSize, 'A');
       // The map of a file's blocks is asked for only where an old byte would be written over.
-      const bool wholeOrRefused = kind.wholeOrRefused && (!kind.mapsRefused || std::min(c.oldSize, c.newSize) > 0);
+      const bool wholeOrRefused =
+          kind.wholeOrRefused && (!kind.mapsRefused || std::min(c.oldSize, c.newSize) > 0);
       const bool saved = wholeOrRefused ? c.freeBlocks == kRoom && clones : c.saved;
       // Where the file system reserves, a refused save writes nothing over the file's bytes at any
       // step; where it cannot, it fills the holes of a file with zeros first.
@@ -449,9 +458,9 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
                (saved || fillsHoles || noroom::KillWritesBefore(static_cast<unsigned>(c.oldSize)));
       });
       ASSERT_NE(answer, 2) << "the player's process could not be set up";
-      EXPECT_EQ(answer, saved                                               ? kSaved
+      EXPECT_EQ(answer, saved                                     ? kSaved
                         : wholeOrRefused && c.freeBlocks == kRoom ? kCannotClone
-                                                                            : kNoRoom)
+                                                                  : kNoRoom)
           << "0: saved in place, 10: refused for want of room, 12: refused, no clones";
       const std::string after = ReadFileBytes(file);
       EXPECT_EQ(after.size(), saved ? c.newSize : c.oldSize);
@@ -483,15 +492,15 @@ INSTANTIATE_TEST_SUITE_P(
         DiskKind{"xfs", "xfs", Seen::kOnTheDisk, 0, false, false},
         DiskKind{"xfs_without_maps", "xfs", Seen::kOnTheDisk, 0, true, true},
         DiskKind{"ext4_under_an_overlay", "ext4", Seen::kThroughAnOverlay, 0, false, false},
-        DiskKind{"ext4_under_an_overlay_folder_mounted_elsewhere", "ext4", Seen::kThroughAMountedOverlayFolder, 0,
-                 false, false},
+        DiskKind{"ext4_under_an_overlay_folder_mounted_elsewhere", "ext4",
+                 Seen::kThroughAMountedOverlayFolder, 0, false, false},
         DiskKind{"ext4_under_an_overlay_upper_hidden", "ext4", Seen::kUpperHidden, 0, false, true},
         DiskKind{"ext4_under_an_overlay_upper_hidden_by_another_length", "ext4",
                  Seen::kUpperHiddenBehindAFileOfAnotherLength, 0, false, true},
         DiskKind{"ext4_under_an_overlay_upper_hidden_by_another_time", "ext4",
                  Seen::kUpperHiddenBehindAFileOfAnotherTime, 0, false, true},
-        DiskKind{"ext4_under_an_overlay_upper_hidden_by_a_link", "ext4", Seen::kUpperHiddenBehindALink, 0, false,
-                 true},
+        DiskKind{"ext4_under_an_overlay_upper_hidden_by_a_link", "ext4", Seen::kUpperHiddenBehindALink, 0,
+                 false, true},
         DiskKind{"ext4_under_an_overlay_upper_named_relative", "ext4", Seen::kUpperNamedFromTheGamesFolder, 0,
                  false, true}),
     [](const ::testing::TestParamInfo<DiskKind>& info) { return std::string(info.param.name); });
@@ -746,7 +755,8 @@ TEST_F(SystemCallsTest, TwoCopiesOfTheGameSavingOneFileInPlaceAtOnceLeaveOneOfTh
           while (read(copy.go[0], &round, 1) == 1) {
             std::string error;
             bool inPlace = false;
-            char saved = sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace) && inPlace;
+            char saved =
+                sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace) && inPlace;
             if (!saved) std::fprintf(stderr, "save refused: %s\n", error.c_str());
             if (write(copy.done[1], &saved, 1) != 1) _exit(2);
           }

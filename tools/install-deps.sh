@@ -9,9 +9,9 @@ PKGS=(
   # the asset tools under tools/: their output is committed, but the tests run them with --check
   # (through /usr/bin/python3) to prove the committed files are up to date
   python3 python3-pil vorbis-tools fonts-dejavu-core
-  # mke2fs, mkfs.btrfs: the saves' tests make small real disks (run as the superuser; skipped
-  # otherwise)
-  e2fsprogs btrfs-progs
+  # mke2fs, mkfs.btrfs, mkfs.xfs: the saves' tests make small real disks (run as the superuser;
+  # skipped otherwise)
+  e2fsprogs btrfs-progs xfsprogs
 )
 missing=()
 for p in "${PKGS[@]}"; do

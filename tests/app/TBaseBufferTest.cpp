@@ -704,27 +704,31 @@ TEST_F(TBufferBinFiles, WriteFailingPartWayKeepsTheOldFileWhole) {
 // Where no temporary file can be made beside a file (a folder the player may not write), a save
 // writes the file where it stands. One that makes it longer and meets a full disk (here the
 // file-size limit, which refuses room as a full disk does) leaves the file as it was, every byte
-// and its length, and fails; one that fits is written.
+// and its length, and fails, also where it grows within the block its old end is in (which it
+// needs no new room for); one that fits is written.
 TEST_F(TBufferBinFiles, AnInPlaceSaveThatMeetsAFullDiskLeavesTheFileAsItWas) {
   // Run as the superuser, the save runs as a player whom the read-only folder stops.
   const bool superuser = geteuid() == 0;
   const uid_t player = 54321;
-  std::string old;
-  for (int i = 0; i < 16 * 1024; ++i) old += "old" + std::string(1, static_cast<char>('a' + i % 26));
-  const rlim_t limit = old.size() + 100;
   const struct {
     const char* what;
+    int oldRuns;  // the old file: this many runs of four bytes
     int values;
+    bool inItsLastBlock;  // the new end is in the block the old end is in
     bool saved;
   } cases[] = {
-      {"grows past the room there is", 32 * 1024, false},
-      {"grows within the room there is", 16 * 1024 + 8, true},
+      {"grows past the room there is", 16 * 1024, 32 * 1024, false, false},
+      {"grows within the room there is", 16 * 1024, 16 * 1024 + 8, false, true},
+      {"grows past the room there is within its last block", 14860, 14900, true, false},
   };
   const std::string folder = UserFolder() + "/saves";
   const std::string file = folder + "/grow.dat";
   GetLog();  // opened here: the player may not make it in the read-only folder
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    std::string old;
+    for (int i = 0; i < c.oldRuns; ++i) old += "old" + std::string(1, static_cast<char>('a' + i % 26));
+    const rlim_t limit = old.size() + 100;
     std::filesystem::create_directories(folder);
     ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
     WriteFileBytes(file, old);
@@ -741,6 +745,8 @@ TEST_F(TBufferBinFiles, AnInPlaceSaveThatMeetsAFullDiskLeavesTheFileAsItWas) {
     for (int i = 0; i < c.values; ++i) buffer.WriteInt32(i);
     const std::vector<uint8_t> saves = buffer.FileBytes(true, 0);
     ASSERT_LT(old.size(), saves.size());
+    ASSERT_EQ(saves.size() > limit, !c.saved);
+    ASSERT_EQ((saves.size() - 1) / 4096 == (old.size() - 1) / 4096, c.inItsLastBlock);
 
     std::fflush(nullptr);
     const pid_t child = fork();

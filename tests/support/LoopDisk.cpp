@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +28,11 @@ namespace {
 
 std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// What statfs names btrfs by.
+// What statfs names btrfs and xfs by.
 constexpr unsigned long kBtrfsMagic = 0x9123683eUL;
+constexpr unsigned long kXfsMagic = 0x58465342UL;
 
-// A program the system keeps in its own folders (mke2fs, mkfs.btrfs): the superuser's PATH may
+// A program the system keeps in its own folders (mke2fs, mkfs.btrfs, mkfs.xfs): the superuser's PATH may
 // not be the one the tests run with. Empty when there is none.
 std::string FindProgram(const std::string& program) {
   std::vector<std::string> folders = {"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
@@ -48,10 +50,17 @@ std::string FindProgram(const std::string& program) {
 }
 
 bool IsBtrfs(const std::string& type) { return type == "btrfs"; }
+bool IsXfs(const std::string& type) { return type == "xfs"; }
+// tmpfs keeps its files in memory: no image, no program makes it.
+bool IsTmpfs(const std::string& type) { return type == "tmpfs"; }
 
 // The program that makes a file system of the type, and the package it comes in.
-std::string MakerOf(const std::string& type) { return IsBtrfs(type) ? "mkfs.btrfs" : "mke2fs"; }
-std::string PackageOf(const std::string& type) { return IsBtrfs(type) ? "btrfs-progs" : "e2fsprogs"; }
+std::string MakerOf(const std::string& type) {
+  return IsBtrfs(type) ? "mkfs.btrfs" : IsXfs(type) ? "mkfs.xfs" : "mke2fs";
+}
+std::string PackageOf(const std::string& type) {
+  return IsBtrfs(type) ? "btrfs-progs" : IsXfs(type) ? "xfsprogs" : "e2fsprogs";
+}
 
 bool KernelHas(const std::string& type) {
   std::ifstream filesystems("/proc/filesystems");
@@ -63,11 +72,16 @@ bool KernelHas(const std::string& type) {
   return false;
 }
 
-// Runs a program, its output dropped; its exit status, or -1 when it could not be run.
-int Run(const std::vector<std::string>& arguments) {
+// Runs a program, its output dropped, with `settings` (NAME=value) added to its environment; its
+// exit status, or -1 when it could not be run.
+int Run(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {}) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** setting = environ; *setting; ++setting) envp.push_back(*setting);
+  for (const std::string& setting : settings) envp.push_back(const_cast<char*>(setting.c_str()));
+  envp.push_back(nullptr);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) return -1;
@@ -77,7 +91,7 @@ int Run(const std::vector<std::string>& arguments) {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
     }
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;
@@ -185,10 +199,11 @@ bool WriteUntilFull(const std::string& path) {
 
 std::string WhyNoDisk(const std::string& type) {
   if (geteuid() != 0) return "only the superuser may mount a disk, and the tests do not run as the superuser";
-  if (FindProgram(MakerOf(type)).empty())
+  if (!IsTmpfs(type) && FindProgram(MakerOf(type)).empty())
     return MakerOf(type) + " (" + PackageOf(type) + ") is not installed";
   if (!KernelHas(type)) return "the kernel has no " + type + " file system";
-  if (access("/dev/loop-control", R_OK | W_OK) != 0) return Why("no loop devices (/dev/loop-control)");
+  if (!IsTmpfs(type) && access("/dev/loop-control", R_OK | W_OK) != 0)
+    return Why("no loop devices (/dev/loop-control)");
   // A container may hold the superuser back from mounts of its own.
   std::fflush(nullptr);
   const pid_t child = fork();
@@ -206,8 +221,10 @@ std::string WhyNoDisk(const std::string& type) {
 
 // The disk lives for one test: its syncs need not wait for the machine's own disk to have the
 // blocks (they still wait for the file system to place them, which is what a test looks at).
-// A file system that takes no such option is mounted without it.
-const char* QuickOption(const std::string& type) { return IsBtrfs(type) ? "nobarrier" : "barrier=0"; }
+// A file system that takes no such option (xfs has none now) is mounted without it.
+const char* QuickOption(const std::string& type) {
+  return IsBtrfs(type) ? "nobarrier" : IsXfs(type) ? nullptr : "barrier=0";
+}
 
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
                          const std::string& at, bool wholeSeconds) {
@@ -215,6 +232,14 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   // Nothing mounted from here on reaches the machine's own mounts.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return Why("cannot keep mounts private");
+  if (IsTmpfs(type)) {
+    if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
+    const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0755";
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
+      return Why("cannot mount tmpfs at " + at);
+    return std::string();
+  }
+  if (IsXfs(type)) megabytes = std::max(megabytes, 16u);  // the least mkfs.xfs makes
   const std::string maker = FindProgram(MakerOf(type));
   if (maker.empty()) return MakerOf(type) + " (" + PackageOf(type) + ") is not installed";
   {
@@ -226,8 +251,12 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   const std::string block = std::to_string(kBlockBytes);
   // btrfs: data and its own records in one pool of blocks (as btrfs makes a small disk), so that
   // a full disk is full for both, as a player's disk filled to the last block is.
+  // xfs: mkfs.xfs makes a disk under 300 MB only for a test setup, which it knows by these
+  // settings (as the file system's own test suite names them).
   const int made = IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize",
                                         block, "--nodiscard", image})
+                   : IsXfs(type) ? Run({maker, "-q", "-f", "-b", "size=" + block, "-K", image},
+                                       {"TEST_DIR=" + at, "TEST_DEV=" + image, "QA_CHECK_FS=0"})
                                  : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E",
                                         "nodiscard", "-I", wholeSeconds ? "128" : "256", image});
   if (made != 0) return MakerOf(type) + " (" + type + ") " + image + " failed (" + std::to_string(made) + ")";
@@ -239,7 +268,8 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   char path[64] = {};
   if (readlink(name.c_str(), path, sizeof(path) - 1) < 0) {
     why = Why("cannot name the loop device");
-  } else if (mount(path, at.c_str(), type.c_str(), 0, QuickOption(type)) != 0 &&
+  } else if ((QuickOption(type) == nullptr ||
+              mount(path, at.c_str(), type.c_str(), 0, QuickOption(type)) != 0) &&
              mount(path, at.c_str(), type.c_str(), 0, nullptr) != 0) {
     why = Why(std::string("cannot mount ") + path + " (" + type + ") at " + at);
   }
@@ -276,6 +306,23 @@ std::string MarkNoCopyOnWrite(const std::string& path) {
     if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) why = Why("cannot mark " + path + " no copy on write");
   }
   close(fd);
+  return why;
+}
+
+std::string Reflink(const std::string& from, const std::string& to) {
+  unlink(to.c_str());
+  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return Why("cannot open " + from);
+  std::string why;
+  const int copy = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (copy < 0) {
+    why = Why("cannot make " + to);
+  } else {
+    if (IsMarkedNoCopyOnWrite(from)) why = MarkNoCopyOnWrite(to);
+    if (why.empty() && ioctl(copy, FICLONE, source) != 0) why = Why("cannot clone " + from + " to " + to);
+    close(copy);
+  }
+  close(source);
   return why;
 }
 
@@ -329,9 +376,34 @@ bool WriteBlockFile(const std::string& path, bool sync = true) {
   return written;
 }
 
-bool IsBtrfsAt(const std::string& at) {
+// What statfs names the file system mounted at `at` by; 0 when it cannot say.
+unsigned long TypeAt(const std::string& at) {
   struct statfs st {};
-  return statfs(at.c_str(), &st) == 0 && static_cast<unsigned long>(st.f_type) == kBtrfsMagic;
+  return statfs(at.c_str(), &st) == 0 ? static_cast<unsigned long>(st.f_type) : 0;
+}
+
+// Sets room aside for the file (fallocate: no byte written, so a disk of any size fills at once),
+// in runs of fewer blocks each time one is refused, until not one block more goes in; false with
+// errno set when something else fails.
+bool ReserveUntilFull(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  off_t at = 0;
+  bool ok = true;
+  for (off_t run = 4096 * static_cast<off_t>(kBlockBytes); run >= static_cast<off_t>(kBlockBytes);) {
+    if (fallocate(fd, 0, at, run) == 0) {
+      at += run;
+    } else if (errno == ENOSPC) {
+      run /= 2;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  const int error = errno;
+  close(fd);
+  if (!ok) errno = error;
+  return ok;
 }
 
 void SyncDisk(const std::string& at) {
@@ -355,12 +427,16 @@ std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const s
     if (!WriteBlockFile(spare + std::to_string(i), false))
       return Why("no room for " + std::to_string(freeBlocks) + " blocks");
   SyncDisk(at);
-  if (IsBtrfsAt(at)) {
-    // btrfs names more room free than a file can take (what it keeps for its own records), and
-    // refuses a large write while it would still take a small one: a big file, then files of a
-    // block each until none goes in, again after every change is on the disk (which gives back
-    // room held for changes not yet made), until a round takes nothing.
-    if (!WriteUntilFull(at + "/" + name + "0")) return Why("cannot fill the disk");
+  const unsigned long type = TypeAt(at);
+  if (type == kBtrfsMagic || type == kXfsMagic) {
+    // btrfs and xfs name more room free than a file can take (what they keep for their own
+    // records), and refuse a large write while they would still take a small one: a big file
+    // (on xfs, its room set aside, as fast on a disk of 300 MB as of 16), then files of a block
+    // each until none goes in, again after every change is on the disk (which gives back room
+    // held for changes not yet made), until a round takes nothing.
+    const std::string big = at + "/" + name + "0";
+    if (!(type == kXfsMagic ? ReserveUntilFull(big) : WriteUntilFull(big)))
+      return Why("cannot fill the disk");
     int files = 1;
     for (int round = 0;; ++round) {
       if (round > 64) return "the disk does not fill";
@@ -402,14 +478,17 @@ void ExpectRunInChild(const std::function<void()>& onTheDisk) {
 }
 
 std::vector<CopyOnWriteLayout> CopyOnWriteLayouts() {
-  return {{"btrfs", Kept::kOnTheDisk},
-          {"overlay_upper_layer", Kept::kUpperLayer},
-          {"overlay_lower_layer", Kept::kLowerLayer},
-          {"no_copy_on_write", Kept::kNoCopyOnWrite}};
+  return {{"btrfs", "btrfs", Kept::kOnTheDisk, false, false},
+          {"overlay_upper_layer", "btrfs", Kept::kUpperLayer, false, false},
+          {"overlay_lower_layer", "btrfs", Kept::kLowerLayer, false, false},
+          {"no_copy_on_write", "btrfs", Kept::kNoCopyOnWrite, false, true},
+          {"no_copy_on_write_reflinked", "btrfs", Kept::kNoCopyOnWrite, true, false},
+          {"xfs_reflinked", "xfs", Kept::kOnTheDisk, true, false},
+          {"xfs_overlay_lower_layer", "xfs", Kept::kLowerLayer, false, false}};
 }
 
 std::string WhyNoLayout(const CopyOnWriteLayout& layout) {
-  std::string why = WhyNoDisk("btrfs");
+  std::string why = WhyNoDisk(layout.type);
   if (why.empty() && layout.UnderOverlay()) why = WhyNoOverlay();
   return why;
 }

@@ -1,8 +1,8 @@
-// A small real disk for a test: a file system (ext2, ext3, ext4, btrfs) made in an image file and
-// mounted through a loop device, which a test can fill to the last block; and an overlay (the
-// folders a container sees) whose layers are on it. Only the superuser may
-// mount; where that, the program that makes the file system (mke2fs, mkfs.btrfs) or the loop
-// devices are missing, WhyNoDisk says so.
+// A small real disk for a test: a file system (ext2, ext3, ext4, btrfs, xfs) made in an image file
+// and mounted through a loop device, or a tmpfs (kept in memory), which a test can fill to the
+// last block; and an overlay (the folders a container sees) whose layers are on it. Only the
+// superuser may mount; where that, the program that makes the file system (mke2fs, mkfs.btrfs,
+// mkfs.xfs) or the loop devices are missing, WhyNoDisk says so.
 //
 // The disk is mounted in a private copy of the machine's mounts, made for the calling process,
 // which is meant to be a forked child: when that process and its own children end, however they
@@ -25,11 +25,12 @@ std::string WhyNoDisk(const std::string& type);
 
 // Leaves the machine's mounts for a private copy (see above), makes `image` a file system of the
 // type, `megabytes` in size with kBlockBytes blocks and no room kept for the superuser, and
-// mounts it at `at` (made when missing). Empty on success, else what failed. A btrfs disk is at
-// least 16 MB, and keeps its data and its own records in one pool of blocks (as btrfs makes a
-// small disk): full, it is full for both. With `wholeSeconds` (ext2, ext3), the disk stamps its
-// files' times in whole seconds, as one made with small inodes (128 bytes) does: a file changed
-// twice within a second keeps its change time.
+// mounts it at `at` (made when missing); a tmpfs of that size needs no image. Empty on success,
+// else what failed. A btrfs disk is at least 16 MB, and keeps its data and its own records in one
+// pool of blocks (as btrfs makes a small disk): full, it is full for both. An xfs disk is made
+// 16 MB where it is asked to be smaller (the least xfs makes). With `wholeSeconds` (ext2, ext3),
+// the disk stamps its files' times in whole seconds, as one made with small inodes (128 bytes)
+// does: a file changed twice within a second keeps its change time.
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
                          const std::string& at, bool wholeSeconds = false);
 
@@ -46,20 +47,27 @@ std::string WhyNoOverlay();
 std::string MountOverlay(const std::string& lower, const std::string& upper, const std::string& work,
                          const std::string& at);
 
-// Where the saved file of a copy-on-write test is kept on a small btrfs disk: on the disk itself,
-// in the upper layer of an overlay on it (already copied up), only in its lower layer (copied up
-// when opened for writing), or on the disk in a folder marked no copy on write (chattr +C).
+// Where the saved file of a copy-on-write test is kept on a small disk that can clone a file's
+// blocks (btrfs, xfs): on the disk itself, in the upper layer of an overlay on it (already copied
+// up), only in its lower layer (copied up when opened for writing: by cloning, its blocks shared
+// with the lower file's, where the file system can), or on the disk in a folder marked no copy on
+// write (chattr +C, btrfs).
 enum class Kept { kOnTheDisk, kUpperLayer, kLowerLayer, kNoCopyOnWrite };
 
 struct CopyOnWriteLayout {
   const char* name;
+  const char* type;  // the disk's file system
   Kept kept;
+  bool reflinked;    // a copy made by cloning (Reflink) stands beside it, sharing its blocks
+  bool writtenOver;  // its blocks are written over where they stand; else they go to new room
   bool UnderOverlay() const { return kept == Kept::kUpperLayer || kept == Kept::kLowerLayer; }
 };
 
 inline void PrintTo(const CopyOnWriteLayout& layout, std::ostream* out) { *out << layout.name; }
 
-// The four layouts, each named for a parameterised test.
+// The layouts, each named for a parameterised test: on btrfs, every one of the ways it is kept,
+// and a file marked no copy on write that shares its blocks with a copy; on xfs, a file that shares
+// its blocks with a copy, and one only in an overlay's lower layer.
 std::vector<CopyOnWriteLayout> CopyOnWriteLayouts();
 
 // Why the layout's disk (and overlay) cannot be made here; empty when it can.
@@ -72,13 +80,18 @@ std::string MarkNoCopyOnWrite(const std::string& path);
 // Whether the file or folder is so marked.
 bool IsMarkedNoCopyOnWrite(const std::string& path);
 
+// Makes `to` (replaced where it stands) a copy of the file `from` that shares its blocks (a clone,
+// as cp --reflink makes), marked no copy on write first where `from` is (btrfs clones only between
+// files marked alike). Empty on success, else what failed.
+std::string Reflink(const std::string& from, const std::string& to);
+
 // Fills the disk mounted at `at` with files named `name`0, `name`1, ... at its top, after
 // removing those of an earlier fill of that name, so that exactly `freeBlocks` blocks stay free
 // for any user. Empty on success, else what failed. A fill of another name stays: one made
-// first, leaving little room, makes each later fill short. On btrfs, which counts its free room
-// only roughly, the disk is filled until no block more goes in and then given back exactly
-// those blocks: about as much room as they took is free (a little more, what their records
-// took), not a number statfs would show.
+// first, leaving little room, makes each later fill short. On btrfs and xfs, which count their
+// free room only roughly, the disk is filled until no block more goes in and then given back
+// exactly those blocks: about as much room as they took is free (a little more, what their
+// records took), not a number statfs would show.
 std::string FillLeaving(const std::string& at, unsigned long freeBlocks, const std::string& name = "filler");
 
 // Removes the files of a fill, and waits until the room they took can be used again.

@@ -1,11 +1,13 @@
 #include "support/NoRoomReservation.h"
 
 #include <linux/audit.h>
+#include <linux/fiemap.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -48,5 +50,49 @@ bool RefuseCall(unsigned nr, unsigned request, int answer) {
 bool RefuseRoomReservations(int answer) { return RefuseCall(__NR_fallocate, 0, answer); }
 
 bool RefuseClones() { return RefuseCall(__NR_ioctl, static_cast<unsigned>(FICLONERANGE), EOPNOTSUPP); }
+
+bool RefuseFileMaps() { return RefuseCall(__NR_ioctl, static_cast<unsigned>(FS_IOC_FIEMAP), EOPNOTSUPP); }
+
+bool KillWritesBefore(unsigned size) {
+#if defined(__x86_64__)
+  const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  // An argument's low and high 32 bits (little-endian).
+  const auto low = [](int i) { return static_cast<unsigned>(offsetof(seccomp_data, args) + 8 * i); };
+  const auto high = [&](int i) { return low(i) + 4; };
+  const unsigned kill = SECCOMP_RET_KILL_PROCESS;
+  const unsigned allow = SECCOMP_RET_ALLOW;
+  // Each jump counts the instructions it skips; the targets are named beside them.
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),  // 0
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 0, 18),                  // 1: else allow
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),    // 2
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 5, 0),             // 3: to 9
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_writev, 4, 0),            // 4: to 9
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 5, 0),          // 5: to 11
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwritev, 4, 0),           // 6: to 11
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwritev2, 11, 0),         // 7: kill
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 6, 11),        // 8: to 15, else allow
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low(0)),                        // 9: the file
+      BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, STDERR_FILENO, 8, 9),          // 10: kill, else allow
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, high(3)),                       // 11: the offset
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 7),                      // 12: else allow
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low(3)),                        // 13
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, size, 5, 4),                   // 14: allow, else kill
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, high(1)),                       // 15: the length
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 2),                      // 16: else kill
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low(1)),                        // 17
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, size, 1, 0),                   // 18: allow, else kill
+      BPF_STMT(BPF_RET | BPF_K, kill),                                   // 19
+      BPF_STMT(BPF_RET | BPF_K, allow),                                  // 20
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 }  // namespace noroom

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -217,16 +219,42 @@ TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPla
 // A real small disk, full or nearly, holding a player's file in a folder the player may not
 // write: the save goes in place, and it is all or nothing. Where the room the new bytes need is
 // there, the file holds them; where it is not, the save is refused and the file keeps its old
-// bytes and length, whatever the file system: one that reserves room (ext4), one that cannot
-// (ext3, which answers that it does not), and ext4 made to answer as one that cannot, or as a
-// kernel without the call; and ext4 under an overlay (a container's folders), where the file
-// system named is the overlay's and the file's blocks are ext4's, written over where they stand.
-// A file with holes (runs the disk keeps no blocks for) needs room even to be written over.
+// bytes and length, whatever the file system: one that reserves room (ext4, xfs, tmpfs), one that
+// cannot (ext3, which answers that it does not), and ext4 made to answer as one that cannot, or
+// as a kernel without the call. A file with holes (runs the disk keeps no blocks for) needs room
+// even to be written over. A refused save writes no byte over the file's own, nor cuts it to
+// another length, at any step (the player's process is ended where it would), and keeps no room;
+// but where the file system cannot reserve room, the holes are given theirs by writing the zeros
+// they read as.
+// The file's blocks are written over where they stand: so a save that does not make the file
+// longer needs no room. Which file system holds them the save tells without writing to the file:
+// under an overlay (a container's folders), whose name statfs gives for every file in it, its
+// upper layer's, found where the overlay names it (mounted at a folder with a blank in its name,
+// its layers too, or one of its folders mounted elsewhere). Where that cannot be told, the save
+// never writes over an old byte: whole or refused, and refused where the file system (ext4) will
+// not clone, the file as it was: an overlay whose upper folder's name leads to another file (a
+// tmpfs mounted over the folder after the overlay, as a container's names lead into its own
+// folders: nothing there, a file of another length or time, a link of the same; a name relative
+// to some folder, which leads to a file of the same length and time from where the game runs);
+// xfs, whose map of the file's blocks (which says whether it shares them) cannot be read.
+enum class Seen {
+  kOnTheDisk,
+  kThroughAnOverlay,
+  kThroughAMountedOverlayFolder,  // the overlay's folder mounted elsewhere too (a bind mount)
+  kUpperHidden,                   // a tmpfs over the upper folder's name
+  kUpperHiddenBehindAFileOfAnotherLength,
+  kUpperHiddenBehindAFileOfAnotherTime,
+  kUpperHiddenBehindALink,        // of the file's length (the length of what it names) and time
+  kUpperNamedFromTheGamesFolder,  // a name relative to the folder the game runs in
+};
+
 struct DiskKind {
   const char* name;
   const char* type;
+  Seen seen;
   int reservationAnswer;  // what every request to reserve room is answered; 0: the file system's own
-  bool overlay;           // the folder seen through an overlay whose layers are on the disk
+  bool mapsRefused;       // the kernel refuses the player's process the map of the file's blocks
+  bool wholeOrRefused;    // the save cannot tell its blocks are written over where they stand
 };
 
 void PrintTo(const DiskKind& kind, std::ostream* out) { *out << kind.name; }
@@ -241,22 +269,65 @@ std::string Pattern(size_t size, char first) {
   return bytes;
 }
 
+// The answers of a player's save in a test's child process: its exit status.
+enum Answer {
+  kSaved = 0,
+  kSavedAsANewFile = 1,
+  kNoRoom = 10,
+  kOther = 11,
+  kCannotClone = 12,
+  kCannotReserve = 13
+};
+
+// The player's save of the file, in a process of its own (forked here, its own filters set up by
+// `setUp`, which says false where they could not be); how it ended: an Answer (said on the error
+// output where it is kOther), 2 where the process could not be set up.
+int SaveAsPlayer(const std::string& file, const std::string& bytes, uid_t player, gid_t group,
+                 const std::function<bool()>& setUp) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (!setUp()) _exit(2);
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(player) != 0) _exit(2);
+    std::string error;
+    bool inPlace = false;
+    if (sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace))
+      _exit(inPlace ? kSaved : kSavedAsANewFile);
+    const std::string failed = "cannot create temporary file; writing in place failed: ";
+    if (error == failed + std::strerror(ENOSPC)) _exit(kNoRoom);
+    if (error == failed + std::strerror(EOPNOTSUPP)) _exit(kCannotClone);
+    if (error == failed + std::strerror(ENOSYS)) _exit(kCannotReserve);
+    std::fprintf(stderr, "save refused: %s\n", error.c_str());
+    std::fflush(nullptr);
+    _exit(kOther);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) {
+    ADD_FAILURE() << "the save wrote over a byte of the file or cut it to another length";
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
   const DiskKind& kind = GetParam();
   const std::string why = loopdisk::WhyNoDisk(kind.type);
   if (!why.empty()) GTEST_SKIP() << why;
   constexpr size_t B = loopdisk::kBlockBytes;
-  constexpr long kRoom = -1;  // the disk is not filled
+  constexpr long kRoom = -1;  // the disk is not filled beyond the ballast
   const struct {
     const char* what;
     size_t oldSize;
     size_t holeAt, holeBlocks;  // a hole of whole blocks in the old file
     size_t newSize;
     long freeBlocks;
-    bool saved;
+    bool saved;  // where the blocks are written over where they stand
   } cases[] = {
       {"shrinking, disk full", 5 * B + 100, 0, 0, 2 * B + 10, 0, true},
       {"same size, disk full", 3 * B + 500, 0, 0, 3 * B + 500, 0, true},
+      {"small, same size, disk full", 263, 0, 0, 263, 0, true},
       {"emptied, disk full", 3 * B, 0, 0, 0, 0, true},
       {"growing within its last block, disk full", 3 * B + 100, 0, 0, 3 * B + 3000, 0, true},
       {"growing by less than a block into a new one, disk full", 3 * B + 3000, 0, 0, 4 * B + 1000, 0, false},
@@ -281,29 +352,55 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       GTEST_SKIP() << "the kernel would not take the filter";
   }
-  if (kind.overlay) {
+  const bool overlay = kind.seen != Seen::kOnTheDisk;
+  if (overlay) {
     const std::string no = loopdisk::WhyNoOverlay();
     if (!no.empty()) GTEST_SKIP() << no;
   }
   const std::string disk = (mRoot / "disk").string();
-  const std::string merged = (mRoot / "merged").string();
-  const std::string folder = (kind.overlay ? merged : disk) + "/save";
+  const std::string merged = (mRoot / "merged folder").string();
+  const std::string upper = disk + "/upper layer";
+  const std::string folder = kind.seen == Seen::kOnTheDisk                      ? disk + "/save"
+                             : kind.seen == Seen::kThroughAMountedOverlayFolder ? (mRoot / "mounted").string()
+                                                                                : merged + "/save";
   const std::string file = folder + "/user1";
+  const bool hidden = kind.seen >= Seen::kUpperHidden;
+  const std::string decoy = upper + "/save/user1";  // what the upper folder's name leads to, hidden
+  // The file system clones: where a save cannot tell, it saves where there is room.
+  const bool clones = std::string(kind.type) == "xfs";
 
   const auto onTheDisk = [&] {
     // The disk is this process's own: it goes when the process ends, however it ends.
     ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), 8, disk), "");
-    if (kind.overlay) {
-      for (const char* layer : {"/lower", "/upper", "/work"})
+    if (overlay) {
+      for (const char* layer : {"/lower layer", "/upper layer", "/work layer"})
         ASSERT_EQ(mkdir((disk + layer).c_str(), 0755), 0);
-      ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", disk + "/upper", disk + "/work", merged), "");
+      if (kind.seen == Seen::kUpperNamedFromTheGamesFolder) {
+        // Named from the disk's folder, where the overlay is mounted from (and the game runs).
+        ASSERT_EQ(chdir(disk.c_str()), 0);
+        ASSERT_EQ(loopdisk::MountOverlay("lower layer", "upper layer", "work layer", merged), "");
+      } else {
+        ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower layer", upper, disk + "/work layer", merged), "");
+      }
+      ASSERT_EQ(mkdir((merged + "/save").c_str(), 0755), 0);
+      if (kind.seen == Seen::kThroughAMountedOverlayFolder) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(mount((merged + "/save").c_str(), folder.c_str(), nullptr, MS_BIND, nullptr), 0);
+      }
+      if (hidden) {
+        ASSERT_EQ(mount("tmpfs", upper.c_str(), "tmpfs", 0, "mode=0755"), 0);
+        ASSERT_EQ(mkdir((upper + "/save").c_str(), 0755), 0);
+      }
+    } else {
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
     }
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
-    // Room for the largest case only: each case's own fill is short.
-    ASSERT_EQ(loopdisk::FillLeaving(disk, 64, "ballast"), "");
+    // Room for the largest case only (a save that cannot tell asks for room for 64 blocks more
+    // than its bytes): each case's own fill is short.
+    ASSERT_EQ(loopdisk::FillLeaving(disk, 160, "ballast"), "");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       unlink(file.c_str());
+      unlink(decoy.c_str());
       loopdisk::RemoveFill(disk);
       const std::string old = Pattern(c.oldSize, 'a');
       {
@@ -324,41 +421,55 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
       if (c.holeBlocks > 0) {
         ASSERT_LT(Stat(file).st_blocks * 512, static_cast<off_t>(c.oldSize)) << "the hole takes no room";
       }
+      if (hidden && kind.seen != Seen::kUpperHidden) {
+        // What the hidden name leads to: the file's length and time, but for one of them.
+        const struct stat st = Stat(file);
+        struct timespec times[2] = {st.st_mtim, st.st_mtim};
+        if (kind.seen == Seen::kUpperHiddenBehindAFileOfAnotherTime)
+          times[1].tv_nsec = (st.st_mtim.tv_nsec + 1) % 1000000000;
+        if (kind.seen == Seen::kUpperHiddenBehindALink) {
+          if (c.oldSize > 0 && c.oldSize < 4096) {
+            ASSERT_EQ(symlink(std::string(c.oldSize, 'x').c_str(), decoy.c_str()), 0);
+          }
+        } else {
+          WriteFileBytes(decoy, kind.seen == Seen::kUpperHiddenBehindAFileOfAnotherLength ? old + "x" : old);
+        }
+        if (fs::is_symlink(decoy) || fs::exists(decoy)) {
+          ASSERT_EQ(utimensat(AT_FDCWD, decoy.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+      }
       if (c.freeBlocks != kRoom) {
         const std::string unfilled = loopdisk::FillLeaving(disk, static_cast<unsigned long>(c.freeBlocks));
         ASSERT_EQ(unfilled, "");
       }
-      const ino_t inode = Stat(file).st_ino;
+      const struct stat was = Stat(file);
       const std::string bytes = Pattern(c.newSize, 'A');
-
-      // The player's save, in a process of its own: 0 saved in place, 1 saved as a new file, 10
-      // refused for want of room, 11 refused for anything else (said on the error output).
-      std::fflush(nullptr);
-      const pid_t player = fork();
-      ASSERT_GE(player, 0);
-      if (player == 0) {
-        if (kind.reservationAnswer != 0 && !noroom::RefuseRoomReservations(kind.reservationAnswer)) _exit(2);
-        if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
-        std::string error;
-        bool inPlace = false;
-        if (sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace))
-          _exit(inPlace ? 0 : 1);
-        if (error == "cannot create temporary file; writing in place failed: No space left on device")
-          _exit(10);
-        std::fprintf(stderr, "save refused: %s\n", error.c_str());
-        std::fflush(nullptr);
-        _exit(11);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(player, &status, 0), player);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 10) << "0: saved in place, 10: refused for want of room";
+      // The map of a file's blocks is asked for only where an old byte would be written over.
+      const bool wholeOrRefused =
+          kind.wholeOrRefused && (!kind.mapsRefused || std::min(c.oldSize, c.newSize) > 0);
+      const bool saved = wholeOrRefused ? c.freeBlocks == kRoom && clones : c.saved;
+      // Where the file system reserves, a refused save writes nothing over the file's bytes at any
+      // step; where it cannot, it fills the holes of a file with zeros first.
+      const bool fillsHoles = c.holeBlocks > 0 && !wholeOrRefused &&
+                              (kind.reservationAnswer != 0 || std::string(kind.type) == "ext3");
+      const int answer = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+        return (kind.reservationAnswer == 0 || noroom::RefuseRoomReservations(kind.reservationAnswer)) &&
+               (!kind.mapsRefused || noroom::RefuseFileMaps()) &&
+               (saved || fillsHoles || noroom::KillWritesBefore(static_cast<unsigned>(c.oldSize)));
+      });
+      ASSERT_NE(answer, 2) << "the player's process could not be set up";
+      EXPECT_EQ(answer, saved                                     ? kSaved
+                        : wholeOrRefused && c.freeBlocks == kRoom ? kCannotClone
+                                                                  : kNoRoom)
+          << "0: saved in place, 10: refused for want of room, 12: refused, no clones";
       const std::string after = ReadFileBytes(file);
-      EXPECT_EQ(after.size(), c.saved ? c.newSize : c.oldSize);
-      EXPECT_TRUE(after == (c.saved ? bytes : before))
-          << (c.saved ? "not the new bytes" : "not the old bytes");
+      EXPECT_EQ(after.size(), saved ? c.newSize : c.oldSize);
+      EXPECT_TRUE(after == (saved ? bytes : before)) << (saved ? "not the new bytes" : "not the old bytes");
       const struct stat st = Stat(file);
-      EXPECT_EQ(st.st_ino, inode) << "written where it stands";
+      EXPECT_EQ(st.st_ino, was.st_ino) << "written where it stands";
+      if (!saved && c.holeBlocks == 0) {
+        EXPECT_LE(st.st_blocks, was.st_blocks) << "a refused save keeps no room";
+      }
       EXPECT_EQ(st.st_mode & 0777, 0640u);
       EXPECT_EQ(st.st_uid, kPlayerUid);
       EXPECT_EQ(st.st_gid, kPlayerGid);
@@ -369,16 +480,30 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
   loopdisk::ExpectRunInChild(onTheDisk);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceSaveOnAFullDiskTest,
-                         ::testing::Values(DiskKind{"ext3", "ext3", 0, false},
-                                           DiskKind{"ext4", "ext4", 0, false},
-                                           DiskKind{"ext4_answering_EOPNOTSUPP", "ext4", EOPNOTSUPP, false},
-                                           DiskKind{"ext4_answering_ENOSYS", "ext4", ENOSYS, false},
-                                           DiskKind{"ext3_answering_ENOSYS", "ext3", ENOSYS, false},
-                                           DiskKind{"ext4_under_an_overlay", "ext4", 0, true}),
-                         [](const ::testing::TestParamInfo<DiskKind>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, InPlaceSaveOnAFullDiskTest,
+    ::testing::Values(
+        DiskKind{"ext3", "ext3", Seen::kOnTheDisk, 0, false, false},
+        DiskKind{"ext4", "ext4", Seen::kOnTheDisk, 0, false, false},
+        DiskKind{"ext4_answering_EOPNOTSUPP", "ext4", Seen::kOnTheDisk, EOPNOTSUPP, false, false},
+        DiskKind{"ext4_answering_ENOSYS", "ext4", Seen::kOnTheDisk, ENOSYS, false, false},
+        DiskKind{"ext3_answering_ENOSYS", "ext3", Seen::kOnTheDisk, ENOSYS, false, false},
+        DiskKind{"tmpfs", "tmpfs", Seen::kOnTheDisk, 0, false, false},
+        DiskKind{"xfs", "xfs", Seen::kOnTheDisk, 0, false, false},
+        DiskKind{"xfs_without_maps", "xfs", Seen::kOnTheDisk, 0, true, true},
+        DiskKind{"ext4_under_an_overlay", "ext4", Seen::kThroughAnOverlay, 0, false, false},
+        DiskKind{"ext4_under_an_overlay_folder_mounted_elsewhere", "ext4",
+                 Seen::kThroughAMountedOverlayFolder, 0, false, false},
+        DiskKind{"ext4_under_an_overlay_upper_hidden", "ext4", Seen::kUpperHidden, 0, false, true},
+        DiskKind{"ext4_under_an_overlay_upper_hidden_by_another_length", "ext4",
+                 Seen::kUpperHiddenBehindAFileOfAnotherLength, 0, false, true},
+        DiskKind{"ext4_under_an_overlay_upper_hidden_by_another_time", "ext4",
+                 Seen::kUpperHiddenBehindAFileOfAnotherTime, 0, false, true},
+        DiskKind{"ext4_under_an_overlay_upper_hidden_by_a_link", "ext4", Seen::kUpperHiddenBehindALink, 0,
+                 false, true},
+        DiskKind{"ext4_under_an_overlay_upper_named_relative", "ext4", Seen::kUpperNamedFromTheGamesFolder, 0,
+                 false, true}),
+    [](const ::testing::TestParamInfo<DiskKind>& info) { return std::string(info.param.name); });
 
 // How a file's bytes read after a save that should have left them old or new: where they are
 // neither, how many of the first bytes are new and how many after them old.
@@ -394,15 +519,17 @@ std::string Described(const std::string& after, const std::string& old, const st
          " new, then " + std::to_string(kept) + " old" + (same + kept == after.size() ? "" : ", then others");
 }
 
-// A real small btrfs disk, full or nearly, holding a player's file in a folder the player may not
-// write, the file kept in one of these ways:
-//   - on the disk, written over by btrfs as it writes every change: to new room;
-//   - through an overlay whose layers are on the disk (a container's folders on a btrfs machine,
-//     where the file system named is the overlay): a file already in the upper layer, written
-//     to new room as on the disk; or one only in the lower layer, copied up into the upper one
-//     as the save opens it, its blocks shared with the lower file's (and so copied when written);
-//   - on the disk, marked to be written over where it stands (chattr +C, as a file made in a
-//     folder so marked is).
+// A real small disk that can clone a file's blocks (btrfs, xfs), full or nearly, holding a
+// player's file in a folder the player may not write, the file kept in one of these ways:
+//   - on a btrfs disk, written over by btrfs as it writes every change: to new room;
+//   - through an overlay whose layers are on the disk (a container's folders, where the file
+//     system named is the overlay): a file already in the upper layer, written to new room as on
+//     the disk; or one only in the lower layer, copied up into the upper one as the save opens
+//     it, its blocks shared with the lower file's (and so copied when written; on xfs too);
+//   - on a btrfs disk, marked to be written over where it stands (chattr +C, as a file made in a
+//     folder so marked is);
+//   - sharing its blocks with a copy made by cloning (cp --reflink), which are copied when
+//     written: on xfs, and on btrfs marked no copy on write.
 // Where writing over a byte needs room as a new byte does, a save that does not make the file
 // longer (or makes it shorter) needs room for all its bytes. The save in place is whole or
 // refused: the file afterwards is byte for byte the new one (and the save says it saved) or the
@@ -429,16 +556,16 @@ TEST_P(InPlaceSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
   constexpr size_t MB = 1024 * KB;
   constexpr long kRoom = -1;  // the disk is not filled
   enum Refused { kNothing, kClones, kReservations };
-  // kWhole: saved, or refused for want of room; on a disk this full, whether the file system's
-  // own records of the write still fit depends on what was written on it before.
-  enum Answer { kSaved = 0, kNoRoom = 10, kCannotClone = 12, kCannotReserve = 13, kWhole = -1 };
+  // Saved, or refused for want of room; on a disk this full, whether the file system's own
+  // records of the write still fit depends on what was written on it before.
+  constexpr int kWhole = -1;
   const struct {
     const char* what;
     size_t oldSize, newSize;
     long freeKB;
     Refused refused;  // what the kernel refuses the player's process
-    Answer copied;    // the answer where written blocks move to new room
-    Answer inPlace;   // and where they are written over where they stand
+    int copied;       // the Answer where written blocks move to new room
+    int inPlace;      // and where they are written over where they stand
   } cases[] = {
       {"1 MB, same size, 128 KB free", MB - 100, MB - 100, 128, kNothing, kNoRoom, kWhole},
       {"1 MB, same size, 384 KB free", MB - 100, MB - 100, 384, kNothing, kNoRoom, kSaved},
@@ -474,7 +601,7 @@ TEST_P(InPlaceSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
 
   const auto onTheDisk = [&] {
     // The disk is this process's own: it goes when the process ends, however it ends.
-    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
+    ASSERT_EQ(loopdisk::MountNewDisk(layout.type, (mRoot / "disk.img").string(), 32, disk), "");
     if (overlay) {
       for (const std::string& made : {lower, lower + "/save", upper, work})
         ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
@@ -523,46 +650,28 @@ TEST_P(InPlaceSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
         ASSERT_EQ(loopdisk::MountOverlay(lower, upper, work, merged), "");
         ASSERT_FALSE(fs::exists(upper + "/save/user1")) << "only in the lower layer";
       }
+      if (layout.reflinked) {
+        ASSERT_EQ(loopdisk::Reflink(oldFile, disk + "/copy"), "");
+      }
       if (c.freeKB != kRoom) {
         const unsigned long blocks = static_cast<unsigned long>(c.freeKB) * KB / loopdisk::kBlockBytes;
         ASSERT_EQ(loopdisk::FillLeaving(disk, blocks), "");
       }
       const struct stat before = Stat(file);
       const std::string bytes = Pattern(c.newSize, 'A');
-
-      // The player's save, in a process of its own: 0 saved in place, 1 saved as a new file, 10
-      // refused for want of room, 12 refused as the file system will not clone, 13 as the system
-      // will not reserve room, 11 refused for anything else (said on the error output).
-      std::fflush(nullptr);
-      const pid_t player = fork();
-      ASSERT_GE(player, 0);
-      if (player == 0) {
-        if (c.refused == kClones && !noroom::RefuseClones()) _exit(2);
-        if (c.refused == kReservations && !noroom::RefuseRoomReservations(ENOSYS)) _exit(2);
-        if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
-        std::string error;
-        bool inPlace = false;
-        if (sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace))
-          _exit(inPlace ? 0 : 1);
-        const std::string failed = "cannot create temporary file; writing in place failed: ";
-        if (error == failed + std::strerror(ENOSPC)) _exit(kNoRoom);
-        if (error == failed + std::strerror(EOPNOTSUPP)) _exit(kCannotClone);
-        if (error == failed + std::strerror(ENOSYS)) _exit(kCannotReserve);
-        std::fprintf(stderr, "save refused: %s\n", error.c_str());
-        std::fflush(nullptr);
-        _exit(11);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(player, &status, 0), player);
-      ASSERT_TRUE(WIFEXITED(status));
-      if (WEXITSTATUS(status) == 2) {
+      int answer = layout.writtenOver ? c.inPlace : c.copied;
+      const int status = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+        return (c.refused != kClones || noroom::RefuseClones()) &&
+               (c.refused != kReservations || noroom::RefuseRoomReservations(ENOSYS)) &&
+               (answer == kSaved || answer == kWhole ||
+                noroom::KillWritesBefore(static_cast<unsigned>(c.oldSize)));
+      });
+      if (status == 2) {
         ADD_FAILURE() << "the player's process could not be set up (the kernel would not take the filter)";
         continue;
       }
-      int answer = layout.kept == Kept::kNoCopyOnWrite ? c.inPlace : c.copied;
-      if (answer == kWhole && (WEXITSTATUS(status) == kSaved || WEXITSTATUS(status) == kNoRoom))
-        answer = WEXITSTATUS(status);
-      EXPECT_EQ(WEXITSTATUS(status), answer)
+      if (answer == kWhole && (status == kSaved || status == kNoRoom)) answer = status;
+      EXPECT_EQ(status, answer)
           << "0: saved in place, 10: refused for want of room, 12: refused, no clones, 13: refused, no "
              "reservations";
       const bool saved = answer == kSaved;
@@ -572,7 +681,11 @@ TEST_P(InPlaceSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
       const struct stat st = Stat(file);
       EXPECT_EQ(st.st_ino, before.st_ino) << "written where it stands";
       if (!saved) {
-        EXPECT_LE(st.st_blocks, before.st_blocks) << "a refused save keeps no room";
+        // xfs, cutting a file that ends in a block it shares (to give back what was set aside past
+        // its end), copies that block, and sets aside its usual run of 32 blocks for such copies
+        // beside it: room it gives back itself, where room runs short.
+        const blkcnt_t copies = std::string(layout.type) == "xfs" ? 32 * loopdisk::kBlockBytes / 512 : 0;
+        EXPECT_LE(st.st_blocks, before.st_blocks + copies) << "a refused save keeps no room";
       }
       EXPECT_EQ(st.st_mode & 0777, 0640u);
       EXPECT_EQ(st.st_uid, kPlayerUid);
@@ -591,3 +704,88 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InPlaceSaveOnACopyOnWriteDiskTest,
                          });
 
 }  // namespace
+
+// Two copies of the game saving one player's file in place at once (a folder the player may not
+// write), each its own bytes, of its own length, round after round: after each round the file
+// holds one of them whole, never the bytes of one cut to the other's length, nor followed by the
+// rest of the other's, nor moved in over them half-way. On real disks whose blocks are written
+// over where they stand (ext4), and to new room, by writing past the end and cloning (btrfs).
+TEST_F(SystemCallsTest, TwoCopiesOfTheGameSavingOneFileInPlaceAtOnceLeaveOneOfThemWhole) {
+  constexpr int kRounds = 100;
+  const std::string first = Pattern(40000, 'a');
+  const std::string second = Pattern(100000, 'A');
+  for (const char* type : {"ext4", "btrfs"}) {
+    SCOPED_TRACE(type);
+    const std::string why = loopdisk::WhyNoDisk(type);
+    if (!why.empty()) {
+      std::printf("%s: %s\n", type, why.c_str());
+      continue;
+    }
+    const std::string disk = (mRoot / "disk").string();
+    const std::string folder = disk + "/save";
+    const std::string file = folder + "/user1";
+    const auto onTheDisk = [&] {
+      ASSERT_EQ(loopdisk::MountNewDisk(type, (mRoot / "disk.img").string(), 32, disk), "");
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+      WriteFileBytes(file, Pattern(5000, '0'));
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      // Each copy saves its bytes once for every byte it is sent, and answers with one.
+      struct Copy {
+        int go[2];
+        int done[2];
+        pid_t pid;
+      } copies[2];
+      for (int i = 0; i < 2; ++i) {
+        Copy& copy = copies[i];
+        ASSERT_EQ(pipe(copy.go), 0);
+        ASSERT_EQ(pipe(copy.done), 0);
+        std::fflush(nullptr);
+        copy.pid = fork();
+        ASSERT_GE(copy.pid, 0);
+        if (copy.pid == 0) {
+          // Only the ends this copy reads and writes stay open: it hears the end of the rounds.
+          for (int j = 0; j <= i; ++j) {
+            close(copies[j].go[1]);
+            if (j < i) close(copies[j].done[0]);
+          }
+          if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
+          close(copy.done[0]);
+          const std::string& bytes = i == 0 ? first : second;
+          char round = 0;
+          while (read(copy.go[0], &round, 1) == 1) {
+            std::string error;
+            bool inPlace = false;
+            char saved =
+                sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace) && inPlace;
+            if (!saved) std::fprintf(stderr, "save refused: %s\n", error.c_str());
+            if (write(copy.done[1], &saved, 1) != 1) _exit(2);
+          }
+          _exit(0);
+        }
+        close(copy.go[0]);
+        close(copy.done[1]);
+      }
+      int mixed = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        const char go = 1;
+        for (const Copy& copy : copies) ASSERT_EQ(write(copy.go[1], &go, 1), 1);
+        for (const Copy& copy : copies) {
+          char saved = 0;
+          ASSERT_EQ(read(copy.done[0], &saved, 1), 1);
+          ASSERT_EQ(saved, 1) << "saved in place";
+        }
+        const std::string after = ReadFileBytes(file);
+        if (after != first && after != second) ++mixed;
+      }
+      EXPECT_EQ(mixed, 0) << "rounds of " << kRounds << " that left the file other than one save whole";
+      for (Copy& copy : copies) {
+        close(copy.go[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(copy.pid, &status, 0), copy.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        close(copy.done[0]);
+      }
+    };
+    loopdisk::ExpectRunInChild(onTheDisk);
+  }
+}

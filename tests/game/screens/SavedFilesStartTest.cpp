@@ -1451,16 +1451,18 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
   loopdisk::ExpectRunInChild(onTheDisk);
 }
 
-// A real nearly full btrfs disk, the player's folder read-only on it, the folder kept in one of
-// these ways:
-//   - on the disk: btrfs writes every change to new room;
-//   - through an overlay whose layers are on the disk (a container's folders on a btrfs machine,
-//     where the file system named is the overlay): the files already in the upper layer, written
-//     to new room as on the disk; or only in the lower layer (the folders the container started
-//     with), each copied up into the upper one as the game opens it for writing, its blocks
-//     shared with the lower file's, and so copied when written;
-//   - on the disk, its files marked to be written over where they stand (chattr +C, as the files
-//     made in a folder so marked are).
+// A real nearly full disk that can clone a file's blocks (btrfs, xfs), the player's folder
+// read-only on it, the folder kept in one of these ways:
+//   - on a btrfs disk: btrfs writes every change to new room;
+//   - through an overlay whose layers are on the disk (a container's folders, where the file
+//     system named is the overlay): the files already in the upper layer, written to new room as
+//     on the disk; or only in the lower layer (the folders the container started with), each
+//     copied up into the upper one as the game opens it for writing, its blocks shared with the
+//     lower file's, and so copied when written (on xfs too);
+//   - on a btrfs disk, its files marked to be written over where they stand (chattr +C, as the
+//     files made in a folder so marked are);
+//   - the profile sharing its blocks with a copy made by cloning (cp --reflink), which are copied
+//     when written: on xfs, and on btrfs marked no copy on write.
 // Where a written block goes to new room, a save of the profile that keeps its length needs room
 // for all of it: with a few hundred KB free, a 1 MB profile's save is refused and logged, here
 // and at quitting, and the profile keeps its old bytes, never some of the new ones: the next start
@@ -1519,7 +1521,7 @@ TEST_P(ProfileSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
   const auto onTheDisk = [&] {
     // The disk, and the overlay over the data folder, are this process's own: they go when the
     // process ends, however it ends, and the folder is as it was.
-    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
+    ASSERT_EQ(loopdisk::MountNewDisk(layout.type, (mRoot / "disk.img").string(), 32, disk), "");
     if (layout.kept == Kept::kNoCopyOnWrite) {
       ASSERT_EQ(loopdisk::MarkNoCopyOnWrite(disk), "");
     }
@@ -1567,12 +1569,15 @@ TEST_P(ProfileSaveOnACopyOnWriteDiskTest, IsWholeOrRefused) {
       if (layout.kept == Kept::kNoCopyOnWrite) {
         ASSERT_TRUE(loopdisk::IsMarkedNoCopyOnWrite(UserFile("user1"))) << "made so, as its folder";
       }
+      if (layout.reflinked) {
+        ASSERT_EQ(loopdisk::Reflink(UserFile("user1"), disk + "/copy of user1"), "");
+      }
       const ino_t inode = Inode(UserFile("user1"));
       if (c.freeKB >= 0) {
         const unsigned long blocks = static_cast<unsigned long>(c.freeKB) * 1024 / loopdisk::kBlockBytes;
         ASSERT_EQ(loopdisk::FillLeaving(disk, blocks), "");
       }
-      const bool saved = layout.kept == Kept::kNoCopyOnWrite ? c.savedInPlace : c.savedCopied;
+      const bool saved = layout.writtenOver ? c.savedInPlace : c.savedCopied;
       AsPlayer([&] {
         StartAgain();
         ASSERT_TRUE(GetUserInfo()->HasFlagValue("note0", std::string(40, 'n')));

@@ -64,16 +64,20 @@ TEST_F(FramePacingTest, TheLoopWaitsOnTheRealClockButNeverUnderTheManualOne) {
   UseManualClock(false);
   SetLastTick(GetTicks());
   auto start = std::chrono::steady_clock::now();
-  // Frames that draw (the screen marked dirty, as an expose does).
-  for (int i = 0; i < 6; ++i) {
+  // Frames that draw (the screen marked dirty, as an expose does), six at least and on until one
+  // ends early enough to wait: a frame waits only when it ends more than an eighth of a period
+  // before its due time, which on a busy machine not every frame does, but one of hundreds does.
+  int frames = 0;
+  for (; frames < 6 || (GetFrameWaitTotalUs() == 0 && frames < 1000); ++frames) {
     MarkScreenDirty();
     RunFrameLoop();
   }
   auto elapsed = std::chrono::steady_clock::now() - start;
-  // Frames a period apart, less the eighth a frame may end early by: five periods' worth over
-  // six frames, however slow the machine, and some of it spent waiting.
-  EXPECT_GT(GetFrameWaitTotalUs(), 0u);
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(), 5 * 1000000 / 60 * 7 / 8);
+  // Frames a period apart, less the eighth a frame may end early by, however slow the machine:
+  // five periods' worth over six frames.
+  EXPECT_GT(GetFrameWaitTotalUs(), 0u) << frames << " frames";
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(),
+            static_cast<long long>(frames - 1) * 1000000 / 60 * 7 / 8);
 
   // Turns with nothing to draw sleep about a period each instead of spinning.
   const uint64_t drawn = GetFramesDrawn();

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <functional>
+#include <thread>
 
 #include "support/MemoryLimit.h"
 
@@ -30,7 +31,8 @@ bool Spin(double seconds) {
 // A child that waits two seconds of wall clock spending nothing passes a bound of half a second of
 // CPU time; one that spends more CPU time than its bound fails, whether it ends by itself or runs
 // on until it is stopped there; a child stuck without spending any CPU time is stopped as hung,
-// told apart from one past its bound, with or without a bound; a false answer fails.
+// told apart from one past its bound, with or without a bound, and whatever a thread it started
+// spends meanwhile; a false answer fails.
 TEST(RunInChildTest, TheChildIsBoundByTheCpuTimeItSpendsAndAHungOneIsToldApart) {
   using memorylimit::ChildEnd;
   using memorylimit::CpuSeconds;
@@ -47,6 +49,14 @@ TEST(RunInChildTest, TheChildIsBoundByTheCpuTimeItSpendsAndAHungOneIsToldApart) 
       {"spends on for ever, bound 0.5 s", [] { return Spin(-1); }, 0.5, 10, ChildEnd::kPastCpuBound},
       {"stuck, bound 5 s", [] { return pause() == 0; }, 5, 1, ChildEnd::kHung},
       {"stuck, no bound", [] { return pause() == 0; }, 0, 1, ChildEnd::kHung},
+      // A thread of its own (a sound engine's, say) spends on while the child waits: stopped as
+      // hung long before that thread's CPU time reaches the bound.
+      {"stuck beside a thread that spends, bound 10 s",
+       [] {
+         std::thread([] { Spin(-1); }).detach();
+         return pause() == 0;
+       },
+       10, 1, ChildEnd::kHung},
       {"answers false, bound 5 s", [] { return false; }, 5, 10, ChildEnd::kFailed},
   };
   for (const Row& row : rows) {

@@ -563,30 +563,57 @@ TEST_F(UserInfoTest, FlagsAnswerAsTheirListAfterEveryChange) {
   for (const char* key : {"x", "c", "d", "e"}) EXPECT_FALSE(info.HasFlag(key)) << key;
 }
 
-// Flags are found, added and changed through the index: 50,000 flags of one key and 10,000 keys
-// set anew, each key asked after 32 times over, cost in proportion, where a walk of the flags
-// per flag or per key took the square (about half a minute and more).
+// Flags are found, added and changed through the index: adding again and asking after the last
+// 200 of 10,000 values of one key, setting again and asking after the last 200 of 10,000 keys set
+// anew, and asking after 200 values and keys it lacks, cost in a profile of those 20,000 flags
+// about what they cost in one of those 400 flags alone (a walk of the flags per flag or per key
+// costs fifty times as much and more in the large one).
 TEST_F(UserInfoTest, ManyFlagsAreAddedAndFoundInProportion) {
-  EXPECT_TRUE(memorylimit::RunInChild(
-      [] {
-        auto name = [](int i) {
-          char digits[16];
-          std::snprintf(digits, sizeof digits, "%07d", i);
-          return std::string(120, '_') + digits;
-        };
-        const int count = 50000, keys = 10000;
-        TUserInfo info;
-        for (int i = 0; i < count; ++i) info.AddFlag("IHelpShown", name(i));
-        for (int i = 0; i < count; i += 2) info.AddFlag("IHelpShown", name(i));
-        bool good = info.GetFlags().size() == static_cast<size_t>(count);
-        for (int i = 0; i < count; ++i) good = good && info.HasFlagValue("IHelpShown", name(i));
-        for (int i = 0; i < keys; ++i) info.SetFlag(name(i), "1");
-        for (int round = 0; round < 32; ++round)
-          for (int i = 0; i < keys; ++i) good = good && info.HasFlag(name(i)) && !info.HasFlag(name(count + i));
-        return good && info.GetFlags().size() == static_cast<size_t>(count + keys) &&
-               !info.HasFlagValue("IHelpShown", name(count)) && info.HasFlagValue(name(keys - 1), "1");
-      },
-      size_t{1} << 30, memorylimit::CpuSeconds(15)));
+  auto name = [](int i) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%07d", i);
+    return std::string(120, '_') + digits;
+  };
+  const int kCount = 10000, kAsked = 200, kRounds = 200;
+  TUserInfo profiles[2];
+  for (int large = 0; large < 2; ++large) {
+    const int first = large ? 0 : kCount - kAsked;
+    for (int i = first; i < kCount; ++i) profiles[large].AddFlag("IHelpShown", name(i));
+    // Each value once more: none is added twice.
+    for (int i = first; i < kCount; i += 2) profiles[large].AddFlag("IHelpShown", name(i));
+    for (int i = first; i < kCount; ++i) profiles[large].SetFlag(name(i), "1");
+  }
+  std::vector<std::string> asked, absent;
+  for (int i = kCount - kAsked; i < kCount; ++i) asked.push_back(name(i));
+  for (int i = kCount; i < kCount + kAsked; ++i) absent.push_back(name(i));
+  double cost[2] = {0, 0};
+  bool good = true;
+  // Each profile twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const int large = round % 2 == 0 ? 1 : 0;
+    TUserInfo& info = profiles[large];
+    const double start = memorylimit::ThreadCpuSeconds();
+    for (int r = 0; r < kRounds; ++r) {
+      for (int k = 0; k < kAsked; ++k) {
+        const std::string& held = asked[size_t(k)];
+        const std::string& lacking = absent[size_t(k)];
+        info.AddFlag("IHelpShown", held);  // held already: not added twice
+        info.SetFlag(held, "1");           // the value it holds
+        good = good && info.HasFlagValue("IHelpShown", held) && !info.HasFlagValue("IHelpShown", lacking) &&
+               info.HasFlag(held) && !info.HasFlag(lacking) && info.HasFlagValue(held, "1");
+      }
+    }
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    double& least = cost[large];
+    least = round < 2 ? spent : std::min(least, spent);
+  }
+  EXPECT_TRUE(good);
+  EXPECT_EQ(profiles[1].GetFlags().size(), static_cast<size_t>(2 * kCount));
+  EXPECT_EQ(profiles[0].GetFlags().size(), static_cast<size_t>(2 * kAsked));
+  EXPECT_TRUE(profiles[1].HasFlagValue("IHelpShown", name(0)));
+  EXPECT_TRUE(profiles[1].HasFlagValue(name(0), "1"));
+  // Three times: far above what a busy machine adds to either side, far below the walks.
+  EXPECT_LT(cost[1], cost[0] * 3) << "20,000 flags " << cost[1] << " s, 400 flags " << cost[0] << " s";
 }
 
 TEST_F(UserInfoTest, CountersNeverDropBelowZero) {

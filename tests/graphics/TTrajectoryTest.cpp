@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -220,29 +221,42 @@ TEST_F(TrajectoryFileTest, FindAnswersTheFirstPathOfTheNameInStoreOrder) {
   EXPECT_EQ(store.Find("swoop"), nullptr);
 }
 
-// A lookup costs the same however many paths the store holds: 200,000 lookups in a store of
-// 20,000 paths, each name looked up among the later ones (a walk compares about three
-// thousand million names).
+// A lookup costs the same however many paths the store holds: 400,000 lookups of the last 200
+// names in a store of 20,000 paths cost about what as many cost in a store of those 200 alone (a
+// walk compares a hundred times as many names in the large store, eight thousand million).
+// Both look up the same number of names, so both keep as much of their store at hand.
 TEST(TrajectoryStoreTest, FindCostDoesNotGrowWithTheStore) {
-  const int kPaths = 20000;
-  EXPECT_TRUE(memorylimit::RunInChild(
-      [&] {
-        TTrajectoryStore store;
-        std::vector<std::string> names;
-        for (int i = 0; i < kPaths; ++i) {
-          char name[16];
-          std::snprintf(name, sizeof name, "path%06d", i);
-          names.push_back(name);
-          store.Add(MakePath(name, {{i, i}}, 0.0f));
-        }
-        bool right = true;
-        for (int k = 0; k < 10 * kPaths; ++k) {
-          const int i = kPaths / 2 + k % (kPaths / 2);
-          right = right && store.Find(names[size_t(i)]) == store.Get(uint32_t(i));
-        }
-        return right && store.Find("path") == nullptr;
-      },
-      size_t{1} << 30, memorylimit::CpuSeconds(2)));
+  const int kLookups = 400000, kAsked = 200;
+  TTrajectoryStore stores[2];
+  std::vector<std::string> names[2];
+  for (int large = 0; large < 2; ++large) {
+    for (int i = 0, paths = large ? 20000 : kAsked; i < paths; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "path%06d", i);
+      names[large].push_back(name);
+      stores[large].Add(MakePath(name, {{i, i}}, 0.0f));
+    }
+  }
+  double cost[2] = {0, 0};
+  bool right = true;
+  // Each store twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const int large = round % 2 == 0 ? 1 : 0;
+    const TTrajectoryStore& store = stores[large];
+    const int first = static_cast<int>(names[large].size()) - kAsked;
+    const double start = memorylimit::ThreadCpuSeconds();
+    for (int k = 0; k < kLookups; ++k) {
+      const int i = first + k % kAsked;
+      right = right && store.Find(names[large][size_t(i)]) == store.Get(uint32_t(i));
+    }
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    double& least = cost[large];
+    least = round < 2 ? spent : std::min(least, spent);
+  }
+  EXPECT_TRUE(right);
+  EXPECT_EQ(stores[1].Find("path"), nullptr);
+  // Three times: far above what a busy machine adds to either side, far below the walks.
+  EXPECT_LT(cost[1], cost[0] * 3) << "20,000 paths " << cost[1] << " s, 200 paths " << cost[0] << " s";
 }
 
 TEST(TrajectoryStoreTest, AddressesStayValidWhileTheStoreGrows) {

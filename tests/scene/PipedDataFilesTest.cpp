@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,15 +25,14 @@ namespace fs = std::filesystem;
 
 class PipedDataFilesTest : public TestFolders {
  protected:
-  // What the reader gives, in a child process that may not hang (one that waits is stopped: at
-  // once when it spends no CPU time for seconds, and by an alarm when a thread of its own, the
-  // sound engine's, goes on while it waits): its printed lines, its log lines and whatever else
-  // it tells, one a line. Empty, with a failure, when the child did not end well.
+  // What the reader gives, in a child process that may not hang (one that waits is stopped once
+  // its own thread spends no CPU time for seconds, whatever the sound engine's thread does
+  // meanwhile): its printed lines, its log lines and whatever else it tells, one a line. Empty,
+  // with a failure, when the child did not end well.
   std::string WhatItGives(const std::function<std::vector<std::string>()>& read) {
     const fs::path told = mWork / "told.txt";
     fs::remove(told);
     const auto run = [&] {
-      alarm(30);
       std::vector<std::string> lines;
       {
         const TLogRecorder log;

@@ -214,22 +214,40 @@ TEST_F(TGameEventTest, DoneNamesAreFoundUntilTheListIsCleared) {
                                             TGameEventOutcome::kQueued}));
 }
 
-// A post asks the done and pending lists by name: 50,000 delayed names cost in proportion, where
-// a walk of the pending list per post took the square (half a minute and more).
+// A post asks the done and pending lists by name: posts and questions of 200 names at the end of
+// a pending list of 10,000 delayed names, and of 200 names not on it, cost about what they cost
+// when those 200 are all the list holds (a walk of the pending list per post or question costs
+// fifty times as much on the long list).
 TEST_F(TGameEventTest, ManyDelayedNamesPostInProportion) {
-  const bool ok = memorylimit::RunInChild(
-      [] {
-        const int count = 50000;
-        for (int i = 0; i < count; ++i) PostGameEvent(MakeGameEvent(LongName("e", i), 500, ""), false);
-        // Each name once more: all are pending, none is queued twice.
-        for (int i = 0; i < count; i += 2) PostGameEvent(MakeGameEvent(LongName("e", i), 500, ""), false);
-        bool good = PendingGameEvents().size() == static_cast<size_t>(count);
-        for (int i = 0; i < count; ++i) good = good && IsGameEventPending(LongName("e", i));
-        return good && !IsGameEventPending(LongName("e", count)) &&
-               PendingGameEvents()[count - 1].mName == LongName("e", count - 1);
-      },
-      size_t{512} << 20, memorylimit::CpuSeconds(15));
-  EXPECT_TRUE(ok);
+  const int kCount = 10000, kAsked = 200, kRounds = 300;
+  std::vector<std::string> asked, absent;
+  for (int i = kCount - kAsked; i < kCount; ++i) asked.push_back(LongName("e", i));
+  for (int i = kCount; i < kCount + kAsked; ++i) absent.push_back(LongName("e", i));
+  double cost[2] = {0, 0};
+  bool good = true;
+  // Each list twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const int longList = round % 2 == 0 ? 1 : 0;
+    ClearGameEvents();
+    const int first = longList ? 0 : kCount - kAsked;
+    for (int i = first; i < kCount; ++i) PostGameEvent(MakeGameEvent(LongName("e", i), 500, ""), false);
+    const double start = memorylimit::ThreadCpuSeconds();
+    for (int r = 0; r < kRounds; ++r) {
+      for (int k = 0; k < kAsked; ++k) {
+        // Pending already: not queued again.
+        PostGameEvent(MakeGameEvent(asked[size_t(k)], 500, ""), false);
+        good = good && IsGameEventPending(asked[size_t(k)]) && !IsGameEventPending(absent[size_t(k)]);
+      }
+    }
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    double& least = cost[longList];
+    least = round < 2 ? spent : std::min(least, spent);
+    good = good && PendingGameEvents().size() == static_cast<size_t>(kCount - first) &&
+           PendingGameEvents()[PendingGameEvents().size() - 1].mName == LongName("e", kCount - 1);
+  }
+  EXPECT_TRUE(good);
+  // Three times: far above what a busy machine adds to either side, far below the walks.
+  EXPECT_LT(cost[1], cost[0] * 3) << "10,000 pending " << cost[1] << " s, 200 pending " << cost[0] << " s";
 }
 
 namespace {
@@ -251,18 +269,43 @@ TEST_F(GameEventRoomTest, ARoomsFlagsAndStatesReachTheListsOncePerNameInOrder) {
   EXPECT_EQ(PendingNames(), (std::vector<std::string>{"a", "b", "d"}));
 }
 
-// The room runner's profile takes 50,000 flags in proportion, where a walk of its flags per flag
-// took the square (about a minute).
+// The room runner's profile takes a flag, and answers for one, at the cost of a lookup however many
+// flags it holds: adding again and asking after the last 200 of 10,000 flags of a category cost
+// about what they cost in a category of those 200 alone (a walk of the category's flags per flag
+// costs fifty times as much in the large one). Both ask after as many names, so both keep as much
+// of their index at hand.
 TEST_F(GameEventRoomTest, TheRunnersProfileTakesManyFlagsInProportion) {
-  const bool ok = memorylimit::RunInChild(
-      [&] {
-        const int count = 50000;
-        for (int i = 0; i < count; ++i) SceneAddFlag("IHelpShown", LongName("f", i));
-        for (int i = 0; i < count; i += 2) SceneAddFlag("IHelpShown", LongName("f", i));
-        bool good = LinesStarting("flag ").size() == static_cast<size_t>(count);
-        for (int i = 0; i < count; ++i) good = good && SceneHasFlag("IHelpShown", LongName("f", i));
-        return good && !SceneHasFlag("IHelpShown", LongName("f", count)) && !SceneHasFlag("f", LongName("f", 0));
-      },
-      size_t{1} << 30, memorylimit::CpuSeconds(15));
-  EXPECT_TRUE(ok);
+  const int kCount = 10000, kAsked = 200, kRounds = 600;
+  const char* categories[2] = {"Few", "Many"};
+  for (int i = 0; i < kCount; ++i) SceneAddFlag("Many", LongName("f", i));
+  for (int i = kCount - kAsked; i < kCount; ++i) SceneAddFlag("Few", LongName("f", i));
+  std::vector<std::string> asked, absent;
+  for (int i = kCount - kAsked; i < kCount; ++i) asked.push_back(LongName("f", i));
+  for (int i = kCount; i < kCount + kAsked; ++i) absent.push_back(LongName("f", i));
+  double cost[2] = {0, 0};
+  bool good = true;
+  // Each category twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const int many = round % 2 == 0 ? 1 : 0;
+    const std::string category = categories[many];
+    const double start = memorylimit::ThreadCpuSeconds();
+    for (int r = 0; r < kRounds; ++r) {
+      for (int k = 0; k < kAsked; ++k) {
+        SceneAddFlag(category, asked[size_t(k)]);  // held already: taken once
+        good = good && SceneHasFlag(category, asked[size_t(k)]);
+      }
+    }
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    double& least = cost[many];
+    least = round < 2 ? spent : std::min(least, spent);
+  }
+  EXPECT_TRUE(good);
+  for (const std::string& name : absent) EXPECT_FALSE(SceneHasFlag("Many", name));
+  // Each flag told once.
+  EXPECT_EQ(LinesStarting("flag Many ").size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(LinesStarting("flag Few ").size(), static_cast<size_t>(kAsked));
+  EXPECT_TRUE(SceneHasFlag("Many", LongName("f", 0)));
+  EXPECT_FALSE(SceneHasFlag("f", LongName("f", 0)));
+  // Three times: far above what a busy machine adds to either side, far below the walks.
+  EXPECT_LT(cost[1], cost[0] * 3) << "10,000 flags " << cost[1] << " s, 200 flags " << cost[0] << " s";
 }

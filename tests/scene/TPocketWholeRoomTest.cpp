@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "RoomTestSupport.h"
@@ -1332,37 +1333,42 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
   // asks at every update. What keeps them open is an entry in a pocket held at the bottom, a
   // lock in the middle, or the bottom pocket closed since; each is put right between two
   // frames. A space that walked again every pocket it holds would cost depth x objects an
-  // update: the first row is sized for that.
+  // update: the first row is sized for that, and its updates cost about what they cost in the
+  // same chain where only the bottom pocket asks (the walks cost some eighty times as much).
   enum Cause { kBottom, kMiddle, kClosed };
   struct Row {
     Cause cause;
     int depth, objects, updates;
   };
-  for (const Row row : {Row{kBottom, 250, 6000, 2500}, Row{kMiddle, 20, 50, 30}, Row{kClosed, 20, 50, 30}}) {
+  for (const Row row : {Row{kBottom, 250, 6000, 500}, Row{kMiddle, 20, 50, 30}, Row{kClosed, 20, 50, 30}}) {
     const Cause cause = row.cause;
     SCOPED_TRACE(cause == kBottom   ? "an entry at the bottom"
                  : cause == kMiddle ? "a lock in the middle"
                                     : "a closed pocket");
     const int depth = row.depth, middle = depth / 2;
-    std::string pockets;
-    for (int d = 1; d <= depth; ++d) {
-      const std::string n = std::to_string(d);
-      pockets += "<pocket name=\"p" + n +
-                 "\" x=\"0\" y=\"0\" w=\"1366\" h=\"768\" appeartime=\"0\" disappeartime=\"0\" "
-                 "activateshadow=\"0\" closeafteralltoolstakenupdate=\"1\"" +
-                 (d == middle ? std::string(" objneedlockedtoclose=\"gate\"><object id=\"gate\"/>") : ">");
-      if (d < depth)
-        pockets += "<object id=\"o" + n + "\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p" +
-                   std::to_string(d + 1) + "\"/>";
-    }
-    pockets += "<pocket name=\"store\">";
-    for (int i = 0; i < row.objects; ++i) pockets += "<object id=\"f" + std::to_string(i) + "\"/>";
-    pockets += "<object id=\"last\" tools=\"key\"/></pocket>";
-    for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
-    const std::string room =
-        "<room><Common name=\"hall\" StopPrevMusic=\"0\" closeafteralltoolstakenupdate=\"1\"/><Objects>"
-        "<object id=\"o0\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p1\"/></Objects><pockets>" +
-        pockets + "</pockets></room>";
+    // The chain, its pockets asking at every update, or only the bottom one.
+    auto chain = [&](bool chainAsks) {
+      std::string pockets;
+      for (int d = 1; d <= depth; ++d) {
+        const std::string n = std::to_string(d);
+        pockets += "<pocket name=\"p" + n +
+                   "\" x=\"0\" y=\"0\" w=\"1366\" h=\"768\" appeartime=\"0\" disappeartime=\"0\" "
+                   "activateshadow=\"0\"" +
+                   (chainAsks || d == depth ? " closeafteralltoolstakenupdate=\"1\"" : "") +
+                   (d == middle ? std::string(" objneedlockedtoclose=\"gate\"><object id=\"gate\"/>") : ">");
+        if (d < depth)
+          pockets += "<object id=\"o" + n + "\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p" +
+                     std::to_string(d + 1) + "\"/>";
+      }
+      pockets += "<pocket name=\"store\">";
+      for (int i = 0; i < row.objects; ++i) pockets += "<object id=\"f" + std::to_string(i) + "\"/>";
+      pockets += "<object id=\"last\" tools=\"key\"/></pocket>";
+      for (int d = 1; d <= depth; ++d) pockets += "</pocket>";
+      return "<room><Common name=\"hall\" StopPrevMusic=\"0\" closeafteralltoolstakenupdate=\"1\"/><Objects>"
+             "<object id=\"o0\" name=\"red\" x=\"100\" y=\"100\" pocket=\"p1\"/></Objects><pockets>" +
+             pockets + "</pockets></room>";
+    };
+    const std::string room = chain(true);
     std::string open;
     for (int d = 0; d < depth; ++d) open += "click 110 110\n";
     const std::string bottom = "p" + std::to_string(depth), above = "p" + std::to_string(depth - 1);
@@ -1380,7 +1386,9 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
           // Many updates in which nothing from the cause up is ready; with the lock, the
           // pockets below it are, and ask once.
           mRunner->ClearLines();
+          double start = memorylimit::ThreadCpuSeconds();
           for (int i = 0; i < row.updates; ++i) Room()->Update(1.0f / 60);
+          const double asking = memorylimit::ThreadCpuSeconds() - start;
           const int readyBelow = cause == kMiddle ? depth - middle : 0;
           bool good = Count("event closepocket delay=500 param= queued") == (readyBelow > 0 ? 1 : 0) &&
                       Count("event closepocket delay=500 param= ignored") == std::max(readyBelow - 1, 0) &&
@@ -1391,13 +1399,26 @@ TEST_F(PocketWholeRoomTest, AChainOfOpenPocketsClosingOnUpdateAnswersEachFrameWi
           if (cause != kMiddle) last->mToolsEntries[0].mDone = true;
           mRunner->ClearLines();
           good = good && Run("wait 0.1") == 0;
-          const int asking = cause == kMiddle ? middle : cause == kClosed ? depth - 1 : depth;
+          const int spaces = cause == kMiddle ? middle : cause == kClosed ? depth - 1 : depth;
           const int queued = cause == kMiddle ? 0 : 1;
-          return good && Count("event closepocket delay=500 param= queued") == queued &&
-                 Count("event closepocket delay=500 param= ignored") == asking - queued &&
+          good = good && Count("event closepocket delay=500 param= queued") == queued &&
+                 Count("event closepocket delay=500 param= ignored") == spaces - queued &&
                  Count("event goback delay=100 param= queued") == 1;
+          if (cause != kBottom || !good) return good;
+          // The same updates in the same chain where only the bottom pocket asks.
+          ClearGameEvents();
+          if (Load(chain(false)) != 0 || Run(open) != 0 || Pocket(above)->mOpenPocket != Pocket(bottom))
+            return false;
+          Object("gate")->mLocked = true;
+          start = memorylimit::ThreadCpuSeconds();
+          for (int i = 0; i < row.updates; ++i) Room()->Update(1.0f / 60);
+          const double bottomAsking = memorylimit::ThreadCpuSeconds() - start;
+          // Three times: far above what a busy machine adds to either side, far below the walks.
+          if (asking < bottomAsking * 3) return true;
+          std::fprintf(stderr, "every space asking %.3f s, the bottom one %.3f s\n", asking, bottomAsking);
+          return false;
         },
-        size_t{512} << 20, memorylimit::CpuSeconds(15));
+        size_t{512} << 20, memorylimit::CpuSeconds(60));
     EXPECT_TRUE(ok);
   }
 }

@@ -302,37 +302,43 @@ TEST_F(RoomNamesTest, AChildRaisedByAClickIsStillFoundByWhatTheRoomDoes) {
   EXPECT_TRUE(HasLine("notice click gem"));
 }
 
-// Clicks that raise the children of a "bring_to_top" object, each unlocking an object of the
-// room by name (every click: its clicks are frozen at the first list), in a room of 10,000
-// objects: about what they cost in a room of 100 (an order made again at each raise costs the
-// room's size each time).
+// Clicks that raise the children of a "bring_to_top" object, each unlocking eight objects of the
+// room by name (every click: its clicks are frozen at the first list), in a room of 2,000
+// objects: about what the same clicks cost there on the children of a "transp" object, which
+// hands them its clicks as the other does but raises nothing (an order made again at each raise
+// costs the room's size each time: a hundred times the clicks that raise nothing and more). The
+// rooms are loaded, and their orders made, before the clicks are timed.
 TEST_F(RoomNamesTest, RaisingChildrenCostsWhatTheyMoveNotTheRoom) {
-  const int clicks = 500;
+  const int count = 2000, clicks = 2000;
+  // The gem first, so that the last click raises the ruby.
   std::string script;
-  for (int i = 0; i < clicks; ++i) script += i % 2 ? "click 310 110\n" : "click 110 110\n";
+  for (int i = 0; i < clicks; ++i) script += i % 2 ? "click 110 110\n" : "click 310 110\n";
   double cost[2] = {0, 0};
   bool good = true;
   // Each room twice, alternately: the cheaper of each.
   for (int round = 0; round < 4; ++round) {
-    const bool large = round % 2 == 1;
+    const bool raise = round % 2 == 1;
     std::string xml = "<room><Common name=\"hall\"/><Objects>";
-    for (int i = 0, n = large ? 10000 : 100; i < n; ++i) xml += "<object id=\"o" + std::to_string(i) + "\"/>";
-    xml += R"(<object id="raise" type="bring_to_top">
-      <object id="ruby" x="100" y="100" w="40" h="40" cob="1" fc="1" uac="o7"/>
-      <object id="gem" x="300" y="100" w="40" h="40" cob="1" fc="1" uac="o9"/></object></Objects></room>)";
+    for (int i = 0; i < count; ++i) xml += "<object id=\"o" + std::to_string(i) + "\"/>";
+    xml += std::string("<object id=\"raise\" type=\"") + (raise ? "bring_to_top" : "transp") + R"(">
+      <object id="ruby" x="100" y="100" w="40" h="40" cob="1" fc="1" uac="o7;o17;o27;o37;o47;o57;o67;o77"/>
+      <object id="gem" x="300" y="100" w="40" h="40" cob="1" fc="1" uac="o9;o19;o29;o39;o49;o59;o69;o79"/>
+      </object></Objects></room>)";
     Restart();
     good = good && Load(xml) == 0 && Run("wait 0.1") == 0;
+    // The first lookup by name makes the room's order, once: before the clicks are timed.
+    good = good && Room()->FindObject("o7");
     const double start = memorylimit::ThreadCpuSeconds();
     good = good && Run(script) == 0;
     const double spent = memorylimit::ThreadCpuSeconds() - start;
-    // The last click raised the gem.
-    good = good && Room()->FindObject("raise")->mChildren.back() == Room()->FindObject("gem");
-    double& least = cost[large ? 1 : 0];
+    good =
+        good && Room()->FindObject("raise")->mChildren.back() == Room()->FindObject(raise ? "ruby" : "gem");
+    double& least = cost[raise ? 1 : 0];
     least = round < 2 ? spent : std::min(least, spent);
   }
   EXPECT_TRUE(good);
-  EXPECT_LT(cost[1], cost[0] * 3 + 0.01)
-      << "10,000 objects " << cost[1] << " s, 100 objects " << cost[0] << " s";
+  // Three times: far above what a busy machine adds to either side, far below the orders made.
+  EXPECT_LT(cost[1], cost[0] * 3) << "raising " << cost[1] << " s, not raising " << cost[0] << " s";
 }
 
 namespace {
@@ -479,27 +485,36 @@ TEST_F(RoomNamesTest, EveryChangeAPlayerMakesLeavesTheAnswersOfAWalkInSearchOrde
 }
 
 TEST_F(RoomNamesTest, AChildMovedBetweenLookupsCostsWhatItMovesNotTheRoom) {
-  // A weight moved from one holder to another at each click, and looked up after each move, in
-  // a room of 10,000 objects: about what the room costs to load and look up as often without
-  // the moves (an order made again after each move costs the room's size each time).
-  const int count = 10000, moves = 200;
+  // A weight moved from one holder to another, each move followed by 500 lookups by name (the
+  // weight, its holders and objects all over the room), in a room of 3,000 objects: about what
+  // the same lookups cost without the moves. An order made again after each move costs the
+  // room's size each time: fifty times the lookups and more. A move costs what twenty to fifty
+  // lookups cost: the lookups between the moves keep it a small part of the whole. The room is
+  // loaded once, before anything is timed: a load's cost varies with the memory it maps, by more
+  // than a move costs.
+  const int count = 3000, moves = 1000, lookups = 500;
   std::string xml = "<room><Common name=\"hall\"/><Objects>";
   for (int i = 0; i < count; ++i) xml += "<object id=\"o" + std::to_string(i) + "\"/>";
   xml += "<object id=\"left\"><object id=\"weight\"/></object><object id=\"right\"/></Objects></room>";
+  ASSERT_EQ(Load(xml), 0);
+  TRoom& room = *Room();
+  std::vector<std::string> names;
+  for (int i = 0; i < lookups; ++i) names.push_back("o" + std::to_string(i * 97 % count));
+  // The first lookup by name makes the room's order, once.
+  ASSERT_NE(room.FindObject("weight"), nullptr);
   double cost[2] = {0, 0};
   bool good = true;
-  // Each way twice, alternately: the cheaper of each.
+  // Each way twice, alternately: the cheaper of each. An even number of moves brings the weight
+  // back to the left.
   for (int round = 0; round < 4; ++round) {
     const bool move = round % 2 == 0;
-    Restart();
     const double start = memorylimit::ThreadCpuSeconds();
-    good = good && Load(xml) == 0;
-    TRoom& room = *Room();
     for (int i = 0; good && i < moves; ++i) {
       TObject* weight = room.FindObject("weight");
       TObject* from = room.FindObject(i % 2 ? "right" : "left");
       TObject* to = room.FindObject(i % 2 ? "left" : "right");
-      good = weight && from && to && room.FindObject("o" + std::to_string(i * 97 % count));
+      good = weight && from && to;
+      for (const std::string& name : names) good = good && room.FindObject(name);
       if (good && move) {
         from->RemoveChild(weight);
         to->AddChild(weight);
@@ -511,5 +526,7 @@ TEST_F(RoomNamesTest, AChildMovedBetweenLookupsCostsWhatItMovesNotTheRoom) {
     least = round < 2 ? spent : std::min(least, spent);
   }
   EXPECT_TRUE(good);
-  EXPECT_LT(cost[1], cost[0] * 1.5) << "moving " << cost[1] << " s, not moving " << cost[0] << " s";
+  EXPECT_EQ(room.FindObject("left")->FindChild("weight"), room.FindObject("weight"));
+  // Three times: far above what a busy machine adds to either side, far below the orders made.
+  EXPECT_LT(cost[1], cost[0] * 3) << "moving " << cost[1] << " s, not moving " << cost[0] << " s";
 }

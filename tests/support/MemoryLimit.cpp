@@ -93,11 +93,12 @@ bool Budget::Kept() const {
 
 namespace {
 
-// The CPU time a running child has spent so far (user and system), in clock ticks; -1 where it
-// cannot be read.
+// The CPU time a running child's own thread (the one that runs the body) has spent so far (user
+// and system), in clock ticks; -1 where it cannot be read. Threads the body starts (a sound
+// engine's, say) go on spending while that one waits: counted in, they would hide it.
 long long ChildCpuTicks(pid_t child) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(child));
+  std::snprintf(path, sizeof path, "/proc/%d/task/%d/stat", static_cast<int>(child), static_cast<int>(child));
   std::ifstream file(path);
   std::string stat;
   if (!std::getline(file, stat)) return -1;
@@ -160,8 +161,9 @@ ChildEnd RunChild(const std::function<bool()>& body, size_t bytes, CpuSeconds cp
     std::fflush(nullptr);
     _exit(ok ? 0 : 1);
   }
-  // Waits for the child, looking in now and then (more rarely as it runs on) whether it still
-  // spends CPU time: the wall clock only tells a child stuck for good from one that works.
+  // Waits for the child, looking in now and then (more rarely as it runs on) whether its own
+  // thread still spends CPU time: the wall clock only tells a child stuck for good from one that
+  // works.
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   long long lastTicks = -1;
   double idle = 0.0, pause = 0.001;
@@ -179,7 +181,9 @@ ChildEnd RunChild(const std::function<bool()>& body, size_t bytes, CpuSeconds cp
       kill(child, SIGKILL);
       wait4(child, &status, 0, &usage);
       const double all = ticksPerSecond > 0 ? static_cast<double>(lastTicks) / ticksPerSecond : 0.0;
-      std::fprintf(stderr, "RunInChild: the child hung: no CPU time spent for %.0f s (%.2f s in all); stopped\n",
+      std::fprintf(stderr,
+                   "RunInChild: the child hung: its own thread spent no CPU time for %.0f s (%.2f s in all); "
+                   "stopped\n",
                    hangAfterSeconds, all);
       return ChildEnd::kHung;
     }

@@ -46,8 +46,9 @@ struct CpuSeconds {
 // within that much CPU time of its own: one past it is stopped (by the next whole second of it at
 // the latest), and the answer is false
 // ("RunInChild: the child spent 9.1 s of CPU time, past its bound of 6 s" on stderr). The wall
-// clock bounds nothing, but a child that spends no CPU time at all for two minutes (stuck on a
-// lock, say) is stopped as hung, and says so ("RunInChild: the child hung: ..."). The child shares
+// clock bounds nothing, but a child whose own thread (the one that runs `body`) spends no CPU time
+// at all for two minutes (stuck on a lock or a pipe, say, whatever threads it started do
+// meanwhile) is stopped as hung, and says so ("RunInChild: the child hung: ..."). The child shares
 // nothing with the test afterwards but the files it wrote. Refused (false, with a line on stderr)
 // while other threads run: the child could wait for ever on a lock one of them held at the fork.
 bool RunInChild(const std::function<bool()>& body, size_t bytes = size_t{256} << 20,
@@ -62,7 +63,7 @@ size_t HeapBytesInUse();
 double ThreadCpuSeconds();
 
 // How a child run by RunInChild ended, for tests of RunInChild itself. hangAfterSeconds: how long
-// a child may spend no CPU time before it is stopped as hung.
+// a child's own thread may spend no CPU time before the child is stopped as hung.
 enum class ChildEnd { kPassed, kFailed, kPastCpuBound, kHung, kRefused };
 ChildEnd RunChild(const std::function<bool()>& body, size_t bytes, CpuSeconds cpu, double hangAfterSeconds);
 

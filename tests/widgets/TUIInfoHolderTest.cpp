@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "UITestKit.h"
 #include "tests/support/MemoryLimit.h"
@@ -30,25 +32,51 @@ TEST_F(UIHolder, FindBoxAnswersTheFirstOfANameOrNone) {
 }
 
 // A screen asks after its boxes one name at a time (the game screen's numbered mistake images
-// until one is missing): a description of many boxes costs what it holds, not its square.
+// until one is missing): finding the last 200 boxes of a description of 5,000 costs about what it
+// costs in a description of those 200 boxes alone (a walk of the boxes per name costs fifty times
+// as much in the large one). Both find as many names, so both keep as much of
+// their index at hand.
 TEST_F(UIHolder, ManyBoxesAreFoundByNameInProportion) {
-  constexpr int kBoxes = 100000;
-  std::string ui = "<ui>";
-  for (int n = 1; n <= kBoxes; ++n)
-    ui += "<object name='imageerror" + std::to_string(n) + "' id='" + std::to_string(n) + "'/>";
-  ui += "<object name='imageerror7' id='-1'/></ui>";
-  WriteText("assets/ui/many.xml", ui);
+  const int kBoxes = 5000, kAsked = 200, kRounds = 4000;
+  // Boxes numbered from `first` to kBoxes, and one more of the last name: the first of a name is
+  // the one found.
+  auto description = [&](int first) {
+    std::string ui = "<ui>";
+    for (int n = first; n <= kBoxes; ++n)
+      ui += "<object name='imageerror" + std::to_string(n) + "' id='" + std::to_string(n) + "'/>";
+    return ui + "<object name='imageerror" + std::to_string(kBoxes) + "' id='-1'/></ui>";
+  };
+  WriteText("assets/ui/many.xml", description(1));
+  WriteText("assets/ui/few.xml", description(kBoxes - kAsked + 1));
+  TUIInfoHolder few;
   ASSERT_TRUE(mHolder.LoadFile("ui/many.xml"));
-  EXPECT_TRUE(memorylimit::RunInChild(
-      [&] {
-        bool found = true;
-        for (int n = 1; n <= kBoxes; ++n) {
-          const TUIBaseBox* box = mHolder.FindBox("imageerror" + std::to_string(n));
-          found = found && box && box->mId == n;  // the first of a name
-        }
-        return found && !mHolder.FindBox("imageerror" + std::to_string(kBoxes + 1));
-      },
-      size_t{256} << 20, memorylimit::CpuSeconds(20)));
+  ASSERT_TRUE(few.LoadFile("ui/few.xml"));
+  std::vector<std::string> asked, absent;
+  for (int n = kBoxes - kAsked + 1; n <= kBoxes; ++n) asked.push_back("imageerror" + std::to_string(n));
+  for (int n = kBoxes + 1; n <= kBoxes + kAsked; ++n) absent.push_back("imageerror" + std::to_string(n));
+  double cost[2] = {0, 0};
+  bool found = true;
+  // Each holder twice, alternately: the cheaper of each.
+  for (int round = 0; round < 4; ++round) {
+    const int many = round % 2 == 0 ? 1 : 0;
+    const TUIInfoHolder& holder = many ? mHolder : few;
+    const double start = memorylimit::ThreadCpuSeconds();
+    for (int r = 0; r < kRounds; ++r) {
+      for (int k = 0; k < kAsked; ++k) {
+        const TUIBaseBox* box = holder.FindBox(asked[size_t(k)]);
+        found = found && box && box->mId == kBoxes - kAsked + 1 + k;
+      }
+    }
+    const double spent = memorylimit::ThreadCpuSeconds() - start;
+    double& least = cost[many];
+    least = round < 2 ? spent : std::min(least, spent);
+  }
+  EXPECT_TRUE(found);
+  for (const std::string& name : absent) EXPECT_EQ(mHolder.FindBox(name), nullptr) << name;
+  ASSERT_NE(mHolder.FindBox("imageerror1"), nullptr);
+  EXPECT_EQ(mHolder.FindBox("imageerror1")->mId, 1);
+  // Three times: far above what a busy machine adds to either side, far below the walks.
+  EXPECT_LT(cost[1], cost[0] * 3) << "5,000 boxes " << cost[1] << " s, 200 boxes " << cost[0] << " s";
   // Emptied, the holder answers nothing, and a new load is found afresh.
   mHolder.Clear();
   EXPECT_EQ(mHolder.FindBox("imageerror1"), nullptr);

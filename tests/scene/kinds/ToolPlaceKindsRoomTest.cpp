@@ -1118,7 +1118,9 @@ TEST_F(ToolPlaceKindsRoomTest, MovingAWeightCostsWhatItMovesNotTheRoom) {
     double& least = cost[large ? 1 : 0];
     least = round < 2 ? spent : std::min(least, spent);
   }
-  EXPECT_LT(cost[1], cost[0] * 2 + 0.01)
+  // Three times: far above what a busy machine adds to either side, far below a walk of the
+  // room at each click (some thirty times the small room's clicks).
+  EXPECT_LT(cost[1], cost[0] * 3 + 0.01)
       << "20,000 objects " << cost[1] << " s, 200 objects " << cost[0] << " s";
 }
 

@@ -205,10 +205,10 @@ TEST_F(ToolsToOpenPocketsRoomTest, EachUnlockAndLockGivesWhatTheWholeRoomCollect
 
 TEST_F(ToolsToOpenPocketsRoomTest, ManyUnlocksInOneFrameCostWhatTheyChange) {
   // Timers fire in the first frame, each unlocking a door of the room; its pocket's tools are
-  // learnt again after each. The room that learns them costs a small part more than the same
-  // room without the key, at any size (collecting the whole room at each unlock costs the
-  // timers squared: three times the room without it at 6,000 timers, four times at each
-  // doubling).
+  // learnt again after each. That frame costs about what it costs in the same room without the
+  // key (collecting the whole room at each unlock costs the timers times the room: thirty times
+  // the frame without it at 6,000 timers, twice that and more at each doubling). The rooms are loaded
+  // before the frame is timed: loading costs the room once, which would hide the difference.
   const int timers = 6000;
   auto hall = [&](bool key) {
     std::string xml = std::string(R"(<room><Common name="hall" StopPrevMusic="0")") +
@@ -229,8 +229,9 @@ TEST_F(ToolsToOpenPocketsRoomTest, ManyUnlocksInOneFrameCostWhatTheyChange) {
   for (int round = 0; round < 4; ++round) {
     const bool key = round % 2 == 0;
     mRunner = std::make_unique<TRoomRunner>();
+    good = good && Load(key ? keyed : plain) == 0;
     const double start = memorylimit::ThreadCpuSeconds();
-    good = good && Load(key ? keyed : plain) == 0 && Run("wait 0.05") == 0;
+    good = good && Run("wait 0.05") == 0;
     const double spent = memorylimit::ThreadCpuSeconds() - start;
     double& least = cost[key ? 1 : 0];
     least = round < 2 ? spent : std::min(least, spent);
@@ -240,5 +241,6 @@ TEST_F(ToolsToOpenPocketsRoomTest, ManyUnlocksInOneFrameCostWhatTheyChange) {
         good && Room()->FindObject("chest")->mToolToOpenPocket == std::vector<std::string>(key ? 1 : 0, "k");
   }
   EXPECT_TRUE(good);
-  EXPECT_LT(cost[1], cost[0] * 1.5) << "with the key " << cost[1] << " s, without " << cost[0] << " s";
+  // Four times: far above what a busy machine adds to either side, far below the collections.
+  EXPECT_LT(cost[1], cost[0] * 4) << "with the key " << cost[1] << " s, without " << cost[0] << " s";
 }

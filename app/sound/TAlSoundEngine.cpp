@@ -402,9 +402,14 @@ void TAlSoundEngine::Pause(uint32_t handle, bool pause) {
     stream->state = kStatePaused;
     CheckAlError();
   } else if (!pause && stream->state == kStatePaused) {
-    alSourcePlay(stream->source);
+    // A source that ran dry before its refill stays stopped when paused, and starting it would
+    // play its queue again from its first buffer. It plays on from the next refill pass instead,
+    // which queues what comes next and starts it, as it does for any source that ran dry.
+    if (GetSourceInt(stream->source, AL_SOURCE_STATE) != AL_STOPPED) {
+      alSourcePlay(stream->source);
+      CheckAlError();
+    }
     stream->state = kStatePlaying;
-    CheckAlError();
   }
 }
 

@@ -352,15 +352,11 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
   stream->beingStarted = false;
   if (ready) stream->decoder = std::move(ready);
   if (!IsSource(stream->source)) {
+    // OpenAL has sources up to a limit of its own. Refused one, the stream keeps source 0: each
+    // call below fails on it and is logged, Play answers 0, and the next play asks again.
     ALuint source = 0;
     alGenSources(1, &source);
-    if (CheckAlError() || source == 0) {
-      // No source to be had: nothing plays, and the next play asks for one again.
-      stream->source = 0;
-      stream->state = kStateStopped;
-      ShelveDecoder(*stream);
-      return 0;
-    }
+    CheckAlError();
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     CheckAlError();
     stream->source = source;
@@ -379,6 +375,8 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
   CheckAlError();
   alSourcePlay(stream->source);
   CheckAlError();
+  // A decoder a file shares is held only by a stream with a source.
+  if (stream->source == 0) ShelveDecoder(*stream);
   return stream->source;
 }
 

@@ -588,6 +588,80 @@ TEST_F(TAlSoundEngineTest, DecodersAreKeptOrSharedAndNeverMadeUnderTheLock) {
   EXPECT_EQ(0, CountInLog("OpenAL error"));
 }
 
+TEST_F(TAlSoundEngineTest, SoundRefusedASourceLogsEachCallOnNoneAndPlaysAtItsNextPlay) {
+  // Sounds of one chunk and of two, and two names of a chained file, whose decoders the names
+  // share.
+  WriteText("assets/chain.ogg", ChainedOgg(ClipBytes("short_mono.ogg"), 4));
+  struct Row {
+    std::string path;
+    int buffers;
+    uint32_t handle;
+  } rows[] = {{mShort, 1, 0}, {mTwoChunks, 2, 0}, {"assets/chain.ogg", 1, 0}, {"assets/chain.ogg", 1, 0}};
+  DecoderWorkRecord work;
+  for (Row& row : rows) ASSERT_NE(0u, row.handle = mEngine->Open(row.path));
+  const int opened = work.Count(DecoderWork::kOpen);
+
+  // OpenAL gives sources up to a limit of its own: the test takes every one left.
+  std::vector<ALuint> taken;
+  for (;;) {
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) break;
+    taken.push_back(source);
+    ASSERT_LT(taken.size(), 100000u) << "OpenAL gives sources without end";
+  }
+  ASSERT_FALSE(taken.empty());
+  // Each refused play asks for a source, which fails, then makes every call of a play on none:
+  // placing it, its gain, its queue of one or two chunks, starting it.
+  const std::string refused =
+      "OpenAL error: Unknown OpenAL error\n"
+      "OpenAL error: The specified source name is not valid\n"
+      "OpenAL error: The specified source name is not valid\n"
+      "OpenAL error: The specified source name is not valid\n"
+      "OpenAL error: The specified source name is not valid\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const size_t logged = LogText().size();
+    EXPECT_EQ(0u, work.Play(*mEngine, row.handle));
+    EXPECT_EQ(refused, LogText().substr(logged));
+    // It went through every step of a play, with no source.
+    EXPECT_EQ(TAlSoundEngine::kStatePlaying, mEngine->GetStreamState(row.handle));
+    EXPECT_EQ(0u, mEngine->GetStreamSource(row.handle));
+    EXPECT_FALSE(mEngine->IsPlaying(row.handle));
+    EXPECT_FALSE(mEngine->IsPaused(row.handle));
+    // Nothing has a source to act on, and nothing more is logged.
+    mEngine->UpdateStreams();
+    mEngine->Pause(row.handle, true);
+    mEngine->SetGain(row.handle, 1.0f);
+    EXPECT_FALSE(mEngine->IsPaused(row.handle));
+    EXPECT_EQ(refused, LogText().substr(logged));
+  }
+  // The chained file's names took its one decoder in turn: a refused play gives it back.
+  EXPECT_EQ(opened, work.Count(DecoderWork::kOpen));
+
+  // Asked again, each gets a source once one is free, and plays from its beginning.
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    alDeleteSources(1, &taken.back());
+    taken.pop_back();
+    const size_t logged = LogText().size();
+    HeldSoundOutput held;
+    const uint32_t source = mEngine->Play(row.handle, false, 1.0f);
+    ASSERT_NE(0u, source);
+    EXPECT_EQ(source, mEngine->GetStreamSource(row.handle));
+    EXPECT_TRUE(mEngine->IsPlaying(row.handle));
+    EXPECT_EQ(AL_PLAYING, SourceState(source));
+    EXPECT_EQ(row.buffers, mEngine->GetQueuedBuffers(row.handle));
+    ALint offset = -1;
+    alGetSourcei(source, AL_BYTE_OFFSET, &offset);
+    EXPECT_EQ(0, offset);
+    EXPECT_EQ("", LogText().substr(logged));
+  }
+  alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
+  for (const Row& row : rows) mEngine->Release(row.handle);
+  EXPECT_EQ(0, work.UnderTheLock());
+}
+
 // Devices asked for, in order, and what the test lets each answer.
 std::vector<std::string> gDevicesAsked;
 bool gNamedDeviceExists = false;

@@ -352,15 +352,11 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
   stream->beingStarted = false;
   if (ready) stream->decoder = std::move(ready);
   if (!IsSource(stream->source)) {
+    // OpenAL has sources up to a limit of its own. Refused one, the stream keeps source 0: each
+    // call below fails on it and is logged, Play answers 0, and the next play asks again.
     ALuint source = 0;
     alGenSources(1, &source);
-    if (CheckAlError() || source == 0) {
-      // No source to be had: nothing plays, and the next play asks for one again.
-      stream->source = 0;
-      stream->state = kStateStopped;
-      ShelveDecoder(*stream);
-      return 0;
-    }
+    CheckAlError();
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     CheckAlError();
     stream->source = source;
@@ -379,6 +375,8 @@ uint32_t TAlSoundEngine::Play(uint32_t handle, bool loop, float gain) {
   CheckAlError();
   alSourcePlay(stream->source);
   CheckAlError();
+  // A decoder a file shares is held only by a stream with a source.
+  if (stream->source == 0) ShelveDecoder(*stream);
   return stream->source;
 }
 
@@ -402,9 +400,14 @@ void TAlSoundEngine::Pause(uint32_t handle, bool pause) {
     stream->state = kStatePaused;
     CheckAlError();
   } else if (!pause && stream->state == kStatePaused) {
-    alSourcePlay(stream->source);
+    // A source that ran dry before its refill stays stopped when paused, and starting it would
+    // play its queue again from its first buffer. It plays on from the next refill pass instead,
+    // which queues what comes next and starts it, as it does for any source that ran dry.
+    if (GetSourceInt(stream->source, AL_SOURCE_STATE) != AL_STOPPED) {
+      alSourcePlay(stream->source);
+      CheckAlError();
+    }
     stream->state = kStatePlaying;
-    CheckAlError();
   }
 }
 

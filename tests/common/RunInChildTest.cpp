@@ -32,7 +32,8 @@ bool Spin(double seconds) {
 // CPU time; one that spends more CPU time than its bound fails, whether it ends by itself or runs
 // on until it is stopped there; a child stuck without spending any CPU time is stopped as hung,
 // told apart from one past its bound, with or without a bound, and whatever a thread it started
-// spends meanwhile; a false answer fails.
+// spends meanwhile, while one that works on for longer than that is not hung; a false answer
+// fails.
 TEST(RunInChildTest, TheChildIsBoundByTheCpuTimeItSpendsAndAHungOneIsToldApart) {
   using memorylimit::ChildEnd;
   using memorylimit::CpuSeconds;
@@ -47,6 +48,8 @@ TEST(RunInChildTest, TheChildIsBoundByTheCpuTimeItSpendsAndAHungOneIsToldApart) 
       {"spends 0.2 s, bound 2 s", [] { return Spin(0.2); }, 2, 10, ChildEnd::kPassed},
       {"spends 0.6 s, bound 0.3 s", [] { return Spin(0.6); }, 0.3, 10, ChildEnd::kPastCpuBound},
       {"spends on for ever, bound 0.5 s", [] { return Spin(-1); }, 0.5, 10, ChildEnd::kPastCpuBound},
+      {"spends 2 s, hung after 1 s of spending nothing, no bound", [] { return Spin(2); }, 0, 1,
+       ChildEnd::kPassed},
       {"stuck, bound 5 s", [] { return pause() == 0; }, 5, 1, ChildEnd::kHung},
       {"stuck, no bound", [] { return pause() == 0; }, 0, 1, ChildEnd::kHung},
       // A thread of its own (a sound engine's, say) spends on while the child waits: stopped as

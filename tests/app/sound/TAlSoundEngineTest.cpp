@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -202,6 +203,99 @@ TEST_F(TAlSoundEngineTest, ResumingAPlayingStreamDoesNotRestartIt) {
   alGetSourcef(source, AL_SEC_OFFSET, &after);
   EXPECT_FLOAT_EQ(before, after);
   EXPECT_TRUE(mEngine->IsPlaying(handle));
+}
+
+// What each buffer was last given, as the engine hands it to OpenAL.
+std::map<ALuint, std::string> gBufferBytes;
+void RecordBufferData(unsigned int buffer, int format, const void* data, int size, int rate) {
+  gBufferBytes[buffer].assign(static_cast<const char*>(data), static_cast<size_t>(size));
+  alBufferData(buffer, format, data, size, rate);
+}
+// Records what the engine gives its buffers while it lives.
+class BufferDataRecord {
+ public:
+  BufferDataRecord() {
+    gBufferBytes.clear();
+    SetAlEngineCalls(&kCalls);
+  }
+  ~BufferDataRecord() {
+    SetAlEngineCalls(nullptr);
+    gBufferBytes.clear();
+  }
+  BufferDataRecord(const BufferDataRecord&) = delete;
+  BufferDataRecord& operator=(const BufferDataRecord&) = delete;
+
+ private:
+  static constexpr TAlEngineCalls kCalls = {alcOpenDevice, alGenBuffers, RecordBufferData};
+};
+
+TEST_F(TAlSoundEngineTest, StreamThatRanDryIsResumedWhereItStood) {
+  // The shipped main menu music (twelve seconds of mono, a chunk is 1.1 s of it), and the test
+  // clips: one of under a chunk, one of two.
+  WriteText("assets/mainmenu.ogg", ReadFileBytes(SourceRoot() + "/assets/music/mainmenu.ogg"));
+  struct Row {
+    const char* path;
+    bool loop;
+    int nextChunk;  // the chunk of the sound that plays next; -1: none, the sound has ended
+  } rows[] = {
+      {"assets/mainmenu.ogg", false, 2},         {"assets/mainmenu.ogg", true, 2},
+      {"assets/two_chunks_stereo.ogg", true, 0}, {"assets/two_chunks_stereo.ogg", false, -1},
+      {"assets/short_mono.ogg", false, -1},
+  };
+  BufferDataRecord record;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + (row.loop ? ", looping" : ""));
+    // The sound's own chunks, decoded apart.
+    VorbisStream decoder;
+    ASSERT_TRUE(decoder.Open(ReadFileBytes(row.path)));
+    std::vector<std::string> chunks;
+    for (std::string chunk(TAlSoundEngine::kChunkSize, '\0');;) {
+      const int bytes = decoder.Read(&chunk[0], TAlSoundEngine::kChunkSize);
+      if (bytes <= 0) break;
+      chunks.push_back(chunk.substr(0, static_cast<size_t>(bytes)));
+    }
+    ASSERT_GT(static_cast<int>(chunks.size()), row.nextChunk);
+
+    gBufferBytes.clear();
+    const uint32_t handle = mEngine->Open(row.path);
+    const uint32_t source = mEngine->Play(handle, row.loop, 1.0f);
+    ASSERT_NE(0u, source);
+    // No refill pass comes: set near the end of what it queued, it plays that out and runs dry.
+    ALint queuedBytes = 0;
+    for (const auto& given : gBufferBytes) queuedBytes += static_cast<ALint>(given.second.size());
+    alSourcei(source, AL_BYTE_OFFSET, queuedBytes - 256);
+    ASSERT_TRUE(WaitFor([&] { return SourceState(source) == AL_STOPPED; }, kHangMs));
+    mEngine->Pause(handle, true);
+    EXPECT_TRUE(mEngine->IsPaused(handle));
+
+    // Held still from the resume on, what plays next stays where the refill pass put it.
+    HeldSoundOutput held;
+    mEngine->Pause(handle, false);
+    EXPECT_TRUE(mEngine->IsPlaying(handle));
+    mEngine->UpdateStreams();
+    if (row.nextChunk < 0) {
+      EXPECT_FALSE(mEngine->IsPlaying(handle));
+      EXPECT_EQ(TAlSoundEngine::kStateStopped, mEngine->GetStreamState(handle));
+      EXPECT_FALSE(alIsSource(source));
+    } else {
+      EXPECT_TRUE(mEngine->IsPlaying(handle));
+      EXPECT_EQ(AL_PLAYING, SourceState(source));
+      // It plays from the start of its queue: what the first buffer queued holds, which a stop
+      // lets the test take off the queue.
+      ALint offset = -1;
+      alGetSourcei(source, AL_BYTE_OFFSET, &offset);
+      EXPECT_EQ(0, offset);
+      alSourceStop(source);
+      ALuint first = 0;
+      alSourceUnqueueBuffers(source, 1, &first);
+      ASSERT_EQ(AL_NO_ERROR, alGetError());
+      const std::string& plays = gBufferBytes[first];
+      EXPECT_TRUE(plays == chunks[static_cast<size_t>(row.nextChunk)])
+          << "plays " << plays.size() << " bytes, chunk " << row.nextChunk << " of the sound expected";
+    }
+    mEngine->Release(handle);
+  }
+  EXPECT_EQ(0, CountInLog("OpenAL error"));
 }
 
 TEST_F(TAlSoundEngineTest, PlayingAgainRestartsOnTheSameSource) {
@@ -492,6 +586,80 @@ TEST_F(TAlSoundEngineTest, DecodersAreKeptOrSharedAndNeverMadeUnderTheLock) {
   EXPECT_GT(work.Count(DecoderWork::kDecode), 0);
   EXPECT_EQ(0u, mEngine->GetStreamCount());
   EXPECT_EQ(0, CountInLog("OpenAL error"));
+}
+
+TEST_F(TAlSoundEngineTest, SoundRefusedASourceLogsEachCallOnNoneAndPlaysAtItsNextPlay) {
+  // Sounds of one chunk and of two, and two names of a chained file, whose decoders the names
+  // share.
+  WriteText("assets/chain.ogg", ChainedOgg(ClipBytes("short_mono.ogg"), 4));
+  struct Row {
+    std::string path;
+    int buffers;
+    uint32_t handle;
+  } rows[] = {{mShort, 1, 0}, {mTwoChunks, 2, 0}, {"assets/chain.ogg", 1, 0}, {"assets/chain.ogg", 1, 0}};
+  DecoderWorkRecord work;
+  for (Row& row : rows) ASSERT_NE(0u, row.handle = mEngine->Open(row.path));
+  const int opened = work.Count(DecoderWork::kOpen);
+
+  // OpenAL gives sources up to a limit of its own: the test takes every one left.
+  std::vector<ALuint> taken;
+  for (;;) {
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) break;
+    taken.push_back(source);
+    ASSERT_LT(taken.size(), 100000u) << "OpenAL gives sources without end";
+  }
+  ASSERT_FALSE(taken.empty());
+  // Each refused play asks for a source, which fails, then makes every call of a play on none:
+  // placing it, its gain, its queue of one or two chunks, starting it.
+  const std::string refused =
+      "OpenAL error: Unknown OpenAL error\n"
+      "OpenAL error: The specified source name is not valid\n"
+      "OpenAL error: The specified source name is not valid\n"
+      "OpenAL error: The specified source name is not valid\n"
+      "OpenAL error: The specified source name is not valid\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const size_t logged = LogText().size();
+    EXPECT_EQ(0u, work.Play(*mEngine, row.handle));
+    EXPECT_EQ(refused, LogText().substr(logged));
+    // It went through every step of a play, with no source.
+    EXPECT_EQ(TAlSoundEngine::kStatePlaying, mEngine->GetStreamState(row.handle));
+    EXPECT_EQ(0u, mEngine->GetStreamSource(row.handle));
+    EXPECT_FALSE(mEngine->IsPlaying(row.handle));
+    EXPECT_FALSE(mEngine->IsPaused(row.handle));
+    // Nothing has a source to act on, and nothing more is logged.
+    mEngine->UpdateStreams();
+    mEngine->Pause(row.handle, true);
+    mEngine->SetGain(row.handle, 1.0f);
+    EXPECT_FALSE(mEngine->IsPaused(row.handle));
+    EXPECT_EQ(refused, LogText().substr(logged));
+  }
+  // The chained file's names took its one decoder in turn: a refused play gives it back.
+  EXPECT_EQ(opened, work.Count(DecoderWork::kOpen));
+
+  // Asked again, each gets a source once one is free, and plays from its beginning.
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    alDeleteSources(1, &taken.back());
+    taken.pop_back();
+    const size_t logged = LogText().size();
+    HeldSoundOutput held;
+    const uint32_t source = mEngine->Play(row.handle, false, 1.0f);
+    ASSERT_NE(0u, source);
+    EXPECT_EQ(source, mEngine->GetStreamSource(row.handle));
+    EXPECT_TRUE(mEngine->IsPlaying(row.handle));
+    EXPECT_EQ(AL_PLAYING, SourceState(source));
+    EXPECT_EQ(row.buffers, mEngine->GetQueuedBuffers(row.handle));
+    ALint offset = -1;
+    alGetSourcei(source, AL_BYTE_OFFSET, &offset);
+    EXPECT_EQ(0, offset);
+    EXPECT_EQ("", LogText().substr(logged));
+  }
+  alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
+  for (const Row& row : rows) mEngine->Release(row.handle);
+  EXPECT_EQ(0, work.UnderTheLock());
 }
 
 // Devices asked for, in order, and what the test lets each answer.

@@ -361,6 +361,34 @@ TEST_F(KindsRoomTest, WholeRoomStateRoundTripsByteForByte) {
   EXPECT_EQ(ReadFile((mWork / "second.bin").string()), first);
 }
 
+// A timed frame sheet described without frames runs its frame times all the same once it is
+// activated (a frame sheet object is active from the start, so its first show does it): the
+// room's state moves on with it, and a state saved while it runs loads whole.
+TEST_F(KindsRoomTest, TimedFrameSheetWithoutFramesRunsItsTimesAndItsRoomStateLoads) {
+  WriteBands("textures/sheet.png", 20, 20, {kRed, kGreen, kBlue});
+  struct Row {
+    const char* what;
+    const char* sheet;
+  } rows[] = {
+      {"no frames", R"(<object type="cadrobj" id="timed" anim="sheet" x="10" y="40" w="20" h="20" timed="1"
+                               ctime="0.2,0.3" loop="-1"/>)"},
+      {"frames 0, two passes", R"(<object type="cadrobj" id="timed" anim="sheet" x="10" y="40" w="20" h="20"
+                                          frames="0" tw="60" timed="1" ctime="0.2,0.3" loop="2"/>)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    mRunner->ClearLines();
+    ASSERT_EQ(Load(Room(std::string(row.sheet) + R"(<object id="marker" name="sheet" x="600" y="600"/>)")),
+              0);
+    ASSERT_EQ(Run("wait 0.1\nsave a.bin\nwait 0.3\nsave b.bin\nload a.bin\nsave c.bin\n"), 0) << mError;
+    const std::vector<char> a = ReadFile((mWork / "a.bin").string());
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(ReadFile((mWork / "b.bin").string()), a);  // its time entry has moved on
+    EXPECT_TRUE(HasLine("state loaded ok"));
+    EXPECT_EQ(ReadFile((mWork / "c.bin").string()), a);
+  }
+}
+
 // Descriptions with damaged keys: each kind shows what it can and the room goes on.
 TEST_F(KindsRoomTest, DamagedKeysAreSurvivedByEveryKind) {
   WriteSolidImage("textures/p.png", 20, 20, kWhite);

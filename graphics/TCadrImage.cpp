@@ -246,8 +246,10 @@ bool TTimeCadrImage::Update(float seconds) {
     }
     mTimeEntry = 0;
   }
-  ++mFrameCounter;
-  if (mFrameCounter >= static_cast<int32_t>(mFrames.size())) mFrameCounter = 0;
+  // Counted in 64 bits: a counter as saved may stand anywhere in the int32 range, and past
+  // the last frame (or with no frames at all) it takes the first again.
+  const int64_t next = static_cast<int64_t>(mFrameCounter) + 1;
+  mFrameCounter = next < static_cast<int64_t>(mFrames.size()) ? static_cast<int32_t>(next) : 0;
   SetFrame(mFrameCounter);
   StartFrameTimer(TimeAt(mTimeEntry));
   return false;
@@ -283,9 +285,10 @@ bool TTimeCadrImage::LoadState(TBaseBuffer& buffer) {
   if (buffer.ReadPastEnd()) return false;
   // A stopped animation never reads its entry (a restart takes the first). A playing one steps
   // to the next entry before it reads one, and past the last it takes the first again: only an
-  // entry that would step to before the first, or past the int32 range, cannot play.
-  if (playing && (entry < -1 || entry == INT32_MAX || frameCounter < 0 ||
-                  static_cast<size_t>(frameCounter) >= mFrames.size())) {
+  // entry that would step to before the first, or past the int32 range, cannot play. Any frame
+  // counter plays: showing a frame checks it against the frames, and the next step past the
+  // last frame takes the first.
+  if (playing && (entry < -1 || entry == INT32_MAX)) {
     GetLog()->Print("timed frame animation state names entry %d, frame %d", entry, frameCounter);
     return false;
   }

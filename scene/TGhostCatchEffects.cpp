@@ -35,9 +35,9 @@ TEffectCatchGhost::~TEffectCatchGhost() {
 bool TEffectCatchGhost::Update(float seconds) {
   if (mFinished) return true;
   mMover.Update(seconds);
-  // The follower may stop a float rounding short of its end without saying so: the travel
-  // time ends the trip as well.
-  const bool atEnd = mMover.IsFinished() || mMover.mElapsed >= kTravelSeconds;
+  // The point travels until the follower passes the path's end (at the path's length a
+  // second, on the first step past one second); until then it drops a sparkle every update.
+  const bool atEnd = mMover.IsFinished();
   if (atEnd) mArrived = true;
   ++mFrames;
   for (size_t i = 0; i < mSparkles.size();) {
@@ -53,8 +53,9 @@ bool TEffectCatchGhost::Update(float seconds) {
     TParticleFrameRect frame;
     frame.w = 10;
     frame.h = 10;
-    auto* sparkle = new Particle(kSparkleTexture, frame, static_cast<float>(TruncateToInt32ZeroOutside(mMover.GetX())),
-                                 static_cast<float>(TruncateToInt32ZeroOutside(mMover.GetY())), 0.0f);
+    auto* sparkle =
+        new Particle(kSparkleTexture, frame, static_cast<float>(TruncateToInt32ZeroOutside(mMover.GetX())),
+                     static_cast<float>(TruncateToInt32ZeroOutside(mMover.GetY())), 0.0f);
     sparkle->mFrameCount = 14;
     sparkle->mFramePeriod = 1;
     sparkle->mLifeStep = 0.03f;

@@ -71,9 +71,17 @@ int32_t TMyEditWindow::TextWidth(int32_t from, int32_t to) {
 
 // ---- text ----
 
+void TMyEditWindow::ShowCaretIfMoved(int32_t oldCaret) {
+  if (mCaret == oldCaret) return;
+  mBlinkTime = 0.0f;
+  mCaretOn = true;
+}
+
 void TMyEditWindow::SetText(const std::wstring& text, bool keepScroll) {
+  const int32_t oldCaret = mCaret;
   mText = text;
   mCaret = Length(mText);
+  ShowCaretIfMoved(oldCaret);
   mAnchor = 0;
   if (keepScroll)
     mScroll = 0;
@@ -203,10 +211,7 @@ void TMyEditWindow::HandleInput(int keyCode, int character) {
 
   if (mMaxLength >= 0 && Length(mText) > mMaxLength) mText.resize(static_cast<size_t>(mMaxLength));
   mCaret = ClampIndex(mCaret, mText);
-  if (mCaret != oldCaret) {
-    mBlinkTime = 0.0f;
-    mCaretOn = true;
-  }
+  ShowCaretIfMoved(oldCaret);
   ScrollToCaret(true);
   if (dropSelection || mAnchor == mCaret) mAnchor = -1;
   TWindowGuard guard(this);
@@ -240,14 +245,18 @@ void TMyEditWindow::OnMouseDown(TMouseEvent* event) {
   TWindowGuard guard(this);
   TMyWindow::OnMouseDown(event);
   if (!guard.IsAlive()) return;
+  const int32_t oldCaret = mCaret;
   mAnchor = -1;
   mCaret = CaretFromX(event->x, event->y);
+  ShowCaretIfMoved(oldCaret);
   ScrollToCaret(false);
 }
 
 void TMyEditWindow::OnMouseDrag(TMouseEvent* event) {
+  const int32_t oldCaret = mCaret;
   if (mAnchor == -1) mAnchor = mCaret;
   mCaret = CaretFromX(event->x, event->y);
+  ShowCaretIfMoved(oldCaret);
   ScrollToCaret(false);
 }
 

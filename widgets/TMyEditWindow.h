@@ -91,6 +91,8 @@ class TMyEditWindow : public TMyWindow {
   bool AllowsCharacter(int character);
   // Removes the selection; the caret goes to its left end.
   void EraseSelection();
+  // A caret that has moved from where it was turns on and starts its blink afresh.
+  void ShowCaretIfMoved(int32_t oldCaret);
   void FillRect(int x, int y, int w, int h, const TFloatColor& colour);
 };
 

@@ -124,10 +124,8 @@ void TSceneFrameSheet::Draw(float alpha) {
 }
 
 void TSceneFrameSheet::Restart(int32_t loops) {
-  // A sheet without frames has nothing to play (a timed one would otherwise run its times
-  // over no frames and then refuse its own saved state).
-  if (!mAnim || mAnim->mFrames.empty()) return;
-  mAnim->Restart(loops);
+  // A plain sheet without frames does not play; a timed one runs its times all the same.
+  if (mAnim) mAnim->Restart(loops);
 }
 
 void TSceneFrameSheet::Stop() {

@@ -49,6 +49,8 @@ class TSceneFrameSheet {
 
   void Update(float seconds);
   void Draw(float alpha);
+  // Plays from the start. A plain sheet without frames does not play; a timed one runs its
+  // frame times whatever its frames.
   void Restart(int32_t loops);
   void Stop();
   bool IsPlaying() const;
@@ -57,7 +59,7 @@ class TSceneFrameSheet {
   // Playing byte, frame time, frame, passes done, pass count (17 bytes); a timed animation
   // adds its frame counter, passes left, playing byte and time entry (13 bytes).
   void SaveState(TBaseBuffer& buffer) const;
-  // False for a record cut short or a playing frame that the sheet does not have.
+  // False for a record cut short, or a playing timed one whose time entry cannot step on.
   bool LoadState(TBaseBuffer& buffer);
 
  private:

@@ -106,8 +106,9 @@ class TLimitedArrowObject : public TDragClockArrowObject {
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   void DragTo(int32_t x, int32_t y) override;
 
+  // Built as a hand with both bounds 0; the description gives 0 and 359 when it names none.
   int32_t mLowerBound = 0;
-  int32_t mUpperBound = 359;
+  int32_t mUpperBound = 0;
 };
 
 class TClockObject : public TObject {
@@ -121,7 +122,8 @@ class TClockObject : public TObject {
   bool HasToolRules() override;
   bool CanApplyTool(TTool* tool) override;
 
-  bool mOnClick = true;
+  // Built with both flags clear; the description takes plain clicks unless it says "onclick" 0.
+  bool mOnClick = false;
   bool mKeepOrder = false;
   // The texts shown after each tool use; nothing in this game fills the list.
   std::vector<std::string> mToolUseTexts;

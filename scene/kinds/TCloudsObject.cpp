@@ -69,12 +69,10 @@ bool TCloudsObject::Update(float seconds) {
     StaticImage& layer = mLayers[i];
     if (!HasPicture(layer)) continue;
     float size = static_cast<float>(mVertical ? layer.GetHeight() : layer.GetWidth());
-    float step = mSpeed[i] * seconds;
-    // A step of more than one picture wraps the same as its remainder: the offset then stays
-    // within one picture of the area, whatever the speed.
-    if (size > 0.0f) step = std::fmod(step, size);
+    // The whole step is added, then wrapped by one picture at most: a layer faster than one
+    // picture an update runs ahead of its area, whose copies still cover it (see Draw).
     float& offset = mOffset[i];
-    offset += step;
+    offset += mSpeed[i] * seconds;
     if (size <= 0.0f) continue;
     if (!mVertical) {
       if (mSpeed[i] > 0.0f && offset > static_cast<float>(mRect[2])) offset -= size;
@@ -112,9 +110,16 @@ void TCloudsObject::Draw(float parentAlpha) {
     // Copies run from the offset toward smaller coordinates until one would lie wholly before
     // 0. Those wholly past the target's far edge or before its near edge show nothing and are
     // skipped: the first drawn is the one that starts within a picture of the far edge, so a
-    // frame costs what the target shows, however far away the row starts.
-    double p = static_cast<double>(mVertical ? mRect[1] : mRect[0]) + static_cast<double>(mOffset[i]);
-    if (p >= farEdge) p -= (std::floor((p - farEdge) / size) + 1.0) * size;
+    // frame costs what the target shows, however far away the row starts. Where they fall
+    // depends only on the offset's remainder by one picture, which is exact for any offset
+    // (the offset itself may run far ahead of the area, where whole pictures are lost to
+    // rounding).
+    const double origin = mVertical ? mRect[1] : mRect[0];
+    double p = origin + static_cast<double>(mOffset[i]);
+    if (p >= farEdge) {
+      const double start = origin + std::fmod(static_cast<double>(mOffset[i]), size);
+      p = start - (std::floor((start - farEdge) / size) + 1.0) * size;
+    }
     const double end = std::max(-size, nearEdge - size);
     for (; p > end; p -= size) {
       if (mVertical)

@@ -70,8 +70,9 @@ class TTargetObject : public TMoverObject {
   void LoadFromXml(const TiXmlElement* element, const std::string& folder) override;
   bool IsDone() override;
 
-  int32_t mTargetRadius = 25;
-  int32_t mMaxRadius = 45;
+  // Built as a mover with both radii 0; the description gives 25 and 45 when it names none.
+  int32_t mTargetRadius = 0;
+  int32_t mMaxRadius = 0;
 };
 
 class TFinderMoverObject : public TMoverObject {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/TBaseBuffer.h"
@@ -476,5 +477,49 @@ TEST(TimeCadrImageTest, SavedRecordIs30BytesAndChecksItsIndexes) {
         static_cast<int32_t>(saved.Data()[26] | saved.Data()[27] << 8 | saved.Data()[28] << 16 |
                              static_cast<uint32_t>(saved.Data()[29]) << 24);
     EXPECT_EQ(entry, c.entry >= 2 ? 0 : c.entry + 1) << c.entry;
+  }
+}
+
+// A playing record keeps any frame counter it holds: showing a frame checks it against the
+// frames, and the next step takes the first frame once the counter is past the last (or the
+// sheet has no frames at all). A counter at the top of the int32 range steps on like any other.
+TEST(TimeCadrImageTest, APlayingRecordLoadsAnyFrameCounterAndStepsOnToAFrameThereIs) {
+  TiXmlDocument doc;
+  doc.Parse("<o ctime='0.5,0.5,0.5'/>");
+  struct Row {
+    int32_t frames;  // of 8 x 8 on a sheet 24 wide
+    int32_t counter;
+    int32_t next;  // the counter after one step
+  } rows[] = {{3, 1, 2},         {3, 2, 0},  {3, 3, 0},   {3, 7, 0},
+              {3, INT32_MAX, 0}, {3, -1, 0}, {3, -5, -4}, {3, INT32_MIN, INT32_MIN + 1},
+              {-1, 0, 0},        {0, 0, 0},  {0, 5, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.counter) + " of " + std::to_string(row.frames) + " frames");
+    TTimeCadrImage image;
+    image.mSheetWidth = 24;
+    image.SetFrames(row.frames, 8, 8, 0.0f);
+    image.LoadFrameTimes(doc.RootElement());
+    image.Restart(-1);
+    TBufferBin buffer;
+    image.SaveState(buffer);
+    std::vector<uint8_t> edited = buffer.Data();
+    ASSERT_EQ(edited.size(), 30u);
+    ASSERT_EQ(edited[25], 1);  // playing
+    for (int i = 0; i < 4; ++i)
+      edited[17 + i] = static_cast<uint8_t>(static_cast<uint32_t>(row.counter) >> (8 * i));
+    TBufferBin bytes;
+    for (uint8_t b : edited) bytes.WriteByte(b);
+
+    TTimeCadrImage loaded;
+    loaded.mSheetWidth = 24;
+    loaded.SetFrames(row.frames, 8, 8, 0.0f);
+    loaded.LoadFrameTimes(doc.RootElement());
+    ASSERT_TRUE(loaded.LoadState(bytes));
+    EXPECT_FALSE(loaded.Update(0.5f));
+    EXPECT_TRUE(loaded.mTPlaying);
+    EXPECT_EQ(loaded.mFrameCounter, row.next);
+    // A frame there is shows; otherwise the sheet keeps the first frame it was laid out with.
+    const bool shown = row.next >= 0 && row.next < row.frames;
+    EXPECT_FLOAT_EQ(loaded.mImage.mRenderParams.mSourceX, shown ? 8.0f * static_cast<float>(row.next) : 0.0f);
   }
 }

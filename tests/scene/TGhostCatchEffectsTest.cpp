@@ -68,3 +68,20 @@ TEST(GhostCatchEffects, TrailsBulgeToBothSidesAndDropOneSparkleAnUpdate) {
   EXPECT_LT(frames, 100);
   EXPECT_TRUE(burst.mTrails.empty());
 }
+
+// However far apart or far out the two points lie, each trail's point passes its path's end on
+// the first step past one second, and the burst ends once the sparkles dropped on the way fade.
+TEST(GhostCatchEffects, BurstsBetweenFarPointsEndAsNearOnesDo) {
+  struct Row {
+    int32_t fromX, fromY, toX, toY;
+  } rows[] = {{100, 100, 100, 350},
+              {2000000000, -2000000000, 2000000000, -1999999750},
+              {-2000000000, -2000000000, 2000000000, 2000000000},
+              {0, 0, 1, 0}};
+  for (const Row& row : rows) {
+    TEffectCatchGhostFull burst(row.fromX, row.fromY, row.toX, row.toY);
+    int updates = 1;
+    while (!burst.Update(0.5f) && updates < 1000) ++updates;
+    EXPECT_EQ(updates, 36) << row.fromX << "," << row.fromY << " to " << row.toX << "," << row.toY;
+  }
+}

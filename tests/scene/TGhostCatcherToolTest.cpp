@@ -253,3 +253,36 @@ TEST_F(GhostCatcherDrawTest, AnEyeWithoutANameIsTheFoldersOwnImage) {
   EXPECT_EQ(Lit(302, 253, 314, 265), 100);
   catcher->FreeResources();
 }
+
+// A burst shows while a trail's point travels or any sparkle it dropped on the way still shows.
+// The point drops a sparkle at every update that leaves it on its way, the last at the update
+// that brings it exactly to the end of its one-second path (it has not passed the end yet); that
+// sparkle shows through 33 more updates, and the next update ends the burst, which the catcher
+// then lets go of.
+TEST_F(GhostCatcherDrawTest, TheBurstShowsUntilTheSparkleDroppedAtTheEndOfThePathHasFaded) {
+  WriteSolidImage("textures/effect/sparklegreen.png", 140, 10, {0, 255, 0, 255});
+  ASSERT_EQ(Load("<room><Common name=\"hall\"/><Objects/></room>"), 0);
+  struct Row {
+    float step;
+    int lastShown;  // the last update after which something of the burst is drawn
+  } rows[] = {{1.0f, 34}, {0.5f, 35}, {0.25f, 37}};
+  for (const Row& row : rows) {
+    TiXmlDocument document;
+    document.Parse(R"(<tool runeffect="1"/>)");
+    TGhostCatcherTool tool;
+    tool.LoadFromXml(document.RootElement());
+    tool.OnApply(600, 200, 0);
+    int lastShown = 0, released = 0;
+    for (int update = 1; update <= row.lastShown + 3; ++update) {
+      tool.Update(row.step);
+      if (!tool.mCatchEffect && released == 0) released = update;
+      Frame([&] { tool.DrawAtCursor(600, 200, 0, 0); });
+      bool shown = false;
+      for (int y = 180; y < 540 && !shown; y += 4)
+        for (int x = 320; x < 880 && !shown; x += 4) shown = !(Pixel(x, y) == TestRgba{0, 0, 0, 255});
+      if (shown) lastShown = update;
+    }
+    EXPECT_EQ(lastShown, row.lastShown) << row.step;
+    EXPECT_EQ(released, row.lastShown + 1) << row.step;
+  }
+}

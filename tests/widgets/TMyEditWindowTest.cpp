@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,53 @@ TEST_F(TMyEditWindowTest, DrawsCaretAndOutlineAndBlinks) {
   field->mDrawOutline = false;
   DrawAll();
   EXPECT_EQ(Pixel(100, 40), black);
+}
+
+// The caret turns on whenever it moves, whatever moves it, and starts its blink afresh; one
+// that stays where it was keeps blinking as it did. Each row lets the caret blink off, then
+// acts and draws.
+TEST_F(TMyEditWindowTest, TheCaretTurnsOnWheneverItMoves) {
+  const TestRgba white{255, 255, 255, 255};
+  const TestRgba black{0, 0, 0, 255};
+  // A click after the fourth character of the field whose top is at y.
+  const auto press = [this](TMyEditWindow*, int y) {
+    Down(60, y + 10);
+    Up(60, y + 10);
+  };
+  struct Row {
+    const char* what;
+    std::function<void(TMyEditWindow*, int)> before, act;  // with the field's top y
+    int caret;                                             // where it stands after the act
+    bool shown;
+  } rows[] = {
+      {"a press that moves it", nullptr, press, 4, true},
+      {"a drag that moves it", [this](TMyEditWindow*, int y) { Down(60, y + 10); },
+       [this](TMyEditWindow*, int y) { Drag(39, y + 10); }, 1, true},
+      {"a text that moves it", nullptr, [](TMyEditWindow* field, int) { field->SetText(L"ab", false); }, 2,
+       true},
+      {"a press where it stands", press, press, 4, false},
+      {"a text as long as the last", nullptr,
+       [](TMyEditWindow* field, int) { field->SetText(L"uvwxyz", false); }, 6, false},
+  };
+  int y = 40;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    mBox.mY = y;
+    TMyEditWindow* field = Make();
+    field->SetText(L"abcdef", false);
+    if (row.before) row.before(field, y);
+    mManager->Update(0.6f);
+    mManager->Update(0.4f);
+    DrawAll();
+    ASSERT_EQ(Pixel(24 + 10 * field->mCaret, y + 10), black);  // blinked off
+    row.act(field, y);
+    ASSERT_EQ(field->mCaret, row.caret);
+    DrawAll();
+    // The caret: 1 wide at x0 + 4 + 10 a character, from y0 + 5, height - 10 high.
+    EXPECT_EQ(Pixel(24 + 10 * row.caret, y + 10), row.shown ? white : black);
+    EXPECT_EQ(Pixel(24 + 10 * row.caret, y + 24), row.shown ? white : black);
+    y += 50;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // room's state written and read back, and descriptions with damaged keys.
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "scene/TRoom.h"
 #include "graphics/TParticleSystem.h"
 #include "graphics/TTexture.h"
+#include "scene/kinds/TCloudsObject.h"
 #include "scene/kinds/TParticleObject.h"
 #include "scene/kinds/TSignalObjects.h"
 #include "support/MemoryLimit.h"
@@ -169,6 +171,60 @@ TEST_F(KindsRoomTest, CloudLayersCoverTheScreenDownToZeroFromAnyStart) {
   EXPECT_EQ(Pixel(1011, 500), kBlack);
 }
 
+// A long update carries a layer's offset its whole way before the wrap: from 0, 10 seconds at
+// 30 units a second leave it at 300 (within its area of 400, so it does not wrap), and the next
+// frame at 300.5. The row then starts at 300.5 and covers the whole area.
+TEST_F(KindsRoomTest, CloudLayerAfterALongUpdateCoversItsWholeArea) {
+  WriteSolidImage("textures/back.png", 400, 50, kBlue);
+  WriteBands("textures/layer.png", 50, 50, {kWhite, kRed, kWhite, kRed});
+  ASSERT_EQ(Load(Room(R"(<object type="cloud" id="sky" rect="0,100,400,50" imgback="back" imgclouds="layer"
+                          speed="30"/>)")),
+            0);
+  mRunner->GetRoom()->Update(10.0f);
+  ASSERT_EQ(Run("wait 0.0167"), 0);  // one frame, which draws
+  struct Probe {
+    int x;
+    TestRgba colour;
+  } probes[] = {{120, kWhite}, {180, kRed}, {330, kWhite}, {380, kRed}, {399, kRed}};
+  for (const Probe& probe : probes) EXPECT_EQ(Pixel(probe.x, 120), probe.colour) << probe.x;
+}
+
+// A layer faster than a picture a frame runs ever further ahead of its area, past where whole
+// pictures are lost to a float's rounding. Its row still lies where a walk of one picture at a
+// time from the offset puts it: the offset's remainder by the picture places every copy, and the
+// copies cover the whole row, at what the screen shows.
+TEST_F(KindsRoomTest, CloudLayersFarAheadOfTheirAreaLieWhereAWalkFromTheOffsetPutsThem) {
+  WriteBands("textures/rgb.png", 2, 10, {kRed, kGreen, kBlue});
+  WriteSolidImage("textures/white4.png", 4, 4, kWhite);
+  ASSERT_EQ(Load(Room(R"(
+      <object type="cloud" id="c0" rect="0,100,1366,10" imgclouds="rgb" speed="61440"/>
+      <object type="cloud" id="c1" rect="0,200,1366,10" imgclouds="rgb" speed="1e10"/>
+      <object type="cloud" id="c2" rect="0,300,1366,10" imgclouds="rgb" speed="1e20"/>
+      <object type="cloud" id="c3" rect="0,400,1366,10" imgclouds="rgb" speed="1e30"/>
+      <object type="cloud" id="c4" rect="0,500,1366,10" imgclouds="rgb" speed="3e38"/>
+      <object type="cloud" id="up" rect="1300,0,4,768" imgclouds="white4" speed="1e30" up="1"/>)")),
+            0);
+  ResetLastCopy();
+  ASSERT_EQ(Run("wait 0.1"), 0) << mError;
+  // Six frames of six layers, each at most a screen's width (or height) of copies and one more.
+  EXPECT_LE(GetLastCopy().copies, 6 * (5 * (1366 / 6 + 2) + (768 / 4 + 2)));
+  const TestRgba bands[] = {kRed, kGreen, kBlue};
+  for (int row = 0; row < 5; ++row) {
+    auto* clouds = dynamic_cast<TCloudsObject*>(mRunner->GetRoom()->FindObject("c" + std::to_string(row)));
+    ASSERT_NE(clouds, nullptr);
+    const double offset = clouds->mOffset[0];
+    ASSERT_GT(offset, 1366.0) << row;  // ahead of the area
+    const double phase = std::fmod(offset, 6.0);
+    for (int x = 0; x < 1300; ++x) {
+      double local = std::fmod(x + 0.5 - phase, 6.0);  // at the pixel's middle
+      if (local < 0.0) local += 6.0;
+      ASSERT_EQ(Pixel(x, 100 * row + 105), bands[static_cast<int>(local) / 2])
+          << "offset " << offset << " at x " << x;
+    }
+  }
+  for (int y = 0; y < 768; ++y) ASSERT_EQ(Pixel(1301, y), kWhite) << "at y " << y;
+}
+
 TEST_F(KindsRoomTest, TextureWindowRollsThePicture) {
   WriteBands("textures/two.png", 20, 20, {kRed, kBlue});
   ASSERT_EQ(Load(Room(R"(<object type="uv_obj" id="uv" name="two" x="200" y="200" u1="0.5" u2="2.5"/>)")), 0);
@@ -303,6 +359,34 @@ TEST_F(KindsRoomTest, WholeRoomStateRoundTripsByteForByte) {
   std::vector<char> first = ReadFile((mWork / "first.bin").string());
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(ReadFile((mWork / "second.bin").string()), first);
+}
+
+// A timed frame sheet described without frames runs its frame times all the same once it is
+// activated (a frame sheet object is active from the start, so its first show does it): the
+// room's state moves on with it, and a state saved while it runs loads whole.
+TEST_F(KindsRoomTest, TimedFrameSheetWithoutFramesRunsItsTimesAndItsRoomStateLoads) {
+  WriteBands("textures/sheet.png", 20, 20, {kRed, kGreen, kBlue});
+  struct Row {
+    const char* what;
+    const char* sheet;
+  } rows[] = {
+      {"no frames", R"(<object type="cadrobj" id="timed" anim="sheet" x="10" y="40" w="20" h="20" timed="1"
+                               ctime="0.2,0.3" loop="-1"/>)"},
+      {"frames 0, two passes", R"(<object type="cadrobj" id="timed" anim="sheet" x="10" y="40" w="20" h="20"
+                                          frames="0" tw="60" timed="1" ctime="0.2,0.3" loop="2"/>)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    mRunner->ClearLines();
+    ASSERT_EQ(Load(Room(std::string(row.sheet) + R"(<object id="marker" name="sheet" x="600" y="600"/>)")),
+              0);
+    ASSERT_EQ(Run("wait 0.1\nsave a.bin\nwait 0.3\nsave b.bin\nload a.bin\nsave c.bin\n"), 0) << mError;
+    const std::vector<char> a = ReadFile((mWork / "a.bin").string());
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(ReadFile((mWork / "b.bin").string()), a);  // its time entry has moved on
+    EXPECT_TRUE(HasLine("state loaded ok"));
+    EXPECT_EQ(ReadFile((mWork / "c.bin").string()), a);
+  }
 }
 
 // Descriptions with damaged keys: each kind shows what it can and the room goes on.

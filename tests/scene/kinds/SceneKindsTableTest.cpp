@@ -2,9 +2,12 @@
 // number, the others make none, and near misses never match.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "roomrunner/RoomRunner.h"
 #include "scene/SceneServices.h"
@@ -12,6 +15,8 @@
 #include "scene/TObject.h"
 #include "scene/TObjectFactory.h"
 #include "scene/kinds/SceneKinds.h"
+#include "scene/kinds/TClockObjects.h"
+#include "scene/kinds/TMoverObjects.h"
 
 namespace {
 
@@ -156,6 +161,51 @@ TEST(SceneKindsFactory, GlobalFactoryComesWithEveryKind) {
     EXPECT_EQ(line.find("unknown object type"), std::string::npos) << line;
   }
   DeleteObjectFactory();
+}
+
+// The factory builds the clock, the limited hand and the target in place: every member of
+// their own starts at 0. Their descriptions then give a key that is not written its default:
+// the clock takes plain clicks, the hand turns up to 359 degrees, the target's radii are 25
+// and 45.
+TEST_F(SceneKindsTable, KindsBuiltInPlaceStartTheirOwnMembersAtZeroUntilTheirDescriptionsAreRead) {
+  struct Row {
+    const char* type;
+    std::function<std::vector<int64_t>(TObject*)> members;
+    std::vector<int64_t> fresh, read;
+  } rows[] = {
+      {"clock",
+       [](TObject* o) {
+         auto* clock = dynamic_cast<TClockObject*>(o);
+         return clock ? std::vector<int64_t>{clock->mOnClick, clock->mKeepOrder} : std::vector<int64_t>{};
+       },
+       {0, 0},
+       {1, 0}},
+      {"limitedarrow",
+       [](TObject* o) {
+         auto* hand = dynamic_cast<TLimitedArrowObject*>(o);
+         return hand ? std::vector<int64_t>{hand->mLowerBound, hand->mUpperBound} : std::vector<int64_t>{};
+       },
+       {0, 0},
+       {0, 359}},
+      {"target",
+       [](TObject* o) {
+         auto* target = dynamic_cast<TTargetObject*>(o);
+         return target ? std::vector<int64_t>{target->mTargetRadius, target->mMaxRadius}
+                       : std::vector<int64_t>{};
+       },
+       {0, 0},
+       {25, 45}},
+  };
+  std::string objects;
+  for (const Row& row : rows)
+    objects += std::string(R"(<object type=")") + row.type + R"(" id=")" + row.type + R"("/>)";
+  TRoomRunner runner;
+  ASSERT_EQ(runner.LoadRoomText("<room><Common name=\"hall\"/><Objects>" + objects + "</Objects></room>"), 0);
+  for (const Row& row : rows) {
+    std::unique_ptr<TObject> fresh(GetObjectFactory()->Create(row.type));
+    EXPECT_EQ(row.members(fresh.get()), row.fresh) << row.type;
+    EXPECT_EQ(row.members(runner.GetRoom()->FindObject(row.type)), row.read) << row.type;
+  }
 }
 
 TEST_F(SceneKindsTable, RegisteringTwiceAddsNothing) {

@@ -1264,10 +1264,11 @@ TEST_F(PocketWholeRoomTest, APocketClosesOnceEveryToolItNamesIsTakenByAnyOfItsOb
   }
 }
 
-TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRoomsToolsEachTime) {
+TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLeavesTheRoomsToolsLoaded) {
   // The room's tools are loaded with the room; the pocket, prepared at each opening and
-  // released once it has shrunk, loads them again (nothing to do while they are loaded) and
-  // frees them.
+  // released once it has shrunk, loads them again (nothing to do while they are loaded) and frees
+  // only the tools of its own name: the room's stay loaded while the room is shown. The room's
+  // release frees them.
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
     <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0.1"
@@ -1290,8 +1291,51 @@ TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRooms
     ASSERT_EQ(Run("wait 0.3"), 0) << mError;
     ASSERT_EQ(Room()->mOpenPocket, nullptr);
     EXPECT_FALSE(Pocket("box")->IsPrepared());
-    EXPECT_EQ(loaded(), std::vector<bool>({false, false}));
+    EXPECT_EQ(loaded(), std::vector<bool>({true, true}));
   }
+  Room()->FreeObjectsResources();
+  EXPECT_EQ(loaded(), std::vector<bool>({false, false}));
+}
+
+TEST_F(PocketWholeRoomTest, ReleasingPocketsPreparedWithTheRoomCostsItsToolsOnce) {
+  // A room of 4,000 pockets prepared with it and 4,000 tools of its own. Released with the room,
+  // each pocket frees the tools of its own name (none of them): a pocket that walked every tool
+  // of the application's list to find those of its name would cost pockets x tools. The release
+  // costs about what it costs in the same room with a single tool (the walks cost some thirty
+  // times as much).
+  const int pockets = 4000;
+  auto room = [&](int tools) {
+    std::string xml =
+        R"(<room><Common name="hall" StopPrevMusic="0"/><Objects><object id="o"/></Objects><pockets>)";
+    for (int i = 0; i < pockets; ++i)
+      xml += "<pocket name=\"p" + std::to_string(i) + "\" loadtexturesonloadowner=\"1\"><object id=\"in" +
+             std::to_string(i) + "\"/></pocket>";
+    xml += "</pockets><tools>";
+    for (int i = 0; i < tools; ++i) xml += "<tool id=\"t" + std::to_string(i) + "\"/>";
+    return xml + "</tools></room>";
+  };
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        double seconds[2] = {0.0, 0.0};
+        const int tools[2] = {pockets, 1};
+        for (int k = 0; k < 2; ++k) {
+          mRunner.reset();  // a runner starts without tools
+          mRunner = std::make_unique<TRoomRunner>();
+          if (Load(room(tools[k])) != 0 || !Pocket("p1")->IsPrepared() ||
+              GlobalTools().Size() != static_cast<size_t>(tools[k]) || !GlobalTools().At(0)->mLoaded)
+            return false;
+          const double start = memorylimit::ThreadCpuSeconds();
+          Room()->FreeObjectsResources();
+          seconds[k] = memorylimit::ThreadCpuSeconds() - start;
+          if (Pocket("p1")->IsPrepared() || GlobalTools().At(0)->mLoaded) return false;
+        }
+        // Three times: far above what a busy machine adds to either side, far below the walks.
+        if (seconds[0] < seconds[1] * 3) return true;
+        std::fprintf(stderr, "%d tools %.3f s, one tool %.3f s\n", pockets, seconds[0], seconds[1]);
+        return false;
+      },
+      size_t{512} << 20, memorylimit::CpuSeconds(60));
+  EXPECT_TRUE(ok);
 }
 
 TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {

@@ -411,7 +411,7 @@ TEST_F(TEffectorRoomTest, RelativeRandomMovesSwayAroundTheStartValueWithRtsAndWh
     const char* type;
     bool rts;
     float start;  // where each sequence sets out from (and with rts returns to)
-    float later;  // the sequences after the first sway around it, +- 10
+    float later;  // the sequences after the first (without rts every other one) sway around it, +- 10
   } rows[] = {{"random", false, 300.0f, 300.0f},
               {"random", true, 300.0f, 300.0f},
               {"randomsv", false, 100.0f, 300.0f},

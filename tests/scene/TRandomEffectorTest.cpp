@@ -209,7 +209,7 @@ TEST(TRandomEffectorTest, RelativeRangesOfEachSequenceWithAndWithoutReturnToStar
     bool secondBinding;  // bound to an object at 300, then to one at 500
     float start;         // the start key (and with rts the value returned to)
     float first;         // the moves of the sequence drawn at the last binding: first +- 10
-    float later;         // the moves of every sequence after: later +- 10
+    float later;         // the moves of the sequences after (without rts every other one): later +- 10
   } rows[] = {
       {"random", false, false, 300.0f, 300.0f, 300.0f},   {"random", true, false, 300.0f, 300.0f, 300.0f},
       {"randomsv", false, false, 100.0f, 300.0f, 300.0f}, {"randomsv", true, false, 100.0f, 300.0f, 100.0f},

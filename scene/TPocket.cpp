@@ -194,7 +194,17 @@ void TPocket::Hide() {
 }
 
 void TPocket::OwnerDone::OnShowPocketEffectorListenerDone(TShowPocketEffector* effector) {
-  if (mPocket->mOwnerRoom) OnPocketEffectorDone(*mPocket->mOwnerRoom, effector);
+  // The end goes to the space that holds the pocket open: its owner, or a space further up when
+  // an object there linked the pocket (a room finds the pockets of its pockets). Told to the
+  // owner alone, that space would keep the closed pocket as its open one for good.
+  TRoom* space = mPocket->mOwnerRoom;
+  for (TRoom* up = space; up; up = up->mHolder) {
+    if (up->mOpenPocket == mPocket) {
+      space = up;
+      break;
+    }
+  }
+  if (space) OnPocketEffectorDone(*space, effector);
 }
 
 void TPocket::ApplyStateLists() {
@@ -346,9 +356,7 @@ bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool) {
   const std::string& link = afterTool ? object->mPocketAfterTool : object->mPocketLink;
   if (link.empty()) return false;
   TPocket* pocket = space.FindPocket(link);
-  // Only a pocket of this space opens here: a deeper one would close into the wrong owner.
-  if (pocket && pocket->mOwnerRoom == &space && pocket != space.mOpenPocket && !pocket->mOpen &&
-      pocket->CanBeOpened()) {
+  if (pocket && pocket != space.mOpenPocket && !pocket->mOpen && pocket->CanBeOpened()) {
     const float x = afterTool ? 0.0f : static_cast<float>(object->GetCenterX());
     const float y = afterTool ? 0.0f : static_cast<float>(object->GetCenterY());
     OpenPocket(space, pocket, x, y);

@@ -75,7 +75,8 @@ class TPocket : public TRoom {
   int32_t mLoadedRect[4] = {0, 0, 0, 0};
 
  private:
-  // Tells the owner when the closing animation has ended.
+  // Tells the space that holds the pocket open (its owner, or a space above that opened it) when
+  // the closing animation has ended.
   class OwnerDone : public TShowPocketEffectorListener {
    public:
     explicit OwnerDone(TPocket* pocket) : mPocket(pocket) {}
@@ -109,9 +110,9 @@ bool ClosePocket(TRoom& space, bool all);
 void ActivateShadow(TRoom& space);
 // The show-pocket effector of the space's open pocket has ended.
 void OnPocketEffectorDone(TRoom& space, TShowPocketEffector* effector);
-// A used object's "pocket" link: opens the pocket (from the object's centre, or from (0, 0)
-// after a tool) when it exists, belongs to the space, is closed and can be opened. True when
-// the object has the link.
+// A used object's "pocket" link: opens the pocket in the space (from the object's centre, or from
+// (0, 0) after a tool) when the space's FindPocket finds it (a room also finds the pockets of its
+// pockets), it is closed and can be opened. True when the object has the link.
 bool OpenLinkedPocket(TRoom& space, TObject* object, bool afterTool);
 // A press while a pocket is open: the pocket gets it first, wherever it falls; each level that
 // the press passes untaken posts "undoneclosepocket" (100) and answers false. Nothing closes the

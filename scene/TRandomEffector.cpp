@@ -62,6 +62,11 @@ void ReadPairList(const TiXmlElement* element, const char* name, TCowVector<std:
 
 void TRandomEffector::LoadFromXml(const TiXmlElement* element) {
   TEffector::LoadFromXml(element);
+  // Every key a track holds now is the description's own; the sequences go behind them.
+  for (int i = 0; i < kEffTrackCount; ++i) {
+    const TKeyframeTrack& t = mTracks[i].mTrack;
+    mOwnKeys[i] = std::min(t.mValues.size(), t.mTimes.size());
+  }
   if (!element) return;
   ReadTrackList(element, mName, mTracksList);
   ReadPairList(element, "minmax", mRanges);
@@ -124,11 +129,11 @@ bool TRandomEffector::IsRelativeMoveKey(int track, size_t k) const {
   const TKeyframeTrack& t = mTracks[track].mTrack;
   const size_t keys = std::min(t.mValues.size(), t.mTimes.size());
   if (k >= keys) return false;
-  // The track ends in whole sequences (a second binding appends one behind the first): per
-  // entry a start key first, then two keys for each change, the entries' keys side by side.
-  // Keys in front of them (the description's own) are no moves.
+  // The description's own keys come first and are no moves. Behind them the track holds whole
+  // sequences (a second binding appends one behind the first): per entry a start key first, then
+  // two keys for each change, the entries' keys side by side.
   const uint64_t block = static_cast<uint64_t>(entries) * (1 + 2 * static_cast<uint64_t>(mChanges));
-  const uint64_t front = keys % block;
+  const uint64_t front = mOwnKeys[track];
   if (k < front) return false;
   const uint64_t j = (k - front) % block;
   if (j < static_cast<uint64_t>(entries)) return false;  // the start keys
@@ -155,21 +160,18 @@ void TRandomEffector::TakeRelativeBases() {
   mBaseOnMoves.resize(mTracksList.size(), false);
   for (size_t i = 0; i < mTracksList.size(); ++i) {
     const int track = mTracksList[i];
-    // The base is where the object is now, except where it stands on this effector's own relative
-    // moves: a base read there is a move drawn around the base before, and read so sequence after
-    // sequence the bases would build on each other and carry the object off without end. That is
-    // - the end of a sequence played through (without rts its last move is one; with rts a quick
-    //   last move not made yet, or looping tracks run on into their next pass): every sequence
-    //   drawn like it ends the same way, and none of their bases is read there;
-    // - the place where a stop left the object: a sequence played through would have brought it
-    //   back, so the next sequence sways around that place, once. Where that sequence is stopped
-    //   on its moves too, its stop's place is not read.
-    // A base not read is where the sequence brings the object back: the start value with rts,
-    // else where the object was bound. Back at its start value, on its way back, or put elsewhere
-    // by others, the object is where the base is read.
+    // The base is where the object is now. One place is not read: the effector's own relative
+    // moves drawn around a base that was itself read off its moves. Read there too, sequence after
+    // sequence, the bases would build on each other and carry the object off without end (a
+    // sequence that ends on its moves does so every time: without rts its last move is one; with
+    // rts a quick last move not made yet, or looping tracks run on into their next pass). So a
+    // base read off the moves is read once: where the sequence drawn around it leaves the object on
+    // its moves again, the next base is where the sequence brings the object back, the start value
+    // with rts, else where the object was bound, and the one after that is read again. Back at its
+    // start value, on its way back, or put elsewhere by others, the object is not on its moves.
     const float now = ReadTargetValue(track);
     const bool onMoves = mShown[track] && mShownOnMoves[track] && now == mShownValue[track];
-    if (onMoves && (mPlay || mBaseOnMoves[i])) {
+    if (onMoves && mBaseOnMoves[i]) {
       const std::vector<float>& back = mRts ? mStartValues : mBoundValues;
       mRelativeBases.push_back(i < back.size() ? back[i] : 0.0f);
       mBaseOnMoves[i] = false;
@@ -254,6 +256,7 @@ void TRandomEffector::Update(float dt) {
   BeforeRegenerate();
   TEffector::Stop();
   ClearKeys();
+  for (size_t& own : mOwnKeys) own = 0;
   Generate();
   Start();
 }
@@ -270,6 +273,7 @@ void TRandomEffector::CopyRandomFrom(const TRandomEffector& other) {
   std::copy(other.mShownValue, other.mShownValue + kEffTrackCount, mShownValue);
   std::copy(other.mShownOnMoves, other.mShownOnMoves + kEffTrackCount, mShownOnMoves);
   std::copy(other.mListedCount, other.mListedCount + kEffTrackCount, mListedCount);
+  std::copy(other.mOwnKeys, other.mOwnKeys + kEffTrackCount, mOwnKeys);
   mChanges = other.mChanges;
   mRegen = other.mRegen;
   mRts = other.mRts;

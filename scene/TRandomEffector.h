@@ -50,7 +50,7 @@ class TRandomEffector : public TEffector {
   // What the relative ranges of the next sequence are offsets from, one per listed track (see
   // TakeRelativeBases).
   std::vector<float> mRelativeBases;
-  // Per listed entry: the running sequence's base was read off the moves of the sequence before.
+  // Per listed entry: the running sequence's base was read off the effector's own moves.
   std::vector<bool> mBaseOnMoves;
   // Per track: what the last update left in the target (read back from it), and whether that was
   // made of relative random moves alone. Kept only for relative ranges.
@@ -59,6 +59,9 @@ class TRandomEffector : public TEffector {
   bool mShownOnMoves[kEffTrackCount] = {};
   // How many listed entries name each track.
   int64_t mListedCount[kEffTrackCount] = {};
+  // Per track: the description's own keys ("key" elements), in front of the sequences until the
+  // first regeneration clears them.
+  size_t mOwnKeys[kEffTrackCount] = {};
   int32_t mChanges = 0;             // "changes"
   bool mRegen = true;               // "regen"
   bool mRts = false;                // "rts"

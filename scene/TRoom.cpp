@@ -395,8 +395,9 @@ void TRoom::FreeObjectsResources() {
   TGameSpace::FreeObjectsResources();
   ReleasePockets();
   for (ItemsList* list : mItemsLists) list->FreeResources();
-  // The tools were tagged with the root tag when the room read them.
-  FreeToolsResources(GlobalTools(), true, GetRootTag());
+  // The tools of this space's own name: a room's are its own (tagged with its name when it read
+  // them); a pocket's release leaves those of the room around it loaded while the room is shown.
+  FreeToolsResources(GlobalTools(), true, GetName());
   if (mGlobalTools) {
     for (TTool* tool : *mGlobalTools) tool->FreeResources();
   }

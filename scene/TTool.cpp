@@ -403,7 +403,14 @@ void TToolList::Append(TTool* tool) {
   tool->mList = this;
   mTools.push_back(tool);
   mById.emplace(tool->mId, tool);  // a later tool of the same id is never the one found
+  if (tool->mGlobal) mByRoom[tool->mRoomName].push_back(tool);
   ++mAppended;
+}
+
+const std::vector<TTool*>& TToolList::RoomTools(const std::string& roomName) const {
+  static const std::vector<TTool*> kNone;
+  auto found = mByRoom.find(roomName);
+  return found == mByRoom.end() ? kNone : found->second;
 }
 
 bool TToolList::RoomToolsLoaded(const std::string& roomName) const {
@@ -433,6 +440,7 @@ void TToolList::Clear() {
   std::vector<TTool*> tools;
   tools.swap(mTools);
   mById.clear();
+  mByRoom.clear();
   ++mAppended;
   mRoomLoaded.clear();
   mRoomFreed.clear();
@@ -485,16 +493,16 @@ void LoadToolsResources(TToolList& list, bool byRoom, const std::string& roomNam
     return;
   }
   if (roomName.empty() || list.RoomToolsLoaded(roomName)) return;
-  for (TTool* tool : list) {
-    if (tool->mGlobal && tool->mRoomName == roomName) tool->LoadResources();
-  }
+  for (TTool* tool : list.RoomTools(roomName)) tool->LoadResources();
   list.SetRoomToolsLoaded(roomName);
 }
 
 void FreeToolsResources(TToolList& list, bool byRoom, const std::string& roomName) {
-  if (byRoom && list.RoomToolsFreed(roomName)) return;
-  for (TTool* tool : list) {
-    if (!byRoom || (tool->mGlobal && tool->mRoomName == roomName)) tool->FreeResources();
+  if (!byRoom) {
+    for (TTool* tool : list) tool->FreeResources();
+    return;
   }
-  if (byRoom) list.SetRoomToolsFreed(roomName);
+  if (list.RoomToolsFreed(roomName)) return;
+  for (TTool* tool : list.RoomTools(roomName)) tool->FreeResources();
+  list.SetRoomToolsFreed(roomName);
 }

@@ -183,11 +183,13 @@ class TToolList {
   void Clear();
   // The first tool appended with exactly this id, or null.
   TTool* Find(const std::string& id) const;
+  // The global tools tagged with this room name (TTool::mRoomName when appended), in list order.
+  const std::vector<TTool*>& RoomTools(const std::string& roomName) const;
   std::vector<TTool*>::const_iterator begin() const { return mTools.begin(); }
   std::vector<TTool*>::const_iterator end() const { return mTools.end(); }
   // Every tool of the room (global and tagged with its name) was loaded (freed) by
   // LoadToolsResources (FreeToolsResources), and no tool has been freed (loaded) or appended
-  // since: the room's pockets, prepared and released with it, ask for the same tools again.
+  // since: the room's pockets, prepared with it, ask for the same tools again.
   bool RoomToolsLoaded(const std::string& roomName) const;
   bool RoomToolsFreed(const std::string& roomName) const;
   void SetRoomToolsLoaded(const std::string& roomName);
@@ -196,6 +198,8 @@ class TToolList {
  private:
   std::vector<TTool*> mTools;
   std::unordered_map<std::string, TTool*> mById;  // the first tool of each id
+  // The global tools of each room name: a room or pocket finds its own without a walk of the list.
+  std::unordered_map<std::string, std::vector<TTool*>> mByRoom;
   uint64_t mAppended = 0;
   // Every call on one of its tools that may load (free) the tool's pictures.
   uint64_t mLoads = 0, mFrees = 0;

@@ -403,14 +403,15 @@ TEST_F(TEffectorRoomTest, OwnStartValuesStillSwayRelativeRangesAroundTheObject) 
 // (0.5 s moves, 1 s holds: 4.5 s a sequence). The first sequence sways around where the room puts
 // the object (300). With "rts" each sequence brings it back to its start value, and the next one
 // sways around that: "randomsv" draws it (always 100 here), "random" took it from the object.
-// Without "rts" the sequences keep swaying around where the object was put.
+// Without "rts" a sequence ends holding its last move: the next one sways around that move, and
+// the one after it around where the object was put again.
 TEST_F(TEffectorRoomTest, RelativeRandomMovesSwayAroundTheStartValueWithRtsAndWhereTheObjectWasPutWithout) {
   WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
   struct Row {
     const char* type;
     bool rts;
     float start;  // where each sequence sets out from (and with rts returns to)
-    float later;  // the sequences after the first sway around it, +- 10
+    float later;  // the sequences after the first (without rts every other one) sway around it, +- 10
   } rows[] = {{"random", false, 300.0f, 300.0f},
               {"random", true, 300.0f, 300.0f},
               {"randomsv", false, 100.0f, 300.0f},
@@ -428,14 +429,16 @@ TEST_F(TEffectorRoomTest, RelativeRandomMovesSwayAroundTheStartValueWithRtsAndWh
                    effector + "</room>"),
               0);
     TObject* box = Object("box");
+    float lastMove = 0.0f;  // held at the end of the sequence before
     for (int sequence = 0; sequence < 5; ++sequence) {
       SCOPED_TRACE(sequence);
-      const float around = sequence == 0 ? 300.0f : row.later;
+      const float around = sequence == 0 ? 300.0f : !row.rts && sequence % 2 == 1 ? lastMove : row.later;
       // 1 s, 2.5 s and 4 s into the sequence: holding the first, second and last move.
       const char* waits[] = {sequence == 0 ? "wait 1" : "wait 1.5", "wait 1.5", "wait 1.5"};
       for (int hold = 0; hold < 3; ++hold) {
         ASSERT_EQ(Run(waits[hold]), 0) << mError;
         const float x = box->mX;
+        if (hold == 2) lastMove = x;
         const bool back = hold == 2 && row.rts;
         if (back) {
           EXPECT_FLOAT_EQ(x, row.start);
@@ -445,7 +448,7 @@ TEST_F(TEffectorRoomTest, RelativeRandomMovesSwayAroundTheStartValueWithRtsAndWh
         }
         EXPECT_TRUE(IsRed(Pixel(static_cast<int>(x) + 10, 110))) << hold;
         // Nothing is drawn around the other place of the two.
-        const float other = (back ? row.start : around) == 100.0f ? 300.0f : 100.0f;
+        const float other = (back ? row.start : around) < 200.0f ? 300.0f : 100.0f;
         EXPECT_FALSE(IsRed(Pixel(static_cast<int>(other) + 10, 110))) << hold;
       }
     }
@@ -456,17 +459,21 @@ TEST_F(TEffectorRoomTest, RelativeRandomMovesSwayAroundTheStartValueWithRtsAndWh
 // where the tracks are still on their way: after a rest ("rst") the looping tracks run on into the
 // next pass, a quick last move without a hold is made a frame or two after the sequence's time.
 // Watched frame by frame for 20 s from the second sequence on.
-// The next sequence sways around the start value all the same, never around the moves of the one
-// before: with the uneven range 0..10 the object would otherwise drift off, 5 a sequence.
+// The next sequence sways around where the object stands on the moves of the one before, but
+// the one after it around the start value again, never around moves drawn around moves: with the
+// uneven range 0..10 the object would otherwise drift off, 5 a sequence. It goes beyond one range
+// past the start value, and stays within two (the "randomsv" rows also within two past 300, where
+// their first sequence swayed).
 TEST_F(TEffectorRoomTest, RelativeRandomMovesWithRtsStayAroundTheStartValueWhereTheObjectIsNotBackInTime) {
   WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
   struct Row {
     const char* keys;
-    float start;  // the start value: the object stays within start .. start + 10 after 7 s
-  } rows[] = {{R"(type="random" rst="1" dt="0.5" tbc="0.5" tbr="2")", 300.0f},
-              {R"(type="randomsv" rst="1" dt="0.5" tbc="0.5" tbr="2")", 100.0f},
-              {R"(type="random" dt="0.02" tbc="0.5" tbr="0")", 300.0f},
-              {R"(type="randomsv" dt="0.02" tbc="0.5" tbr="0")", 100.0f}};
+    float start;  // the start value: the object stays within start .. high after 7 s
+    float high;   // two ranges past the start value, or past where the room puts the object (300)
+  } rows[] = {{R"(type="random" rst="1" dt="0.5" tbc="0.5" tbr="2")", 300.0f, 320.0f},
+              {R"(type="randomsv" rst="1" dt="0.5" tbc="0.5" tbr="2")", 100.0f, 320.0f},
+              {R"(type="random" dt="0.02" tbc="0.5" tbr="0")", 300.0f, 320.0f},
+              {R"(type="randomsv" dt="0.02" tbc="0.5" tbr="0")", 100.0f, 320.0f}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.keys);
     SeedRand(3);
@@ -486,7 +493,8 @@ TEST_F(TEffectorRoomTest, RelativeRandomMovesWithRtsStayAroundTheStartValueWhere
       high = std::max(high, box->mX);
     }
     EXPECT_GE(low, row.start);
-    EXPECT_LE(high, row.start + 10.0f);
+    EXPECT_GT(high, row.start + 10.0f);
+    EXPECT_LE(high, row.high);
     EXPECT_TRUE(IsRed(Pixel(static_cast<int>(box->mX) + 10, 110)));
   }
 }
@@ -614,7 +622,9 @@ TEST_F(TEffectorRoomTest, ShakeStartedAtLoadShakesItsObjectInPlace) {
 }
 
 // The shipped main menu room: its keyed, random and shaking effectors move it, and every
-// object stays where the room puts it. Expectations come from the room's own keys and ranges.
+// object stays where the room puts it. Expectations come from the room's own keys and ranges: the
+// bubble's relative moves sway around where it stands, at times on a move of the sequence before
+// (beyond one range), never on a move drawn around a move (within two).
 TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
   ASSERT_TRUE(CopySampleAssets());
   ASSERT_EQ(mRunner->LoadRoomAsset("mainmenu.xml"), 0);
@@ -657,11 +667,13 @@ TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
   EXPECT_FLOAT_EQ(brush->mY, brushY);
   const std::pair<float, float> sway = floating->mRanges.at(0);
   const std::pair<float, float> tilt = rock->mRanges.at(0);
-  bool bucketMoved = false;
+  bool bucketMoved = false, bubbleBeyondOneRange = false;
   for (int i = 0; i < 40; ++i) {
     mRunner->RunFrames(15);
-    EXPECT_GE(bubble->mY, bubbleY + sway.first - 0.01f);
-    EXPECT_LE(bubble->mY, bubbleY + sway.second + 0.01f);
+    EXPECT_GE(bubble->mY, bubbleY + 2.0f * sway.first - 0.01f);
+    EXPECT_LE(bubble->mY, bubbleY + 2.0f * sway.second + 0.01f);
+    if (bubble->mY < bubbleY + sway.first - 0.01f || bubble->mY > bubbleY + sway.second + 0.01f)
+      bubbleBeyondOneRange = true;
     EXPECT_FLOAT_EQ(bubble->mX, bubbleX);
     EXPECT_GE(pot->mAngle, tilt.first - 1e-4f);
     EXPECT_LE(pot->mAngle, tilt.second + 1e-4f);
@@ -670,6 +682,7 @@ TEST_F(TEffectorRoomTest, ShippedMainMenuRoomMoves) {
     if (bucket->mX != bucketX || bucket->mY != bucketY) bucketMoved = true;
   }
   EXPECT_TRUE(bucketMoved);
+  EXPECT_TRUE(bubbleBeyondOneRange);
 }
 
 // A random effector makes every change it asks for: one start key and two keys a change on each

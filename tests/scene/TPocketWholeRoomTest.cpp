@@ -1041,12 +1041,13 @@ TEST_F(PocketWholeRoomTest, LoadingAStateOfDeepPocketsWritesEachPocketOnce) {
 // With "settoolstoopenpocketauto", an object linked to a pocket opens it only with the tools of
 // that pocket's objects, and the pocket is the one the room's lookup finds when two share a
 // name: the first, searched depth first through the pockets and their pockets. The chest takes
-// the key (the first "box"'s tool), not the hammer (the other's).
+// the key (the first "box"'s tool), not the hammer (the other's), and opens that box, a pocket of
+// the room's own or of its shelf.
 TEST_F(PocketWholeRoomTest, APocketLinkNamingTwoPocketsTakesTheToolsOfTheOneTheRoomFinds) {
   struct Row {
     const char* what;
     const char* pockets;
-    bool opens;  // the key opens the box it names (a pocket of the room's own)
+    bool inShelf;  // the box found is a pocket of the shelf
   };
   const Row rows[] = {
       {"two pockets of the room", R"(
@@ -1054,15 +1055,16 @@ TEST_F(PocketWholeRoomTest, APocketLinkNamingTwoPocketsTakesTheToolsOfTheOneTheR
           <object id="lid" name="lid" x="300" y="200"/><object id="gem" name="coin" x="320" y="220" tool="key"/></pocket>
         <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
           <object id="cup" name="coin" x="320" y="220" tool="hammer"/></pocket>)",
-       true},
+       false},
       {"a pocket inside an earlier pocket", R"(
         <pocket name="shelf" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
           <object id="plank" name="coin" x="620" y="220"/>
           <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
-            <object id="gem" name="coin" x="320" y="220" tool="key"/></pocket></pocket>
+            <object id="lid" name="lid" x="300" y="200"/><object id="gem" name="coin" x="320" y="220" tool="key"/>
+          </pocket></pocket>
         <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0">
-          <object id="lid" name="lid" x="300" y="200"/><object id="cup" name="coin" x="320" y="220" tool="hammer"/></pocket>)",
-       false},
+          <object id="cup" name="coin" x="320" y="220" tool="hammer"/></pocket>)",
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -1078,16 +1080,61 @@ TEST_F(PocketWholeRoomTest, APocketLinkNamingTwoPocketsTakesTheToolsOfTheOneTheR
     EXPECT_EQ(Blue().w, 0);
     ASSERT_EQ(Run("tool key\nclick 140 130\ntool -\nwait 0.1"), 0) << mError;
     EXPECT_TRUE(HasLine("notice click chest"));
-    if (row.opens) {
-      ASSERT_NE(Room()->mOpenPocket, nullptr);
-      EXPECT_EQ(Room()->mOpenPocket, Room()->mPockets.front());
-      EXPECT_TRUE(HasLine("host shown box"));
-      EXPECT_EQ(Blue().w, 200);
-    } else {
-      // The box inside the shelf is not the room's own: nothing opens.
-      EXPECT_EQ(Room()->mOpenPocket, nullptr);
-      EXPECT_EQ(Blue().w, 0);
+    TPocket* found = Room()->mPockets.front();
+    if (row.inShelf) found = found->mPockets.front();
+    ASSERT_NE(Room()->mOpenPocket, nullptr);
+    EXPECT_EQ(Room()->mOpenPocket, found);
+    EXPECT_TRUE(HasLine("host shown box"));
+    EXPECT_EQ(Blue().w, 200);
+  }
+}
+
+TEST_F(PocketWholeRoomTest, AnObjectLinkingAPocketOfAPocketOpensItAndTheRoomGoesOnOnceItIsClosed) {
+  // The chest links "box", a pocket of the pocket "shelf": the room finds the pockets of its
+  // pockets, and opens the box over itself (the shelf stays closed). Closed by the holder, the box
+  // shrinks back (or hides at once) and is forgotten; the room's objects take presses again, and
+  // the chest opens the box a second time.
+  for (const char* disappear : {"0.3", "0"}) {
+    SCOPED_TRACE(disappear);
+    const bool shrinks = std::string(disappear) != "0";
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(std::string(R"(<room><Common name="hall" StopPrevMusic="0"/>
+      <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/>
+        <object id="vase" name="red" x="900" y="600"/></Objects>
+      <pockets><pocket name="shelf" x="600" y="200" w="200" h="100" appeartime="0" activateshadow="0">
+        <object id="plank" name="coin" x="620" y="220"/>
+        <pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" activateshadow="0" disappeartime=")") +
+                   disappear +
+                   R"("><object id="lid" name="lid" x="300" y="200"/></pocket></pocket></pockets></room>)"),
+              0);
+    ASSERT_EQ(Run("wait 0.1\nclick 140 130\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine("notice click chest"));
+    EXPECT_TRUE(HasLine("host shown box"));
+    ASSERT_EQ(Room()->mOpenPocket, Pocket("box"));
+    EXPECT_FALSE(Pocket("shelf")->mOpen);
+    const Bounds open = Blue();
+    EXPECT_EQ(open.x, 300);
+    EXPECT_EQ(open.y, 200);
+    EXPECT_EQ(open.w, 200);
+    EXPECT_EQ(open.h, 100);
+
+    HolderClosesPocket();
+    ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+    EXPECT_TRUE(HasLine("flag PH shelf.box"));
+    EXPECT_EQ(Room()->mOpenPocket, nullptr);
+    EXPECT_EQ(Blue().w, 0);
+    if (shrinks) {
+      EXPECT_FALSE(Pocket("box")->IsPrepared());  // released once it has shrunk
     }
+
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("click 910 610\nclick 140 130\nwait 0.1"), 0) << mError;
+    EXPECT_TRUE(HasLine("notice click vase"));
+    EXPECT_FALSE(HasLine("event undoneclosepocket delay=100 param= queued"));
+    EXPECT_TRUE(HasLine("host shown box"));
+    EXPECT_EQ(Room()->mOpenPocket, Pocket("box"));
+    EXPECT_EQ(Blue().w, 200);
   }
 }
 
@@ -1264,10 +1311,11 @@ TEST_F(PocketWholeRoomTest, APocketClosesOnceEveryToolItNamesIsTakenByAnyOfItsOb
   }
 }
 
-TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRoomsToolsEachTime) {
+TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLeavesTheRoomsToolsLoaded) {
   // The room's tools are loaded with the room; the pocket, prepared at each opening and
-  // released once it has shrunk, loads them again (nothing to do while they are loaded) and
-  // frees them.
+  // released once it has shrunk, loads them again (nothing to do while they are loaded) and frees
+  // only the tools of its own name: the room's stay loaded while the room is shown. The room's
+  // release frees them.
   ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/>
     <Objects><object id="chest" name="red" x="100" y="100" pocket="box"/></Objects>
     <pockets><pocket name="box" x="300" y="200" w="200" h="100" appeartime="0" disappeartime="0.1"
@@ -1290,8 +1338,51 @@ TEST_F(PocketWholeRoomTest, APocketPreparedAndReleasedAgainLoadsAndFreesTheRooms
     ASSERT_EQ(Run("wait 0.3"), 0) << mError;
     ASSERT_EQ(Room()->mOpenPocket, nullptr);
     EXPECT_FALSE(Pocket("box")->IsPrepared());
-    EXPECT_EQ(loaded(), std::vector<bool>({false, false}));
+    EXPECT_EQ(loaded(), std::vector<bool>({true, true}));
   }
+  Room()->FreeObjectsResources();
+  EXPECT_EQ(loaded(), std::vector<bool>({false, false}));
+}
+
+TEST_F(PocketWholeRoomTest, ReleasingPocketsPreparedWithTheRoomCostsItsToolsOnce) {
+  // A room of 4,000 pockets prepared with it and 4,000 tools of its own. Released with the room,
+  // each pocket frees the tools of its own name (none of them): a pocket that walked every tool
+  // of the application's list to find those of its name would cost pockets x tools. The release
+  // costs about what it costs in the same room with a single tool (the walks cost some thirty
+  // times as much).
+  const int pockets = 4000;
+  auto room = [&](int tools) {
+    std::string xml =
+        R"(<room><Common name="hall" StopPrevMusic="0"/><Objects><object id="o"/></Objects><pockets>)";
+    for (int i = 0; i < pockets; ++i)
+      xml += "<pocket name=\"p" + std::to_string(i) + "\" loadtexturesonloadowner=\"1\"><object id=\"in" +
+             std::to_string(i) + "\"/></pocket>";
+    xml += "</pockets><tools>";
+    for (int i = 0; i < tools; ++i) xml += "<tool id=\"t" + std::to_string(i) + "\"/>";
+    return xml + "</tools></room>";
+  };
+  const bool ok = memorylimit::RunInChild(
+      [&] {
+        double seconds[2] = {0.0, 0.0};
+        const int tools[2] = {pockets, 1};
+        for (int k = 0; k < 2; ++k) {
+          mRunner.reset();  // a runner starts without tools
+          mRunner = std::make_unique<TRoomRunner>();
+          if (Load(room(tools[k])) != 0 || !Pocket("p1")->IsPrepared() ||
+              GlobalTools().Size() != static_cast<size_t>(tools[k]) || !GlobalTools().At(0)->mLoaded)
+            return false;
+          const double start = memorylimit::ThreadCpuSeconds();
+          Room()->FreeObjectsResources();
+          seconds[k] = memorylimit::ThreadCpuSeconds() - start;
+          if (Pocket("p1")->IsPrepared() || GlobalTools().At(0)->mLoaded) return false;
+        }
+        // Three times: far above what a busy machine adds to either side, far below the walks.
+        if (seconds[0] < seconds[1] * 3) return true;
+        std::fprintf(stderr, "%d tools %.3f s, one tool %.3f s\n", pockets, seconds[0], seconds[1]);
+        return false;
+      },
+      size_t{512} << 20, memorylimit::CpuSeconds(60));
+  EXPECT_TRUE(ok);
 }
 
 TEST_F(PocketWholeRoomTest, ObjectsLinkingOnePocketShareTheToolsThatOpenIt) {

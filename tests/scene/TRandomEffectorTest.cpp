@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -112,8 +113,10 @@ TEST(TRandomEffectorTest, ReturnToStartAndRelativeRanges) {
   }
 }
 
-// Each new sequence draws its relative moves around the value the object had when bound, not
-// around wherever the last sequence left the object: idle motion stays in place for good.
+// Each new sequence draws its relative moves around where the object stands. Without rts every
+// sequence ends on one of its own moves: the next one sways around that move, and the one after
+// it around the value the object had when bound, never around a move drawn around a move. Idle
+// motion stays in place for good: within two ranges of where the object was bound, and beyond one.
 TEST(TRandomEffectorTest, RelativeRangesStayAroundTheStartValueSequenceAfterSequence) {
   SeedRand(5);
   SignalObject object;
@@ -123,17 +126,21 @@ TEST(TRandomEffectorTest, RelativeRangesStayAroundTheStartValueSequenceAfterSequ
       "<effector type='random' tracks='y' relative='1' minmax='-14,14' changes='3' dt='0.1' tbc='0.1'/>"));
   effector->SetListener(&listener);
   effector->SetTarget(&object);
+  bool beyondOneRange = false;
   for (int i = 0; i < 2400; ++i) {
     effector->Update(0.05f);
-    ASSERT_GE(object.mY, 446.0f - 1e-3f) << i;
-    ASSERT_LE(object.mY, 474.0f + 1e-3f) << i;
+    ASSERT_GE(object.mY, 432.0f - 1e-3f) << i;
+    ASSERT_LE(object.mY, 488.0f + 1e-3f) << i;
+    beyondOneRange = beyondOneRange || std::fabs(object.mY - 460.0f) > 14.0f + 1e-3f;
   }
+  EXPECT_TRUE(beyondOneRange);
   EXPECT_GT(listener.mStarts, 150);  // about 200 sequences were drawn
 }
 
-// Relative ranges are offsets from the target's value when the effector was bound, sequence
-// after sequence, whatever the start values: "randomsv" draws its own (here 0) and still moves
-// the object around where it stands.
+// Relative ranges are offsets from the target's value, whatever the start values: "randomsv"
+// draws its own (here 0) and still moves the object around where it stands. The first sequence
+// sways around where the object was bound; each sequence ends on its last move, the next one
+// sways around that move, and the one after it around where the object was bound again.
 TEST(TRandomEffectorTest, RelativeRangesAreOffsetsFromTheTargetsValueWhenBound) {
   struct Row {
     const char* xml;
@@ -151,15 +158,18 @@ TEST(TRandomEffectorTest, RelativeRangesAreOffsetsFromTheTargetsValueWhenBound) 
     SignalObject object;
     object.SetPosition(300.0f, 40.0f, true);
     std::unique_ptr<TEffector> effector(LoadEffector(row.xml, &object));
+    float base = 300.0f;
     for (int sequence = 0; sequence < 5; ++sequence) {
       const std::vector<float> x = Values(*effector, kEffTrackX);
       ASSERT_EQ(x.size(), 7u);
       EXPECT_FLOAT_EQ(x[0], row.start);
       for (size_t i = 1; i < x.size(); ++i) {
-        EXPECT_GE(x[i], 290.0f) << sequence;
-        EXPECT_LE(x[i], 310.0f) << sequence;
+        EXPECT_GE(x[i], base - 10.0f) << sequence;
+        EXPECT_LE(x[i], base + 10.0f) << sequence;
       }
       for (int i = 0; i < 24; ++i) effector->Update(0.25f);  // one sequence: 6 seconds
+      EXPECT_FLOAT_EQ(object.mX, x.back()) << sequence;      // on its last move
+      base = sequence % 2 == 0 ? object.mX : 300.0f;
     }
   }
 }
@@ -189,7 +199,9 @@ TEST(TRandomEffectorTest, ASecondBindingMovesAroundTheNewTarget) {
 // With rts every sequence brings the object back to its start value, and the next one sways
 // around where it stands then: the start value ("randomsv" draws it, here always 100; "random"
 // keeps the one of its first binding, 300). Without rts a sequence ends on a random move of its
-// own, and the ranges stay offsets from where the object was bound (else it would wander off).
+// own: the next one sways around that move, and the one after it around where the object was
+// bound (read off moves drawn around a move, the bases would carry it off). After a second
+// binding the keys of the first sequence play first, and the object stands on their last move.
 TEST(TRandomEffectorTest, RelativeRangesOfEachSequenceWithAndWithoutReturnToStart) {
   struct Row {
     const char* type;
@@ -197,7 +209,7 @@ TEST(TRandomEffectorTest, RelativeRangesOfEachSequenceWithAndWithoutReturnToStar
     bool secondBinding;  // bound to an object at 300, then to one at 500
     float start;         // the start key (and with rts the value returned to)
     float first;         // the moves of the sequence drawn at the last binding: first +- 10
-    float later;         // the moves of every sequence after: later +- 10
+    float later;         // the moves of the sequences after (without rts every other one): later +- 10
   } rows[] = {
       {"random", false, false, 300.0f, 300.0f, 300.0f},   {"random", true, false, 300.0f, 300.0f, 300.0f},
       {"randomsv", false, false, 100.0f, 300.0f, 300.0f}, {"randomsv", true, false, 100.0f, 300.0f, 100.0f},
@@ -220,9 +232,10 @@ TEST(TRandomEffectorTest, RelativeRangesOfEachSequenceWithAndWithoutReturnToStar
     effector->SetTarget(&first);
     SignalObject& target = row.secondBinding ? second : first;
     if (row.secondBinding) effector->SetTarget(&second);
+    float stood = 0.0f;  // where the object stood when the sequence was drawn
     for (int sequence = 0; sequence < 5; ++sequence) {
       SCOPED_TRACE(sequence);
-      const float around = sequence == 0 ? row.first : row.later;
+      const float around = sequence == 0 ? row.first : !row.rts && sequence % 2 == 1 ? stood : row.later;
       const std::vector<float>& x = Values(*effector, kEffTrackX);
       ASSERT_EQ(x.size(), sequence == 0 && row.secondBinding ? 14u : 7u);
       EXPECT_FLOAT_EQ(x[x.size() - 7], row.start);
@@ -242,21 +255,22 @@ TEST(TRandomEffectorTest, RelativeRangesOfEachSequenceWithAndWithoutReturnToStar
         EXPECT_FLOAT_EQ(target.mX, held[held.size() - 4]);
       }
       while (listener.mStarts == starts) effector->Update(0.25f);  // 6 s a sequence
+      stood = target.mX;
     }
   }
 }
 
 // Where the object stands at the end of a sequence is what the next one's relative ranges are
-// offsets from, unless it stands on the effector's own moves. There, read sequence after sequence,
-// the base would build on itself, and the uneven range (0, 10) would carry the object off 5 a
-// sequence (some 5000 in 1000 sequences). A sequence played to its end that leaves the object on
-// its moves does so every time: without rts its last move is one; with rts a quick last move
-// without a hold is not made yet (each key costs its track an update), and after a rest the
-// looping tracks run on into their next pass. The base is then where the sequence brings the
-// object back: the start value with rts, else where the object was bound. A stopped effector
-// holds the object where the stop left it: the next sequence sways around that place, and where
-// it is stopped again before it has brought the object back, the one after it around the start
-// or bound value.
+// offsets from, also where it stands on the effector's own moves; but a base read there is read
+// once. Read sequence after sequence off moves drawn around moves, the base would build on itself,
+// and the uneven range (0, 10) would carry the object off 5 a sequence (some 5000 in 1000
+// sequences). A sequence played to its end that leaves the object on its moves does so every
+// time: without rts its last move is one; with rts a quick last move without a hold is not made
+// yet (each key costs its track an update), and after a rest the looping tracks run on into their
+// next pass. A stopped effector holds the object on its moves where the stop left it. So every
+// other sequence sways around where the object stood on the moves of the one before, and every
+// other one around where the sequence brings the object back: the start value with rts, else
+// where the object was bound. The object stays within two ranges of either.
 TEST(TRandomEffectorTest, WhereTheBaseWouldBuildOnItselfRelativeRangesStayBoundedForAThousandSequences) {
   struct Row {
     const char* what;
@@ -265,17 +279,17 @@ TEST(TRandomEffectorTest, WhereTheBaseWouldBuildOnItselfRelativeRangesStayBounde
     float back;              // the start value with rts, else where the object was bound
     float low, high;         // every move of the 1000 sequences after the first lies in low .. high
   } rows[] = {
-      {"random, rts, quick last move", "type='random' rts='1' dt='0' tbc='1' tbr='0'", false, 300, 300, 310},
+      {"random, rts, quick last move", "type='random' rts='1' dt='0' tbc='1' tbr='0'", false, 300, 300, 320},
       {"randomsv, rts, quick last move", "type='randomsv' rts='1' dt='0' tbc='1' tbr='0'", false, 100, 100,
-       110},
-      {"random, quick last move", "type='random' dt='0' tbc='1' tbr='0'", false, 300, 300, 310},
-      {"randomsv, quick last move", "type='randomsv' dt='0' tbc='1' tbr='0'", false, 300, 300, 310},
+       320},
+      {"random, quick last move", "type='random' dt='0' tbc='1' tbr='0'", false, 300, 300, 320},
+      {"randomsv, quick last move", "type='randomsv' dt='0' tbc='1' tbr='0'", false, 300, 300, 320},
       {"random, rts, after a rest", "type='random' rts='1' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300,
-       310},
+       320},
       {"randomsv, rts, after a rest", "type='randomsv' rts='1' rst='1' dt='1' tbc='1' tbr='2'", false, 100,
-       100, 110},
-      {"random, after a rest", "type='random' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300, 310},
-      {"randomsv, after a rest", "type='randomsv' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300, 310},
+       100, 320},
+      {"random, after a rest", "type='random' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300, 320},
+      {"randomsv, after a rest", "type='randomsv' rst='1' dt='1' tbc='1' tbr='2'", false, 300, 300, 320},
       {"random, rts, stopped", "type='random' rts='1' dt='1' tbc='1'", true, 300, 300, 320},
       {"randomsv, rts, stopped", "type='randomsv' rts='1' dt='1' tbc='1'", true, 100, 100, 320},
       {"random, stopped", "type='random' dt='1' tbc='1'", true, 300, 300, 320},
@@ -302,8 +316,8 @@ TEST(TRandomEffectorTest, WhereTheBaseWouldBuildOnItselfRelativeRangesStayBounde
         if (row.stopEverySequence && i == 6) effector->Stop();
         effector->Update(0.25f);
       }
-      // The sequence just drawn. After a stop every other one sways around the stop's place.
-      const float base = row.stopEverySequence && sequence % 2 == 0 ? object.mX : row.back;
+      // The sequence just drawn: every other one sways around where the object stood.
+      const float base = sequence % 2 == 0 ? object.mX : row.back;
       bool around = true;
       for (float v : LastMoves(*effector, 3, rts)) {
         low = std::min(low, v);
@@ -381,6 +395,91 @@ TEST(TRandomEffectorTest, WhereTheObjectIsNotOnItsOwnMovesTheNextSequenceSwaysAr
     const auto moves = std::minmax_element(next.begin() + 1, next.end() - (rts ? 2 : 0));
     EXPECT_GE(*moves.first, now + 20.0f - 1e-3f);
     EXPECT_LE(*moves.second, now + 21.0f + 1e-3f);
+  }
+}
+
+// Each sequence's relative moves are offsets from where the object stands when it is drawn, also
+// where it stands on the effector's own moves. Only a base read there that the moves drawn around
+// it bring back onto their own moves is not read again: the next base is the start value (with
+// rts; without it, where the object was bound), and the one after that is read again. Where the
+// object stands is told by the keys alone: on its moves it holds one of the moves of the sequence
+// that ran. The ranges (20, 21) tell each sequence's base from its moves.
+// - A quick last move of a random length (dtd) leaves the object on its moves at the end of some
+//   sequences, on its way back at the end of the others.
+// - Without that random length it is left on its moves at the end of every sequence: read there
+//   each time, the bases would carry it off some 20 a sequence (past 200,000 in 10,000).
+// - The description's own keys are no moves: the object standing on them when the first sequence
+//   is redrawn is where that sequence's base is read, and the next base, read off the moves drawn
+//   around it, is read too.
+// Each effector is driven as a room drives it: a copy of the one loaded, bound to the object.
+TEST(TRandomEffectorTest, RelativeBasesAreWhereTheObjectStandsSaveOnMovesAroundABaseReadOffMoves) {
+  struct Row {
+    const char* what;
+    const char* keys;
+    int changes;
+    float step;     // seconds an update
+    int sequences;  // redrawn
+    float high;     // every move lies in 320 .. high; 0: no bound
+    float firstAt;  // where the object stands when the first sequence is redrawn; 0: anywhere
+  } rows[] = {
+      {"rts, quick last move of a random length",
+       "type='random' rts='1' dt='0' dtd='0.2' tbc='0.3' tbr='0' changes='3'>", 3, 1.0f / 60, 10000, 0.0f,
+       0.0f},
+      {"rts, quick last move", "type='random' rts='1' dt='0' dtd='0' tbc='0.3' tbr='0' changes='3'>", 3,
+       1.0f / 60, 10000, 342.0f, 0.0f},
+      {"six keys of its own",
+       "type='random' dt='1' tbc='1' changes='2'><key id='x' time='0' value='579'/>"
+       "<key id='x' time='1' value='579'/><key id='x' time='2' value='579'/>"
+       "<key id='x' time='3' value='579'/><key id='x' time='4' value='579'/>"
+       "<key id='x' time='5' value='579'/>",
+       2, 0.25f, 50, 0.0f, 579.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SeedRand(9);
+    SignalObject object;
+    object.SetPosition(300.0f, 40.0f, true);
+    RecordingEffectorListener listener;
+    std::unique_ptr<TEffector> loaded(LoadEffector(
+        std::string("<effector tracks='x' relative='1' minmax='20,21' ") + row.keys + "</effector>"));
+    ASSERT_NE(loaded, nullptr);
+    std::unique_ptr<TEffector> effector(loaded->Clone());
+    const bool rts = dynamic_cast<TRandomEffector*>(effector.get())->mRts;
+    effector->SetListener(&listener);
+    effector->SetTarget(&object);
+    std::vector<float> moves = LastMoves(*effector, row.changes, rts);
+    bool baseOnMoves = false;  // the running sequence's base was read off the moves
+    int readOnMoves = 0, startValue = 0, aside = 0;
+    float low = 1e9f, high = -1e9f;
+    for (int sequence = 0; sequence < row.sequences; ++sequence) {
+      const int starts = listener.mStarts;
+      while (listener.mStarts == starts) effector->Update(row.step);
+      const float now = object.mX;  // where the object stood when the next sequence was drawn
+      if (sequence == 0 && row.firstAt != 0.0f) {
+        EXPECT_EQ(now, row.firstAt);
+      }
+      const bool onMoves = std::find(moves.begin(), moves.end(), now) != moves.end();
+      const bool back = onMoves && baseOnMoves;
+      const float base = back ? 300.0f : now;
+      startValue += back ? 1 : 0;
+      readOnMoves += onMoves && !back ? 1 : 0;
+      baseOnMoves = onMoves && !back;
+      moves = LastMoves(*effector, row.changes, rts);
+      bool around = !moves.empty();
+      for (float v : moves) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+        around = around && v >= base + 20.0f - 1e-3f && v <= base + 21.0f + 1e-3f;
+      }
+      if (!around && ++aside == 1) ADD_FAILURE() << "sequence " << sequence + 2 << " not around " << base;
+    }
+    EXPECT_EQ(aside, 0);
+    EXPECT_GT(readOnMoves, 0);
+    EXPECT_GT(startValue, 0);
+    if (row.high > 0.0f) {
+      EXPECT_GE(low, 320.0f - 1e-3f);
+      EXPECT_LE(high, row.high + 1e-3f);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // room runner.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "RoomTestSupport.h"
@@ -102,35 +103,50 @@ TEST_F(TToolRoomTest, ASavedPartIndexOutsideThePartsGoesByTheToolsName) {
     lamp->SaveState(saved);
     std::vector<uint8_t> bytes = saved.Data();
     // whole, then the part index.
-    for (int i = 0; i < 4; ++i) bytes[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(row.index) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      bytes[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(row.index) >> (8 * i));
     TBaseBuffer state;
     for (uint8_t b : bytes) state.WriteByte(b);
     ASSERT_TRUE(lamp->LoadState(state));
     EXPECT_EQ(lamp->mPartIndex, row.index);
     mRunner->ClearLines();
     ASSERT_EQ(Run("tool lamp\nclick 110 110\nclick 310 110\nclick 510 110\ntool -\n"), 0) << mError;
-    EXPECT_EQ(LinesStarting("notice tool "), std::vector<std::string>{std::string("notice tool ") + row.taker + " lamp"});
+    EXPECT_EQ(LinesStarting("notice tool "),
+              std::vector<std::string>{std::string("notice tool ") + row.taker + " lamp"});
     TBaseBuffer back;
     lamp->SaveState(back);
     EXPECT_EQ(back.Data(), bytes);
   }
 }
 
-// A room inside another space tags its tools with the outer space's name: they are loaded and
-// freed under that one name.
-TEST_F(TToolRoomTest, ToolResourcesAreLoadedAndFreedUnderOneName) {
-  TRoom house;
-  house.SetName("house");
-  TRoom* room = mRunner->GetRoom();
-  room->SetParentSpace(&house);
-  ASSERT_EQ(Load(R"(<room><Common name="hall"/><tools><tool id="key" imgfly="red"/></tools></room>)"), 0);
-  TTool* key = FindToolByName(GlobalTools(), "key");
-  ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->mRoomName, "house");
-  EXPECT_TRUE(key->mLoaded);
-  room->FreeObjectsResources();
-  EXPECT_FALSE(key->mLoaded);
-  room->LoadObjectsResources(0);
-  EXPECT_TRUE(key->mLoaded);
-  room->SetParentSpace(nullptr);
+// A room tags its tools with the name of the outermost space that holds it and loads them under
+// that name when it is prepared; released, it frees the tools of its own name. Alone, the two
+// names are one: its tools are freed with it and loaded again. Held by "house", its tools are the
+// house's: its release leaves them loaded.
+TEST_F(TToolRoomTest, ToolResourcesAreLoadedUnderTheOutermostNameAndFreedUnderTheSpacesOwn) {
+  struct Row {
+    bool held;
+    const char* tag;
+    bool loadedAfterRelease;
+  };
+  for (const Row row : {Row{false, "hall", false}, Row{true, "house", true}}) {
+    SCOPED_TRACE(row.tag);
+    mRunner.reset();
+    ClearGlobalTools();
+    mRunner = std::make_unique<TRoomRunner>();
+    TRoom house;
+    house.SetName("house");
+    TRoom* room = mRunner->GetRoom();
+    if (row.held) room->SetParentSpace(&house);
+    ASSERT_EQ(Load(R"(<room><Common name="hall"/><tools><tool id="key" imgfly="red"/></tools></room>)"), 0);
+    TTool* key = FindToolByName(GlobalTools(), "key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->mRoomName, row.tag);
+    EXPECT_TRUE(key->mLoaded);
+    room->FreeObjectsResources();
+    EXPECT_EQ(key->mLoaded, row.loadedAfterRelease);
+    room->LoadObjectsResources(0);
+    EXPECT_TRUE(key->mLoaded);
+    room->SetParentSpace(nullptr);
+  }
 }

@@ -9,6 +9,7 @@
 #include "graphics/TTexture.h"
 #include "scene/RoomTestSupport.h"
 #include "scene/TObject.h"
+#include "scene/TPocket.h"
 #include "scene/TRoom.h"
 #include "scene/kinds/TGhostObjects.h"
 #include "scene/kinds/TVideoObject.h"
@@ -17,10 +18,11 @@ class GhostLensRoomTest : public RoomTest {
  protected:
   // A room with two ghost catchers as global tools, both with a 20 x 20 opaque shape:
   // "catcher" with the hand point 0, 0 (the lens is centred on the slot) and "hand" with 5, 5.
-  std::string Room(const std::string& objects) {
+  // `more` goes after the objects (pockets, for instance).
+  std::string Room(const std::string& objects, const std::string& more = "") {
     WriteSolidImage("textures/tools/catchershape.png", 20, 20, {255, 255, 255, 255});
-    return "<room><Common name=\"hall\" StopPrevMusic=\"0\"/><Objects>" + objects +
-           "</Objects><tools><tool id=\"catcher\" type=\"ghostcatcher\" folder=\"catcher\" shape=\"shape\"/>"
+    return "<room><Common name=\"hall\" StopPrevMusic=\"0\"/><Objects>" + objects + "</Objects>" + more +
+           "<tools><tool id=\"catcher\" type=\"ghostcatcher\" folder=\"catcher\" shape=\"shape\"/>"
            "<tool id=\"hand\" type=\"ghostcatcher\" folder=\"catcher\" shape=\"shape\" handx=\"5\" "
            "handy=\"5\"/><tool id=\"net\"/></tools></room>";
   }
@@ -125,6 +127,36 @@ TEST_F(GhostLensRoomTest, InfraredPictureIsComposedOnlyUnderTheLens) {
   ASSERT_EQ(Run("tool -\nmove 540 300\nwait 0.1"), 0) << mError;
   EXPECT_FALSE(infrared->mInView);
   EXPECT_TRUE(Black(535, 305));
+}
+
+// The catchers are the room's tools: a pocket of the room that opens and closes (released once it
+// has shrunk back) leaves them loaded, and the lens shows the picture under it as before.
+TEST_F(GhostLensRoomTest, TheLensStillShowsAfterAPocketOfTheRoomOpenedAndClosed) {
+  WriteSolidImage("textures/glow.png", 40, 40, {0, 255, 0, 255});
+  WriteSolidImage("textures/lid.png", 100, 50, {0, 0, 255, 255});
+  ASSERT_EQ(
+      Load(Room(R"(<object type="infrared" id="ir" name="glow" x="500" y="300" dummy="1" tool="catcher"/>
+                         <object id="chest" name="lid" x="100" y="100" pocket="box"/>)",
+                R"(<pockets><pocket name="box" activateshadow="0" appeartime="0" disappeartime="0.1">
+                           <object id="note" name="lid" x="700" y="500"/></pocket></pockets>)")),
+      0);
+  auto* infrared = dynamic_cast<TInfraredObject*>(Find("ir"));
+  ASSERT_NE(infrared, nullptr);
+  TRoom* room = mRunner->GetRoom();
+  ASSERT_EQ(Run("wait 0.1\nclick 110 110\nwait 0.1"), 0) << mError;
+  TPocket* box = room->FindPocket("box");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(room->mOpenPocket, box);
+  ClosePocket(*room, false);
+  ASSERT_EQ(Run("wait 0.3"), 0) << mError;
+  ASSERT_EQ(room->mOpenPocket, nullptr);
+  ASSERT_FALSE(box->IsPrepared());
+
+  // Lens 530..550 x 290..310 over the picture's top-right corner, as before any pocket opened.
+  ASSERT_EQ(Run("tool catcher\nmove 540 300\nwait 0.1"), 0) << mError;
+  EXPECT_TRUE(infrared->mInView);
+  EXPECT_TRUE(Green(535, 305));
+  EXPECT_TRUE(Black(525, 305));
 }
 
 // Ghosts whose home lies near the ends of the coordinate range, or whose size is beyond any

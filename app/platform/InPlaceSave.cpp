@@ -177,10 +177,9 @@ bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size, off_
 #if defined(__linux__)
 
 // What statfs names the file systems a save tells apart by.
-constexpr unsigned long kExtMagic = 0xEF53UL;  // ext2, ext3 and ext4 alike
-constexpr unsigned long kTmpfsMagic = 0x01021994UL;
 constexpr unsigned long kXfsMagic = 0x58465342UL;
 constexpr unsigned long kBtrfsMagic = 0x9123683eUL;
+constexpr unsigned long kBcachefsMagic = 0xca451a4eUL;
 constexpr unsigned long kOverlayMagic = 0x794c7630UL;
 
 // The block size the file system names; one that is not a power of two is none a file system
@@ -339,15 +338,17 @@ bool MapExtents(int fd, off_t from, off_t end, std::vector<fiemap_extent>* exten
   return true;
 }
 
-// Whether every block that holds the first `end` bytes of the open file is its own, plainly
-// written: the file system's map of them read whole, no extent in it marked as anything else
-// (shared with a clone, a snapshot, or the lower file an overlay copied it up from; kept among
-// the file system's own records; compressed; not placed yet; set aside and not written).
-bool PlainBlocks(int fd, off_t end) {
+// Whether every block that holds the first `end` bytes of the open file is its own: the file
+// system's map of them read whole, no extent in it marked as anything but written or set aside
+// and not written yet (a file's own room, reserved and read as zeros, is written where it stands
+// as a written block is): none shared with a clone, a snapshot, or the lower file an overlay
+// copied it up from; kept among the file system's own records; compressed; not placed yet.
+bool OwnBlocks(int fd, off_t end) {
   std::vector<fiemap_extent> extents;
   if (end > 0 && !MapExtents(fd, 0, end, &extents)) return false;
+  const __u32 own = FIEMAP_EXTENT_LAST | FIEMAP_EXTENT_UNWRITTEN;
   for (const fiemap_extent& extent : extents)
-    if ((extent.fe_flags & ~static_cast<__u32>(FIEMAP_EXTENT_LAST)) != 0) return false;
+    if ((extent.fe_flags & ~own) != 0) return false;
   return true;
 }
 
@@ -356,32 +357,33 @@ bool PlainBlocks(int fd, off_t end) {
 // does, and a full disk met half-way would leave the file neither old nor new. It is told
 // without writing a byte, by the file system that holds the file's bytes (FileSystemOf: under an
 // overlay, its upper layer's) and, where that one can move them, by the blocks themselves:
-//   - ext2, ext3, ext4 and tmpfs write every block over where it stands; none is shared or moved;
-//   - xfs does too, but for a block the file shares (with a copy made by cloning, or the lower
-//     file an overlay copied it up from), which is copied when written;
-//   - btrfs writes every block of a file to new room, unless the file is marked to be written over
-//     where it stands (no copy on write, chattr +C), and then still a block it shares;
-//   - any other file system (bcachefs, a network file system, ...) may move them.
-// A file whose blocks cannot be told (its file system cannot be, or its map cannot be read, or
-// names a block anything but plainly the file's own) might: a save then writes no old byte over,
-// and is whole or refused. `block` is the file system's block size.
+//   - btrfs and bcachefs write every block of a file to new room; btrfs not where the file is
+//     marked to be written over where it stands (no copy on write, chattr +C), and then still a
+//     block it shares;
+//   - xfs writes a block over where it stands, but for a block the file shares (with a copy made
+//     by cloning, or the lower file an overlay copied it up from), which is copied when written;
+//   - every other file system (ext2, ext3, ext4, tmpfs, ramfs, vfat, ...) is taken to write them
+//     over where they stand.
+// Where the file system cannot be told (an overlay whose upper layer cannot be found), or the
+// map of the blocks of a file on xfs or btrfs cannot be read, or names a block anything but the
+// file's own, they might: a save then writes no old byte over, and is whole or refused. `block`
+// is the file system's block size.
 bool WritesOverToNewRoom(int fd, const struct stat& st, off_t overwritten, off_t* block) {
   unsigned long type = 0;
   *block = 4096;
   if (!FileSystemOf(fd, st, &type, block)) return true;
   switch (type) {
-    case kExtMagic:
-    case kTmpfsMagic:
-      return false;
     case kXfsMagic:
-      return !PlainBlocks(fd, overwritten);
+      return !OwnBlocks(fd, overwritten);
     case kBtrfsMagic: {
       int flags = 0;
       return ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_NOCOW_FL) == 0 ||
-             !PlainBlocks(fd, overwritten);
+             !OwnBlocks(fd, overwritten);
     }
-    default:
+    case kBcachefsMagic:
       return true;
+    default:
+      return false;
   }
 }
 

@@ -51,8 +51,10 @@ std::string FindProgram(const std::string& program) {
 
 bool IsBtrfs(const std::string& type) { return type == "btrfs"; }
 bool IsXfs(const std::string& type) { return type == "xfs"; }
-// tmpfs keeps its files in memory: no image, no program makes it.
+// tmpfs and ramfs keep their files in memory: no image, no program makes them.
 bool IsTmpfs(const std::string& type) { return type == "tmpfs"; }
+bool IsRamfs(const std::string& type) { return type == "ramfs"; }
+bool InMemory(const std::string& type) { return IsTmpfs(type) || IsRamfs(type); }
 
 // The program that makes a file system of the type, and the package it comes in.
 std::string MakerOf(const std::string& type) {
@@ -199,10 +201,10 @@ bool WriteUntilFull(const std::string& path) {
 
 std::string WhyNoDisk(const std::string& type) {
   if (geteuid() != 0) return "only the superuser may mount a disk, and the tests do not run as the superuser";
-  if (!IsTmpfs(type) && FindProgram(MakerOf(type)).empty())
+  if (!InMemory(type) && FindProgram(MakerOf(type)).empty())
     return MakerOf(type) + " (" + PackageOf(type) + ") is not installed";
   if (!KernelHas(type)) return "the kernel has no " + type + " file system";
-  if (!IsTmpfs(type) && access("/dev/loop-control", R_OK | W_OK) != 0)
+  if (!InMemory(type) && access("/dev/loop-control", R_OK | W_OK) != 0)
     return Why("no loop devices (/dev/loop-control)");
   // A container may hold the superuser back from mounts of its own.
   std::fflush(nullptr);
@@ -227,16 +229,18 @@ const char* QuickOption(const std::string& type) {
 }
 
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
-                         const std::string& at, bool wholeSeconds) {
+                         const std::string& at, bool wholeSeconds, bool clones) {
   if (unshare(CLONE_NEWNS) != 0) return Why("cannot leave the machine's mounts");
   // Nothing mounted from here on reaches the machine's own mounts.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return Why("cannot keep mounts private");
-  if (IsTmpfs(type)) {
+  if (InMemory(type)) {
     if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
-    const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0755";
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
-      return Why("cannot mount tmpfs at " + at);
+    // ramfs takes no size: it grows as long as there is memory.
+    const std::string options =
+        (IsTmpfs(type) ? "size=" + std::to_string(megabytes) + "m," : "") + "mode=0755";
+    if (mount(type.c_str(), at.c_str(), type.c_str(), 0, options.c_str()) != 0)
+      return Why("cannot mount " + type + " at " + at);
     return std::string();
   }
   if (IsXfs(type)) megabytes = std::max(megabytes, 16u);  // the least mkfs.xfs makes
@@ -255,7 +259,8 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   // settings (as the file system's own test suite names them).
   const int made = IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize",
                                         block, "--nodiscard", image})
-                   : IsXfs(type) ? Run({maker, "-q", "-f", "-b", "size=" + block, "-K", image},
+                   : IsXfs(type) ? Run({maker, "-q", "-f", "-b", "size=" + block, "-m",
+                                        std::string("reflink=") + (clones ? "1" : "0"), "-K", image},
                                        {"TEST_DIR=" + at, "TEST_DEV=" + image, "QA_CHECK_FS=0"})
                                  : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E",
                                         "nodiscard", "-I", wholeSeconds ? "128" : "256", image});

@@ -703,6 +703,137 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InPlaceSaveOnACopyOnWriteDiskTest,
                            return std::string(info.param.name);
                          });
 
+// A file system the save does not name writes a file's blocks over where they stand: a player's
+// file on ramfs (which cannot set room aside: the room is taken by writing the new end first) is
+// saved in place as on ext4, with room on the disk, the file shrinking, keeping its length,
+// growing or emptied.
+TEST_F(SystemCallsTest, OnAFileSystemTheSaveDoesNotNameAFileIsSavedInPlace) {
+  const std::string why = loopdisk::WhyNoDisk("ramfs");
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr size_t B = loopdisk::kBlockBytes;
+  const struct {
+    const char* what;
+    size_t oldSize, newSize;
+  } cases[] = {
+      {"shrinking", 5 * B + 100, 2 * B + 10},
+      {"same size", 3 * B + 500, 3 * B + 500},
+      {"growing by many blocks", 5 * B + 100, 40 * B},
+      {"emptied", 3 * B, 0},
+      {"growing from nothing", 0, 100},
+  };
+  const std::string disk = (mRoot / "disk").string();
+  const std::string folder = disk + "/save";
+  const std::string file = folder + "/user1";
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("ramfs", (mRoot / "disk.img").string(), 8, disk), "");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      WriteFileBytes(file, Pattern(c.oldSize, 'a'));
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      const ino_t before = Stat(file).st_ino;
+      const std::string bytes = Pattern(c.newSize, 'A');
+      EXPECT_EQ(SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [] { return true; }), kSaved)
+          << "0: saved in place, 12: refused, no clones";
+      EXPECT_TRUE(ReadFileBytes(file) == bytes) << "not the new bytes";
+      EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+    }
+  });
+}
+
+// Room a file set aside and never wrote (fallocate; it reads as zeros) is its own, as a written
+// block is: where the file system writes a file's own blocks over where they stand, it writes that
+// room there too, and a save needs none for it. So a player's file of 1 MB holding such room is
+// saved in place on xfs made without clones (which could not move a copy into place), and on
+// btrfs marked no copy on write with too little room free for a copy of it; on btrfs not so
+// marked, where every block written goes to new room, the save is refused there, the file as it
+// was.
+TEST_F(SystemCallsTest, RoomAFileSetAsideAndNeverWroteIsWrittenOverWhereItStands) {
+  constexpr size_t KB = 1024;
+  constexpr size_t MB = 1024 * KB;
+  constexpr long kRoom = -1;  // the disk is not filled
+  const struct {
+    const char* what;
+    const char* disk;
+    bool noCopyOnWrite;  // the file is marked no copy on write (btrfs)
+    size_t newSize;
+    long freeKB;
+    int answer;
+  } cases[] = {
+      {"same size, room", "xfs", false, MB - 100, kRoom, kSaved},
+      {"shorter by 100 KB, room", "xfs", false, MB - 100 * KB, kRoom, kSaved},
+      {"longer by 256 KB, room", "xfs", false, MB + 256 * KB + 7, kRoom, kSaved},
+      {"no copy on write, same size, 384 KB free", "btrfs", true, MB - 100, 384, kSaved},
+      {"no copy on write, shorter by 100 KB, 384 KB free", "btrfs", true, MB - 100 * KB, 384, kSaved},
+      {"same size, 384 KB free", "btrfs", false, MB - 100, 384, kNoRoom},
+  };
+  // The old file: its room set aside whole, then all written but from its 64th KB to its middle.
+  const size_t oldSize = MB - 100;
+  const size_t unwrittenAt = 64 * KB;
+  const size_t unwrittenEnd = MB / 2;
+  std::string old = Pattern(oldSize, 'a');
+  old.replace(unwrittenAt, unwrittenEnd - unwrittenAt, unwrittenEnd - unwrittenAt, '\0');
+  const std::string disk = (mRoot / "disk").string();
+  for (const char* type : {"xfs", "btrfs"}) {
+    SCOPED_TRACE(type);
+    const std::string why = loopdisk::WhyNoDisk(type);
+    if (!why.empty()) {
+      std::printf("%s: %s\n", type, why.c_str());
+      continue;
+    }
+    loopdisk::ExpectRunInChild([&] {
+      // xfs made without clones: a save that could not tell would be refused whatever the room.
+      ASSERT_EQ(loopdisk::MountNewDisk(type, (mRoot / "disk.img").string(), 32, disk, false, false), "");
+      // The superuser's folders: the player may not write them.
+      ASSERT_EQ(mkdir((disk + "/save").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir((disk + "/marked").c_str(), 0755), 0);
+      if (std::string(type) == "btrfs") {
+        ASSERT_EQ(loopdisk::MarkNoCopyOnWrite(disk + "/marked"), "");
+      }
+      // Room for the largest case only: each case's own fill is short.
+      ASSERT_EQ(loopdisk::FillLeaving(disk, 8 * MB / loopdisk::kBlockBytes, "ballast"), "");
+      for (const auto& c : cases) {
+        if (std::string(c.disk) != type) continue;
+        SCOPED_TRACE(c.what);
+        const std::string file = disk + (c.noCopyOnWrite ? "/marked" : "/save") + "/user1";
+        unlink(file.c_str());
+        loopdisk::RemoveFill(disk);
+        {
+          const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
+          ASSERT_GE(fd, 0);
+          ASSERT_EQ(fallocate(fd, 0, 0, static_cast<off_t>(oldSize)), 0);
+          ASSERT_EQ(pwrite(fd, old.data(), unwrittenAt, 0), static_cast<ssize_t>(unwrittenAt));
+          ASSERT_EQ(
+              pwrite(fd, old.data() + unwrittenEnd, oldSize - unwrittenEnd, static_cast<off_t>(unwrittenEnd)),
+              static_cast<ssize_t>(oldSize - unwrittenEnd));
+          ASSERT_EQ(fsync(fd), 0);
+          ASSERT_EQ(fchown(fd, kPlayerUid, kPlayerGid), 0);
+          EXPECT_EQ(lseek(fd, static_cast<off_t>(unwrittenAt), SEEK_HOLE), static_cast<off_t>(unwrittenAt))
+              << "never written";
+          close(fd);
+        }
+        ASSERT_GE(Stat(file).st_blocks * 512, static_cast<blkcnt_t>(oldSize)) << "its room set aside";
+        ASSERT_EQ(loopdisk::IsMarkedNoCopyOnWrite(file), c.noCopyOnWrite);
+        ASSERT_TRUE(ReadFileBytes(file) == old);
+        if (c.freeKB != kRoom) {
+          ASSERT_EQ(
+              loopdisk::FillLeaving(disk, static_cast<unsigned long>(c.freeKB) * KB / loopdisk::kBlockBytes),
+              "");
+        }
+        const ino_t before = Stat(file).st_ino;
+        const std::string bytes = Pattern(c.newSize, 'A');
+        EXPECT_EQ(SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid,
+                               [&] { return c.answer == kSaved || noroom::KillWritesBefore(oldSize); }),
+                  c.answer)
+            << "0: saved in place, 10: refused for want of room, 12: refused, no clones";
+        const std::string after = ReadFileBytes(file);
+        EXPECT_TRUE(after == (c.answer == kSaved ? bytes : old)) << Described(after, old, bytes);
+        EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+      }
+    });
+  }
+}
+
 }  // namespace
 
 // Two copies of the game saving one player's file in place at once (a folder the player may not

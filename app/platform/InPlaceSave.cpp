@@ -23,22 +23,24 @@ namespace sys {
 
 namespace {
 
-// Asks the file system to reserve the `length` bytes of the file at `at`; 0 or the error number.
-// It lengthens the file to their end where that is longer; failing part-way, it may have
-// lengthened it part of the way. The kernel's own call, never the C library's posix_fallocate:
-// where the file system cannot reserve, that one reserves by reading and writing a byte of each
-// block, which a file open for writing only refuses (EBADF), and the save would be refused with
-// room on the disk.
+// Asks the file system to set aside room for the `length` bytes of the file at `at`, its length
+// left as it is (past the end too); 0 or the error number. Where the system cannot set room aside
+// without lengthening the file, the answer is that it cannot reserve (EOPNOTSUPP), and the room
+// is taken by writing. The kernel's own call, never the C library's posix_fallocate: where the
+// file system cannot reserve, that one reserves by reading and writing a byte of each block,
+// which a file open for writing only refuses (EBADF), and the save would be refused with room on
+// the disk.
 int ReserveBytes(int fd, off_t at, off_t length) {
+#if defined(__linux__)
   int result = 0;
   do {
-#if defined(__linux__)
-    result = fallocate(fd, 0, at, length) == 0 ? 0 : errno;
-#else
-    result = posix_fallocate(fd, at, length);
-#endif
+    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length) == 0 ? 0 : errno;
   } while (result == EINTR);
   return result;
+#else
+  (void)fd, (void)at, (void)length;
+  return EOPNOTSUPP;
+#endif
 }
 
 // `value` rounded up to whole blocks, into `aligned`; false when a file offset cannot hold it.
@@ -49,19 +51,23 @@ bool AlignUp(off_t value, off_t block, off_t* aligned) {
   return true;
 }
 
-// Writes every byte at the offset; false with errno set when a write fails.
-bool WriteAllAt(int fd, const void* data, size_t size, off_t at) {
+// Writes every byte at the offset; false with errno set when a write fails. `end`, where given,
+// receives the end of what was written: `at` where nothing was.
+bool WriteAllAt(int fd, const void* data, size_t size, off_t at, off_t* end = nullptr) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   size_t done = 0;
+  bool written = true;
   while (done < size) {
     const ssize_t n = pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      written = false;
+      break;
     }
     done += static_cast<size_t>(n);
   }
-  return true;
+  if (end) *end = at + static_cast<off_t>(done);
+  return written;
 }
 
 // The first hole (a run the disk keeps no room for, read as zeros) from `from` on that begins
@@ -104,25 +110,26 @@ bool FillHoles(int fd, off_t end) {
 // answers that it does not, or the call is unknown to the kernel), not that the room is not there.
 bool CannotReserve(int answer) { return answer == EINVAL || answer == EOPNOTSUPP || answer == ENOSYS; }
 
-// Cuts the file to its own length, read just before: no byte of it and not its length change,
-// and the room set aside past its end (by a reservation, made whole or part-way) is given back.
-// Read just before, the length is the one another program may have left there; the save's own
-// length, read earlier, might no longer be. False with errno set when the cut fails.
-bool CutToItsOwnLength(int fd) {
+// Cuts the file to its own length, read just before, into `length` where given: no byte of it and
+// not its length change, and the room set aside past its end (by a reservation, made whole or
+// part-way) is given back. A length another program gave it (appending) is the one cut to. False
+// with errno set when the cut fails.
+bool CutToItsOwnLength(int fd, off_t* length = nullptr) {
   struct stat now;
-  return fstat(fd, &now) == 0 && ftruncate(fd, now.st_size) == 0;
+  if (fstat(fd, &now) != 0 || ftruncate(fd, now.st_size) != 0) return false;
+  if (length) *length = now.st_size;
+  return true;
 }
 
-// After a step failed, gives back what the save took of the file: what it added past the file's
-// end is cut off, back to `before`, the length the file had before, where the file now ends past
-// that and no further than `reached`, as far as the save's writes and reservations went; and the
-// room set aside past the end goes. Ending anywhere else, its length is another program's: the
-// file is cut to its own length (CutToItsOwnLength). Always false, errno that of the failed step.
-bool GiveBack(int fd, off_t before, off_t reached) {
+// After a step failed, gives back what the save wrote past the file's end: the file is cut back
+// to `from`, the length it had just before those writes, where it ends exactly at `to`, where
+// they left it. Ending anywhere else, another program has changed its length since: it is cut to
+// its own length, which cuts no byte and gives back the room set aside past its end. Always
+// false, errno that of the failed step.
+bool GiveBack(int fd, off_t from, off_t to) {
   const int failure = errno;
   struct stat now;
-  if (fstat(fd, &now) == 0 &&
-      ftruncate(fd, now.st_size > before && now.st_size <= reached ? before : now.st_size) == 0) {
+  if (fstat(fd, &now) == 0 && ftruncate(fd, now.st_size == to ? from : now.st_size) == 0) {
     const int synced = fsync(fd);
     (void)synced;  // the step's own failure is what the caller reports
   }
@@ -135,12 +142,13 @@ bool GiveBack(int fd, off_t before, off_t reached) {
 // Room is needed for every hole in the part written over, and where the file grows, past the
 // block its old end is in (`block` bytes long); none for a block the file has, which a file
 // system may refuse to set aside again on a full disk (xfs). It is reserved where the file
-// system can. Where it cannot (ext3), it is taken by writing: zeros over the holes (they read as
-// zeros already), and the new bytes past the old end, synced, so that every block is on the disk
-// before an old byte is touched. Where the room cannot be had the file is left as it was: what
-// the reservations or the writes added past its end is cut off, and the room set aside there
-// given back (GiveBack). A file made longer than the file-size limit allows (ulimit -f), which
-// would stop a write there, part made, is refused first.
+// system can, the file's length left as it is. Where the room cannot be had, nothing of the file
+// has changed: the room set aside before it ran out is given back (GiveBack). Where the
+// file system cannot reserve (ext3), the room is taken by writing: zeros over the holes (they
+// read as zeros already), and the new bytes past the old end, synced, so that every block is on
+// the disk before an old byte is touched; where that fails, what was written past the end is cut
+// off (GiveBack). A file made longer than the file-size limit allows (ulimit -f), which would
+// stop a write there, part made, is refused first.
 // False with errno set when the file must not be written.
 bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size, off_t block) {
   const off_t oldSize = st.st_size;
@@ -164,14 +172,15 @@ bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size, off_
   if (failure == 0) return true;
   if (!CannotReserve(failure)) {
     errno = failure;
-    return GiveBack(fd, oldSize, reached);
+    return GiveBack(fd, oldSize, oldSize);  // nothing was written: no byte is cut
   }
   const auto* bytes = static_cast<const unsigned char*>(data);
+  off_t end = oldSize;
   if (FillHoles(fd, overwritten) &&
-      (!grows || WriteAllAt(fd, bytes + oldSize, size - static_cast<size_t>(oldSize), oldSize)) &&
+      (!grows || WriteAllAt(fd, bytes + oldSize, size - static_cast<size_t>(oldSize), oldSize, &end)) &&
       fsync(fd) == 0)
     return true;
-  return GiveBack(fd, oldSize, reached);
+  return GiveBack(fd, oldSize, end);
 }
 
 #if defined(__linux__)
@@ -405,13 +414,14 @@ bool WritesOverToNewRoom(int, const struct stat&, off_t, off_t* block) {
 // and data share the disk's blocks (as btrfs keeps a small disk).
 const off_t kRecordBlocks = 64;
 
-// Writes `count` zeros at the offset; false with errno set when a write fails.
-bool WriteZerosAt(int fd, off_t at, off_t count) {
+// Writes `count` zeros at the offset; false with errno set when a write fails. `end` receives the
+// end of what was written.
+bool WriteZerosAt(int fd, off_t at, off_t count, off_t* end) {
   static const unsigned char zeros[65536] = {};
+  *end = at;
   while (count > 0) {
     const size_t chunk = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(sizeof zeros), count));
-    if (!WriteAllAt(fd, zeros, chunk, at)) return false;
-    at += static_cast<off_t>(chunk);
+    if (!WriteAllAt(fd, zeros, chunk, *end, end)) return false;
     count -= static_cast<off_t>(chunk);
   }
   return true;
@@ -424,10 +434,12 @@ bool WriteZerosAt(int fd, off_t at, off_t count) {
 //      the file's length left as it is, and given back at once (CutToItsOwnLength): where it is
 //      not there, nothing of the file has changed, and the save is refused.
 //   2. The new bytes are written past the old end at a whole block, padded with zeros to a whole
-//      block, and synced. Where a write fails, what was written past the old end is cut off.
+//      block, and synced. Where a write fails, what was written past the end is cut off, back to
+//      the length the file had just before (GiveBack).
 //   3. They are moved to the start of the file by cloning them there (the file system points
 //      the start at the blocks just written: no room for the bytes is needed), all of them or
-//      none. Where the file system will not clone, they are cut off and the save refused.
+//      none. Where the file system will not clone, they are cut off the same way and the save
+//      refused.
 //   4. The file is cut to the new bytes' length, and synced.
 // Where the system answers that it cannot set room aside, the save is refused too: without the
 // room asked for first, a disk filled to its last block would take part of the new bytes and
@@ -450,27 +462,25 @@ bool WriteByClone(int fd, off_t oldSize, const void* data, size_t size, off_t bl
     errno = EFBIG;
     return false;
   }
-  int answer = 0;
-  do {
-    answer = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length + records) == 0 ? 0 : errno;
-  } while (answer == EINTR);
+  const int answer = ReserveBytes(fd, at, length + records);
   if (answer != 0) {
     // The length never changed; what was set aside before the room ran out is given back.
     errno = answer;
     return GiveBack(fd, oldSize, oldSize);
   }
-  if (!CutToItsOwnLength(fd)) return false;
-  const off_t end = at + length;
-  if (!WriteAllAt(fd, data, size, at) ||
-      !WriteZerosAt(fd, at + static_cast<off_t>(size), length - static_cast<off_t>(size)) || fsync(fd) != 0)
-    return GiveBack(fd, oldSize, end);
+  off_t before = 0;
+  if (!CutToItsOwnLength(fd, &before)) return false;
+  off_t end = at;
+  if (!WriteAllAt(fd, data, size, at, &end) ||
+      !WriteZerosAt(fd, end, length - static_cast<off_t>(size), &end) || fsync(fd) != 0)
+    return GiveBack(fd, before, end);
   if (length > 0) {
     file_clone_range range{};
     range.src_fd = fd;
     range.src_offset = static_cast<__u64>(at);
     range.src_length = static_cast<__u64>(length);
     range.dest_offset = 0;
-    if (ioctl(fd, FICLONERANGE, &range) != 0) return GiveBack(fd, oldSize, end);
+    if (ioctl(fd, FICLONERANGE, &range) != 0) return GiveBack(fd, before, end);
   }
   return ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
 }

@@ -834,6 +834,79 @@ TEST_F(SystemCallsTest, RoomAFileSetAsideAndNeverWroteIsWrittenOverWhereItStands
   }
 }
 
+// Another program appending to the player's file while a save in place of it is refused: what it
+// appended stays, after the old bytes, and nothing of the save's. It appends just as the save sets
+// room aside, the save's first step that changes anything of the file, and the save is then
+// refused: on ext4, full, where the file would grow (the room is not there); the same under an
+// overlay (a container's folders); and under an overlay whose upper layer cannot be found, with
+// room, where the save writes its bytes past the end and the file system (ext4) will not clone
+// them into place.
+TEST_F(SystemCallsTest, ARefusedSaveInPlaceKeepsWhatAnotherProgramAppendedMeanwhile) {
+  const std::string why = loopdisk::WhyNoDisk("ext4");
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr size_t B = loopdisk::kBlockBytes;
+  const struct {
+    const char* what;
+    Seen seen;
+    bool full;
+    int answer;
+  } cases[] = {
+      {"on the disk, full", Seen::kOnTheDisk, true, kNoRoom},
+      {"under an overlay, full", Seen::kThroughAnOverlay, true, kNoRoom},
+      {"under an overlay whose upper layer is hidden, room", Seen::kUpperHidden, false, kCannotClone},
+  };
+  const std::string old = Pattern(3 * B + 100, 'a');
+  const std::string bytes = Pattern(40 * B, 'A');
+  // Within the block the old end is in: it needs no room.
+  const std::string appended = "appended by another program while the save was made";
+  const std::string disk = (mRoot / "disk").string();
+  const std::string merged = (mRoot / "merged").string();
+  const std::string upper = disk + "/upper";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.seen != Seen::kOnTheDisk && !loopdisk::WhyNoOverlay().empty()) {
+      std::printf("%s: %s\n", c.what, loopdisk::WhyNoOverlay().c_str());
+      continue;
+    }
+    const std::string folder = (c.seen == Seen::kOnTheDisk ? disk : merged) + "/save";
+    const std::string file = folder + "/user1";
+    loopdisk::ExpectRunInChild([&] {
+      ASSERT_EQ(loopdisk::MountNewDisk("ext4", (mRoot / "disk.img").string(), 8, disk), "");
+      if (c.seen == Seen::kOnTheDisk) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+      } else {
+        for (const char* layer : {"/lower", "/upper", "/work"})
+          ASSERT_EQ(mkdir((disk + layer).c_str(), 0755), 0);
+        ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", upper, disk + "/work", merged), "");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (c.seen == Seen::kUpperHidden) {
+          ASSERT_EQ(mount("tmpfs", upper.c_str(), "tmpfs", 0, "mode=0755"), 0);
+        }
+      }
+      WriteFileBytes(file, old);
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+      if (c.full) {
+        ASSERT_EQ(loopdisk::FillLeaving(disk, 0), "");
+      }
+      bool done = false;
+      const int answer = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+        return noroom::RunAtEachReservation([&] {
+          if (done) return;
+          done = true;
+          const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+          if (fd < 0 || write(fd, appended.data(), appended.size()) != static_cast<ssize_t>(appended.size()))
+            std::fprintf(stderr, "the other program could not append: %s\n", std::strerror(errno));
+          if (fd >= 0) close(fd);
+        });
+      });
+      EXPECT_EQ(answer, c.answer) << "10: refused for want of room, 12: refused, no clones";
+      const std::string after = ReadFileBytes(file);
+      EXPECT_TRUE(after == old + appended) << Described(after, old + appended, bytes);
+    });
+  }
+}
+
 }  // namespace
 
 // Two copies of the game saving one player's file in place at once (a folder the player may not

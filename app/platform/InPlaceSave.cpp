@@ -254,9 +254,11 @@ std::string Unescaped(const std::string& field) {
 // folder is named as the mount named it, in the view of whoever mounted it: a name that does not
 // begin at the root, or one that leads elsewhere or nowhere here (a container's overlay, its
 // layers in the machine's own folders), is not the upper folder. So the file found is taken for
-// the one open only where it is a regular file of the same length and time of change, to the
-// nanosecond, as the overlay shows them for the open file (the upper file's own; not its number,
-// which for a file copied up is the lower file's).
+// the one open only where it is a regular file of the same length, time of modification and time
+// of change, to the nanosecond, as the overlay shows them for the open file (the upper file's
+// own; not its number, which for a file copied up is the lower file's). The time of change is the
+// kernel's own, set at every change and by no writer (a writer may set the time of modification,
+// touch -d).
 int OpenUpperFile(int fd, const struct stat& st) {
   std::string text;
   if (!ReadKernelText("/proc/self/fdinfo/" + std::to_string(fd), &text)) return -1;
@@ -296,7 +298,8 @@ int OpenUpperFile(int fd, const struct stat& st) {
     if (real < 0) return -1;
     struct stat found;
     if (fstat(real, &found) == 0 && S_ISREG(found.st_mode) && found.st_size == st.st_size &&
-        found.st_mtim.tv_sec == st.st_mtim.tv_sec && found.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
+        found.st_mtim.tv_sec == st.st_mtim.tv_sec && found.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&
+        found.st_ctim.tv_sec == st.st_ctim.tv_sec && found.st_ctim.tv_nsec == st.st_ctim.tv_nsec)
       return real;
     close(real);
     return -1;

@@ -234,9 +234,12 @@ TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPla
 // never writes over an old byte: whole or refused, and refused where the file system (ext4) will
 // not clone, the file as it was: an overlay whose upper folder's name leads to another file (a
 // tmpfs mounted over the folder after the overlay, as a container's names lead into its own
-// folders: nothing there, a file of another length or time, a link of the same; a name relative
-// to some folder, which leads to a file of the same length and time from where the game runs);
-// xfs, whose map of the file's blocks (which says whether it shares them) cannot be read.
+// folders: nothing there, a file of another length or time, a link of the same, a file of the
+// same length and time of modification changed at another time; a name relative to some folder,
+// which leads to a file of the same length and time from where the game runs); xfs, whose map of
+// the file's blocks (which says whether it shares them) cannot be read. On btrfs, where a block
+// written over goes to new room, taking such a file for the one open would mix the old bytes
+// with the new on a full disk.
 enum class Seen {
   kOnTheDisk,
   kThroughAnOverlay,
@@ -244,8 +247,9 @@ enum class Seen {
   kUpperHidden,                   // a tmpfs over the upper folder's name
   kUpperHiddenBehindAFileOfAnotherLength,
   kUpperHiddenBehindAFileOfAnotherTime,
-  kUpperHiddenBehindALink,        // of the file's length (the length of what it names) and time
-  kUpperNamedFromTheGamesFolder,  // a name relative to the folder the game runs in
+  kUpperHiddenBehindALink,  // of the file's length (the length of what it names) and time
+  kUpperHiddenBehindAFileOfTheSameLengthAndTime,  // changed at another time (touch -d)
+  kUpperNamedFromTheGamesFolder,                  // a name relative to the folder the game runs in
 };
 
 struct DiskKind {
@@ -367,11 +371,14 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
   const bool hidden = kind.seen >= Seen::kUpperHidden;
   const std::string decoy = upper + "/save/user1";  // what the upper folder's name leads to, hidden
   // The file system clones: where a save cannot tell, it saves where there is room.
-  const bool clones = std::string(kind.type) == "xfs";
+  const bool clones = std::string(kind.type) == "xfs" || std::string(kind.type) == "btrfs";
 
   const auto onTheDisk = [&] {
     // The disk is this process's own: it goes when the process ends, however it ends.
-    ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), 8, disk), "");
+    // btrfs sets aside room for its own records of a change far beyond what they take: on a disk
+    // with room for the largest case only, no file could be made.
+    const bool btrfs = std::string(kind.type) == "btrfs";
+    ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), btrfs ? 32 : 8, disk), "");
     if (overlay) {
       for (const char* layer : {"/lower layer", "/upper layer", "/work layer"})
         ASSERT_EQ(mkdir((disk + layer).c_str(), 0755), 0);
@@ -396,7 +403,7 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
     }
     // Room for the largest case only (a save that cannot tell asks for room for 64 blocks more
     // than its bytes): each case's own fill is short.
-    ASSERT_EQ(loopdisk::FillLeaving(disk, 160, "ballast"), "");
+    ASSERT_EQ(loopdisk::FillLeaving(disk, btrfs ? 2048 : 160, "ballast"), "");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       unlink(file.c_str());
@@ -405,7 +412,7 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
       const std::string old = Pattern(c.oldSize, 'a');
       {
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
-        ASSERT_GE(fd, 0);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
         const size_t holeEnd = c.holeAt + c.holeBlocks * B;
         ASSERT_EQ(pwrite(fd, old.data(), c.holeAt, 0), static_cast<ssize_t>(c.holeAt));
         const size_t rest = c.holeBlocks == 0 ? c.oldSize : c.oldSize - holeEnd;
@@ -436,6 +443,16 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
         }
         if (fs::is_symlink(decoy) || fs::exists(decoy)) {
           ASSERT_EQ(utimensat(AT_FDCWD, decoy.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        if (kind.seen == Seen::kUpperHiddenBehindAFileOfTheSameLengthAndTime) {
+          // Changed at another time than the file: the clock's next step, where both changed
+          // within one (a change of its mode to the same mode changes it again).
+          while (Stat(decoy).st_ctim.tv_sec == Stat(file).st_ctim.tv_sec &&
+                 Stat(decoy).st_ctim.tv_nsec == Stat(file).st_ctim.tv_nsec)
+            ASSERT_EQ(chmod(decoy.c_str(), Stat(decoy).st_mode & 07777), 0);
+          ASSERT_EQ(Stat(decoy).st_size, Stat(file).st_size);
+          ASSERT_EQ(Stat(decoy).st_mtim.tv_sec, Stat(file).st_mtim.tv_sec);
+          ASSERT_EQ(Stat(decoy).st_mtim.tv_nsec, Stat(file).st_mtim.tv_nsec);
         }
       }
       if (c.freeBlocks != kRoom) {
@@ -502,7 +519,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiskKind{"ext4_under_an_overlay_upper_hidden_by_a_link", "ext4", Seen::kUpperHiddenBehindALink, 0,
                  false, true},
         DiskKind{"ext4_under_an_overlay_upper_named_relative", "ext4", Seen::kUpperNamedFromTheGamesFolder, 0,
-                 false, true}),
+                 false, true},
+        DiskKind{"btrfs_under_an_overlay_upper_hidden_by_the_same_length_and_time", "btrfs",
+                 Seen::kUpperHiddenBehindAFileOfTheSameLengthAndTime, 0, false, true}),
     [](const ::testing::TestParamInfo<DiskKind>& info) { return std::string(info.param.name); });
 
 // How a file's bytes read after a save that should have left them old or new: where they are

@@ -218,6 +218,35 @@ bool ReadKernelText(const std::string& path, std::string* text) {
   return read;
 }
 
+// The line of /proc/self/mountinfo that begins with the mount's number, read no further than it:
+// the kernel makes the text as it is read, a line for every mount, and there may be thousands.
+// False where there is none.
+bool ReadMountLine(const std::string& mount, std::string* line) {
+  const int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string start = mount + " ";
+  std::string text;
+  char chunk[4096];
+  bool found = false;
+  for (;;) {
+    size_t from = 0;
+    for (size_t to = 0; !found && (to = text.find('\n', from)) != std::string::npos; from = to + 1) {
+      if (text.compare(from, start.size(), start) == 0) {
+        *line = text.substr(from, to - from);
+        found = true;
+      }
+    }
+    if (found) break;
+    text.erase(0, from);  // the part of a line not read whole yet stays
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return found;
+}
+
 // The parts of a text between the separators.
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -245,6 +274,61 @@ std::string Unescaped(const std::string& field) {
   return name;
 }
 
+// What a line of /proc/self/mountinfo says of an overlay's mount: its number, where it is mounted,
+// which of the overlay's folders it shows, and the upper folder the overlay was mounted with.
+struct OverlayMount {
+  std::string number, point, shown, upper;
+};
+
+// Reads the line of an overlay's mount; false where it is another file system's, or names no
+// upper folder from the root.
+bool ReadOverlayMount(const std::string& line, OverlayMount* mount) {
+  // Its number, its parent's, the device, the folder it shows, where it is mounted, its options,
+  // optional fields, "-", the file system, the source, the file system's options.
+  const std::vector<std::string> fields = Split(line, ' ');
+  if (fields.size() < 10) return false;
+  size_t dash = 6;
+  while (dash < fields.size() && fields[dash] != "-") ++dash;
+  if (dash + 3 >= fields.size() || fields[dash + 1] != "overlay") return false;
+  mount->number = fields[0];
+  mount->shown = Unescaped(fields[3]);
+  mount->point = Unescaped(fields[4]);
+  mount->upper.clear();
+  for (const std::string& option : Split(fields[dash + 3], ','))
+    if (option.compare(0, 9, "upperdir=") == 0) mount->upper = Unescaped(option.substr(9));
+  return !mount->upper.empty() && mount->upper[0] == '/';
+}
+
+// The file at the open file's path in the overlay under the mount's upper folder, opened to be
+// looked at only (O_PATH), where it is the open file's own: a regular file of the same length,
+// time of modification and time of change, to the nanosecond, as the overlay shows them for the
+// open file (the upper file's own; not its number, which for a file copied up is the lower
+// file's). The time of change is the kernel's own, set at every change and by no writer (a
+// writer may set the time of modification, touch -d). Else -1.
+int OpenUpperFileOf(int fd, const struct stat& st, const OverlayMount& mount) {
+  char link[4096];
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return -1;
+  std::string path(link, static_cast<size_t>(length));
+  // The file's path from where the overlay is mounted, then from the overlay's top.
+  if (mount.point != "/") {
+    if (path.compare(0, mount.point.size(), mount.point) != 0 || path.size() <= mount.point.size() ||
+        path[mount.point.size()] != '/')
+      return -1;
+    path.erase(0, mount.point.size());
+  }
+  if (mount.shown != "/") path = mount.shown + path;
+  const int real = open((mount.upper + path).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (real < 0) return -1;
+  struct stat found;
+  if (fstat(real, &found) == 0 && S_ISREG(found.st_mode) && found.st_size == st.st_size &&
+      found.st_mtim.tv_sec == st.st_mtim.tv_sec && found.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&
+      found.st_ctim.tv_sec == st.st_ctim.tv_sec && found.st_ctim.tv_nsec == st.st_ctim.tv_nsec)
+    return real;
+  close(real);
+  return -1;
+}
+
 // The file that holds the bytes of a file open for writing through an overlay (a container's
 // folders), opened to be looked at only (O_PATH), or -1 where it cannot be known. It is in the
 // overlay's upper layer (opened for writing, a file of the lower one is copied up first), at the
@@ -253,58 +337,30 @@ std::string Unescaped(const std::string& field) {
 // where the overlay is mounted, which of its folders the mount shows, and that upper folder. The
 // folder is named as the mount named it, in the view of whoever mounted it: a name that does not
 // begin at the root, or one that leads elsewhere or nowhere here (a container's overlay, its
-// layers in the machine's own folders), is not the upper folder. So the file found is taken for
-// the one open only where it is a regular file of the same length, time of modification and time
-// of change, to the nanosecond, as the overlay shows them for the open file (the upper file's
-// own; not its number, which for a file copied up is the lower file's). The time of change is the
-// kernel's own, set at every change and by no writer (a writer may set the time of modification,
-// touch -d).
+// layers in the machine's own folders), is not the upper folder; so the file found is taken only
+// where it is the open file's own (OpenUpperFileOf). The line last read is kept, and tried first
+// at the next save on that mount: what it leads to is checked all the same, and where it no longer
+// leads to the file (the mounts changed since, or the folders above them were renamed), the line
+// is read again.
 int OpenUpperFile(int fd, const struct stat& st) {
+  static thread_local OverlayMount kept;
   std::string text;
   if (!ReadKernelText("/proc/self/fdinfo/" + std::to_string(fd), &text)) return -1;
-  std::string mount;
+  std::string number;
   for (const std::string& line : Split(text, '\n')) {
-    const size_t number = line.find_first_not_of(" \t", 7);
-    if (line.compare(0, 7, "mnt_id:") == 0 && number != std::string::npos) mount = line.substr(number);
+    const size_t at = line.find_first_not_of(" \t", 7);
+    if (line.compare(0, 7, "mnt_id:") == 0 && at != std::string::npos) number = line.substr(at);
   }
-  if (mount.empty() || !ReadKernelText("/proc/self/mountinfo", &text)) return -1;
-  for (const std::string& line : Split(text, '\n')) {
-    // Its number, its parent's, the device, the folder it shows, where it is mounted, its options,
-    // optional fields, "-", the file system, the source, the file system's options.
-    const std::vector<std::string> fields = Split(line, ' ');
-    if (fields.size() < 10 || fields[0] != mount) continue;
-    size_t dash = 6;
-    while (dash < fields.size() && fields[dash] != "-") ++dash;
-    if (dash + 3 >= fields.size() || fields[dash + 1] != "overlay") return -1;
-    std::string upper;
-    for (const std::string& option : Split(fields[dash + 3], ','))
-      if (option.compare(0, 9, "upperdir=") == 0) upper = Unescaped(option.substr(9));
-    const std::string shown = Unescaped(fields[3]);
-    const std::string point = Unescaped(fields[4]);
-    char link[4096];
-    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
-    if (upper.empty() || upper[0] != '/' || length <= 0 || static_cast<size_t>(length) >= sizeof link)
-      return -1;
-    std::string path(link, static_cast<size_t>(length));
-    // The file's path from where the overlay is mounted, then from the overlay's top.
-    if (point != "/") {
-      if (path.compare(0, point.size(), point) != 0 || path.size() <= point.size() ||
-          path[point.size()] != '/')
-        return -1;
-      path.erase(0, point.size());
-    }
-    if (shown != "/") path = shown + path;
-    const int real = open((upper + path).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (real < 0) return -1;
-    struct stat found;
-    if (fstat(real, &found) == 0 && S_ISREG(found.st_mode) && found.st_size == st.st_size &&
-        found.st_mtim.tv_sec == st.st_mtim.tv_sec && found.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&
-        found.st_ctim.tv_sec == st.st_ctim.tv_sec && found.st_ctim.tv_nsec == st.st_ctim.tv_nsec)
-      return real;
-    close(real);
-    return -1;
+  if (number.empty()) return -1;
+  if (kept.number == number) {
+    const int real = OpenUpperFileOf(fd, st, kept);
+    if (real >= 0) return real;
   }
-  return -1;
+  std::string line;
+  OverlayMount mount;
+  if (!ReadMountLine(number, &line) || !ReadOverlayMount(line, &mount)) return -1;
+  kept = mount;
+  return OpenUpperFileOf(fd, st, mount);
 }
 
 // What statfs names the file system that holds the open file's bytes, and its block size: under

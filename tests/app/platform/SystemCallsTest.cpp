@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -924,6 +925,166 @@ TEST_F(SystemCallsTest, ARefusedSaveInPlaceKeepsWhatAnotherProgramAppendedMeanwh
       EXPECT_TRUE(after == old + appended) << Described(after, old + appended, bytes);
     });
   }
+}
+
+// The player's saves of the file in place, `count` of them after a first, in a process of its own
+// (forked here): the CPU time they took (the kernel's work for them included), in nanoseconds,
+// or -1 where one of them was made where `saved` says it is refused, or the other way round
+// (said on the error output).
+long long TimeSavesAsPlayer(const std::string& file, const std::string& bytes, uid_t player, gid_t group,
+                            int count, bool saved) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(out[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(player) != 0) _exit(2);
+    long long spent = 0;
+    for (int i = 0; i <= count; ++i) {
+      timespec start{}, end{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+      std::string error;
+      bool inPlace = false;
+      const bool made = sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace) && inPlace;
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+      if (made != saved) {
+        std::fprintf(stderr, "save %s: %s\n", made ? "made" : "refused", error.c_str());
+        spent = -1;
+        break;
+      }
+      if (i > 0) spent += (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
+    }
+    const ssize_t written = write(out[1], &spent, sizeof spent);
+    _exit(written == sizeof spent ? 0 : 2);
+  }
+  close(out[1]);
+  long long spent = -1;
+  if (read(out[0], &spent, sizeof spent) != sizeof spent) spent = -1;
+  close(out[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return spent;
+}
+
+// A save in place under an overlay reads the overlay's line of the mount table (/proc/self/
+// mountinfo), and no further: the kernel makes each line as it is read, and there may be
+// thousands. It keeps the line for its next save on that mount. Among 4,000 mounts, a player's
+// saves of a small file cost the CPU time (the kernel's work included) that the same saves cost
+// among the machine's few: where the overlay was mounted after the 4,000 and its upper layer is
+// found (the line kept from the first save), and where it was mounted before them and its upper
+// layer is hidden (the line read at each save, as far as it only; the saves refused, the file
+// system cannot clone).
+TEST_F(SystemCallsTest, ASaveInPlaceUnderAnOverlayCostsAboutTheSameAmongThousandsOfMounts) {
+  std::string why = loopdisk::WhyNoDisk("tmpfs");
+  if (why.empty()) why = loopdisk::WhyNoOverlay();
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr int kMounts = 4000;
+  constexpr int kSaves = 200;
+  const struct {
+    const char* what;
+    bool hidden;  // the overlay's upper layer hidden, and the overlay mounted before the others
+  } cases[] = {{"upper layer found, the overlay mounted last", false},
+               {"upper layer hidden, the overlay mounted first", true}};
+  const std::string disk = (mRoot / "disk").string();
+  const std::string merged = (mRoot / "merged").string();
+  const std::string file = merged + "/save/user1";
+  const std::string bytes = Pattern(3000, 'A');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loopdisk::ExpectRunInChild([&] {
+      ASSERT_EQ(loopdisk::MountNewDisk("tmpfs", (mRoot / "disk.img").string(), 64, disk), "");
+      for (const char* made : {"/lower", "/upper", "/work", "/binds", "/binds/all"})
+        ASSERT_EQ(mkdir((disk + made).c_str(), 0755), 0);
+      const auto mountOverlay = [&] {
+        ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", disk + "/upper", disk + "/work", merged), "");
+        if (c.hidden) {
+          ASSERT_EQ(mount("tmpfs", (disk + "/upper").c_str(), "tmpfs", 0, "mode=0755"), 0);
+        }
+      };
+      mountOverlay();
+      ASSERT_EQ(mkdir((merged + "/save").c_str(), 0755), 0);  // the superuser's: the player may not write it
+      WriteFileBytes(file, Pattern(3000, 'a'));
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      const long long few = TimeSavesAsPlayer(file, bytes, kPlayerUid, kPlayerGid, kSaves, !c.hidden);
+      ASSERT_GT(few, 0) << "the saves among a few mounts";
+      if (!c.hidden) {
+        ASSERT_EQ(umount2(merged.c_str(), 0), 0);
+      }
+      for (int i = 0; i < kMounts; ++i) {
+        const std::string at = disk + "/binds/" + std::to_string(i);
+        ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+        ASSERT_EQ(mount((disk + "/binds/all").c_str(), at.c_str(), nullptr, MS_BIND, nullptr), 0);
+      }
+      if (!c.hidden) mountOverlay();
+      const long long many = TimeSavesAsPlayer(file, bytes, kPlayerUid, kPlayerGid, kSaves, !c.hidden);
+      ASSERT_GT(many, 0) << "the saves among many mounts";
+      std::printf("%s: %d saves %.2f ms among a few mounts, %.2f ms among %d more\n", c.what, kSaves,
+                  few / 1e6, many / 1e6, kMounts);
+      EXPECT_LT(many, 3 * few) << "CPU time, ns";
+    });
+  }
+}
+
+// The line of the mount table kept from the last save is checked as it is used: where it no
+// longer leads to the file (here the folder above the overlay was renamed since, and the line
+// says where the overlay was mounted then), it is read again, and the next save is made in place
+// as the first was, on a disk whose file system cannot clone (ext4), where a save that cannot
+// tell is refused.
+TEST_F(SystemCallsTest, AnOverlayWhoseFoldersWereRenamedSinceTheLastSaveIsFoundAgain) {
+  std::string why = loopdisk::WhyNoDisk("ext4");
+  if (why.empty()) why = loopdisk::WhyNoOverlay();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string disk = (mRoot / "disk").string();
+  const std::string above = (mRoot / "above").string();
+  const std::string renamed = (mRoot / "renamed").string();
+  const std::string first = Pattern(5000, 'a');
+  const std::string second = Pattern(7000, 'A');
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("ext4", (mRoot / "disk.img").string(), 8, disk), "");
+    for (const std::string& made : {disk + "/lower", disk + "/upper", disk + "/work", above})
+      ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
+    ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", disk + "/upper", disk + "/work", above + "/merged"),
+              "");
+    ASSERT_EQ(mkdir((above + "/merged/save").c_str(), 0755), 0);  // the player may not write it
+    WriteFileBytes(above + "/merged/save/user1", Pattern(3000, '0'));
+    ASSERT_EQ(chown((above + "/merged/save/user1").c_str(), kPlayerUid, kPlayerGid), 0);
+    int saved[2], go[2];
+    ASSERT_EQ(pipe(saved), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
+      // Both saves in one process, the line kept between them.
+      int answer = 0;
+      for (const std::string& folder : {above, renamed}) {
+        const std::string& bytes = folder == above ? first : second;
+        std::string error;
+        bool inPlace = false;
+        if (!sys::WriteFileAtomicAt(folder + "/merged/save/user1", bytes.data(), bytes.size(), &error,
+                                    &inPlace) ||
+            !inPlace) {
+          std::fprintf(stderr, "save refused: %s\n", error.c_str());
+          answer = 1;
+        }
+        char step = 1;
+        if (folder == above && (write(saved[1], &step, 1) != 1 || read(go[0], &step, 1) != 1)) _exit(2);
+      }
+      _exit(answer);
+    }
+    char step = 0;
+    ASSERT_EQ(read(saved[0], &step, 1), 1);
+    EXPECT_TRUE(ReadFileBytes(above + "/merged/save/user1") == first);
+    ASSERT_EQ(rename(above.c_str(), renamed.c_str()), 0);
+    ASSERT_EQ(write(go[1], &step, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both saved in place";
+    EXPECT_TRUE(ReadFileBytes(renamed + "/merged/save/user1") == second) << "the second save's bytes";
+  });
 }
 
 }  // namespace

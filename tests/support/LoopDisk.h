@@ -49,6 +49,21 @@ std::string WhyNoOverlay();
 std::string MountOverlay(const std::string& lower, const std::string& upper, const std::string& work,
                          const std::string& at);
 
+// As a container's folders often are: leaves the machine's mounts for a private copy (as
+// MountNewDisk does) and mounts over the folder an overlay whose lower layer is the folder as it
+// was, and whose upper layer, a folder made in `layers` (on the file system the folder is on), is
+// then hidden behind an empty tmpfs mounted over its name. The overlay shows the folder's files
+// and takes what is written to them, and its upper folder's name leads nowhere. For a process
+// meant to end with its mounts (a forked child); the folder itself is left as it was. Empty on
+// success, else what failed.
+std::string HideUnderAnOverlay(const std::string& folder, const std::string& layers);
+
+// Whether the folder is under an overlay whose upper folder, as the mount table names it, does not
+// lead to the files made in it from here (a container's overlay, its layers named in the
+// machine's own folders, where they cannot be seen): told by a file made in the folder and looked
+// for there. False for a folder under no overlay. The folder must be one the caller may write.
+bool UpperLayerHidden(const std::string& folder);
+
 // Where the saved file of a copy-on-write test is kept on a small disk that can clone a file's
 // blocks (btrfs, xfs): on the disk itself, in the upper layer of an overlay on it (already copied
 // up), only in its lower layer (copied up when opened for writing: by cloning, its blocks shared

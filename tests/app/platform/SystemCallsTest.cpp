@@ -158,6 +158,10 @@ TEST_F(SystemCallsTest, ASaveKeepsTheOwnerGroupAndPermissionsOfTheFileItReplaces
 // permissions as they were), and the writer says it was not atomic. A file the player may not
 // write, or none at all, is not saved; nor is any file when the caller does not take a save in
 // place. In a folder the player may write, every save is a new file renamed over the old.
+// Under an overlay whose upper layer cannot be found (a container's folders, its layers named in
+// the machine's own folders), a save in place cannot tell how the file's blocks are written: it is
+// whole or refused, and refused where the file system cannot clone. So the cases hold where the
+// tests run, and, where the superuser may mount, again under such an overlay made here.
 TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPlace) {
   const struct {
     const char* what;
@@ -178,43 +182,61 @@ TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPla
   const std::string folder = (mWork / "save").string();
   const std::string file = folder + "/settings.dat";
   const std::string old = "the old settings, longer than a short save";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  const auto saveEach = [&] {
     fs::create_directories(folder);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-    fs::remove(file);
-    if (c.fileMode >= 0) {
-      WriteFileBytes(file, old);
-      ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+    const bool hidden = loopdisk::UpperLayerHidden(folder);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      fs::remove(file);
+      if (c.fileMode >= 0) {
+        WriteFileBytes(file, old);
+        ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+      }
+      ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+      const ino_t before = Stat(file).st_ino;
+      // Where the save in place cannot tell, it is whole or refused.
+      const bool wholeOrRefused = hidden && c.inPlace;
+      EXPECT_TRUE(AsPlayer([&] {
+        const std::string bytes = c.newBytes;
+        std::string error;
+        bool inPlace = !c.inPlace;
+        const bool saved = sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error,
+                                                  c.takesInPlace ? &inPlace : nullptr);
+        if (wholeOrRefused && !saved) {
+          EXPECT_EQ(error, "cannot create temporary file; writing in place failed: Operation not supported");
+          return;
+        }
+        EXPECT_EQ(saved, c.saved) << error;
+        if (c.takesInPlace) {
+          EXPECT_EQ(inPlace, c.inPlace);
+        }
+        if (!c.saved) {
+          EXPECT_EQ(error, "cannot create temporary file: Permission denied");
+        }
+      })) << "the run as the player failed";
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      EXPECT_EQ(fs::exists(file), c.fileMode >= 0);
+      if (c.fileMode < 0) continue;
+      const struct stat after = Stat(file);
+      const std::string bytes = ReadFileBytes(file);
+      const bool saved = wholeOrRefused ? bytes != old : c.saved;
+      EXPECT_EQ(bytes, saved ? std::string(c.newBytes) : old);
+      EXPECT_EQ(after.st_mode & 0777, static_cast<unsigned>(c.fileMode));
+      EXPECT_EQ(after.st_uid, PlayerUid());
+      EXPECT_EQ(after.st_ino == before, !saved || c.inPlace) << "written in place, or a new file";
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+          << "nothing left beside it";
     }
-    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
-    const ino_t before = Stat(file).st_ino;
-    EXPECT_TRUE(AsPlayer([&] {
-      const std::string bytes = c.newBytes;
-      std::string error;
-      bool inPlace = !c.inPlace;
-      EXPECT_EQ(sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error,
-                                       c.takesInPlace ? &inPlace : nullptr),
-                c.saved)
-          << error;
-      if (c.takesInPlace) {
-        EXPECT_EQ(inPlace, c.inPlace);
-      }
-      if (!c.saved) {
-        EXPECT_EQ(error, "cannot create temporary file: Permission denied");
-      }
-    })) << "the run as the player failed";
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-    EXPECT_EQ(fs::exists(file), c.fileMode >= 0);
-    if (c.fileMode < 0) continue;
-    const struct stat after = Stat(file);
-    EXPECT_EQ(ReadFileBytes(file), c.saved ? std::string(c.newBytes) : old);
-    EXPECT_EQ(after.st_mode & 0777, static_cast<unsigned>(c.fileMode));
-    EXPECT_EQ(after.st_uid, PlayerUid());
-    EXPECT_EQ(after.st_ino == before, !c.saved || c.inPlace) << "written in place, or a new file";
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
-        << "nothing left beside it";
-  }
+  };
+  saveEach();
+  if (!AsSuperuser() || !loopdisk::WhyNoOverlay().empty()) return;
+  SCOPED_TRACE("under an overlay whose upper layer is hidden");
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::HideUnderAnOverlay(mWork.string(), (mRoot / "layers").string()), "");
+    ASSERT_TRUE(loopdisk::UpperLayerHidden(folder));
+    saveEach();
+  });
 }
 
 // A real small disk, full or nearly, holding a player's file in a folder the player may not

@@ -23,22 +23,24 @@ namespace sys {
 
 namespace {
 
-// Asks the file system to reserve the `length` bytes of the file at `at`; 0 or the error number.
-// It lengthens the file to their end where that is longer; failing part-way, it may have
-// lengthened it part of the way. The kernel's own call, never the C library's posix_fallocate:
-// where the file system cannot reserve, that one reserves by reading and writing a byte of each
-// block, which a file open for writing only refuses (EBADF), and the save would be refused with
-// room on the disk.
+// Asks the file system to set aside room for the `length` bytes of the file at `at`, its length
+// left as it is (past the end too); 0 or the error number. Where the system cannot set room aside
+// without lengthening the file, the answer is that it cannot reserve (EOPNOTSUPP), and the room
+// is taken by writing. The kernel's own call, never the C library's posix_fallocate: where the
+// file system cannot reserve, that one reserves by reading and writing a byte of each block,
+// which a file open for writing only refuses (EBADF), and the save would be refused with room on
+// the disk.
 int ReserveBytes(int fd, off_t at, off_t length) {
+#if defined(__linux__)
   int result = 0;
   do {
-#if defined(__linux__)
-    result = fallocate(fd, 0, at, length) == 0 ? 0 : errno;
-#else
-    result = posix_fallocate(fd, at, length);
-#endif
+    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length) == 0 ? 0 : errno;
   } while (result == EINTR);
   return result;
+#else
+  (void)fd, (void)at, (void)length;
+  return EOPNOTSUPP;
+#endif
 }
 
 // `value` rounded up to whole blocks, into `aligned`; false when a file offset cannot hold it.
@@ -49,19 +51,23 @@ bool AlignUp(off_t value, off_t block, off_t* aligned) {
   return true;
 }
 
-// Writes every byte at the offset; false with errno set when a write fails.
-bool WriteAllAt(int fd, const void* data, size_t size, off_t at) {
+// Writes every byte at the offset; false with errno set when a write fails. `end`, where given,
+// receives the end of what was written: `at` where nothing was.
+bool WriteAllAt(int fd, const void* data, size_t size, off_t at, off_t* end = nullptr) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   size_t done = 0;
+  bool written = true;
   while (done < size) {
     const ssize_t n = pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      written = false;
+      break;
     }
     done += static_cast<size_t>(n);
   }
-  return true;
+  if (end) *end = at + static_cast<off_t>(done);
+  return written;
 }
 
 // The first hole (a run the disk keeps no room for, read as zeros) from `from` on that begins
@@ -104,25 +110,26 @@ bool FillHoles(int fd, off_t end) {
 // answers that it does not, or the call is unknown to the kernel), not that the room is not there.
 bool CannotReserve(int answer) { return answer == EINVAL || answer == EOPNOTSUPP || answer == ENOSYS; }
 
-// Cuts the file to its own length, read just before: no byte of it and not its length change,
-// and the room set aside past its end (by a reservation, made whole or part-way) is given back.
-// Read just before, the length is the one another program may have left there; the save's own
-// length, read earlier, might no longer be. False with errno set when the cut fails.
-bool CutToItsOwnLength(int fd) {
+// Cuts the file to its own length, read just before, into `length` where given: no byte of it and
+// not its length change, and the room set aside past its end (by a reservation, made whole or
+// part-way) is given back. A length another program gave it (appending) is the one cut to. False
+// with errno set when the cut fails.
+bool CutToItsOwnLength(int fd, off_t* length = nullptr) {
   struct stat now;
-  return fstat(fd, &now) == 0 && ftruncate(fd, now.st_size) == 0;
+  if (fstat(fd, &now) != 0 || ftruncate(fd, now.st_size) != 0) return false;
+  if (length) *length = now.st_size;
+  return true;
 }
 
-// After a step failed, gives back what the save took of the file: what it added past the file's
-// end is cut off, back to `before`, the length the file had before, where the file now ends past
-// that and no further than `reached`, as far as the save's writes and reservations went; and the
-// room set aside past the end goes. Ending anywhere else, its length is another program's: the
-// file is cut to its own length (CutToItsOwnLength). Always false, errno that of the failed step.
-bool GiveBack(int fd, off_t before, off_t reached) {
+// After a step failed, gives back what the save wrote past the file's end: the file is cut back
+// to `from`, the length it had just before those writes, where it ends exactly at `to`, where
+// they left it. Ending anywhere else, another program has changed its length since: it is cut to
+// its own length, which cuts no byte and gives back the room set aside past its end. Always
+// false, errno that of the failed step.
+bool GiveBack(int fd, off_t from, off_t to) {
   const int failure = errno;
   struct stat now;
-  if (fstat(fd, &now) == 0 &&
-      ftruncate(fd, now.st_size > before && now.st_size <= reached ? before : now.st_size) == 0) {
+  if (fstat(fd, &now) == 0 && ftruncate(fd, now.st_size == to ? from : now.st_size) == 0) {
     const int synced = fsync(fd);
     (void)synced;  // the step's own failure is what the caller reports
   }
@@ -135,12 +142,13 @@ bool GiveBack(int fd, off_t before, off_t reached) {
 // Room is needed for every hole in the part written over, and where the file grows, past the
 // block its old end is in (`block` bytes long); none for a block the file has, which a file
 // system may refuse to set aside again on a full disk (xfs). It is reserved where the file
-// system can. Where it cannot (ext3), it is taken by writing: zeros over the holes (they read as
-// zeros already), and the new bytes past the old end, synced, so that every block is on the disk
-// before an old byte is touched. Where the room cannot be had the file is left as it was: what
-// the reservations or the writes added past its end is cut off, and the room set aside there
-// given back (GiveBack). A file made longer than the file-size limit allows (ulimit -f), which
-// would stop a write there, part made, is refused first.
+// system can, the file's length left as it is. Where the room cannot be had, nothing of the file
+// has changed: the room set aside before it ran out is given back (GiveBack). Where the
+// file system cannot reserve (ext3), the room is taken by writing: zeros over the holes (they
+// read as zeros already), and the new bytes past the old end, synced, so that every block is on
+// the disk before an old byte is touched; where that fails, what was written past the end is cut
+// off (GiveBack). A file made longer than the file-size limit allows (ulimit -f), which would
+// stop a write there, part made, is refused first.
 // False with errno set when the file must not be written.
 bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size, off_t block) {
   const off_t oldSize = st.st_size;
@@ -164,23 +172,23 @@ bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size, off_
   if (failure == 0) return true;
   if (!CannotReserve(failure)) {
     errno = failure;
-    return GiveBack(fd, oldSize, reached);
+    return GiveBack(fd, oldSize, oldSize);  // nothing was written: no byte is cut
   }
   const auto* bytes = static_cast<const unsigned char*>(data);
+  off_t end = oldSize;
   if (FillHoles(fd, overwritten) &&
-      (!grows || WriteAllAt(fd, bytes + oldSize, size - static_cast<size_t>(oldSize), oldSize)) &&
+      (!grows || WriteAllAt(fd, bytes + oldSize, size - static_cast<size_t>(oldSize), oldSize, &end)) &&
       fsync(fd) == 0)
     return true;
-  return GiveBack(fd, oldSize, reached);
+  return GiveBack(fd, oldSize, end);
 }
 
 #if defined(__linux__)
 
 // What statfs names the file systems a save tells apart by.
-constexpr unsigned long kExtMagic = 0xEF53UL;  // ext2, ext3 and ext4 alike
-constexpr unsigned long kTmpfsMagic = 0x01021994UL;
 constexpr unsigned long kXfsMagic = 0x58465342UL;
 constexpr unsigned long kBtrfsMagic = 0x9123683eUL;
+constexpr unsigned long kBcachefsMagic = 0xca451a4eUL;
 constexpr unsigned long kOverlayMagic = 0x794c7630UL;
 
 // The block size the file system names; one that is not a power of two is none a file system
@@ -210,6 +218,35 @@ bool ReadKernelText(const std::string& path, std::string* text) {
   return read;
 }
 
+// The line of /proc/self/mountinfo that begins with the mount's number, read no further than it:
+// the kernel makes the text as it is read, a line for every mount, and there may be thousands.
+// False where there is none.
+bool ReadMountLine(const std::string& mount, std::string* line) {
+  const int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string start = mount + " ";
+  std::string text;
+  char chunk[4096];
+  bool found = false;
+  for (;;) {
+    size_t from = 0;
+    for (size_t to = 0; !found && (to = text.find('\n', from)) != std::string::npos; from = to + 1) {
+      if (text.compare(from, start.size(), start) == 0) {
+        *line = text.substr(from, to - from);
+        found = true;
+      }
+    }
+    if (found) break;
+    text.erase(0, from);  // the part of a line not read whole yet stays
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return found;
+}
+
 // The parts of a text between the separators.
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -237,6 +274,61 @@ std::string Unescaped(const std::string& field) {
   return name;
 }
 
+// What a line of /proc/self/mountinfo says of an overlay's mount: its number, where it is mounted,
+// which of the overlay's folders it shows, and the upper folder the overlay was mounted with.
+struct OverlayMount {
+  std::string number, point, shown, upper;
+};
+
+// Reads the line of an overlay's mount; false where it is another file system's, or names no
+// upper folder from the root.
+bool ReadOverlayMount(const std::string& line, OverlayMount* mount) {
+  // Its number, its parent's, the device, the folder it shows, where it is mounted, its options,
+  // optional fields, "-", the file system, the source, the file system's options.
+  const std::vector<std::string> fields = Split(line, ' ');
+  if (fields.size() < 10) return false;
+  size_t dash = 6;
+  while (dash < fields.size() && fields[dash] != "-") ++dash;
+  if (dash + 3 >= fields.size() || fields[dash + 1] != "overlay") return false;
+  mount->number = fields[0];
+  mount->shown = Unescaped(fields[3]);
+  mount->point = Unescaped(fields[4]);
+  mount->upper.clear();
+  for (const std::string& option : Split(fields[dash + 3], ','))
+    if (option.compare(0, 9, "upperdir=") == 0) mount->upper = Unescaped(option.substr(9));
+  return !mount->upper.empty() && mount->upper[0] == '/';
+}
+
+// The file at the open file's path in the overlay under the mount's upper folder, opened to be
+// looked at only (O_PATH), where it is the open file's own: a regular file of the same length,
+// time of modification and time of change, to the nanosecond, as the overlay shows them for the
+// open file (the upper file's own; not its number, which for a file copied up is the lower
+// file's). The time of change is the kernel's own, set at every change and by no writer (a
+// writer may set the time of modification, touch -d). Else -1.
+int OpenUpperFileOf(int fd, const struct stat& st, const OverlayMount& mount) {
+  char link[4096];
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return -1;
+  std::string path(link, static_cast<size_t>(length));
+  // The file's path from where the overlay is mounted, then from the overlay's top.
+  if (mount.point != "/") {
+    if (path.compare(0, mount.point.size(), mount.point) != 0 || path.size() <= mount.point.size() ||
+        path[mount.point.size()] != '/')
+      return -1;
+    path.erase(0, mount.point.size());
+  }
+  if (mount.shown != "/") path = mount.shown + path;
+  const int real = open((mount.upper + path).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (real < 0) return -1;
+  struct stat found;
+  if (fstat(real, &found) == 0 && S_ISREG(found.st_mode) && found.st_size == st.st_size &&
+      found.st_mtim.tv_sec == st.st_mtim.tv_sec && found.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&
+      found.st_ctim.tv_sec == st.st_ctim.tv_sec && found.st_ctim.tv_nsec == st.st_ctim.tv_nsec)
+    return real;
+  close(real);
+  return -1;
+}
+
 // The file that holds the bytes of a file open for writing through an overlay (a container's
 // folders), opened to be looked at only (O_PATH), or -1 where it cannot be known. It is in the
 // overlay's upper layer (opened for writing, a file of the lower one is copied up first), at the
@@ -245,55 +337,30 @@ std::string Unescaped(const std::string& field) {
 // where the overlay is mounted, which of its folders the mount shows, and that upper folder. The
 // folder is named as the mount named it, in the view of whoever mounted it: a name that does not
 // begin at the root, or one that leads elsewhere or nowhere here (a container's overlay, its
-// layers in the machine's own folders), is not the upper folder. So the file found is taken for
-// the one open only where it is a regular file of the same length and time of change, to the
-// nanosecond, as the overlay shows them for the open file (the upper file's own; not its number,
-// which for a file copied up is the lower file's).
+// layers in the machine's own folders), is not the upper folder; so the file found is taken only
+// where it is the open file's own (OpenUpperFileOf). The line last read is kept, and tried first
+// at the next save on that mount: what it leads to is checked all the same, and where it no longer
+// leads to the file (the mounts changed since, or the folders above them were renamed), the line
+// is read again.
 int OpenUpperFile(int fd, const struct stat& st) {
+  static thread_local OverlayMount kept;
   std::string text;
   if (!ReadKernelText("/proc/self/fdinfo/" + std::to_string(fd), &text)) return -1;
-  std::string mount;
+  std::string number;
   for (const std::string& line : Split(text, '\n')) {
-    const size_t number = line.find_first_not_of(" \t", 7);
-    if (line.compare(0, 7, "mnt_id:") == 0 && number != std::string::npos) mount = line.substr(number);
+    const size_t at = line.find_first_not_of(" \t", 7);
+    if (line.compare(0, 7, "mnt_id:") == 0 && at != std::string::npos) number = line.substr(at);
   }
-  if (mount.empty() || !ReadKernelText("/proc/self/mountinfo", &text)) return -1;
-  for (const std::string& line : Split(text, '\n')) {
-    // Its number, its parent's, the device, the folder it shows, where it is mounted, its options,
-    // optional fields, "-", the file system, the source, the file system's options.
-    const std::vector<std::string> fields = Split(line, ' ');
-    if (fields.size() < 10 || fields[0] != mount) continue;
-    size_t dash = 6;
-    while (dash < fields.size() && fields[dash] != "-") ++dash;
-    if (dash + 3 >= fields.size() || fields[dash + 1] != "overlay") return -1;
-    std::string upper;
-    for (const std::string& option : Split(fields[dash + 3], ','))
-      if (option.compare(0, 9, "upperdir=") == 0) upper = Unescaped(option.substr(9));
-    const std::string shown = Unescaped(fields[3]);
-    const std::string point = Unescaped(fields[4]);
-    char link[4096];
-    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
-    if (upper.empty() || upper[0] != '/' || length <= 0 || static_cast<size_t>(length) >= sizeof link)
-      return -1;
-    std::string path(link, static_cast<size_t>(length));
-    // The file's path from where the overlay is mounted, then from the overlay's top.
-    if (point != "/") {
-      if (path.compare(0, point.size(), point) != 0 || path.size() <= point.size() ||
-          path[point.size()] != '/')
-        return -1;
-      path.erase(0, point.size());
-    }
-    if (shown != "/") path = shown + path;
-    const int real = open((upper + path).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (real < 0) return -1;
-    struct stat found;
-    if (fstat(real, &found) == 0 && S_ISREG(found.st_mode) && found.st_size == st.st_size &&
-        found.st_mtim.tv_sec == st.st_mtim.tv_sec && found.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
-      return real;
-    close(real);
-    return -1;
+  if (number.empty()) return -1;
+  if (kept.number == number) {
+    const int real = OpenUpperFileOf(fd, st, kept);
+    if (real >= 0) return real;
   }
-  return -1;
+  std::string line;
+  OverlayMount mount;
+  if (!ReadMountLine(number, &line) || !ReadOverlayMount(line, &mount)) return -1;
+  kept = mount;
+  return OpenUpperFileOf(fd, st, mount);
 }
 
 // What statfs names the file system that holds the open file's bytes, and its block size: under
@@ -339,15 +406,17 @@ bool MapExtents(int fd, off_t from, off_t end, std::vector<fiemap_extent>* exten
   return true;
 }
 
-// Whether every block that holds the first `end` bytes of the open file is its own, plainly
-// written: the file system's map of them read whole, no extent in it marked as anything else
-// (shared with a clone, a snapshot, or the lower file an overlay copied it up from; kept among
-// the file system's own records; compressed; not placed yet; set aside and not written).
-bool PlainBlocks(int fd, off_t end) {
+// Whether every block that holds the first `end` bytes of the open file is its own: the file
+// system's map of them read whole, no extent in it marked as anything but written or set aside
+// and not written yet (a file's own room, reserved and read as zeros, is written where it stands
+// as a written block is): none shared with a clone, a snapshot, or the lower file an overlay
+// copied it up from; kept among the file system's own records; compressed; not placed yet.
+bool OwnBlocks(int fd, off_t end) {
   std::vector<fiemap_extent> extents;
   if (end > 0 && !MapExtents(fd, 0, end, &extents)) return false;
+  const __u32 own = FIEMAP_EXTENT_LAST | FIEMAP_EXTENT_UNWRITTEN;
   for (const fiemap_extent& extent : extents)
-    if ((extent.fe_flags & ~static_cast<__u32>(FIEMAP_EXTENT_LAST)) != 0) return false;
+    if ((extent.fe_flags & ~own) != 0) return false;
   return true;
 }
 
@@ -356,32 +425,33 @@ bool PlainBlocks(int fd, off_t end) {
 // does, and a full disk met half-way would leave the file neither old nor new. It is told
 // without writing a byte, by the file system that holds the file's bytes (FileSystemOf: under an
 // overlay, its upper layer's) and, where that one can move them, by the blocks themselves:
-//   - ext2, ext3, ext4 and tmpfs write every block over where it stands; none is shared or moved;
-//   - xfs does too, but for a block the file shares (with a copy made by cloning, or the lower
-//     file an overlay copied it up from), which is copied when written;
-//   - btrfs writes every block of a file to new room, unless the file is marked to be written over
-//     where it stands (no copy on write, chattr +C), and then still a block it shares;
-//   - any other file system (bcachefs, a network file system, ...) may move them.
-// A file whose blocks cannot be told (its file system cannot be, or its map cannot be read, or
-// names a block anything but plainly the file's own) might: a save then writes no old byte over,
-// and is whole or refused. `block` is the file system's block size.
+//   - btrfs and bcachefs write every block of a file to new room; btrfs not where the file is
+//     marked to be written over where it stands (no copy on write, chattr +C), and then still a
+//     block it shares;
+//   - xfs writes a block over where it stands, but for a block the file shares (with a copy made
+//     by cloning, or the lower file an overlay copied it up from), which is copied when written;
+//   - every other file system (ext2, ext3, ext4, tmpfs, ramfs, vfat, ...) is taken to write them
+//     over where they stand.
+// Where the file system cannot be told (an overlay whose upper layer cannot be found), or the
+// map of the blocks of a file on xfs or btrfs cannot be read, or names a block anything but the
+// file's own, they might: a save then writes no old byte over, and is whole or refused. `block`
+// is the file system's block size.
 bool WritesOverToNewRoom(int fd, const struct stat& st, off_t overwritten, off_t* block) {
   unsigned long type = 0;
   *block = 4096;
   if (!FileSystemOf(fd, st, &type, block)) return true;
   switch (type) {
-    case kExtMagic:
-    case kTmpfsMagic:
-      return false;
     case kXfsMagic:
-      return !PlainBlocks(fd, overwritten);
+      return !OwnBlocks(fd, overwritten);
     case kBtrfsMagic: {
       int flags = 0;
       return ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_NOCOW_FL) == 0 ||
-             !PlainBlocks(fd, overwritten);
+             !OwnBlocks(fd, overwritten);
     }
-    default:
+    case kBcachefsMagic:
       return true;
+    default:
+      return false;
   }
 }
 
@@ -403,13 +473,14 @@ bool WritesOverToNewRoom(int, const struct stat&, off_t, off_t* block) {
 // and data share the disk's blocks (as btrfs keeps a small disk).
 const off_t kRecordBlocks = 64;
 
-// Writes `count` zeros at the offset; false with errno set when a write fails.
-bool WriteZerosAt(int fd, off_t at, off_t count) {
+// Writes `count` zeros at the offset; false with errno set when a write fails. `end` receives the
+// end of what was written.
+bool WriteZerosAt(int fd, off_t at, off_t count, off_t* end) {
   static const unsigned char zeros[65536] = {};
+  *end = at;
   while (count > 0) {
     const size_t chunk = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(sizeof zeros), count));
-    if (!WriteAllAt(fd, zeros, chunk, at)) return false;
-    at += static_cast<off_t>(chunk);
+    if (!WriteAllAt(fd, zeros, chunk, *end, end)) return false;
     count -= static_cast<off_t>(chunk);
   }
   return true;
@@ -422,10 +493,12 @@ bool WriteZerosAt(int fd, off_t at, off_t count) {
 //      the file's length left as it is, and given back at once (CutToItsOwnLength): where it is
 //      not there, nothing of the file has changed, and the save is refused.
 //   2. The new bytes are written past the old end at a whole block, padded with zeros to a whole
-//      block, and synced. Where a write fails, what was written past the old end is cut off.
+//      block, and synced. Where a write fails, what was written past the end is cut off, back to
+//      the length the file had just before (GiveBack).
 //   3. They are moved to the start of the file by cloning them there (the file system points
 //      the start at the blocks just written: no room for the bytes is needed), all of them or
-//      none. Where the file system will not clone, they are cut off and the save refused.
+//      none. Where the file system will not clone, they are cut off the same way and the save
+//      refused.
 //   4. The file is cut to the new bytes' length, and synced.
 // Where the system answers that it cannot set room aside, the save is refused too: without the
 // room asked for first, a disk filled to its last block would take part of the new bytes and
@@ -448,27 +521,25 @@ bool WriteByClone(int fd, off_t oldSize, const void* data, size_t size, off_t bl
     errno = EFBIG;
     return false;
   }
-  int answer = 0;
-  do {
-    answer = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length + records) == 0 ? 0 : errno;
-  } while (answer == EINTR);
+  const int answer = ReserveBytes(fd, at, length + records);
   if (answer != 0) {
     // The length never changed; what was set aside before the room ran out is given back.
     errno = answer;
     return GiveBack(fd, oldSize, oldSize);
   }
-  if (!CutToItsOwnLength(fd)) return false;
-  const off_t end = at + length;
-  if (!WriteAllAt(fd, data, size, at) ||
-      !WriteZerosAt(fd, at + static_cast<off_t>(size), length - static_cast<off_t>(size)) || fsync(fd) != 0)
-    return GiveBack(fd, oldSize, end);
+  off_t before = 0;
+  if (!CutToItsOwnLength(fd, &before)) return false;
+  off_t end = at;
+  if (!WriteAllAt(fd, data, size, at, &end) ||
+      !WriteZerosAt(fd, end, length - static_cast<off_t>(size), &end) || fsync(fd) != 0)
+    return GiveBack(fd, before, end);
   if (length > 0) {
     file_clone_range range{};
     range.src_fd = fd;
     range.src_offset = static_cast<__u64>(at);
     range.src_length = static_cast<__u64>(length);
     range.dest_offset = 0;
-    if (ioctl(fd, FICLONERANGE, &range) != 0) return GiveBack(fd, oldSize, end);
+    if (ioctl(fd, FICLONERANGE, &range) != 0) return GiveBack(fd, before, end);
   }
   return ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
 }

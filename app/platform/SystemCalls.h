@@ -108,21 +108,21 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 // written instead, as opening it for writing would, the whole file held against another copy of
 // the program saving it so meanwhile: the room the new bytes need (past the block the old end is
 // in, and for any hole in the file) taken before an old byte is written over, reserved where the
-// file system can, and elsewhere (ext3) by writing the new end, and zeros over the holes, first;
-// where the disk has no room (or the file-size limit is passed) the file is left as it was and
-// the save fails. Where the file's blocks, written over, would go to new room (btrfs, a block
-// the file shares on xfs or on a btrfs file marked no copy on write, any file system not known
-// to write them where they stand), or that cannot be told without writing (an overlay whose
-// upper layer cannot be found), writing over a byte needs room too, and no old byte is written
-// over: room for the new bytes and the file system's records is asked for first, the new bytes
-// are written past the old end, cloned to the start, and the file cut to their length; where the
-// room is not there, or the system will not reserve room or clone, the file is left as it was
-// and the save fails. A file written over where it stands (ext2, ext3, ext4, tmpfs, xfs, a btrfs
-// file marked no copy on write; under an overlay, on one of those) is written over. Until the
-// save can no longer fail, nothing is written over the file's bytes, and nothing cut but what
-// the save wrote past the end. Where it cannot be opened for want of room (a file under an
-// overlay is copied up first), the save fails too, and `error` says so. Every write checked,
-// cut to the new length and synced, its owner, group and permissions those it has.
+// file system can, and elsewhere (ext3, ramfs) by writing the new end, and zeros over the holes,
+// first; where the disk has no room (or the file-size limit is passed) the file is left as it
+// was and the save fails. Where the file's blocks, written over, would go to new room (btrfs,
+// bcachefs, a block the file shares on xfs or on a btrfs file marked no copy on write), or that
+// cannot be told without writing (an overlay whose upper layer cannot be found), writing over a
+// byte needs room too, and no old byte is written over: room for the new bytes and the file
+// system's records is asked for first, the new bytes are written past the old end, cloned to the
+// start, and the file cut to their length; where the room is not there, or the system will not
+// reserve room or clone, the file is left as it was and the save fails. A file written over where
+// it stands (any other file system, xfs and a btrfs file marked no copy on write where it shares
+// no block; under an overlay, on one of those) is written over. Until the save can no longer
+// fail, nothing is written over the file's bytes, and nothing cut but what the save wrote or set
+// aside past the end. Where it cannot be opened for want of room (a file under an overlay is
+// copied up first), the save fails too, and `error` says so. Every write checked, cut to the new
+// length and synced, its owner, group and permissions those it has.
 // That save is not atomic (cut short, it leaves the file part written); `*inPlace` says it was
 // made so.
 // Without `inPlace` there is no such fallback: the save fails.

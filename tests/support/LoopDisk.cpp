@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -51,8 +52,10 @@ std::string FindProgram(const std::string& program) {
 
 bool IsBtrfs(const std::string& type) { return type == "btrfs"; }
 bool IsXfs(const std::string& type) { return type == "xfs"; }
-// tmpfs keeps its files in memory: no image, no program makes it.
+// tmpfs and ramfs keep their files in memory: no image, no program makes them.
 bool IsTmpfs(const std::string& type) { return type == "tmpfs"; }
+bool IsRamfs(const std::string& type) { return type == "ramfs"; }
+bool InMemory(const std::string& type) { return IsTmpfs(type) || IsRamfs(type); }
 
 // The program that makes a file system of the type, and the package it comes in.
 std::string MakerOf(const std::string& type) {
@@ -199,10 +202,10 @@ bool WriteUntilFull(const std::string& path) {
 
 std::string WhyNoDisk(const std::string& type) {
   if (geteuid() != 0) return "only the superuser may mount a disk, and the tests do not run as the superuser";
-  if (!IsTmpfs(type) && FindProgram(MakerOf(type)).empty())
+  if (!InMemory(type) && FindProgram(MakerOf(type)).empty())
     return MakerOf(type) + " (" + PackageOf(type) + ") is not installed";
   if (!KernelHas(type)) return "the kernel has no " + type + " file system";
-  if (!IsTmpfs(type) && access("/dev/loop-control", R_OK | W_OK) != 0)
+  if (!InMemory(type) && access("/dev/loop-control", R_OK | W_OK) != 0)
     return Why("no loop devices (/dev/loop-control)");
   // A container may hold the superuser back from mounts of its own.
   std::fflush(nullptr);
@@ -227,16 +230,18 @@ const char* QuickOption(const std::string& type) {
 }
 
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
-                         const std::string& at, bool wholeSeconds) {
+                         const std::string& at, bool wholeSeconds, bool clones) {
   if (unshare(CLONE_NEWNS) != 0) return Why("cannot leave the machine's mounts");
   // Nothing mounted from here on reaches the machine's own mounts.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return Why("cannot keep mounts private");
-  if (IsTmpfs(type)) {
+  if (InMemory(type)) {
     if (mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + at);
-    const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0755";
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
-      return Why("cannot mount tmpfs at " + at);
+    // ramfs takes no size: it grows as long as there is memory.
+    const std::string options =
+        (IsTmpfs(type) ? "size=" + std::to_string(megabytes) + "m," : "") + "mode=0755";
+    if (mount(type.c_str(), at.c_str(), type.c_str(), 0, options.c_str()) != 0)
+      return Why("cannot mount " + type + " at " + at);
     return std::string();
   }
   if (IsXfs(type)) megabytes = std::max(megabytes, 16u);  // the least mkfs.xfs makes
@@ -255,7 +260,8 @@ std::string MountNewDisk(const std::string& type, const std::string& image, unsi
   // settings (as the file system's own test suite names them).
   const int made = IsBtrfs(type) ? Run({maker, "-q", "-f", "--mixed", "--sectorsize", block, "--nodesize",
                                         block, "--nodiscard", image})
-                   : IsXfs(type) ? Run({maker, "-q", "-f", "-b", "size=" + block, "-K", image},
+                   : IsXfs(type) ? Run({maker, "-q", "-f", "-b", "size=" + block, "-m",
+                                        std::string("reflink=") + (clones ? "1" : "0"), "-K", image},
                                        {"TEST_DIR=" + at, "TEST_DEV=" + image, "QA_CHECK_FS=0"})
                                  : Run({maker, "-q", "-F", "-t", type, "-b", block, "-m", "0", "-E",
                                         "nodiscard", "-I", wholeSeconds ? "128" : "256", image});
@@ -292,6 +298,89 @@ std::string MountOverlay(const std::string& lower, const std::string& upper, con
   if (mount("overlay", at.c_str(), "overlay", 0, options.c_str()) != 0)
     return Why("cannot mount an overlay (" + options + ") at " + at);
   return std::string();
+}
+
+namespace {
+
+// A name as the mount table spells it, read back: some characters are written there as a
+// backslash and three octal digits.
+std::string Unescaped(const std::string& field) {
+  std::string name;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      name += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+      i += 3;
+    } else {
+      name += field[i];
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+bool UpperLayerHidden(const std::string& folder) {
+  constexpr unsigned long kOverlayMagic = 0x794c7630UL;
+  struct statfs named {};
+  if (statfs(folder.c_str(), &named) != 0 || static_cast<unsigned long>(named.f_type) != kOverlayMagic)
+    return false;
+  std::string look = folder + "/upper-layer-look-XXXXXX";
+  const int fd = mkstemp(&look[0]);
+  if (fd < 0) {
+    ADD_FAILURE() << Why("cannot make a file in " + folder);
+    return false;
+  }
+  const std::string mark = "made to be looked for by " + std::to_string(getpid());
+  bool seen = false;
+  if (write(fd, mark.data(), mark.size()) == static_cast<ssize_t>(mark.size())) {
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    std::string mount;
+    for (std::string line; std::getline(info, line);)
+      if (line.compare(0, 7, "mnt_id:") == 0) mount = std::to_string(std::stol(line.substr(7)));
+    std::ifstream table("/proc/self/mountinfo");
+    for (std::string line; !mount.empty() && std::getline(table, line);) {
+      // Its number, its parent's, the device, the folder it shows, where it is mounted, ...,
+      // "-", the file system, the source, the file system's options.
+      std::istringstream words(line);
+      std::vector<std::string> fields;
+      for (std::string word; words >> word;) fields.push_back(word);
+      if (fields.size() < 10 || fields[0] != mount) continue;
+      const auto dash = std::find(fields.begin() + 6, fields.end(), "-");
+      if (fields.end() - dash < 4) break;
+      std::string upper;
+      std::istringstream options(dash[3]);
+      for (std::string option; std::getline(options, option, ',');)
+        if (option.compare(0, 9, "upperdir=") == 0) upper = Unescaped(option.substr(9));
+      const std::string shown = Unescaped(fields[3]);
+      const std::string point = Unescaped(fields[4]);
+      char path[4096] = {};
+      if (upper.empty() ||
+          readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1) <= 0)
+        break;
+      std::string inside = std::string(path).substr(point == "/" ? 0 : point.size());
+      if (shown != "/") inside = shown + inside;
+      std::ifstream found(upper + inside);
+      std::string bytes((std::istreambuf_iterator<char>(found)), std::istreambuf_iterator<char>());
+      seen = bytes == mark;
+      break;
+    }
+  }
+  close(fd);
+  unlink(look.c_str());
+  return !seen;
+}
+
+std::string HideUnderAnOverlay(const std::string& folder, const std::string& layers) {
+  if (unshare(CLONE_NEWNS) != 0) return Why("cannot leave the machine's mounts");
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return Why("cannot keep mounts private");
+  const std::string upper = layers + "/upper";
+  for (const std::string& made : {layers, upper, layers + "/work"})
+    if (mkdir(made.c_str(), 0755) != 0 && errno != EEXIST) return Why("cannot make " + made);
+  std::string why = MountOverlay(folder, upper, layers + "/work", folder);
+  if (why.empty() && mount("tmpfs", upper.c_str(), "tmpfs", 0, "mode=0755") != 0)
+    why = Why("cannot hide " + upper);
+  return why;
 }
 
 std::string MarkNoCopyOnWrite(const std::string& path) {

@@ -1,8 +1,9 @@
 // A small real disk for a test: a file system (ext2, ext3, ext4, btrfs, xfs) made in an image file
 // and mounted through a loop device, or a tmpfs (kept in memory), which a test can fill to the
-// last block; and an overlay (the folders a container sees) whose layers are on it. Only the
-// superuser may mount; where that, the program that makes the file system (mke2fs, mkfs.btrfs,
-// mkfs.xfs) or the loop devices are missing, WhyNoDisk says so.
+// last block, or a ramfs (kept in memory, with no size to fill); and an overlay (the folders a
+// container sees) whose layers are on it. Only the superuser may mount; where that, the program
+// that makes the file system (mke2fs, mkfs.btrfs, mkfs.xfs) or the loop devices are missing,
+// WhyNoDisk says so.
 //
 // The disk is mounted in a private copy of the machine's mounts, made for the calling process,
 // which is meant to be a forked child: when that process and its own children end, however they
@@ -30,9 +31,10 @@ std::string WhyNoDisk(const std::string& type);
 // pool of blocks (as btrfs makes a small disk): full, it is full for both. An xfs disk is made
 // 16 MB where it is asked to be smaller (the least xfs makes). With `wholeSeconds` (ext2, ext3),
 // the disk stamps its files' times in whole seconds, as one made with small inodes (128 bytes)
-// does: a file changed twice within a second keeps its change time.
+// does: a file changed twice within a second keeps its change time. Without `clones` (xfs), the
+// disk cannot clone a file's blocks (made without reflink).
 std::string MountNewDisk(const std::string& type, const std::string& image, unsigned megabytes,
-                         const std::string& at, bool wholeSeconds = false);
+                         const std::string& at, bool wholeSeconds = false, bool clones = true);
 
 // Why an overlay cannot be mounted here (on top of a disk made here); empty when it can.
 std::string WhyNoOverlay();
@@ -46,6 +48,21 @@ std::string WhyNoOverlay();
 // what failed.
 std::string MountOverlay(const std::string& lower, const std::string& upper, const std::string& work,
                          const std::string& at);
+
+// As a container's folders often are: leaves the machine's mounts for a private copy (as
+// MountNewDisk does) and mounts over the folder an overlay whose lower layer is the folder as it
+// was, and whose upper layer, a folder made in `layers` (on the file system the folder is on), is
+// then hidden behind an empty tmpfs mounted over its name. The overlay shows the folder's files
+// and takes what is written to them, and its upper folder's name leads nowhere. For a process
+// meant to end with its mounts (a forked child); the folder itself is left as it was. Empty on
+// success, else what failed.
+std::string HideUnderAnOverlay(const std::string& folder, const std::string& layers);
+
+// Whether the folder is under an overlay whose upper folder, as the mount table names it, does not
+// lead to the files made in it from here (a container's overlay, its layers named in the
+// machine's own folders, where they cannot be seen): told by a file made in the folder and looked
+// for there. False for a folder under no overlay. The folder must be one the caller may write.
+bool UpperLayerHidden(const std::string& folder);
 
 // Where the saved file of a copy-on-write test is kept on a small disk that can clone a file's
 // blocks (btrfs, xfs): on the disk itself, in the upper layer of an overlay on it (already copied

@@ -5,6 +5,8 @@
 #include <linux/filter.h>
 #include <linux/fs.h>
 #include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -93,6 +95,54 @@ bool KillWritesBefore(unsigned size) {
   sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+bool RunAtEachReservation(const std::function<void()>& meanwhile) {
+#if defined(__x86_64__)
+  const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  // The requests come to this descriptor, and wait there until they are answered.
+  const long listener =
+      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
+  if (listener < 0) return false;
+  const int requests = static_cast<int>(listener);
+  const pid_t caller = getpid();
+  const pid_t other = fork();
+  if (other < 0) return false;
+  if (other > 0) {
+    close(requests);
+    return true;
+  }
+  // The other program: it ends with the process it answers (which it cannot wait for: under the
+  // same filter, it keeps the filter in use itself), watched through a descriptor of that process.
+  const long ended = syscall(__NR_pidfd_open, caller, 0);
+  if (ended < 0 || getppid() != caller) _exit(0);
+  for (;;) {
+    pollfd ready[] = {{requests, POLLIN, 0}, {static_cast<int>(ended), POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0) continue;
+    if ((ready[0].revents & POLLIN) == 0 || ready[1].revents != 0) _exit(0);
+    seccomp_notif request{};
+    if (ioctl(requests, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) continue;
+    meanwhile();
+    seccomp_notif_resp answer{};
+    answer.id = request.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    ioctl(requests, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+  }
 }
 
 }  // namespace noroom

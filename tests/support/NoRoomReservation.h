@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 
 namespace noroom {
 
@@ -27,5 +28,12 @@ bool RefuseFileMaps();
 // standard output and error (where it writes is not told), and any cut of a file (ftruncate) to
 // a length other than `size`. False when the kernel would not take the filter.
 bool KillWritesBefore(unsigned size);
+
+// As if another program ran just as the process asked to reserve room in a file: from the call
+// on, at each request to reserve room (fallocate) of the process or a child of it, `meanwhile` is
+// run first, in another process (forked here, so as the user the calling process is now), and
+// only then does the request go on, as it would have. False when the kernel would not take the
+// filter. `meanwhile` must reserve no room itself.
+bool RunAtEachReservation(const std::function<void()>& meanwhile);
 
 }  // namespace noroom

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -157,6 +158,10 @@ TEST_F(SystemCallsTest, ASaveKeepsTheOwnerGroupAndPermissionsOfTheFileItReplaces
 // permissions as they were), and the writer says it was not atomic. A file the player may not
 // write, or none at all, is not saved; nor is any file when the caller does not take a save in
 // place. In a folder the player may write, every save is a new file renamed over the old.
+// Under an overlay whose upper layer cannot be found (a container's folders, its layers named in
+// the machine's own folders), a save in place cannot tell how the file's blocks are written: it is
+// whole or refused, and refused where the file system cannot clone. So the cases hold where the
+// tests run, and, where the superuser may mount, again under such an overlay made here.
 TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPlace) {
   const struct {
     const char* what;
@@ -177,43 +182,61 @@ TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPla
   const std::string folder = (mWork / "save").string();
   const std::string file = folder + "/settings.dat";
   const std::string old = "the old settings, longer than a short save";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  const auto saveEach = [&] {
     fs::create_directories(folder);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-    fs::remove(file);
-    if (c.fileMode >= 0) {
-      WriteFileBytes(file, old);
-      ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+    const bool hidden = loopdisk::UpperLayerHidden(folder);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      fs::remove(file);
+      if (c.fileMode >= 0) {
+        WriteFileBytes(file, old);
+        ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+      }
+      ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+      const ino_t before = Stat(file).st_ino;
+      // Where the save in place cannot tell, it is whole or refused.
+      const bool wholeOrRefused = hidden && c.inPlace;
+      EXPECT_TRUE(AsPlayer([&] {
+        const std::string bytes = c.newBytes;
+        std::string error;
+        bool inPlace = !c.inPlace;
+        const bool saved = sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error,
+                                                  c.takesInPlace ? &inPlace : nullptr);
+        if (wholeOrRefused && !saved) {
+          EXPECT_EQ(error, "cannot create temporary file; writing in place failed: Operation not supported");
+          return;
+        }
+        EXPECT_EQ(saved, c.saved) << error;
+        if (c.takesInPlace) {
+          EXPECT_EQ(inPlace, c.inPlace);
+        }
+        if (!c.saved) {
+          EXPECT_EQ(error, "cannot create temporary file: Permission denied");
+        }
+      })) << "the run as the player failed";
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      EXPECT_EQ(fs::exists(file), c.fileMode >= 0);
+      if (c.fileMode < 0) continue;
+      const struct stat after = Stat(file);
+      const std::string bytes = ReadFileBytes(file);
+      const bool saved = wholeOrRefused ? bytes != old : c.saved;
+      EXPECT_EQ(bytes, saved ? std::string(c.newBytes) : old);
+      EXPECT_EQ(after.st_mode & 0777, static_cast<unsigned>(c.fileMode));
+      EXPECT_EQ(after.st_uid, PlayerUid());
+      EXPECT_EQ(after.st_ino == before, !saved || c.inPlace) << "written in place, or a new file";
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+          << "nothing left beside it";
     }
-    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
-    const ino_t before = Stat(file).st_ino;
-    EXPECT_TRUE(AsPlayer([&] {
-      const std::string bytes = c.newBytes;
-      std::string error;
-      bool inPlace = !c.inPlace;
-      EXPECT_EQ(sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error,
-                                       c.takesInPlace ? &inPlace : nullptr),
-                c.saved)
-          << error;
-      if (c.takesInPlace) {
-        EXPECT_EQ(inPlace, c.inPlace);
-      }
-      if (!c.saved) {
-        EXPECT_EQ(error, "cannot create temporary file: Permission denied");
-      }
-    })) << "the run as the player failed";
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-    EXPECT_EQ(fs::exists(file), c.fileMode >= 0);
-    if (c.fileMode < 0) continue;
-    const struct stat after = Stat(file);
-    EXPECT_EQ(ReadFileBytes(file), c.saved ? std::string(c.newBytes) : old);
-    EXPECT_EQ(after.st_mode & 0777, static_cast<unsigned>(c.fileMode));
-    EXPECT_EQ(after.st_uid, PlayerUid());
-    EXPECT_EQ(after.st_ino == before, !c.saved || c.inPlace) << "written in place, or a new file";
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
-        << "nothing left beside it";
-  }
+  };
+  saveEach();
+  if (!AsSuperuser() || !loopdisk::WhyNoOverlay().empty()) return;
+  SCOPED_TRACE("under an overlay whose upper layer is hidden");
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::HideUnderAnOverlay(mWork.string(), (mRoot / "layers").string()), "");
+    ASSERT_TRUE(loopdisk::UpperLayerHidden(folder));
+    saveEach();
+  });
 }
 
 // A real small disk, full or nearly, holding a player's file in a folder the player may not
@@ -234,9 +257,12 @@ TEST_F(SystemCallsTest, WhereNoTemporaryFileCanBeMadeAWritableFileIsWrittenInPla
 // never writes over an old byte: whole or refused, and refused where the file system (ext4) will
 // not clone, the file as it was: an overlay whose upper folder's name leads to another file (a
 // tmpfs mounted over the folder after the overlay, as a container's names lead into its own
-// folders: nothing there, a file of another length or time, a link of the same; a name relative
-// to some folder, which leads to a file of the same length and time from where the game runs);
-// xfs, whose map of the file's blocks (which says whether it shares them) cannot be read.
+// folders: nothing there, a file of another length or time, a link of the same, a file of the
+// same length and time of modification changed at another time; a name relative to some folder,
+// which leads to a file of the same length and time from where the game runs); xfs, whose map of
+// the file's blocks (which says whether it shares them) cannot be read. On btrfs, where a block
+// written over goes to new room, taking such a file for the one open would mix the old bytes
+// with the new on a full disk.
 enum class Seen {
   kOnTheDisk,
   kThroughAnOverlay,
@@ -244,8 +270,9 @@ enum class Seen {
   kUpperHidden,                   // a tmpfs over the upper folder's name
   kUpperHiddenBehindAFileOfAnotherLength,
   kUpperHiddenBehindAFileOfAnotherTime,
-  kUpperHiddenBehindALink,        // of the file's length (the length of what it names) and time
-  kUpperNamedFromTheGamesFolder,  // a name relative to the folder the game runs in
+  kUpperHiddenBehindALink,  // of the file's length (the length of what it names) and time
+  kUpperHiddenBehindAFileOfTheSameLengthAndTime,  // changed at another time (touch -d)
+  kUpperNamedFromTheGamesFolder,                  // a name relative to the folder the game runs in
 };
 
 struct DiskKind {
@@ -367,11 +394,14 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
   const bool hidden = kind.seen >= Seen::kUpperHidden;
   const std::string decoy = upper + "/save/user1";  // what the upper folder's name leads to, hidden
   // The file system clones: where a save cannot tell, it saves where there is room.
-  const bool clones = std::string(kind.type) == "xfs";
+  const bool clones = std::string(kind.type) == "xfs" || std::string(kind.type) == "btrfs";
 
   const auto onTheDisk = [&] {
     // The disk is this process's own: it goes when the process ends, however it ends.
-    ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), 8, disk), "");
+    // btrfs sets aside room for its own records of a change far beyond what they take: on a disk
+    // with room for the largest case only, no file could be made.
+    const bool btrfs = std::string(kind.type) == "btrfs";
+    ASSERT_EQ(loopdisk::MountNewDisk(kind.type, (mRoot / "disk.img").string(), btrfs ? 32 : 8, disk), "");
     if (overlay) {
       for (const char* layer : {"/lower layer", "/upper layer", "/work layer"})
         ASSERT_EQ(mkdir((disk + layer).c_str(), 0755), 0);
@@ -396,7 +426,7 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
     }
     // Room for the largest case only (a save that cannot tell asks for room for 64 blocks more
     // than its bytes): each case's own fill is short.
-    ASSERT_EQ(loopdisk::FillLeaving(disk, 160, "ballast"), "");
+    ASSERT_EQ(loopdisk::FillLeaving(disk, btrfs ? 2048 : 160, "ballast"), "");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       unlink(file.c_str());
@@ -405,7 +435,7 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
       const std::string old = Pattern(c.oldSize, 'a');
       {
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
-        ASSERT_GE(fd, 0);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
         const size_t holeEnd = c.holeAt + c.holeBlocks * B;
         ASSERT_EQ(pwrite(fd, old.data(), c.holeAt, 0), static_cast<ssize_t>(c.holeAt));
         const size_t rest = c.holeBlocks == 0 ? c.oldSize : c.oldSize - holeEnd;
@@ -436,6 +466,16 @@ TEST_P(InPlaceSaveOnAFullDiskTest, ARefusedSaveLeavesTheOldBytes) {
         }
         if (fs::is_symlink(decoy) || fs::exists(decoy)) {
           ASSERT_EQ(utimensat(AT_FDCWD, decoy.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        if (kind.seen == Seen::kUpperHiddenBehindAFileOfTheSameLengthAndTime) {
+          // Changed at another time than the file: the clock's next step, where both changed
+          // within one (a change of its mode to the same mode changes it again).
+          while (Stat(decoy).st_ctim.tv_sec == Stat(file).st_ctim.tv_sec &&
+                 Stat(decoy).st_ctim.tv_nsec == Stat(file).st_ctim.tv_nsec)
+            ASSERT_EQ(chmod(decoy.c_str(), Stat(decoy).st_mode & 07777), 0);
+          ASSERT_EQ(Stat(decoy).st_size, Stat(file).st_size);
+          ASSERT_EQ(Stat(decoy).st_mtim.tv_sec, Stat(file).st_mtim.tv_sec);
+          ASSERT_EQ(Stat(decoy).st_mtim.tv_nsec, Stat(file).st_mtim.tv_nsec);
         }
       }
       if (c.freeBlocks != kRoom) {
@@ -502,7 +542,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiskKind{"ext4_under_an_overlay_upper_hidden_by_a_link", "ext4", Seen::kUpperHiddenBehindALink, 0,
                  false, true},
         DiskKind{"ext4_under_an_overlay_upper_named_relative", "ext4", Seen::kUpperNamedFromTheGamesFolder, 0,
-                 false, true}),
+                 false, true},
+        DiskKind{"btrfs_under_an_overlay_upper_hidden_by_the_same_length_and_time", "btrfs",
+                 Seen::kUpperHiddenBehindAFileOfTheSameLengthAndTime, 0, false, true}),
     [](const ::testing::TestParamInfo<DiskKind>& info) { return std::string(info.param.name); });
 
 // How a file's bytes read after a save that should have left them old or new: where they are
@@ -702,6 +744,370 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InPlaceSaveOnACopyOnWriteDiskTest,
                          [](const ::testing::TestParamInfo<CopyOnWriteLayout>& info) {
                            return std::string(info.param.name);
                          });
+
+// A file system the save does not name writes a file's blocks over where they stand: a player's
+// file on ramfs (which cannot set room aside: the room is taken by writing the new end first) is
+// saved in place as on ext4, with room on the disk, the file shrinking, keeping its length,
+// growing or emptied.
+TEST_F(SystemCallsTest, OnAFileSystemTheSaveDoesNotNameAFileIsSavedInPlace) {
+  const std::string why = loopdisk::WhyNoDisk("ramfs");
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr size_t B = loopdisk::kBlockBytes;
+  const struct {
+    const char* what;
+    size_t oldSize, newSize;
+  } cases[] = {
+      {"shrinking", 5 * B + 100, 2 * B + 10},
+      {"same size", 3 * B + 500, 3 * B + 500},
+      {"growing by many blocks", 5 * B + 100, 40 * B},
+      {"emptied", 3 * B, 0},
+      {"growing from nothing", 0, 100},
+  };
+  const std::string disk = (mRoot / "disk").string();
+  const std::string folder = disk + "/save";
+  const std::string file = folder + "/user1";
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("ramfs", (mRoot / "disk.img").string(), 8, disk), "");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      WriteFileBytes(file, Pattern(c.oldSize, 'a'));
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      const ino_t before = Stat(file).st_ino;
+      const std::string bytes = Pattern(c.newSize, 'A');
+      EXPECT_EQ(SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [] { return true; }), kSaved)
+          << "0: saved in place, 12: refused, no clones";
+      EXPECT_TRUE(ReadFileBytes(file) == bytes) << "not the new bytes";
+      EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+    }
+  });
+}
+
+// Room a file set aside and never wrote (fallocate; it reads as zeros) is its own, as a written
+// block is: where the file system writes a file's own blocks over where they stand, it writes that
+// room there too, and a save needs none for it. So a player's file of 1 MB holding such room is
+// saved in place on xfs made without clones (which could not move a copy into place), and on
+// btrfs marked no copy on write with too little room free for a copy of it; on btrfs not so
+// marked, where every block written goes to new room, the save is refused there, the file as it
+// was.
+TEST_F(SystemCallsTest, RoomAFileSetAsideAndNeverWroteIsWrittenOverWhereItStands) {
+  constexpr size_t KB = 1024;
+  constexpr size_t MB = 1024 * KB;
+  constexpr long kRoom = -1;  // the disk is not filled
+  const struct {
+    const char* what;
+    const char* disk;
+    bool noCopyOnWrite;  // the file is marked no copy on write (btrfs)
+    size_t newSize;
+    long freeKB;
+    int answer;
+  } cases[] = {
+      {"same size, room", "xfs", false, MB - 100, kRoom, kSaved},
+      {"shorter by 100 KB, room", "xfs", false, MB - 100 * KB, kRoom, kSaved},
+      {"longer by 256 KB, room", "xfs", false, MB + 256 * KB + 7, kRoom, kSaved},
+      {"no copy on write, same size, 384 KB free", "btrfs", true, MB - 100, 384, kSaved},
+      {"no copy on write, shorter by 100 KB, 384 KB free", "btrfs", true, MB - 100 * KB, 384, kSaved},
+      {"same size, 384 KB free", "btrfs", false, MB - 100, 384, kNoRoom},
+  };
+  // The old file: its room set aside whole, then all written but from its 64th KB to its middle.
+  const size_t oldSize = MB - 100;
+  const size_t unwrittenAt = 64 * KB;
+  const size_t unwrittenEnd = MB / 2;
+  std::string old = Pattern(oldSize, 'a');
+  old.replace(unwrittenAt, unwrittenEnd - unwrittenAt, unwrittenEnd - unwrittenAt, '\0');
+  const std::string disk = (mRoot / "disk").string();
+  for (const char* type : {"xfs", "btrfs"}) {
+    SCOPED_TRACE(type);
+    const std::string why = loopdisk::WhyNoDisk(type);
+    if (!why.empty()) {
+      std::printf("%s: %s\n", type, why.c_str());
+      continue;
+    }
+    loopdisk::ExpectRunInChild([&] {
+      // xfs made without clones: a save that could not tell would be refused whatever the room.
+      ASSERT_EQ(loopdisk::MountNewDisk(type, (mRoot / "disk.img").string(), 32, disk, false, false), "");
+      // The superuser's folders: the player may not write them.
+      ASSERT_EQ(mkdir((disk + "/save").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir((disk + "/marked").c_str(), 0755), 0);
+      if (std::string(type) == "btrfs") {
+        ASSERT_EQ(loopdisk::MarkNoCopyOnWrite(disk + "/marked"), "");
+      }
+      // Room for the largest case only: each case's own fill is short.
+      ASSERT_EQ(loopdisk::FillLeaving(disk, 8 * MB / loopdisk::kBlockBytes, "ballast"), "");
+      for (const auto& c : cases) {
+        if (std::string(c.disk) != type) continue;
+        SCOPED_TRACE(c.what);
+        const std::string file = disk + (c.noCopyOnWrite ? "/marked" : "/save") + "/user1";
+        unlink(file.c_str());
+        loopdisk::RemoveFill(disk);
+        {
+          const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
+          ASSERT_GE(fd, 0);
+          ASSERT_EQ(fallocate(fd, 0, 0, static_cast<off_t>(oldSize)), 0);
+          ASSERT_EQ(pwrite(fd, old.data(), unwrittenAt, 0), static_cast<ssize_t>(unwrittenAt));
+          ASSERT_EQ(
+              pwrite(fd, old.data() + unwrittenEnd, oldSize - unwrittenEnd, static_cast<off_t>(unwrittenEnd)),
+              static_cast<ssize_t>(oldSize - unwrittenEnd));
+          ASSERT_EQ(fsync(fd), 0);
+          ASSERT_EQ(fchown(fd, kPlayerUid, kPlayerGid), 0);
+          EXPECT_EQ(lseek(fd, static_cast<off_t>(unwrittenAt), SEEK_HOLE), static_cast<off_t>(unwrittenAt))
+              << "never written";
+          close(fd);
+        }
+        ASSERT_GE(Stat(file).st_blocks * 512, static_cast<blkcnt_t>(oldSize)) << "its room set aside";
+        ASSERT_EQ(loopdisk::IsMarkedNoCopyOnWrite(file), c.noCopyOnWrite);
+        ASSERT_TRUE(ReadFileBytes(file) == old);
+        if (c.freeKB != kRoom) {
+          ASSERT_EQ(
+              loopdisk::FillLeaving(disk, static_cast<unsigned long>(c.freeKB) * KB / loopdisk::kBlockBytes),
+              "");
+        }
+        const ino_t before = Stat(file).st_ino;
+        const std::string bytes = Pattern(c.newSize, 'A');
+        EXPECT_EQ(SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid,
+                               [&] { return c.answer == kSaved || noroom::KillWritesBefore(oldSize); }),
+                  c.answer)
+            << "0: saved in place, 10: refused for want of room, 12: refused, no clones";
+        const std::string after = ReadFileBytes(file);
+        EXPECT_TRUE(after == (c.answer == kSaved ? bytes : old)) << Described(after, old, bytes);
+        EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+      }
+    });
+  }
+}
+
+// Another program appending to the player's file while a save in place of it is refused: what it
+// appended stays, after the old bytes, and nothing of the save's. It appends just as the save sets
+// room aside, the save's first step that changes anything of the file, and the save is then
+// refused: on ext4, full, where the file would grow (the room is not there); the same under an
+// overlay (a container's folders); and under an overlay whose upper layer cannot be found, with
+// room, where the save writes its bytes past the end and the file system (ext4) will not clone
+// them into place.
+TEST_F(SystemCallsTest, ARefusedSaveInPlaceKeepsWhatAnotherProgramAppendedMeanwhile) {
+  const std::string why = loopdisk::WhyNoDisk("ext4");
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr size_t B = loopdisk::kBlockBytes;
+  const struct {
+    const char* what;
+    Seen seen;
+    bool full;
+    int answer;
+  } cases[] = {
+      {"on the disk, full", Seen::kOnTheDisk, true, kNoRoom},
+      {"under an overlay, full", Seen::kThroughAnOverlay, true, kNoRoom},
+      {"under an overlay whose upper layer is hidden, room", Seen::kUpperHidden, false, kCannotClone},
+  };
+  const std::string old = Pattern(3 * B + 100, 'a');
+  const std::string bytes = Pattern(40 * B, 'A');
+  // Within the block the old end is in: it needs no room.
+  const std::string appended = "appended by another program while the save was made";
+  const std::string disk = (mRoot / "disk").string();
+  const std::string merged = (mRoot / "merged").string();
+  const std::string upper = disk + "/upper";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.seen != Seen::kOnTheDisk && !loopdisk::WhyNoOverlay().empty()) {
+      std::printf("%s: %s\n", c.what, loopdisk::WhyNoOverlay().c_str());
+      continue;
+    }
+    const std::string folder = (c.seen == Seen::kOnTheDisk ? disk : merged) + "/save";
+    const std::string file = folder + "/user1";
+    loopdisk::ExpectRunInChild([&] {
+      ASSERT_EQ(loopdisk::MountNewDisk("ext4", (mRoot / "disk.img").string(), 8, disk), "");
+      if (c.seen == Seen::kOnTheDisk) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);  // the superuser's: the player may not write it
+      } else {
+        for (const char* layer : {"/lower", "/upper", "/work"})
+          ASSERT_EQ(mkdir((disk + layer).c_str(), 0755), 0);
+        ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", upper, disk + "/work", merged), "");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (c.seen == Seen::kUpperHidden) {
+          ASSERT_EQ(mount("tmpfs", upper.c_str(), "tmpfs", 0, "mode=0755"), 0);
+        }
+      }
+      WriteFileBytes(file, old);
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+      if (c.full) {
+        ASSERT_EQ(loopdisk::FillLeaving(disk, 0), "");
+      }
+      bool done = false;
+      const int answer = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+        return noroom::RunAtEachReservation([&] {
+          if (done) return;
+          done = true;
+          const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+          if (fd < 0 || write(fd, appended.data(), appended.size()) != static_cast<ssize_t>(appended.size()))
+            std::fprintf(stderr, "the other program could not append: %s\n", std::strerror(errno));
+          if (fd >= 0) close(fd);
+        });
+      });
+      EXPECT_EQ(answer, c.answer) << "10: refused for want of room, 12: refused, no clones";
+      const std::string after = ReadFileBytes(file);
+      EXPECT_TRUE(after == old + appended) << Described(after, old + appended, bytes);
+    });
+  }
+}
+
+// The player's saves of the file in place, `count` of them after a first, in a process of its own
+// (forked here): the CPU time they took (the kernel's work for them included), in nanoseconds,
+// or -1 where one of them was made where `saved` says it is refused, or the other way round
+// (said on the error output).
+long long TimeSavesAsPlayer(const std::string& file, const std::string& bytes, uid_t player, gid_t group,
+                            int count, bool saved) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(out[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(player) != 0) _exit(2);
+    long long spent = 0;
+    for (int i = 0; i <= count; ++i) {
+      timespec start{}, end{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+      std::string error;
+      bool inPlace = false;
+      const bool made = sys::WriteFileAtomicAt(file, bytes.data(), bytes.size(), &error, &inPlace) && inPlace;
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+      if (made != saved) {
+        std::fprintf(stderr, "save %s: %s\n", made ? "made" : "refused", error.c_str());
+        spent = -1;
+        break;
+      }
+      if (i > 0) spent += (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
+    }
+    const ssize_t written = write(out[1], &spent, sizeof spent);
+    _exit(written == sizeof spent ? 0 : 2);
+  }
+  close(out[1]);
+  long long spent = -1;
+  if (read(out[0], &spent, sizeof spent) != sizeof spent) spent = -1;
+  close(out[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return spent;
+}
+
+// A save in place under an overlay reads the overlay's line of the mount table (/proc/self/
+// mountinfo), and no further: the kernel makes each line as it is read, and there may be
+// thousands. It keeps the line for its next save on that mount. Among 4,000 mounts, a player's
+// saves of a small file cost the CPU time (the kernel's work included) that the same saves cost
+// among the machine's few: where the overlay was mounted after the 4,000 and its upper layer is
+// found (the line kept from the first save), and where it was mounted before them and its upper
+// layer is hidden (the line read at each save, as far as it only; the saves refused, the file
+// system cannot clone).
+TEST_F(SystemCallsTest, ASaveInPlaceUnderAnOverlayCostsAboutTheSameAmongThousandsOfMounts) {
+  std::string why = loopdisk::WhyNoDisk("tmpfs");
+  if (why.empty()) why = loopdisk::WhyNoOverlay();
+  if (!why.empty()) GTEST_SKIP() << why;
+  constexpr int kMounts = 4000;
+  constexpr int kSaves = 200;
+  const struct {
+    const char* what;
+    bool hidden;  // the overlay's upper layer hidden, and the overlay mounted before the others
+  } cases[] = {{"upper layer found, the overlay mounted last", false},
+               {"upper layer hidden, the overlay mounted first", true}};
+  const std::string disk = (mRoot / "disk").string();
+  const std::string merged = (mRoot / "merged").string();
+  const std::string file = merged + "/save/user1";
+  const std::string bytes = Pattern(3000, 'A');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loopdisk::ExpectRunInChild([&] {
+      ASSERT_EQ(loopdisk::MountNewDisk("tmpfs", (mRoot / "disk.img").string(), 64, disk), "");
+      for (const char* made : {"/lower", "/upper", "/work", "/binds", "/binds/all"})
+        ASSERT_EQ(mkdir((disk + made).c_str(), 0755), 0);
+      const auto mountOverlay = [&] {
+        ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", disk + "/upper", disk + "/work", merged), "");
+        if (c.hidden) {
+          ASSERT_EQ(mount("tmpfs", (disk + "/upper").c_str(), "tmpfs", 0, "mode=0755"), 0);
+        }
+      };
+      mountOverlay();
+      ASSERT_EQ(mkdir((merged + "/save").c_str(), 0755), 0);  // the superuser's: the player may not write it
+      WriteFileBytes(file, Pattern(3000, 'a'));
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      const long long few = TimeSavesAsPlayer(file, bytes, kPlayerUid, kPlayerGid, kSaves, !c.hidden);
+      ASSERT_GT(few, 0) << "the saves among a few mounts";
+      if (!c.hidden) {
+        ASSERT_EQ(umount2(merged.c_str(), 0), 0);
+      }
+      for (int i = 0; i < kMounts; ++i) {
+        const std::string at = disk + "/binds/" + std::to_string(i);
+        ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+        ASSERT_EQ(mount((disk + "/binds/all").c_str(), at.c_str(), nullptr, MS_BIND, nullptr), 0);
+      }
+      if (!c.hidden) mountOverlay();
+      const long long many = TimeSavesAsPlayer(file, bytes, kPlayerUid, kPlayerGid, kSaves, !c.hidden);
+      ASSERT_GT(many, 0) << "the saves among many mounts";
+      std::printf("%s: %d saves %.2f ms among a few mounts, %.2f ms among %d more\n", c.what, kSaves,
+                  few / 1e6, many / 1e6, kMounts);
+      EXPECT_LT(many, 3 * few) << "CPU time, ns";
+    });
+  }
+}
+
+// The line of the mount table kept from the last save is checked as it is used: where it no
+// longer leads to the file (here the folder above the overlay was renamed since, and the line
+// says where the overlay was mounted then), it is read again, and the next save is made in place
+// as the first was, on a disk whose file system cannot clone (ext4), where a save that cannot
+// tell is refused.
+TEST_F(SystemCallsTest, AnOverlayWhoseFoldersWereRenamedSinceTheLastSaveIsFoundAgain) {
+  std::string why = loopdisk::WhyNoDisk("ext4");
+  if (why.empty()) why = loopdisk::WhyNoOverlay();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string disk = (mRoot / "disk").string();
+  const std::string above = (mRoot / "above").string();
+  const std::string renamed = (mRoot / "renamed").string();
+  const std::string first = Pattern(5000, 'a');
+  const std::string second = Pattern(7000, 'A');
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("ext4", (mRoot / "disk.img").string(), 8, disk), "");
+    for (const std::string& made : {disk + "/lower", disk + "/upper", disk + "/work", above})
+      ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
+    ASSERT_EQ(loopdisk::MountOverlay(disk + "/lower", disk + "/upper", disk + "/work", above + "/merged"),
+              "");
+    ASSERT_EQ(mkdir((above + "/merged/save").c_str(), 0755), 0);  // the player may not write it
+    WriteFileBytes(above + "/merged/save/user1", Pattern(3000, '0'));
+    ASSERT_EQ(chown((above + "/merged/save/user1").c_str(), kPlayerUid, kPlayerGid), 0);
+    int saved[2], go[2];
+    ASSERT_EQ(pipe(saved), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0) _exit(2);
+      // Both saves in one process, the line kept between them.
+      int answer = 0;
+      for (const std::string& folder : {above, renamed}) {
+        const std::string& bytes = folder == above ? first : second;
+        std::string error;
+        bool inPlace = false;
+        if (!sys::WriteFileAtomicAt(folder + "/merged/save/user1", bytes.data(), bytes.size(), &error,
+                                    &inPlace) ||
+            !inPlace) {
+          std::fprintf(stderr, "save refused: %s\n", error.c_str());
+          answer = 1;
+        }
+        char step = 1;
+        if (folder == above && (write(saved[1], &step, 1) != 1 || read(go[0], &step, 1) != 1)) _exit(2);
+      }
+      _exit(answer);
+    }
+    char step = 0;
+    ASSERT_EQ(read(saved[0], &step, 1), 1);
+    EXPECT_TRUE(ReadFileBytes(above + "/merged/save/user1") == first);
+    ASSERT_EQ(rename(above.c_str(), renamed.c_str()), 0);
+    ASSERT_EQ(write(go[1], &step, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both saved in place";
+    EXPECT_TRUE(ReadFileBytes(renamed + "/merged/save/user1") == second) << "the second save's bytes";
+  });
+}
 
 }  // namespace
 

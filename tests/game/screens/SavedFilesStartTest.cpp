@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1279,6 +1280,11 @@ TEST_F(SavedFilesStartTest, AFileThePlayerMayNotReadIsPlayedWithoutAndLeftWhereI
 // would, and the log says once for each file that its save was not atomic. What the player
 // painted and chose is there at the next start. With the folders writable again, the saves are
 // atomic again, and nothing is said.
+// Under an overlay whose upper layer cannot be found (a container's folders, its layers named in
+// the machine's own folders), a save in place cannot tell how the file's blocks are written: each
+// is whole or refused (and logged), refused where the file system cannot clone, and the next start
+// finds what was saved. So the saves in place hold where the tests run, and, where the superuser
+// may mount, again under such an overlay made here.
 TEST_F(SavedFilesStartTest, AWritableFileInAFolderThePlayerMayNotWriteIsSavedInPlace) {
   Start();
   MakePlayer("Anna");
@@ -1293,41 +1299,68 @@ TEST_F(SavedFilesStartTest, AWritableFileInAFolderThePlayerMayNotWriteIsSavedInP
     inodes.push_back(Inode(UserFile(name)));
     Backdate(UserFile(name));
   }
-  GiveFoldersToThePlayer();
-  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec;
-  fs::permissions(UserFolder(), readOnly);
-  fs::permissions(UserFile("1"), readOnly);
+  const auto saveInPlace = [&] {
+    const bool hidden = loopdisk::UpperLayerHidden(UserFolder());
+    GiveFoldersToThePlayer();
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+    fs::permissions(UserFolder(), readOnly);
+    fs::permissions(UserFile("1"), readOnly);
+    AsPlayer([&] {
+      StartAgain();
+      TPaintByNumber* level = OpenLevel();
+      ASSERT_NE(level, nullptr);
+      const std::vector<std::pair<int, int>> before = PaintedCells(*level);
+      PaintFirstAndLastCellOfColourOne(*level);
+      const std::vector<std::pair<int, int>> painted = PaintedCells(*level);
+      GetUserInfo()->AddFlag("chosen", "in place");
+      GetSettings()->SaveCurrentUserInfo();
+      Quit();
+      std::map<std::string, bool> saved;
+      int refused = 0;
+      for (const char* name : files) {
+        const int made = LogCount(std::string("saved user:") + name + " in place, not atomically");
+        const int failed =
+            LogCount(std::string("save failed user:") + name +
+                     ": cannot create temporary file; writing in place failed: Operation not supported");
+        EXPECT_EQ(made, hidden ? failed == 0 : 1) << name;
+        EXPECT_EQ(failed > 0, hidden && made == 0) << name;
+        saved[name] = made == 1;
+        refused += failed;
+      }
+      EXPECT_EQ(LogCount("save failed"), refused);
 
-  AsPlayer([&] {
-    StartAgain();
-    TPaintByNumber* level = OpenLevel();
-    ASSERT_NE(level, nullptr);
-    PaintFirstAndLastCellOfColourOne(*level);
-    const std::vector<std::pair<int, int>> painted = PaintedCells(*level);
-    GetUserInfo()->AddFlag("chosen", "in place");
-    GetSettings()->SaveCurrentUserInfo();
-    Quit();
-    for (const char* name : files)
-      EXPECT_EQ(LogCount(std::string("saved user:") + name + " in place, not atomically"), 1) << name;
-    EXPECT_EQ(LogCount("save failed"), 0);
-
-    StartAgain();
-    EXPECT_TRUE(GetUserInfo()->HasFlagValue("chosen", "in place"));
-    level = OpenLevel();
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(PaintedCells(*level), painted);
-    Quit();
-  });
-  for (size_t i = 0; i < std::size(files); ++i) {
-    SCOPED_TRACE(files[i]);
-    EXPECT_FALSE(IsBackdated(UserFile(files[i]))) << "written";
-    EXPECT_EQ(Inode(UserFile(files[i])), inodes[i]) << "in place";
-    EXPECT_EQ(Owner(UserFile(files[i])), PlayerUid());
-    EXPECT_EQ(Mode(UserFile(files[i])), 0644u);
+      StartAgain();
+      EXPECT_EQ(GetUserInfo()->HasFlagValue("chosen", "in place"), saved["user1"]);
+      level = OpenLevel();
+      ASSERT_NE(level, nullptr);
+      EXPECT_EQ(PaintedCells(*level), saved["1/heart.dat"] ? painted : before);
+      Quit();
+    });
+    for (size_t i = 0; i < std::size(files); ++i) {
+      SCOPED_TRACE(files[i]);
+      if (!hidden) {
+        EXPECT_FALSE(IsBackdated(UserFile(files[i]))) << "written";
+      }
+      EXPECT_EQ(Inode(UserFile(files[i])), inodes[i]) << "in place";
+      EXPECT_EQ(Owner(UserFile(files[i])), PlayerUid());
+      EXPECT_EQ(Mode(UserFile(files[i])), 0644u);
+    }
+    fs::permissions(UserFolder(), fs::perms::owner_all);
+    fs::permissions(UserFile("1"), fs::perms::owner_all);
+  };
+  if (AsSuperuser() && loopdisk::WhyNoOverlay().empty()) {
+    SCOPED_TRACE("under an overlay whose upper layer is hidden");
+    // What the player's game writes there goes to the hidden layer: the folders here stay as
+    // they were, for the saves where the tests run.
+    loopdisk::ExpectRunInChild([&] {
+      ASSERT_EQ(loopdisk::HideUnderAnOverlay((mRoot / "data").string(), (mRoot / "layers").string()), "");
+      ASSERT_TRUE(loopdisk::UpperLayerHidden(UserFolder()));
+      saveInPlace();
+    });
+    for (const char* name : files) EXPECT_TRUE(IsBackdated(UserFile(name))) << name << ": left as it was";
   }
+  saveInPlace();
 
-  fs::permissions(UserFolder(), fs::perms::owner_all);
-  fs::permissions(UserFile("1"), fs::perms::owner_all);
   for (const char* name : files) Backdate(UserFile(name));
   AsPlayer([&] {
     StartAgain();

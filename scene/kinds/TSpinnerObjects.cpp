@@ -20,7 +20,6 @@ void TSpinnerObject::LoadFromXml(const TiXmlElement* element, const std::string&
   TObject::LoadFromXml(element, folder);
   mStep = XmlGetInt(element, "dy", 0);
   mStepTime = XmlGetFloat(element, "time", 0.2f);
-  if (!std::isfinite(mStepTime)) mStepTime = 0.2f;
   int rx = 0, ry = 0, rw = 0, rh = 0;
   XmlGetRect(element, "rect", rx, ry, rw, rh, ",");
   mImages.clear();

@@ -291,6 +291,52 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
   EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
 }
 
+// A target's steps last its single "time" as written: a step without end never leaves the point
+// it starts from, one of no number stands nowhere, and neither arrives; no step is a jump.
+TEST_F(MoverClockRoomTest, TargetStepsLastTheirTimeAsWritten) {
+  for (const char* time : {"inf", "-1e39", "nan"}) {
+    SCOPED_TRACE(time);
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="target" id="t" name="p" x="300" y="300" time=")") +
+                          time + R"("/>)")),
+              0);
+    ASSERT_EQ(Run("wait 0.05\nclick 305 305\nwait 1"), 0) << mError;
+    TTargetObject* t = Find<TTargetObject>("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mMoving, 1);
+    EXPECT_EQ(t->mTarget, 1);
+    EXPECT_EQ(t->mCurrent, 0);
+    if (std::string(time) == "nan")
+      EXPECT_TRUE(std::isnan(t->mX));
+    else
+      EXPECT_EQ(t->mX, 300.0f);
+  }
+}
+
+// An arc run lasts its "time" as written: one without end never ends (the angle stays at its
+// start, the actions never run); one of no number ends after its first step, which leaves the
+// angle no number and so at 0 (left of the centre), and runs the actions then.
+TEST_F(MoverClockRoomTest, ArcRunLastsItsTimeAsWritten) {
+  const struct {
+    const char* time;
+    size_t actions;
+  } rows[] = {{"inf", 0}, {"1e39", 0}, {"nan", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.time);
+    ASSERT_EQ(
+        Reload(Room(std::string(R"(<object type="arc_mover" id="arc" name="p" x="500" y="500" rectX="100"
+                                         rectY="50" rectW="200" rectH="100" startAngle="0" sweepAngle="60"
+                                         play="1" loop="1" uae="door0" time=")") +
+                    row.time + R"("/>)")),
+        0);
+    ASSERT_EQ(Run("wait 2"), 0) << mError;
+    TArcMoverObject* arc = Find<TArcMoverObject>("arc");
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(Count("notice unlock hall.door0"), row.actions);
+    EXPECT_EQ(arc->GetX(), 100.0f);
+    EXPECT_EQ(arc->GetY(), 100.0f);
+  }
+}
+
 // A turn takes the rotator's "time" as written and goes by its "turns" as written: turns that are
 // no number or without end still take their second and run the actions at its end; a time that
 // is no number or without end never ends, and the actions never run.

@@ -873,10 +873,20 @@ TEST_F(SpinnerRoomTest, AnEchoFollowsAReelInsideAPocket) {
   EXPECT_EQ(Pixel(420, 320), kGreen);
 }
 
-TEST_F(SpinnerRoomTest, ClickLimitStopsTheReel) {
-  ASSERT_EQ(Load(ReelRoom("maxclicks=\"1\"")), 0);
-  ASSERT_EQ(Run("click 120 320\nwait 0.3\nclick 120 320\nwait 0.3"), 0);
-  EXPECT_EQ(Find<TSpinnerObject>("r1")->GetShownIndex(), 2);
+// A reel steps on every click its common step takes, counted or not (a reel that takes no plain
+// clicks, or one that waits for a tool, is still stepped by a click on it), until its click limit
+// is reached.
+TEST_F(SpinnerRoomTest, ReelStepsOnEveryClickUntilItsLimit) {
+  const struct {
+    const char* keys;
+    int32_t shown;  // after two clicks
+  } rows[] = {{R"(maxclicks="1")", 2}, {R"(onclick="0")", 1}, {R"(tool="key")", 1}, {"", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.keys);
+    ASSERT_EQ(Load(ReelRoom(row.keys)), 0);
+    ASSERT_EQ(Run("click 120 320\nwait 0.3\nclick 120 320\nwait 0.3"), 0);
+    EXPECT_EQ(Find<TSpinnerObject>("r1")->GetShownIndex(), row.shown);
+  }
 }
 
 TEST_F(SpinnerRoomTest, ReelSavedMidStepSettlesOnItsNewPicture) {

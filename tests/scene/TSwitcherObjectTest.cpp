@@ -206,7 +206,9 @@ TEST_F(TSwitcherRoomTest, AStartBelowTheFirstPictureCountsUpToIt) {
                    c.keys + "/></Objects></room>"),
               0);
     for (size_t i = 0; i < c.shown.size(); ++i) {
-      if (i > 0) ASSERT_EQ(Run("click 110 110"), 0) << mError;
+      if (i > 0) {
+        ASSERT_EQ(Run("click 110 110"), 0) << mError;
+      }
       ASSERT_EQ(Run("wait 0.05"), 0) << mError;
       EXPECT_EQ(Pixel(110, 110), c.shown[i]) << "after " << i << " clicks";
     }

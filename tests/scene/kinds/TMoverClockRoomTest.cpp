@@ -305,10 +305,11 @@ TEST_F(MoverClockRoomTest, TargetStepsLastTheirTimeAsWritten) {
     EXPECT_EQ(t->mMoving, 1);
     EXPECT_EQ(t->mTarget, 1);
     EXPECT_EQ(t->mCurrent, 0);
-    if (std::string(time) == "nan")
+    if (std::string(time) == "nan") {
       EXPECT_TRUE(std::isnan(t->mX));
-    else
+    } else {
       EXPECT_EQ(t->mX, 300.0f);
+    }
   }
 }
 

@@ -291,10 +291,11 @@ TEST_F(ToolPlaceKindsRoomTest, ScaleNumbersOfNoNumberOrWithoutEndAreTakenAsWritt
         << mError;
     EXPECT_EQ(s->mLeft->mChildren.size(), row.placed);
     EXPECT_EQ(s->mRight->mChildren.size(), row.placed);
-    if (std::isnan(row.angle))
+    if (std::isnan(row.angle)) {
       EXPECT_TRUE(std::isnan(s->mAngle));
-    else
+    } else {
       EXPECT_FLOAT_EQ(s->mAngle, row.angle);
+    }
     EXPECT_FALSE(s->IsDone());
   }
 }
@@ -932,10 +933,11 @@ TEST_F(ToolPlaceKindsRoomTest, ConjunctPieceMovesOverItsTimeAsWritten) {
     ASSERT_EQ(Run("click 710 660\nwait 0.5\nclick 710 660\nclick 760 660\nwait 0.5"), 0) << mError;
     EXPECT_EQ(c->mCurrent, 1);
     EXPECT_TRUE(c->mMover.mRunning);
-    if (std::string(time) == "nan")
+    if (std::string(time) == "nan") {
       EXPECT_TRUE(std::isnan(c->mX));
-    else
+    } else {
       EXPECT_EQ(c->mX, 700.0f);
+    }
     EXPECT_FALSE(HasLine("notice unlock hall.door0"));
   }
 }

@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
-
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
 #include "graphics/StaticImage.h"
@@ -102,9 +100,6 @@ void TEffector::AddKey(int track, float time, float value) {
 
 void TEffector::ApplyTrack(int index, float value) {
   DrawObject* target = mTarget;
-  // Keys far beyond the float range (a hostile description) can make a segment's value
-  // not-a-number: such a value is not written into the target.
-  if (!std::isfinite(value)) return;
   switch (index) {
     case kEffTrackX:
       EffectorPlaceTarget(target, value, EffectorStoredY(target));

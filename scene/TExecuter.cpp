@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 #include "app/Random.h"
 #include "scene/SceneServices.h"
@@ -145,34 +146,53 @@ bool TToolToolExecuter::OnToolApplied(TObject* object, const TObjectMouseEvent& 
 }
 
 std::string THintExecuter::GetHint(TObject* object, const TObjectMouseEvent& event) {
-  return GetHintAt(object, event, 0);
+  // Each linked object answers with its own hint executer, as the first one does; the walk goes
+  // on while they borrow. A chain that comes back on itself has no hint.
+  std::unordered_set<const TObject*> asked;
+  THintExecuter* executer = this;
+  std::string text;
+  while (object && executer) {
+    if (!asked.insert(object).second) {
+      SceneDebugLog("hint links come back to %s", object->mName.c_str());
+      return std::string();
+    }
+    TObject* next = nullptr;
+    if (executer->OwnHint(object, event, text, next)) return text;
+    object = next;
+    executer = next ? dynamic_cast<THintExecuter*>(next->mHintExecuter) : nullptr;
+  }
+  return std::string();
 }
 
-std::string THintExecuter::GetHintAt(TObject* object, const TObjectMouseEvent& event, int depth) {
-  if (!object) return std::string();
+bool THintExecuter::OwnHint(TObject* object, const TObjectMouseEvent& event, std::string& text,
+                            TObject*& next) {
+  text.clear();
+  next = nullptr;
   TTool* tool = event.mTool;
   if (object->mWrongTool) {
     std::string toolName = tool ? tool->CurrentPartName() : std::string();
     for (const TToolHints& record : object->mWrongToolHints) {
-      if (record.mTool == toolName && !record.mHints.empty())
-        return record.mHints[static_cast<size_t>(Rand() % static_cast<int>(record.mHints.size()))];
+      if (record.mTool == toolName && !record.mHints.empty()) {
+        text = record.mHints[static_cast<size_t>(Rand() % static_cast<int>(record.mHints.size()))];
+        return true;
+      }
     }
-    return object->GetWrongToolHint(tool);
+    text = object->GetWrongToolHint(tool);
+    return true;
   }
-  if (tool) return std::string();
-  if (object->IsLocked()) return object->mHintsLocked.empty() ? std::string() : object->mHintsLocked[0];
-  if (!object->mHintsTool.empty() && !object->mToolUsed) return object->mHintsTool[0];
+  if (tool) return true;
+  if (object->IsLocked()) {
+    if (!object->mHintsLocked.empty()) text = object->mHintsLocked[0];
+    return true;
+  }
+  if (!object->mHintsTool.empty() && !object->mToolUsed) {
+    text = object->mHintsTool[0];
+    return true;
+  }
   const std::vector<std::string>& hints = object->mHints;
   if (hints.empty()) {
-    if (!object->mPHint || !object->mHintLink) return std::string();
-    // A chain of linked objects that comes back on itself has no hint.
-    if (depth >= kMaxHintLinkDepth) {
-      SceneDebugLog("hint link of %s too deep", object->mName.c_str());
-      return std::string();
-    }
-    TObject* linked = object->mHintLink;
-    THintExecuter* hint = dynamic_cast<THintExecuter*>(linked->mHintExecuter);
-    return hint ? hint->GetHintAt(linked, event, depth + 1) : std::string();
+    if (object->mPHint) next = object->mHintLink;
+    return next == nullptr;
   }
   const int32_t n = static_cast<int32_t>(hints.size());
   int32_t& c = object->mHintIndex;
@@ -180,14 +200,15 @@ std::string THintExecuter::GetHintAt(TObject* object, const TObjectMouseEvent& e
     // The first hint once, then the cycle from the second; a single hint repeats while the
     // counter goes on (held at the top of its range).
     if (c < INT32_MAX) ++c;
-    return hints[0];
+    text = hints[0];
+    return true;
   }
   // A counter restored from a save may be anything: bring it into the list first.
   int32_t i = ((c % n) + n) % n;
-  std::string text = hints[static_cast<size_t>(i == 0 ? 1 : i)];
-  int32_t next = (((c % n) + n) % n + 1) % n;
-  c = next == 0 ? 1 : next;
-  return text;
+  text = hints[static_cast<size_t>(i == 0 ? 1 : i)];
+  int32_t after = (((c % n) + n) % n + 1) % n;
+  c = after == 0 ? 1 : after;
+  return true;
 }
 
 namespace {

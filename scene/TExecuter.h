@@ -99,13 +99,14 @@ class TToolToolExecuter : public TExecuter {
 
 class THintExecuter : public TExecuter {
  public:
-  // Linked hint objects ("phint") are followed at most this deep; a longer chain (or a cycle)
-  // gives the empty text.
-  static constexpr int kMaxHintLinkDepth = 16;
+  // Linked hint objects ("phint") are followed however far they lead; a chain that comes back
+  // to an object it has already asked gives the empty text.
   virtual std::string GetHint(TObject* object, const TObjectMouseEvent& event);
 
  private:
-  std::string GetHintAt(TObject* object, const TObjectMouseEvent& event, int depth);
+  // The hint of the object itself; true when it has one of its own, false (with the linked
+  // object to ask in next, or null for none) when it borrows its linked object's.
+  bool OwnHint(TObject* object, const TObjectMouseEvent& event, std::string& text, TObject*& next);
 };
 
 class TIteractionExecuter : public TExecuter {

@@ -45,11 +45,10 @@ bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, in
 
 bool TObjectFrameTable::Set(int32_t count, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth) {
   clear();
+  if (frameWidth <= 0 || textureWidth < frameWidth) return count <= 0;
   if (count <= 0) return true;
-  // Frames lie further from the strip's first row as their index grows: when the last has a
-  // place, every one before it has.
-  TObjectFrameRect last;
-  if (!ComputeFrameRect(count - 1, frameWidth, frameHeight, textureWidth, last)) return false;
+  // Every frame is kept: one with an edge past the int32 range lies off every texture, and shows
+  // nothing when its turn comes.
   mCount = count;
   mFrameWidth = frameWidth;
   mFrameHeight = frameHeight;
@@ -57,9 +56,15 @@ bool TObjectFrameTable::Set(int32_t count, int32_t frameWidth, int32_t frameHeig
   return true;
 }
 
+bool TObjectFrameTable::At(size_t i, TObjectFrameRect& rect) const {
+  rect = TObjectFrameRect();
+  return i < size() &&
+         ComputeFrameRect(static_cast<int32_t>(i), mFrameWidth, mFrameHeight, mTextureWidth, rect);
+}
+
 TObjectFrameRect TObjectFrameTable::operator[](size_t i) const {
   TObjectFrameRect rect;
-  if (i < size()) ComputeFrameRect(static_cast<int32_t>(i), mFrameWidth, mFrameHeight, mTextureWidth, rect);
+  At(i, rect);
   return rect;
 }
 
@@ -254,10 +259,18 @@ void TObject::ApplyImageState() {
   mImage->SetScaleXY(mScaleX, mScaleY);
   mImage->mAlpha = mAlpha;
   mImage->SetAngle(mAngle);
+  mFrameOffTexture = false;
   if (mAnimMode != 0 && mFrameIndex >= 0 && static_cast<size_t>(mFrameIndex) < mFrames.size()) {
-    const TObjectFrameRect f = mFrames[static_cast<size_t>(mFrameIndex)];
-    mImage->SetSourceRect(static_cast<float>(f.mX1), static_cast<float>(f.mY1),
-                          static_cast<float>(f.mX2 - f.mX1), static_cast<float>(f.mY2 - f.mY1));
+    TObjectFrameRect f;
+    mFrameOffTexture = !mFrames.At(static_cast<size_t>(mFrameIndex), f);
+    if (mFrameOffTexture) {
+      // A frame off every texture keeps the frames' size, and nothing of it is drawn or hit.
+      mImage->SetSourceRect(0.0f, 0.0f, static_cast<float>(mFrames.FrameWidth()),
+                            static_cast<float>(mFrames.FrameHeight()));
+    } else {
+      mImage->SetSourceRect(static_cast<float>(f.mX1), static_cast<float>(f.mY1),
+                            static_cast<float>(f.mX2 - f.mX1), static_cast<float>(f.mY2 - f.mY1));
+    }
   }
   mImage->SetPosition(GetX(), GetY(), false);
 }
@@ -351,7 +364,7 @@ void TObject::DrawSelf(float alpha) {
     SDL_Rect clip = {mClipRect[0], mClipRect[1], mClipRect[2], mClipRect[3]};
     SetDesignClipRect(renderer, &clip);
   }
-  if (mImage && !mDummy) mImage->Draw(alpha);
+  if (mImage && !mDummy && !mFrameOffTexture) mImage->Draw(alpha);
   if (mHintEffect) mHintEffect->Draw(1.0f);
   if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
 }
@@ -367,7 +380,7 @@ void TObject::DrawBounds() {
 bool TObject::ContainsPoint(int32_t x, int32_t y) {
   if (!mVisible || !(mAlpha > 0.0f)) return false;
   if (mAngle != 0.0f) {
-    if (!mImage) return false;
+    if (!mImage || mFrameOffTexture) return false;
     if (mImage->mExplicitCentre) return mImage->HitTest(x, y);
     // Without a centre of its own the picture turns about its top-left corner: turn the point
     // back about that corner, so a turned object is hit where it is drawn.
@@ -395,7 +408,7 @@ bool TObject::ContainsPoint(int32_t x, int32_t y) {
   if (!(left <= fx && fx < left + mScaleX * mWidth && top <= fy && fy < top + mScaleY * mHeight))
     return false;
   if (mCheckOnlyBounds || mAlphaThreshold == 0) return true;
-  if (!mImage) return false;
+  if (!mImage || mFrameOffTexture) return false;
   double lx = (static_cast<double>(x) - TruncCoord(left)) / mScaleX;
   double ly = (static_cast<double>(y) - TruncCoord(top)) / mScaleY;
   if (!(lx > -2147483648.0 && lx < 2147483648.0 && ly > -2147483648.0 && ly < 2147483648.0)) return false;

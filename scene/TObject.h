@@ -72,14 +72,19 @@ bool ComputeFrameRect(int32_t index, int32_t frameWidth, int32_t frameHeight, in
 // holds does not grow with its count, so a description's frame count costs no memory.
 class TObjectFrameTable {
  public:
-  // Frames 0 to count - 1 of the layout; false, leaving the table empty, when one of them has no
-  // place on it (see ComputeFrameRect). A count of 0 or less is an empty table.
+  // Frames 0 to count - 1 of the layout; false, leaving the table empty, when the layout has no
+  // columns (see ComputeFrameRect). A count of 0 or less is an empty table.
   bool Set(int32_t count, int32_t frameWidth, int32_t frameHeight, int32_t textureWidth);
   void clear() { *this = TObjectFrameTable(); }
   size_t size() const { return static_cast<size_t>(mCount); }
   bool empty() const { return mCount == 0; }
-  // Frame i, which must be below size().
+  // Frame i, which must be below size(); false for a frame with an edge past the int32 range (a
+  // row far down, or far up for a height below zero), which lies off every texture.
+  bool At(size_t i, TObjectFrameRect& rect) const;
+  // Frame i as At gives it, all 0 for a frame off every texture.
   TObjectFrameRect operator[](size_t i) const;
+  int32_t FrameWidth() const { return mFrameWidth; }
+  int32_t FrameHeight() const { return mFrameHeight; }
 
  private:
   int32_t mCount = 0;
@@ -417,9 +422,10 @@ class TObject : public DrawObject {
   float mFrameDelay = 0.0f;
   int32_t mFrameIndex = 0;
   float mFrameTime = 0.0f;
-  int32_t mAnimMode = 0;       // 0 none, 1 "loop", 2 "noloop"
-  TObject* mParent = nullptr;  // not owned
-  TObject* mHolder = nullptr;  // not owned
+  int32_t mAnimMode = 0;          // 0 none, 1 "loop", 2 "noloop"
+  bool mFrameOffTexture = false;  // the frame shown has no place on any texture
+  TObject* mParent = nullptr;     // not owned
+  TObject* mHolder = nullptr;     // not owned
   bool mPHint = true;
   int32_t mHintMode = 0;         // 0 default, 1 never, 2 always
   TObject* mHintLink = nullptr;  // the object whose hint "phint" borrows; not owned

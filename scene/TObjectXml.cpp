@@ -219,14 +219,9 @@ void TObject::LoadFromXml(const TiXmlElement* element, const std::string& folder
     int32_t frames = XmlGetInt(e, "frames", 0);
     int32_t textureWidth = XmlGetInt(e, "texw", 0);
     // Frames are worked out when shown: any count costs the same.
-    if (!mFrames.Set(frames, frameWidth, frameHeight, textureWidth)) {
-      if (frameWidth <= 0 || textureWidth < frameWidth)
-        SceneDebugLog("object %s: frame width %d does not fit texture width %d; no frames", mName.c_str(),
-                      frameWidth, textureWidth);
-      else
-        SceneDebugLog("object %s: %d frames of %d x %d run past the coordinate range; no frames",
-                      mName.c_str(), frames, frameWidth, frameHeight);
-    }
+    if (!mFrames.Set(frames, frameWidth, frameHeight, textureWidth))
+      SceneDebugLog("object %s: frame width %d does not fit texture width %d; no frames", mName.c_str(),
+                    frameWidth, textureWidth);
     mFrameIndex = XmlGetInt(e, "startframe", 0);
     mFrameDelay = XmlGetFloat(e, "framedelay", 0.0f);
     std::string animMode = XmlGetString(e, "animmode");

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -230,18 +229,15 @@ void TRandomEffector::Start() {
 void TRandomEffector::Update(float dt) {
   // What this update leaves in the target, for the next sequence's relative bases: x is written
   // with the value its track had before the step, the other tracks with the value after it.
-  // A value that is not a number is not written: the target keeps the one before.
   bool writes[kEffTrackCount] = {};
   bool xOnMoves = false;
   if (mRelative && mPlay && mTarget) {
     for (int i = 0; i < kEffTrackCount; ++i) writes[i] = mListedCount[i] > 0 && mTracks[i].mActive;
-    writes[kEffTrackX] = writes[kEffTrackX] && std::isfinite(mTracks[kEffTrackX].mTrack.GetValue());
     if (writes[kEffTrackX]) xOnMoves = TrackOnRelativeMoves(kEffTrackX);
   }
   TEffector::Update(dt);
   for (int i = 0; i < kEffTrackCount; ++i) {
     if (!writes[i] || !mTarget) continue;
-    if (i != kEffTrackX && !std::isfinite(mTracks[i].mTrack.GetValue())) continue;
     mShown[i] = true;
     mShownValue[i] = ReadTargetValue(i);
     mShownOnMoves[i] = i == kEffTrackX ? xOnMoves : TrackOnRelativeMoves(i);

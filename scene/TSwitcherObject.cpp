@@ -121,9 +121,10 @@ void TSwitcherObject::StartSwitch() {
 }
 
 void TSwitcherObject::AdvanceIndex() {
-  // Compared before the step: a saved index may be anything, up to the int32 maximum. Without
-  // images the end is reached at once: 0 looped, -1 otherwise.
-  if (mNext >= -1 && mNext < mImageCount - 1)
+  // Compared before the step: a saved index may be anything, up to the int32 maximum. An index
+  // below the first picture counts up to it; without images the end is reached at once: 0
+  // looped, -1 otherwise.
+  if (mNext < mImageCount - 1)
     ++mNext;
   else
     mNext = mLoopType == 1 ? 0 : mImageCount - 1;

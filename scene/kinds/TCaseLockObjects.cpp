@@ -18,7 +18,6 @@ TSlideImageRotator::TSlideImageRotator() { mRoll.mFinishWhenEqual = true; }
 void TSlideImageRotator::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
   mRollTime = XmlGetFloat(element, "rtime", 0.15f);
-  if (!std::isfinite(mRollTime)) mRollTime = 0.15f;
   mCurImage = XmlGetInt(element, "cur_image", 0);
   mImageCount = XmlGetInt(element, "num_of_images", 0);
   if (const TiXmlElement* img = element ? element->FirstChildElement("img") : nullptr)

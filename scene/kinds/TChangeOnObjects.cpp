@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "app/TBaseBuffer.h"
@@ -47,8 +46,6 @@ bool PictureHit(StaticImage& image, int32_t x, int32_t y) {
   return image.HitTest(static_cast<int32_t>(lx), static_cast<int32_t>(ly));
 }
 
-float Seconds(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -58,7 +55,7 @@ void TChangeOnClickObject::LoadFromXml(const TiXmlElement* element, const std::s
   TObject::LoadFromXml(element, folder);
   LoadPictures(element, folder, mPictures);
   mCorrectIndex = XmlGetInt(element, "correct_idx", 0);
-  mMorphingTime = Seconds(XmlGetFloat(element, "morphing_time", 0.2f), 0.2f);
+  mMorphingTime = XmlGetFloat(element, "morphing_time", 0.2f);
   mCurrent = StartIndex(XmlGetInt(element, "cur_idx", 0), mPictures.size(), mName);
   mPrevious = 0;
 }
@@ -130,7 +127,7 @@ bool TChangeOnClickObject::RestoreState(TBaseBuffer& buffer) {
 
 void TChangeOnActivateObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
-  mAlphaTime = Seconds(XmlGetFloat(element, "alpha_time", 0.1f), 0.1f);
+  mAlphaTime = XmlGetFloat(element, "alpha_time", 0.1f);
   LoadPictures(element, folder, mPictures);
   int32_t index = XmlGetInt(element, "cur_idx", -1);
   mCurrent = index == -1 ? 0 : StartIndex(index, mPictures.size(), mName);

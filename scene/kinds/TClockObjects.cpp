@@ -63,9 +63,6 @@ void TMovingClockArrowObject::LoadFromXml(const TiXmlElement* element, const std
     SceneDebugLog("moving_clock_arrow %s: %d divisions taken as 1", mName.c_str(), mDivisions);
     mDivisions = 1;
   }
-  if (!std::isfinite(mDivisionTime)) mDivisionTime = 1.0f;
-  if (!std::isfinite(mTickTime)) mTickTime = 0.0f;
-  if (!std::isfinite(mTackTime)) mTackTime = 0.0f;
   // A start outside the dial is kept as written: its angle is the start times the step, so on
   // a dial whose step does not divide a turn 8 of 7 stands elsewhere than 1.
   mDivision = mStartDivision;
@@ -174,7 +171,6 @@ void TClockArrowObject::LoadFromXml(const TiXmlElement* element, const std::stri
     double cy = static_cast<double>(TruncCoord(mY)) + mTcy;
     mRightAngle = static_cast<float>(std::atan2(ry - cy, rx - cx));
   }
-  if (!std::isfinite(mRightAngle)) mRightAngle = 0.0f;
   mSlideSound = XmlGetString(element, "slide_sound", "");
 }
 

@@ -26,7 +26,7 @@ int32_t PickIn(int64_t low, int64_t high) {
 
 // Starts a flight from the object's place to a flee point; nothing when speed is 0.
 void StartFlight(TLineMover& flight, TObject& object, int32_t homeX, int32_t homeY, float speed) {
-  if (!(speed != 0.0f) || !std::isfinite(speed)) return;
+  if (speed == 0.0f) return;
   int32_t x = 0, y = 0;
   PickFleePoint(homeX, homeY, object.GetWidth(), object.GetHeight(), x, y);
   const float fromX = static_cast<float>(TruncCoord(object.GetX()));

@@ -11,9 +11,6 @@
 #include "scene/kinds/TTextObjects.h"
 
 namespace {
-// A time from a description: not-a-number counts as 0 (a jump).
-float SaneTime(float t) { return std::isfinite(t) ? t : 0.0f; }
-
 // The kind number of the scene's text object.
 const int32_t kTextObjectKind = 68;
 }  // namespace
@@ -46,7 +43,7 @@ void TMoverObject::SetPoints(std::vector<std::pair<int32_t, int32_t>> points, st
     mLastWholeY = mPositions[0].second;
   }
   mTimes.assign(std::max(mPositions.size(), times.size()), 0.0f);
-  for (size_t i = 0; i < times.size(); ++i) mTimes[i] = SaneTime(times[i]);
+  for (size_t i = 0; i < times.size(); ++i) mTimes[i] = times[i];
   for (size_t i = 1; i < mTimes.size(); ++i)
     if (mTimes[i] == 0.0f) mTimes[i] = mTimes[0];
 }
@@ -198,7 +195,7 @@ void TTargetObject::LoadFromXml(const TiXmlElement* element, const std::string& 
   mTargetRadius = XmlGetInt(element, "targetradius", 25);
   mMaxRadius = XmlGetInt(element, "maxradius", 45);
   // The target's "time" is one number for all of its steps.
-  float time = SaneTime(XmlGetFloat(element, "time", 0.0f));
+  float time = XmlGetFloat(element, "time", 0.0f);
   int64_t x0 = TruncCoord(mX);
   int64_t y0 = TruncCoord(mY);
   int64_t r = mMaxRadius;
@@ -307,12 +304,8 @@ void TArcMoverObject::LoadFromXml(const TiXmlElement* element, const std::string
   bool play = XmlGetBool(element, "play", false);
   mPlaySound = XmlGetString(element, "play_sound", "");
   int32_t loop = XmlGetInt(element, "loop", 1);
-  // Angles that are not numbers would never bring the arc back into its range. Angles past a
-  // turn are kept as written: the sweep between them is taken as written too, and the motion
-  // brings its angle into the turn at every step.
-  if (!std::isfinite(start)) start = 0.0f;
-  if (!std::isfinite(sweep)) sweep = 0.0f;
-  if (!std::isfinite(time)) time = 0.0f;
+  // Angles past a turn are kept as written: the sweep between them is taken as written too, and
+  // the motion brings its angle into the turn at every step.
   mArc.Init(x, y, w, h, time, clockwise, play, loop, start, sweep);
   if (play) Activate(0, 0, 0);
 }
@@ -336,8 +329,9 @@ void TArcMoverObject::Deactivate(int32_t number, int32_t x, int32_t y) {
 bool TArcMoverObject::Update(float seconds) {
   TObject::Update(seconds);
   if (mArc.mRunning) {
-    // A run of no time ends before it reaches any point: the object stays where it is.
-    bool moves = mArc.mElapsed < mArc.mTime;
+    // A run whose time is over (one of no time at its first update) ends before it reaches any
+    // point: the object stays where it is. Any other step reaches one, a time of no number too.
+    bool moves = !(mArc.mElapsed >= mArc.mTime);
     mArc.Update(seconds);
     if (moves) SetPos(static_cast<float>(mArc.mPointX), static_cast<float>(mArc.mPointY), true);
     if (mArc.mFinished) RunAfterEventActions(0);

@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
-
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
 #include "graphics/DrawObjectXml.h"
@@ -19,9 +17,6 @@ void TRotatorObject::LoadFromXml(const TiXmlElement* element, const std::string&
   TObject::LoadFromXml(element, folder);
   mTurns = XmlGetFloat(element, "turns", 0.0f);
   mTime = XmlGetFloat(element, "time", -1.0f);
-  // Turns or times that are not numbers make no turn of any length.
-  if (!std::isfinite(mTurns)) mTurns = 0.0f;
-  if (!std::isfinite(mTime)) mTime = -1.0f;
   const TiXmlElement* img = element ? element->FirstChildElement("img") : nullptr;
   if (img) {
     mPicture.reset(new StaticImage());

@@ -184,7 +184,6 @@ TSpringedObject::TSpringedObject() { mSpring.mFinishWhenEqual = true; }
 void TSpringedObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TDragSliderObject::LoadFromXml(element, folder);
   mSpringTime = XmlGetFloat(element, "time", 0.1f);
-  if (!std::isfinite(mSpringTime)) mSpringTime = 0.1f;
 }
 
 bool TSpringedObject::OnMouseUp(const TObjectMouseEvent& event) {

@@ -20,7 +20,6 @@ void TSpinnerObject::LoadFromXml(const TiXmlElement* element, const std::string&
   TObject::LoadFromXml(element, folder);
   mStep = XmlGetInt(element, "dy", 0);
   mStepTime = XmlGetFloat(element, "time", 0.2f);
-  if (!std::isfinite(mStepTime)) mStepTime = 0.2f;
   int rx = 0, ry = 0, rw = 0, rh = 0;
   XmlGetRect(element, "rect", rx, ry, rw, rh, ",");
   mImages.clear();
@@ -45,12 +44,11 @@ void TSpinnerObject::LoadFromXml(const TiXmlElement* element, const std::string&
 }
 
 bool TSpinnerObject::OnClick(const TObjectMouseEvent& event) {
-  // The common step answers true for any hit; a click it did not count (past "maxclicks", or
-  // with "onclick" off) is refused as far as the reel goes.
-  int32_t before = mClickCounter;
+  // Every click the common step takes steps the reel, except one past the reel's click limit:
+  // the room offers such a click to no object, but a sequence hands its reels every click.
+  const bool limitReached = IsClickLimitReached();
   if (!TObject::OnClick(event)) return false;
-  bool counted = event.mTool != nullptr || mClickCounter != before;
-  if (counted && !mScroll.IsRunning()) Step();
+  if (!limitReached && !mScroll.IsRunning()) Step();
   return true;
 }
 

@@ -69,7 +69,6 @@ void TVideoObject::LoadFromXml(const TiXmlElement* element, const std::string& f
   mRepeatTime = XmlGetFloat(element, "repeattime", 0.0f);
   mRepeatRand = XmlGetFloat(element, "repeatrand", 0.0f);
   if (!std::isfinite(mRepeatTime)) mRepeatTime = 0.0f;
-  if (!std::isfinite(mRepeatRand)) mRepeatRand = 0.0f;
   mCheckCoords = XmlGetBool(element, "checkcoords", false);
   ParseTimedNameList(mMonologs, XmlGetAttribute(element, "monologs", ""));
   ParseTimedNameList(mSounds, XmlGetAttribute(element, "sounds", ""));

@@ -162,10 +162,8 @@ void TWeightSystemObject::LoadFromXml(const TiXmlElement* element, const std::st
   mKeepOrder = XmlGetBool(element, "keeporder", false);
   mCheckCoords = XmlGetBool(element, "checkcoords", true);
   mGroup = XmlGetBool(element, "group", mGroup);
-  float degrees = XmlGetFloat(element, "maxangle", 45.0f);
-  mMaxAngle = std::isfinite(degrees) ? degrees * kDegToRad : 45.0f * kDegToRad;
+  mMaxAngle = XmlGetFloat(element, "maxangle", 45.0f) * kDegToRad;
   mMaxWeightDif = XmlGetFloat(element, "maxweightdif", 45.0f);
-  if (!std::isfinite(mMaxWeightDif)) mMaxWeightDif = 45.0f;
   mSholder = static_cast<float>(XmlGetInt(element, "sholder", 45));
   mCompleteValue = XmlGetFloat(element, "completevalue", 0.0f);
   if (!std::isfinite(mCompleteValue)) mCompleteValue = 0.0f;
@@ -351,7 +349,6 @@ bool TWeightSystemObject::OnClick(const TObjectMouseEvent& event) {
 void TConjunctWeightObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
   mMoveTime = XmlGetFloat(element, "mov_time", 0.2f);
-  if (!std::isfinite(mMoveTime)) mMoveTime = 0.2f;
   mInc = XmlGetBool(element, "inc", true);
   mPoints.clear();
   std::string ppos = XmlGetString(element, "ppos", "");

@@ -82,6 +82,26 @@ TEST_F(TEffectorRoomTest, OpacityTrackSetsTheAlphaAsKeyedAndDrawingTakesTheNeare
   }
 }
 
+// A track writes into the target whatever value its keys give, also one past the float range:
+// from 3e38 to -3e38 the opacity runs to minus infinity at once (the step between the keys is
+// past the range), which draws as 0; the other way to plus infinity, which draws as 1.
+TEST_F(TEffectorRoomTest, ATrackWritesEveryValueItsKeysGiveInfinitiesToo) {
+  WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
+  ASSERT_EQ(Load(R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>
+      <object id="down" name="box" x="100" y="100" effector="down"/>
+      <object id="up" name="box" x="200" y="100" alpha="0" effector="up"/></Objects>
+      <effector name="down" loop="1"><key id="o" time="0" value="3e38"/><key id="o" time="1" value="-3e38"/>
+      </effector>
+      <effector name="up" loop="1"><key id="o" time="0" value="-3e38"/><key id="o" time="1" value="3e38"/>
+      </effector></room>)"),
+            0);
+  ASSERT_EQ(Run("wait 0.5"), 0) << mError;
+  EXPECT_EQ(Object("down")->mAlpha, -INFINITY);
+  EXPECT_EQ(Object("up")->mAlpha, INFINITY);
+  EXPECT_EQ(Pixel(110, 110), (TestRgba{0, 0, 0, 255}));
+  EXPECT_EQ(Pixel(210, 110), (TestRgba{255, 0, 0, 255}));
+}
+
 TEST_F(TEffectorRoomTest, SavedStateCarriesTheAnimationOn) {
   WriteSolidImage("textures/box.png", 20, 20, {255, 0, 0, 255});
   const char* room = R"(<room><Common name="hall" StopPrevMusic="0"/><Objects>

@@ -349,9 +349,9 @@ TEST(TEffectorTest, ClearKeysEmptiesEveryTrack) {
   }
 }
 
-// Hostile descriptions: numbers at the ends of the float range and huge counts neither hang the
-// load nor put values that are not numbers into the target.
-TEST(TEffectorTest, HostileNumbersNeitherHangNorBreakTheTarget) {
+// Hostile descriptions: numbers at the ends of the float range and huge counts do not hang the
+// load, and the target takes whatever value the tracks give (x before its step, the others after).
+TEST(TEffectorTest, HostileNumbersNeitherHangNorStopTheTracks) {
   SignalObject object;
   std::unique_ptr<TEffector> keys(
       LoadEffector("<effector><key id='x' time='0' value='3e38'/><key id='x' time='1' value='-3e38'/>"
@@ -361,11 +361,14 @@ TEST(TEffectorTest, HostileNumbersNeitherHangNorBreakTheTarget) {
                    "</effector>",
                    &object));
   for (int i = 0; i < 8; ++i) {
+    const float x = keys->mTracks[kEffTrackX].mTrack.GetValue();
     keys->Update(0.25f);
-    EXPECT_TRUE(std::isfinite(object.mX));
-    EXPECT_TRUE(std::isfinite(object.mAlpha));
-    EXPECT_TRUE(std::isfinite(object.mScaleX));
+    EXPECT_EQ(object.mX, x) << i;
+    EXPECT_EQ(object.mAlpha, keys->mTracks[kEffTrackAlpha].mTrack.GetValue()) << i;
+    EXPECT_EQ(object.mScaleX, keys->mTracks[kEffTrackScale].mTrack.GetValue()) << i;
   }
+  // From 3e38 to -3e38 in a second: past the float range at the first step.
+  EXPECT_EQ(object.mX, -INFINITY);
   std::unique_ptr<TEffector> random(
       LoadEffector("<effector type='random' tracks='x,y' minmax='-3e38,3e38;0,1' changes='2000000000' "
                    "dt='3e38' tbc='3e38'/>",

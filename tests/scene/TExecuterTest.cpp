@@ -82,6 +82,21 @@ TEST(TExecuterTest, LinkedHintsAndLinkCycles) {
   EXPECT_EQ(Hint(*a), "");
   a->mHintLink = a.get();
   EXPECT_EQ(Hint(*a), "");
+  // a -> b -> c -> b: the chain comes back, though not to where it began.
+  a->mHintLink = b.get();
+  b->mHintLink = c.get();
+  c->mHints.clear();
+  c->mHintLink = b.get();
+  EXPECT_EQ(Hint(*a), "");
+
+  // A chain that does not come back is followed to its end, however long.
+  for (size_t length : {2u, 17u, 18u, 200u}) {
+    std::vector<std::unique_ptr<TObject>> chain;
+    for (size_t i = 0; i < length; ++i) chain.push_back(LoadObject("<object/>"));
+    for (size_t i = 0; i + 1 < length; ++i) chain[i]->mHintLink = chain[i + 1].get();
+    chain.back()->mHints = {"at the end"};
+    EXPECT_EQ(Hint(*chain.front()), "at the end") << length;
+  }
 }
 
 TEST(TExecuterTest, GiveToolHidesOnTheClickThatReachesTheLimit) {
@@ -296,10 +311,11 @@ TEST_F(HintRoomTest, TheHintCounterMovesOnAtEveryHintAsked) {
                {"a,b,c", 0, 2, "b"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.hints) + " " + std::to_string(c.start));
-    ASSERT_EQ(Load(std::string("<room><Common name='hall'/><Objects><object id='sign' name='box' x='100' y='100' "
-                               "hint='") +
-                   c.hints + "'/></Objects></room>"),
-              0);
+    ASSERT_EQ(
+        Load(std::string("<room><Common name='hall'/><Objects><object id='sign' name='box' x='100' y='100' "
+                         "hint='") +
+             c.hints + "'/></Objects></room>"),
+        0);
     TObject* sign = mRunner->GetRoom()->FindObject("sign");
     sign->mHintIndex = c.start;
     ASSERT_EQ(Run("click 110 110\nclick 110 110"), 0) << mError;

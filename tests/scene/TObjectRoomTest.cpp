@@ -40,10 +40,14 @@ TEST_F(TObjectRoomTest, DrawTypeIsKeptAsWrittenAndPlacesAnyOtherTypeAsZero) {
     int32_t kept;
     bool asZero;  // drawn from (x, y) as its corner
   } rows[] = {
-      {"0", 0, true},          {"3", 3, true},
-      {"6", 6, true},          {"-1", -1, true},
-      {"2147483647", INT32_MAX, true}, {"-2147483648", INT32_MIN, true},
-      {"99999999999", INT32_MAX, true}, {"1", 1, false},
+      {"0", 0, true},
+      {"3", 3, true},
+      {"6", 6, true},
+      {"-1", -1, true},
+      {"2147483647", INT32_MAX, true},
+      {"-2147483648", INT32_MIN, true},
+      {"99999999999", INT32_MAX, true},
+      {"1", 1, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.written);
@@ -62,7 +66,8 @@ TEST_F(TObjectRoomTest, DrawTypeIsKeptAsWrittenAndPlacesAnyOtherTypeAsZero) {
     box->SaveState(own);
     ASSERT_GE(own.Data().size(), 12u);
     int32_t saved = 0;
-    for (size_t i = 0; i < 4; ++i) saved |= static_cast<int32_t>(static_cast<uint32_t>(own.Data()[8 + i]) << (8 * i));
+    for (size_t i = 0; i < 4; ++i)
+      saved |= static_cast<int32_t>(static_cast<uint32_t>(own.Data()[8 + i]) << (8 * i));
     EXPECT_EQ(saved, row.kept);
     // Read back into an object of another type, the room takes the type saved, and saves it
     // again byte for byte.
@@ -400,8 +405,8 @@ TEST_F(TObjectRoomTest, HiddenObjectAlphaAtInfinityOrNotANumberDrawsAndSaves) {
 
 // A frame table as long as the description states: 5,000 frames of 16 x 16 on a 2048-wide
 // sheet show the last, and far past what a texture holds the frame asked for is shown (past the
-// sheet's last row: nothing), not the whole sheet. A table whose last frame has an edge past the
-// int32 range (a height below zero, frame 1 ending 3e9 up) has no frames: the whole sheet shows.
+// sheet's last row: nothing), not the whole sheet. A frame with an edge past the int32 range (a
+// height below zero, frame 1 ending 3e9 up) lies off the sheet too: nothing of it shows.
 TEST_F(TObjectRoomTest, FrameTableKeepsEveryFrameItsDescriptionStates) {
   const TestRgba green{0, 255, 0, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
   {
@@ -440,11 +445,44 @@ TEST_F(TObjectRoomTest, FrameTableKeepsEveryFrameItsDescriptionStates) {
   EXPECT_FALSE(HasDebugLine("frames is more than"));
   EXPECT_EQ(Pixel(308, 108), black);
   EXPECT_EQ(Pixel(320, 108), black);
-  EXPECT_TRUE(up->mFrames.empty());
-  EXPECT_TRUE(
-      HasDebugLine("object up: 2 frames of 10 x -1500000000 run past the coordinate range; no frames"));
-  EXPECT_EQ(Pixel(508, 108), green);
-  EXPECT_EQ(Pixel(520, 108), white);
+  EXPECT_EQ(up->mFrames.size(), 2u);
+  EXPECT_EQ(Pixel(508, 108), black);
+  EXPECT_EQ(Pixel(520, 108), black);
+}
+
+// The frames of a table that do have their place on the sheet show as laid out, whatever later
+// frames of the table do: two columns of 16 x 16 frames on a sheet half green, half red show the
+// left or the right half; the last row of 268,435,456 frames ends at 2^31, past the int32 range,
+// and its frames show nothing (as the rows before it, far below the sheet). Each frame is hit only
+// where it shows.
+TEST_F(TObjectRoomTest, FramesShowAsLaidOutBesideFramesPastTheCoordinateRange) {
+  const TestRgba green{0, 255, 0, 255}, red{255, 0, 0, 255}, black{0, 0, 0, 255};
+  {
+    SDL_Surface* sheet = MakeRgbaSurface(32, 16, green);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 16; x < 32; ++x) PutRgba(sheet, x, y, red);
+    std::filesystem::create_directories(mWork / "assets/textures");
+    ASSERT_TRUE(SaveSurfacePng(sheet, (mWork / "assets/textures/halves.png").string()));
+    SDL_FreeSurface(sheet);
+  }
+  const struct {
+    int frame;
+    TestRgba left, right;
+  } cases[] = {{0, green, black}, {1, red, black}, {268435452, black, black}, {268435454, black, black}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    ASSERT_EQ(Load(R"(<room><Common name="hall" folder="textures/" StopPrevMusic="0"/><Objects>
+        <object id="bg" x="0" y="0" w="1" h="1"/>
+        <object id="col" name="halves" x="100" y="100" texrects="0.0.16.16" frames="268435456" texw="32"
+                animmode="noloop" framedelay="100" startframe=")" +
+                   std::to_string(c.frame) + R"(" uac="door"/></Objects></room>)"),
+              0);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("wait 0.1\nclick 108 108"), 0) << mError;
+    EXPECT_EQ(Pixel(108, 108), c.left);
+    EXPECT_EQ(Pixel(124, 108), c.right);
+    EXPECT_EQ(HasLine("notice unlock hall.door"), c.frame < 2);
+  }
 }
 
 // A frame table costs what its description spells out, not its frame count: 300 objects of a

@@ -210,11 +210,12 @@ TEST(TObjectXmlTest, FrameTable) {
   EXPECT_EQ(two->mFrameIndex, 0);
 }
 
-TEST(TObjectXmlTest, FramesWithoutAPlaceGiveNoTableAndAnyOtherCountIsKept) {
+TEST(TObjectXmlTest, FramesWithoutColumnsGiveNoTableAndAnyOtherCountIsKept) {
   scenetest::SceneRecorder recorder;
-  // A frame width of 0, or a texture narrower than one frame, has no columns to lay out; a
-  // frame with an edge past the int32 range (its top or its bottom, a row far down or, for a
-  // height below zero, far up) leaves the whole table empty.
+  // A frame width of 0, or a texture narrower than one frame, has no columns to lay out: no
+  // table. Any other layout keeps every frame it asks for, frames with an edge past the int32
+  // range too (their top or their bottom, a row far down or, for a height below zero, far up):
+  // those lie off every texture, and only they.
   struct Case {
     const char* xml;
     size_t frames;
@@ -222,15 +223,12 @@ TEST(TObjectXmlTest, FramesWithoutAPlaceGiveNoTableAndAnyOtherCountIsKept) {
       {"<object texrects='0.0.0.32' frames='3' texw='128' animmode='loop'/>", 0},
       {"<object texrects='0.0.64.32' frames='3' texw='32' animmode='loop'/>", 0},
       {"<object texrects='0.0.64.32' frames='3' texw='-64' animmode='loop'/>", 0},
-      {"<object texrects='0.0.64.2000000000' frames='3' texw='64' animmode='loop'/>", 0},
-      {"<object texrects='0.0.64.-2000000000' frames='3' texw='64' animmode='loop'/>", 0},
-      // The bottom edge: 2 x 2^30 is past the range, 2 x (2^30 - 1) within it.
-      {"<object texrects='0.0.64.1073741824' frames='2' texw='64' animmode='loop'/>", 0},
+      {"<object texrects='0.0.64.2000000000' frames='3' texw='64' animmode='loop'/>", 3},
+      {"<object texrects='0.0.64.-2000000000' frames='3' texw='64' animmode='loop'/>", 3},
+      {"<object texrects='0.0.64.1073741824' frames='2' texw='64' animmode='loop'/>", 2},
       {"<object texrects='0.0.64.1073741823' frames='2' texw='64' animmode='loop'/>", 2},
-      // Below zero: frame 1 of -1.5e9 starts inside the range and ends 3e9 up, past it;
-      // -2^31 itself is inside.
-      {"<object texrects='0.0.10.-1500000000' frames='2' texw='10' startframe='1' animmode='loop'/>", 0},
-      {"<object texrects='0.0.64.-1073741825' frames='2' texw='64' animmode='loop'/>", 0},
+      {"<object texrects='0.0.10.-1500000000' frames='2' texw='10' startframe='1' animmode='loop'/>", 2},
+      {"<object texrects='0.0.64.-1073741825' frames='2' texw='64' animmode='loop'/>", 2},
       {"<object texrects='0.0.64.-1073741824' frames='2' texw='64' animmode='loop'/>", 2},
   };
   for (const Case& c : cases) {
@@ -242,8 +240,25 @@ TEST(TObjectXmlTest, FramesWithoutAPlaceGiveNoTableAndAnyOtherCountIsKept) {
       EXPECT_EQ(o->mFrameIndex, start) << c.xml;
     }
   }
+  // Frame 1 of each: the bottom edge at 2 x 2^30 is past the range, at 2 x (2^30 - 1) within it;
+  // below zero, frame 1 of -1.5e9 starts inside the range and ends 3e9 up, and -2^31 itself is
+  // inside. Frame 0 always has its place.
+  const struct {
+    const char* texrects;
+    bool placed;
+  } edges[] = {{"0.0.64.1073741824", false},
+               {"0.0.64.1073741823", true},
+               {"0.0.64.-1073741825", false},
+               {"0.0.64.-1073741824", true},
+               {"0.0.64.2000000000", false}};
+  for (const auto& e : edges) {
+    auto o = LoadObject(std::string("<object texrects='") + e.texrects + "' frames='2' texw='64'/>");
+    TObjectFrameRect rect;
+    EXPECT_TRUE(o->mFrames.At(0, rect)) << e.texrects;
+    EXPECT_EQ(o->mFrames.At(1, rect), e.placed) << e.texrects;
+  }
   EXPECT_TRUE(recorder.Logged("frame width 0 does not fit texture width 128; no frames"));
-  EXPECT_TRUE(recorder.Logged("2 frames of 10 x -1500000000 run past the coordinate range; no frames"));
+  EXPECT_FALSE(recorder.Logged("run past"));
   // Frames are worked out when shown: every frame a description asks for is kept, laid out as
   // ever, and nothing is logged.
   auto many = LoadObject("<object texrects='0.0.64.32' frames='99999999' texw='128' animmode='loop'/>");

@@ -91,25 +91,33 @@ TEST(TSwitcherObjectTest, PositionsAndIndicesOutsideTheDescriptionAreIgnored) {
   EXPECT_EQ(s->mCurrent, 1);
   EXPECT_EQ(s->mX, 7.0f);  // no position for index 1: stays
 
-  // Start indices at the ends of the int32 range step to the first picture, or stay on the last
-  // one for a switcher that runs once.
-  for (const char* start : {"2147483647", "-2147483648"}) {
-    auto far = Switcher(std::string("names='a;b;c' startcadr='") + start + "'");
+  // A start index at the top of the int32 range steps to the first picture, or stays on the last
+  // one for a switcher that runs once; one at the bottom counts up by one like any index below
+  // the first picture.
+  const struct {
+    const char* start;
+    int32_t looped, once;
+  } ends[] = {{"2147483647", 0, 2}, {"-2147483648", -2147483647, -2147483647}};
+  for (const auto& end : ends) {
+    auto far = Switcher(std::string("names='a;b;c' startcadr='") + end.start + "'");
     far->ActivateDefault();
     far->Update(0.1f);
-    EXPECT_EQ(far->mCurrent, 0) << start;
-    auto once = Switcher(std::string("names='a;b;c' animtype='once' startcadr='") + start + "'");
+    EXPECT_EQ(far->mCurrent, end.looped) << end.start;
+    auto once = Switcher(std::string("names='a;b;c' animtype='once' startcadr='") + end.start + "'");
     once->ActivateDefault();
     once->Update(0.1f);
-    EXPECT_EQ(once->mCurrent, 2) << start;
+    EXPECT_EQ(once->mCurrent, end.once) << end.start;
   }
 
-  // Without names the image count is 0, which the next index reaches at once: back to 0 for a
-  // looped switcher.
+  // Without names the image count is 0: an index below it counts up toward it, and one that
+  // reaches it goes back to 0 for a looped switcher.
   auto empty = Switcher("startcadr='-3'");
   empty->ActivateDefault();
   empty->Update(0.1f);
   empty->DrawImages();
+  EXPECT_EQ(empty->mCurrent, -2);
+  empty->ActivateDefault();
+  empty->ActivateDefault();
   EXPECT_EQ(empty->mCurrent, 0);
 }
 
@@ -161,14 +169,48 @@ TEST_F(TSwitcherRoomTest, ASwitcherWithoutImagesReachesItsEndAtOnce) {
                {"startcadr='0' animtype='once'", -1, 5.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    ASSERT_EQ(Load(std::string("<room><Common name='hall'/><Objects><object type='switcher' id='s' x='5' y='6' "
-                               "poss='10,11;20,21;30,31' activate='1' ") +
-                   c.keys + "/></Objects></room>"),
-              0);
+    ASSERT_EQ(
+        Load(std::string("<room><Common name='hall'/><Objects><object type='switcher' id='s' x='5' y='6' "
+                         "poss='10,11;20,21;30,31' activate='1' ") +
+             c.keys + "/></Objects></room>"),
+        0);
     ASSERT_EQ(Run("wait 0.1"), 0) << mError;
     auto* s = dynamic_cast<TSwitcherObject*>(mRunner->GetRoom()->FindObject("s"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->mCurrent, c.current);
     EXPECT_EQ(s->mX, c.x);
+  }
+}
+
+// A start index below the first picture counts up to it one switch at a time: until it gets
+// there the switcher shows none of its pictures, and from there it goes on through them (round,
+// or to the last one and no further for a switcher that runs once).
+TEST_F(TSwitcherRoomTest, AStartBelowTheFirstPictureCountsUpToIt) {
+  WriteSolidImage("textures/sw/red.png", 20, 20, {255, 0, 0, 255});
+  WriteSolidImage("textures/sw/green.png", 20, 20, {0, 255, 0, 255});
+  const TestRgba kNone{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255};
+  struct Case {
+    const char* keys;
+    std::vector<TestRgba> shown;  // before the first click, then after each click
+  } cases[] = {
+      {"startcadr='-2'", {kNone, kNone, kRed, kGreen, kRed}},
+      {"startcadr='-2' animtype='once'", {kNone, kNone, kRed, kGreen, kGreen}},
+      {"startcadr='-1'", {kNone, kRed, kGreen, kRed}},
+      {"startcadr='0'", {kRed, kGreen, kRed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_EQ(Load(std::string("<room><Common name='hall' folder='textures/sw/'/><Objects>"
+                               "<object type='switcher' id='s' x='100' y='100' w='20' h='20' cob='1' "
+                               "onclick='1' names='red;green' poss='100,100;100,100' ") +
+                   c.keys + "/></Objects></room>"),
+              0);
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      if (i > 0) {
+        ASSERT_EQ(Run("click 110 110"), 0) << mError;
+      }
+      ASSERT_EQ(Run("wait 0.05"), 0) << mError;
+      EXPECT_EQ(Pixel(110, 110), c.shown[i]) << "after " << i << " clicks";
+    }
   }
 }

@@ -252,8 +252,8 @@ TEST_F(TagRoomTest, ATileListOfRepeatedValuesIsDealtAndPlayed) {
   EXPECT_EQ(Pixel(CellX(0), CellY(0)), two);
   EXPECT_EQ(Pixel(CellX(3), CellY(3)), kBlack);  // withheld
   EXPECT_EQ(Pixel(CellX(15), CellY(15)), kBlack);
-  ASSERT_EQ(Run("click 510 210\nwait 0.1\nclick " + std::to_string(CellX(14)) + " " + std::to_string(CellY(14)) +
-                "\nwait 0.2"),
+  ASSERT_EQ(Run("click 510 210\nwait 0.1\nclick " + std::to_string(CellX(14)) + " " +
+                std::to_string(CellY(14)) + "\nwait 0.2"),
             0)
       << mError;
   EXPECT_EQ(Count("sound sound tick"), 1);
@@ -615,6 +615,28 @@ TEST_F(CaseLockRoomTest, CombinationOpensTheLockThenTheDelayedList) {
   EXPECT_EQ(Count("notice show hall.door"), 2);  // no new match
 }
 
+// A roll lasts its "rtime" as written: one without end ("inf", or a number past the float range)
+// never leaves the first picture, and one of no number never reaches a picture (its window's top,
+// not a number, stands at 0); either way the wheel stays rolling and its lock never hears of it.
+TEST_F(CaseLockRoomTest, ARollOfNoEndOrNoNumberNeverEnds) {
+  for (const char* time : {"inf", "1e39", "nan"}) {
+    SCOPED_TRACE(time);
+    std::string wheel = Wheel("w1", 100);
+    wheel.replace(wheel.find("rtime=\"0.15\""), 12, std::string("rtime=\"") + time + "\"");
+    ASSERT_EQ(Load(Room(R"(<object type="case_lock" id="lock" combination="1" delay="0" vae="door">)" +
+                        wheel + "</object>")),
+              0);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("click 120 120\nwait 1\nclick 120 120\nwait 1"), 0);
+    TSlideImageRotator* w1 = Find<TSlideImageRotator>("w1");
+    EXPECT_TRUE(w1->mRotating);
+    EXPECT_EQ(w1->mCurImage, 1);
+    EXPECT_EQ(w1->mVisRect[1], 0);
+    EXPECT_EQ(Pixel(120, 120), kRed);
+    EXPECT_EQ(Count("notice show hall.door"), 0);
+  }
+}
+
 // A wheel's entry in the combination is a decimal integer from the piece's first character:
 // "2, 1" asks for picture 2 on the first wheel and picture 0 (" 1" is not a number) on the second.
 TEST_F(CaseLockRoomTest, ACombinationPieceStartingWithABlankAsksForTheFirstPicture) {
@@ -680,19 +702,25 @@ TEST_F(CaseLockRoomTest, EveryFirstPictureRollsOnToTheNextOrWrapsToTheFirst) {
     const char* curImage;
     int32_t after;  // the wheel's picture after one click
   } rows[] = {
-      {"2147483647", 0}, {"2147483646", 0}, {"5", 0},  {"2", 0},
-      {"-1", 0},         {"0", 1},          {"-2147483648", INT32_MIN + 1},
+      {"2147483647", 0},
+      {"2147483646", 0},
+      {"5", 0},
+      {"2", 0},
+      {"-1", 0},
+      {"0", 1},
+      {"-2147483648", INT32_MIN + 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.curImage);
     mRunner.reset();
     mRunner = std::make_unique<TRoomRunner>();
-    ASSERT_EQ(Load(Room(std::string(R"(<object type="case_lock" id="lock" combination="0" delay="0" vae="door">
+    ASSERT_EQ(
+        Load(Room(std::string(R"(<object type="case_lock" id="lock" combination="0" delay="0" vae="door">
         <object type="slide_rotator" id="w1" x="100" y="100" w="40" h="40" checkonlybounds="1"
           num_of_images="3" cur_image=")") +
-                        row.curImage + R"(" vis_rect="0.0.40.40" rtime="0.15">
+                  row.curImage + R"(" vis_rect="0.0.40.40" rtime="0.15">
           <img filename="strip" x="100" y="100"/></object></object>)")),
-              0);
+        0);
     ASSERT_EQ(Run("wait 0.05\nclick 120 120\nwait 0.5"), 0) << mError;
     TSlideImageRotator* wheel = Find<TSlideImageRotator>("w1");
     ASSERT_NE(wheel, nullptr);
@@ -777,6 +805,29 @@ TEST_F(SpinnerRoomTest, ReelsStepBackwardsAndTheSequenceOpensAfterTheLastStep) {
   EXPECT_EQ(Count("notice show hall.door"), 1);
 }
 
+// A step lasts the reel's "time" as written: one without end never brings the next picture down
+// (the old one stays in the window), one of no number places neither picture anywhere; either
+// way the step never ends, the reel goes on showing its old picture and takes no further step.
+TEST_F(SpinnerRoomTest, AStepOfNoEndOrNoNumberNeverEnds) {
+  const struct {
+    const char* time;
+    TestRgba window;
+  } cases[] = {{"inf", kRed}, {"1e39", kRed}, {"-inf", kRed}, {"nan", kBlack}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    std::string reel = Reel("r1", 100);
+    reel.replace(reel.find("time=\"0.2\""), 10, std::string("time=\"") + c.time + "\"");
+    ASSERT_EQ(
+        Load(Room(R"(<object type="spinner_seq" id="seq" correct="2" vae="door">)" + reel + "</object>")), 0);
+    mRunner->ClearLines();
+    ASSERT_EQ(Run("click 120 320\nwait 1\nclick 120 320\nwait 1"), 0);
+    TSpinnerObject* r1 = Find<TSpinnerObject>("r1");
+    EXPECT_EQ(r1->GetShownIndex(), 0);
+    EXPECT_EQ(Pixel(120, 320), c.window);
+    EXPECT_EQ(Count("notice show hall.door"), 0);
+  }
+}
+
 // The sequence's "correct" list reads each entry as atoi does: white space before the number,
 // of any kind, is skipped, so the reels must show 1 and 2.
 TEST_F(SpinnerRoomTest, TheSequenceSkipsWhiteSpaceBeforeEachEntry) {
@@ -822,10 +873,20 @@ TEST_F(SpinnerRoomTest, AnEchoFollowsAReelInsideAPocket) {
   EXPECT_EQ(Pixel(420, 320), kGreen);
 }
 
-TEST_F(SpinnerRoomTest, ClickLimitStopsTheReel) {
-  ASSERT_EQ(Load(ReelRoom("maxclicks=\"1\"")), 0);
-  ASSERT_EQ(Run("click 120 320\nwait 0.3\nclick 120 320\nwait 0.3"), 0);
-  EXPECT_EQ(Find<TSpinnerObject>("r1")->GetShownIndex(), 2);
+// A reel steps on every click its common step takes, counted or not (a reel that takes no plain
+// clicks, or one that waits for a tool, is still stepped by a click on it), until its click limit
+// is reached.
+TEST_F(SpinnerRoomTest, ReelStepsOnEveryClickUntilItsLimit) {
+  const struct {
+    const char* keys;
+    int32_t shown;  // after two clicks
+  } rows[] = {{R"(maxclicks="1")", 2}, {R"(onclick="0")", 1}, {R"(tool="key")", 1}, {"", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.keys);
+    ASSERT_EQ(Load(ReelRoom(row.keys)), 0);
+    ASSERT_EQ(Run("click 120 320\nwait 0.3\nclick 120 320\nwait 0.3"), 0);
+    EXPECT_EQ(Find<TSpinnerObject>("r1")->GetShownIndex(), row.shown);
+  }
 }
 
 TEST_F(SpinnerRoomTest, ReelSavedMidStepSettlesOnItsNewPicture) {
@@ -1460,7 +1521,8 @@ TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
   EXPECT_EQ(tag(Find<TGunBallObject>("early")->mBarrier), "bar1");
   EXPECT_EQ(tag(Find<TGunBallObject>("inner")->mBarrier), "bar2");
   EXPECT_EQ(tag(Find<TGunBallObject>("late")->mBarrier), "-");
-  auto* pocketBall = dynamic_cast<TGunBallObject*>(mRunner->GetRoom()->FindPocket("shed")->FindObject("pocketball"));
+  auto* pocketBall =
+      dynamic_cast<TGunBallObject*>(mRunner->GetRoom()->FindPocket("shed")->FindObject("pocketball"));
   ASSERT_NE(pocketBall, nullptr);
   EXPECT_EQ(tag(pocketBall->mBarrier), "wall1");  // the outermost room's first "wall"
   std::vector<std::string> linked;
@@ -1486,11 +1548,12 @@ TEST_F(PuzzleRoomTest, EmptyNamesInListsAndPathsFindTheFirstUnnamedObject) {
       {"a list ending in a comma", R"(<object type="conjunct_weight" id="w" cursor="w" objs="q,"/>
           <object type="conjunct_weight" id="q" cursor="q"/><object type="conjunct_weight" cursor="anon"/>)",
        "", "q,anon"},
-      {"a list of one empty name among others", R"(<object type="conjunct_weight" id="w" cursor="w" objs=",q,"/>
+      {"a list of one empty name among others",
+       R"(<object type="conjunct_weight" id="w" cursor="w" objs=",q,"/>
           <object type="conjunct_weight" cursor="anon"/><object type="conjunct_weight" id="q" cursor="q"/>)",
        "", "anon,q,anon"},
-      {"an echo without a path", R"(<object type="spinner" cursor="reel"/><object type="spinner_echo" id="echo"/>)",
-       "", "reel"},
+      {"an echo without a path",
+       R"(<object type="spinner" cursor="reel"/><object type="spinner_echo" id="echo"/>)", "", "reel"},
       {"a path ending in a dot", R"(<object type="spinner_echo" id="echo" objname="box."/>)",
        R"(<pocket name="box"><object type="spinner" cursor="reel"/></pocket>)", "reel"},
       {"a path through a pocket without a name",

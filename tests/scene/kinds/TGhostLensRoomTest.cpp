@@ -196,3 +196,31 @@ TEST_F(GhostLensRoomTest, HostileGhostsFleeFromTheCatcher) {
     EXPECT_TRUE(std::isfinite(ghost->GetY()));
   }
 }
+
+// A flight lasts the distance times 0.002 over the speed as written: at a speed without end it
+// takes no time (the ghost stands on its flee point at once), at one of no number it never ends
+// and places the ghost nowhere. Only a speed of 0 keeps it home.
+TEST_F(GhostLensRoomTest, GhostsFleeAtTheirSpeedAsWritten) {
+  for (const char* speed : {"inf", "-1e39", "nan"}) {
+    SCOPED_TRACE(speed);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(
+        Load(Room(std::string(R"(<object type="ghost" id="g" x="300" y="300" w="40" h="40" checkcoords="1"
+                                       tool="catcher" speed=")") +
+                  speed + R"("/>)")),
+        0);
+    ASSERT_EQ(Run("wait 0.1\ntool catcher\nmove 310 310\nwait 0.5"), 0) << mError;
+    auto* ghost = dynamic_cast<TGhostObject*>(Find("g"));
+    ASSERT_NE(ghost, nullptr);
+    if (std::string(speed) == "nan") {
+      EXPECT_TRUE(ghost->mFlight->mRunning);
+      EXPECT_TRUE(std::isnan(ghost->mX));
+    } else {
+      EXPECT_FALSE(ghost->mFlight->mRunning);
+      EXPECT_NE(ghost->mFlight->mEndX, 300.0f);
+      EXPECT_EQ(ghost->mX, ghost->mFlight->mEndX);
+      EXPECT_EQ(ghost->mY, ghost->mFlight->mEndY);
+    }
+  }
+}

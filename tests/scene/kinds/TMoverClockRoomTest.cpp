@@ -291,6 +291,123 @@ TEST_F(MoverClockRoomTest, RotatorTurnedByAnActivationRunsItsActionsWhenTheTurnI
   EXPECT_EQ(Count("notice unlock hall.door0"), 1u);
 }
 
+// A target's steps last its single "time" as written: a step without end never leaves the point
+// it starts from, one of no number stands nowhere, and neither arrives; no step is a jump.
+TEST_F(MoverClockRoomTest, TargetStepsLastTheirTimeAsWritten) {
+  for (const char* time : {"inf", "-1e39", "nan"}) {
+    SCOPED_TRACE(time);
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="target" id="t" name="p" x="300" y="300" time=")") +
+                          time + R"("/>)")),
+              0);
+    ASSERT_EQ(Run("wait 0.05\nclick 305 305\nwait 1"), 0) << mError;
+    TTargetObject* t = Find<TTargetObject>("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mMoving, 1);
+    EXPECT_EQ(t->mTarget, 1);
+    EXPECT_EQ(t->mCurrent, 0);
+    if (std::string(time) == "nan") {
+      EXPECT_TRUE(std::isnan(t->mX));
+    } else {
+      EXPECT_EQ(t->mX, 300.0f);
+    }
+  }
+}
+
+// An arc run lasts its "time" as written: one without end never ends (the angle stays at its
+// start, the actions never run); one of no number ends after its first step, which leaves the
+// angle no number and so at 0 (left of the centre), and runs the actions then.
+TEST_F(MoverClockRoomTest, ArcRunLastsItsTimeAsWritten) {
+  const struct {
+    const char* time;
+    size_t actions;
+  } rows[] = {{"inf", 0}, {"1e39", 0}, {"nan", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.time);
+    ASSERT_EQ(
+        Reload(Room(std::string(R"(<object type="arc_mover" id="arc" name="p" x="500" y="500" rectX="100"
+                                         rectY="50" rectW="200" rectH="100" startAngle="0" sweepAngle="60"
+                                         play="1" loop="1" uae="door0" time=")") +
+                    row.time + R"("/>)")),
+        0);
+    ASSERT_EQ(Run("wait 2"), 0) << mError;
+    TArcMoverObject* arc = Find<TArcMoverObject>("arc");
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(Count("notice unlock hall.door0"), row.actions);
+    EXPECT_EQ(arc->GetX(), 100.0f);
+    EXPECT_EQ(arc->GetY(), 100.0f);
+  }
+}
+
+// A turn takes the rotator's "time" as written and goes by its "turns" as written: turns that are
+// no number or without end still take their second and run the actions at its end; a time that
+// is no number or without end never ends, and the actions never run.
+TEST_F(MoverClockRoomTest, RotatorTurnsByItsTurnsOverItsTimeAsWritten) {
+  const struct {
+    const char* keys;
+    size_t soon, later;  // actions run after 0.1 s, after 2 s
+  } rows[] = {{R"(turns="nan")", 0, 1},
+              {R"(turns="inf")", 0, 1},
+              {R"(turns="-1e39")", 0, 1},
+              {R"(turns="0.25" time="nan")", 0, 0},
+              {R"(turns="0.25" time="inf")", 0, 0},
+              {R"(turns="0.25" time="-1e39")", 0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.keys);
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="rotator" id="rot" uae="door0" )") + row.keys +
+                          R"(><img filename="bar" x="700" y="500"/></object>)")),
+              0);
+    ASSERT_EQ(Run("wait 0.05"), 0) << mError;
+    Find<TRotatorObject>("rot")->Activate(0, 0, 0);
+    ASSERT_EQ(Run("wait 0.1"), 0);
+    EXPECT_EQ(Count("notice unlock hall.door0"), row.soon);
+    ASSERT_EQ(Run("wait 2"), 0);
+    EXPECT_EQ(Count("notice unlock hall.door0"), row.later);
+  }
+}
+
+// A moving hand's move takes its time as the division time splits it: a division time, tick or
+// tack that is no number or without end gives a move that never ends, so the hand never rests
+// and never ticks again after its first tick (division 1 of the 60); a tack without end leaves
+// a tick without end too (1 less it).
+TEST_F(MoverClockRoomTest, MovingHandMovesForItsTimesAsWritten) {
+  const struct {
+    const char* keys;
+    int32_t division;  // after 3.1 s
+  } rows[] = {{R"(time_per_div="1")", 4},
+              {R"(time_per_div="inf")", 1},
+              {R"(time_per_div="nan")", 1},
+              {R"(time_per_div="1" time_tick="nan")", 1},
+              {R"(time_per_div="1" time_tack="inf")", 1},
+              {R"(time_per_div="1" time_tack="nan")", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.keys);
+    ASSERT_EQ(Reload(Room(
+                  std::string(R"(<object type="moving_clock_arrow" id="tick" name="hand" x="400" y="400" )") +
+                  row.keys + "/>")),
+              0);
+    ASSERT_EQ(Run("wait 3.1"), 0) << mError;
+    EXPECT_EQ(Find<TMovingClockArrowObject>("tick")->mDivision, row.division);
+  }
+}
+
+// A springed slider springs back over its "time" as written: one without end leaves the thumb
+// where it was let go, and so does one of no number (every value on the way is no number, which
+// a slider takes no value from).
+TEST_F(MoverClockRoomTest, SpringedSliderSpringsBackOverItsTimeAsWritten) {
+  for (const char* time : {"inf", "-1e39", "nan"}) {
+    SCOPED_TRACE(time);
+    ASSERT_EQ(Reload(Room(std::string(R"(<object type="springedobj" id="spring" x="600" y="300" length="100"
+                                         slider="track" thumb="thumb" def_val="0.2" val="0.2" time=")") +
+                          time + R"("/>)")),
+              0);
+    ASSERT_EQ(Run("press 620 292\ndrag 900 292\nrelease 900 292\nwait 1"), 0) << mError;
+    TSpringedObject* spring = Find<TSpringedObject>("spring");
+    EXPECT_FALSE(spring->IsGrabbed());
+    EXPECT_EQ(spring->GetValue(), 1.0f);
+    EXPECT_EQ(Pixel(700, 292), kWhite);
+  }
+}
+
 // An arc run of 0.01 s moves the angle by more than a whole turn in a frame of 1/60 s. At each
 // frame the object stands where the angle puts it: the angle moved by the sweep, less 360 when
 // it is 360 or more, plus 360 when it is below 0 (and points repeat every whole turn), taken
@@ -558,6 +675,26 @@ TEST_F(ClockRoomTest, HandLetGoAtAWrongAngleLeavesTheClockOpen) {
   ASSERT_EQ(Run(Turn(400, 400, 101, Degrees(a->GetAngle()))), 0);
   EXPECT_TRUE(a->IsDone());
   EXPECT_TRUE(HasLine("notice unlock hall.door0"));
+}
+
+// A right angle of no number, or of no end, is never within 15 degrees of the hand: let go near
+// 0 degrees (or anywhere), the hand stays open and runs nothing.
+TEST_F(ClockRoomTest, HandWhoseRightAngleIsNoNumberOrWithoutEndIsNeverSolved) {
+  for (const char* keys :
+       {R"(rightangle="nan")", R"(rightangle="inf")", R"(rightangle="-1e39")", R"(rx="nan" ry="0")"}) {
+    SCOPED_TRACE(keys);
+    ASSERT_EQ(
+        Reload(
+            Room(std::string(R"(<object type="clockarrow" id="a" name="hand" x="400" y="400" uae="door1" )") +
+                 keys + "/>")),
+        0);
+    TClockArrowObject* a = Find<TClockArrowObject>("a");
+    ASSERT_EQ(Run(Turn(400, 400, 5) + "wait 0.1"), 0) << mError;
+    EXPECT_NEAR(Degrees(a->GetAngle()), 5.0, 1.01);
+    EXPECT_FALSE(a->IsGrabbed());
+    EXPECT_FALSE(a->IsDone());
+    EXPECT_FALSE(HasLine("notice unlock hall.door1"));
+  }
 }
 
 TEST_F(ClockRoomTest, OverlappingHandsAreGrabbedOneAtATime) {

@@ -229,11 +229,10 @@ TEST_F(VideoSignalRoomTest, FrameTimeIsSavedFromTheObjectsRateEvenWhenTheMovieCa
     bool texture;
     float width;
   } rows[] = {
-      {"video/none.ogv", "25", 40, false, 0.0f},       {"video/none.ogv", "0", 0, false, 0.0f},
-      {"video/none.ogv", "-20", -50, false, 0.0f},     {"video/cut.ogv", "25", 40, true, 56.0f},
-      {"video/cut.ogv", "-20", -50, true, 56.0f},      {"video/cut.ogv", "0", 0, false, 0.0f},
-      {"video/moving420.ogv", "0", 40, true, 56.0f},
-      {"video/moving420.ogv", "10", 100, true, 56.0f},
+      {"video/none.ogv", "25", 40, false, 0.0f},     {"video/none.ogv", "0", 0, false, 0.0f},
+      {"video/none.ogv", "-20", -50, false, 0.0f},   {"video/cut.ogv", "25", 40, true, 56.0f},
+      {"video/cut.ogv", "-20", -50, true, 56.0f},    {"video/cut.ogv", "0", 0, false, 0.0f},
+      {"video/moving420.ogv", "0", 40, true, 56.0f}, {"video/moving420.ogv", "10", 100, true, 56.0f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.name) + " at fps " + row.fps);
@@ -647,6 +646,25 @@ TEST_F(VideoSignalRoomTest, EndedVideoStartsAgainAfterItsRepeatTimeAndActivation
   ASSERT_EQ(Run("wait 2"), 0);
   EXPECT_EQ(LinesStarting("event videomonolog").size(), 1u);
   EXPECT_TRUE(once->IsActive());
+}
+
+// The spread of the repeat is taken as written: one of no number or without end makes the
+// repeat delay no number, which never runs out, so the ended movie does not start again.
+TEST_F(VideoSignalRoomTest, ARepeatSpreadOfNoNumberOrWithoutEndNeverRunsOut) {
+  CopyMovie("moving420.ogv");
+  for (const char* spread : {"nan", "inf", "-1e39"}) {
+    SCOPED_TRACE(spread);
+    mRunner.reset();
+    mRunner = std::make_unique<TRoomRunner>();
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="video" id="v" name="video/moving420.ogv" hideinterf="1"
+                                       repeattime="1" repeatrand=")") +
+                        spread + R"("/>)")),
+              0);
+    Find("v")->Activate(0, 0, 0);
+    ASSERT_EQ(Run("wait 8"), 0);
+    EXPECT_EQ(Timed("event showinterf").size(), 1u);
+    EXPECT_EQ(Timed("event hideinterf").size(), 1u);
+  }
 }
 
 // A room of forty videos of one movie holds the movie once: room_play's loading, forty objects

@@ -72,6 +72,14 @@ class ToolPlaceKindsRoomTest : public RoomTest {
   T* Find(const std::string& id) {
     return dynamic_cast<T*>(mRunner->GetRoom()->FindObject(id));
   }
+  // A fresh runner for a fresh room (a runner keeps the objects of a room loaded before).
+  int Reload(const std::string& xml) {
+    mRunner.reset();
+    ClearGlobalTools();
+    DropMessages();
+    mRunner = std::make_unique<TRoomRunner>();
+    return Load(xml);
+  }
   size_t Count(const std::string& line) const {
     size_t n = 0;
     for (const std::string& l : Lines())
@@ -255,6 +263,41 @@ TEST_F(ToolPlaceKindsRoomTest, WeightScaleIsBalancedWithWeightTools) {
   ASSERT_NE(ten, nullptr);
   EXPECT_NEAR(ten->mY, scale->mRight->GetY() + 20.0f, 0.01f);
   ExpectRoundTrip();
+}
+
+// The scale's numbers are taken as written when they are no number or without end: a weight
+// difference range of no number tilts fully at any difference, one without end keeps the beam
+// level (10 against 5); a largest angle of no number or without end sets the empty scale's beam
+// to no number (no difference times it), so its plates hang nowhere and take no weight.
+TEST_F(ToolPlaceKindsRoomTest, ScaleNumbersOfNoNumberOrWithoutEndAreTakenAsWritten) {
+  const float maxAngle = 30.0f * 0.017453292f;
+  const struct {
+    const char* from;
+    const char* to;
+    float angle;  // after 10 against 5 and 1.5 s
+    size_t placed;
+  } rows[] = {{R"(maxweightdif="20")", R"(maxweightdif="nan")", -maxAngle, 1},
+              {R"(maxweightdif="20")", R"(maxweightdif="inf")", 0.0f, 1},
+              {R"(maxangle="30")", R"(maxangle="nan")", NAN, 0},
+              {R"(maxangle="30")", R"(maxangle="1e39")", NAN, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.to);
+    std::string scale = kScale;
+    scale.replace(scale.find(row.from), std::string(row.from).size(), row.to);
+    ASSERT_EQ(Reload(Room(scale, kWeightTools)), 0);
+    TWeightSystemObject* s = Find<TWeightSystemObject>("scale");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(Run("wait 0.1\ntool w10a\nclick 520 320\ntool w5\nclick 720 320\ntool -\nwait 1.5"), 0)
+        << mError;
+    EXPECT_EQ(s->mLeft->mChildren.size(), row.placed);
+    EXPECT_EQ(s->mRight->mChildren.size(), row.placed);
+    if (std::isnan(row.angle)) {
+      EXPECT_TRUE(std::isnan(s->mAngle));
+    } else {
+      EXPECT_FLOAT_EQ(s->mAngle, row.angle);
+    }
+    EXPECT_FALSE(s->IsDone());
+  }
 }
 
 // "maxobj" is kept as written: 0 sets no limit, any other limit refuses a weight once the plate
@@ -872,6 +915,56 @@ TEST_F(ToolPlaceKindsRoomTest, ConjunctWeightsAreSolvedByClicks) {
   EXPECT_EQ(a->mCurrent, 1);
   EXPECT_FALSE(a->mInc);
   ExpectRoundTrip();
+}
+
+// A piece moves over its "mov_time" as written: a move without end never leaves the point it
+// starts from, one of no number stands nowhere; either way it never ends, so the piece takes no
+// second click. Its index has moved on at the first.
+TEST_F(ToolPlaceKindsRoomTest, ConjunctPieceMovesOverItsTimeAsWritten) {
+  for (const char* time : {"inf", "-1e39", "nan"}) {
+    SCOPED_TRACE(time);
+    ASSERT_EQ(
+        Reload(Room(std::string(R"(<object type="conjunct_weightp" id="cw" x="0" y="0" w="1" h="1" cor_pos="2"
+        uae="door0"><object type="conjunct_weight" id="C" name="p" ppos="700,650;750,650;800,650" mov_time=")") +
+                    time + R"("/></object>)")),
+        0);
+    TConjunctWeightObject* c = Find<TConjunctWeightObject>("C");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(Run("click 710 660\nwait 0.5\nclick 710 660\nclick 760 660\nwait 0.5"), 0) << mError;
+    EXPECT_EQ(c->mCurrent, 1);
+    EXPECT_TRUE(c->mMover.mRunning);
+    if (std::string(time) == "nan") {
+      EXPECT_TRUE(std::isnan(c->mX));
+    } else {
+      EXPECT_EQ(c->mX, 700.0f);
+    }
+    EXPECT_FALSE(HasLine("notice unlock hall.door0"));
+  }
+}
+
+// A change-on picture fades over its time as written: a fade without end or of no number never
+// ends. The clicked piece's new picture never shows over the old one, which stays; the activated
+// piece's picture never fades out, so the next never comes and later activations are not taken.
+TEST_F(ToolPlaceKindsRoomTest, ChangeOnFadesLastTheirTimeAsWritten) {
+  for (const char* time : {"inf", "nan"}) {
+    SCOPED_TRACE(time);
+    std::string room = kChangeOn;
+    room.replace(room.find(R"(correct_idx="1" cur_idx="2")"), 27,
+                 std::string(R"(correct_idx="1" cur_idx="0" morphing_time=")") + time + "\"");
+    room.replace(room.find(R"(alpha_time="0.1")"), 16, std::string(R"(alpha_time=")") + time + "\"");
+    ASSERT_EQ(Reload(Room(room)), 0);
+    ASSERT_EQ(Run("wait 0.1\nclick 110 610\nwait 1"), 0) << mError;
+    TChangeOnClickObject* c1 = Find<TChangeOnClickObject>("c1");
+    EXPECT_EQ(c1->mCurrent, 1);
+    EXPECT_EQ(Pixel(110, 610), kRed);  // the first picture, not the blue second
+    TChangeOnActivateObject* a1 = Find<TChangeOnActivateObject>("a1");
+    a1->Activate(0, 0, 0);
+    ASSERT_EQ(Run("wait 1"), 0) << mError;
+    a1->Activate(0, 0, 0);
+    ASSERT_EQ(Run("wait 1"), 0) << mError;
+    EXPECT_EQ(a1->mCurrent, 0);
+    EXPECT_FALSE(HasLine("notice unlock hall.door1"));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,7 +58,9 @@ bool TSlideImageRotator::StartRoll() {
     mRoll.Start(y, 0.0f, static_cast<float>(mImageCount) * mRollTime / 3.0f, true);
   }
   mRotating = true;
-  // A roll of no length ends at once: it is reported now rather than never.
+  // A roll that would never end, of no length or of a time without end or of no number, ends at
+  // once where it was going: it is reported now rather than never, and the wheel turns again.
+  if (mRoll.IsRunning() && !std::isfinite(mRoll.mDuration)) mRoll.SetValue(mRoll.mTo);
   if (!mRoll.IsRunning()) {
     mVisRect[1] = puzzle::Trunc(mRoll.GetValue());
     ApplyWindow();

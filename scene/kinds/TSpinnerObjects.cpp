@@ -63,7 +63,13 @@ void TSpinnerObject::Step() {
   in.SetVisible(true);
   in.SetPosition(outX, outY - static_cast<float>(mStep), false);
   mScroll.Start(outY - static_cast<float>(mStep), outY, std::fabs(mStepTime), true);
-  // A step of no height ends at once: the outgoing picture leaves now rather than never.
+  // A step that would never end, of no height or of a time without end or of no number, ends at
+  // once: the incoming picture stands in the window and the outgoing one leaves now rather than
+  // never.
+  if (mScroll.IsRunning() && !std::isfinite(mScroll.mDuration)) {
+    mScroll.SetValue(outY);
+    in.SetPosition(outX, outY, false);
+  }
   if (!mScroll.IsRunning()) EndScroll();
 }
 

@@ -615,11 +615,11 @@ TEST_F(CaseLockRoomTest, CombinationOpensTheLockThenTheDelayedList) {
   EXPECT_EQ(Count("notice show hall.door"), 2);  // no new match
 }
 
-// A roll lasts its "rtime" as written: one without end ("inf", or a number past the float range)
-// never leaves the first picture, and one of no number never reaches a picture (its window's top,
-// not a number, stands at 0); either way the wheel stays rolling and its lock never hears of it.
-TEST_F(CaseLockRoomTest, ARollOfNoEndOrNoNumberNeverEnds) {
-  for (const char* time : {"inf", "1e39", "nan"}) {
+// A roll would last its "rtime" as written; one that would never end (a time without end, or of
+// no number) ends at once where it was going, as a roll of no length does: the wheel shows its
+// next picture, its lock hears of it, and the next click turns it again.
+TEST_F(CaseLockRoomTest, ARollThatWouldNeverEndEndsAtOnce) {
+  for (const char* time : {"inf", "1e39", "-inf", "nan"}) {
     SCOPED_TRACE(time);
     std::string wheel = Wheel("w1", 100);
     wheel.replace(wheel.find("rtime=\"0.15\""), 12, std::string("rtime=\"") + time + "\"");
@@ -627,13 +627,17 @@ TEST_F(CaseLockRoomTest, ARollOfNoEndOrNoNumberNeverEnds) {
                         wheel + "</object>")),
               0);
     mRunner->ClearLines();
-    ASSERT_EQ(Run("click 120 120\nwait 1\nclick 120 120\nwait 1"), 0);
+    ASSERT_EQ(Run("click 120 120\nwait 0.05"), 0);
     TSlideImageRotator* w1 = Find<TSlideImageRotator>("w1");
-    EXPECT_TRUE(w1->mRotating);
+    EXPECT_FALSE(w1->mRotating);
     EXPECT_EQ(w1->mCurImage, 1);
-    EXPECT_EQ(w1->mVisRect[1], 0);
-    EXPECT_EQ(Pixel(120, 120), kRed);
-    EXPECT_EQ(Count("notice show hall.door"), 0);
+    EXPECT_EQ(w1->mVisRect[1], 40);
+    EXPECT_EQ(Pixel(120, 120), kGreen);
+    EXPECT_EQ(Count("notice show hall.door"), 1);
+    ASSERT_EQ(Run("click 120 120\nwait 0.05"), 0);
+    EXPECT_FALSE(w1->mRotating);
+    EXPECT_EQ(w1->mCurImage, 2);
+    EXPECT_EQ(Pixel(120, 120), kBlue);
   }
 }
 
@@ -805,26 +809,26 @@ TEST_F(SpinnerRoomTest, ReelsStepBackwardsAndTheSequenceOpensAfterTheLastStep) {
   EXPECT_EQ(Count("notice show hall.door"), 1);
 }
 
-// A step lasts the reel's "time" as written: one without end never brings the next picture down
-// (the old one stays in the window), one of no number places neither picture anywhere; either
-// way the step never ends, the reel goes on showing its old picture and takes no further step.
-TEST_F(SpinnerRoomTest, AStepOfNoEndOrNoNumberNeverEnds) {
-  const struct {
-    const char* time;
-    TestRgba window;
-  } cases[] = {{"inf", kRed}, {"1e39", kRed}, {"-inf", kRed}, {"nan", kBlack}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.time);
+// A step would last the reel's "time" as written; one that would never end (a time without end,
+// or of no number) ends at once, as a step of no height does: the next picture stands in the
+// window, the one it left is gone, and the next click steps the reel again.
+TEST_F(SpinnerRoomTest, AStepThatWouldNeverEndEndsAtOnce) {
+  for (const char* time : {"inf", "1e39", "-inf", "nan"}) {
+    SCOPED_TRACE(time);
     std::string reel = Reel("r1", 100);
-    reel.replace(reel.find("time=\"0.2\""), 10, std::string("time=\"") + c.time + "\"");
+    reel.replace(reel.find("time=\"0.2\""), 10, std::string("time=\"") + time + "\"");
     ASSERT_EQ(
-        Load(Room(R"(<object type="spinner_seq" id="seq" correct="2" vae="door">)" + reel + "</object>")), 0);
+        Load(Room(R"(<object type="spinner_seq" id="seq" correct="1" vae="door">)" + reel + "</object>")), 0);
     mRunner->ClearLines();
-    ASSERT_EQ(Run("click 120 320\nwait 1\nclick 120 320\nwait 1"), 0);
+    ASSERT_EQ(Run("click 120 320\nwait 0.05"), 0);
     TSpinnerObject* r1 = Find<TSpinnerObject>("r1");
-    EXPECT_EQ(r1->GetShownIndex(), 0);
-    EXPECT_EQ(Pixel(120, 320), c.window);
-    EXPECT_EQ(Count("notice show hall.door"), 0);
+    EXPECT_EQ(r1->GetShownIndex(), 2);
+    EXPECT_EQ(Pixel(120, 320), kBlue);
+    EXPECT_EQ(Pixel(120, 345), kBlack);  // nothing below the window: the old picture is gone
+    ASSERT_EQ(Run("click 120 320\nwait 0.05"), 0);
+    EXPECT_EQ(r1->GetShownIndex(), 1);
+    EXPECT_EQ(Pixel(120, 320), kGreen);
+    EXPECT_EQ(Count("notice show hall.door"), 1);
   }
 }
 

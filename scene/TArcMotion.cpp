@@ -70,12 +70,10 @@ bool TArcMotion::Update(float dt) {
   // frames. Two angles it never would: one moved a whole turn or more in a frame grows without
   // bound, and one whose thousandths do not fit the saved 32 bits would be saved as another.
   // Those are reduced by whole turns, keeping their direction, so they stand where the angle
-  // puts them. An angle that is no number at all starts again from 0.
-  if (!std::isfinite(mAngle)) {
-    mAngle = 0.0f;
-  } else if (!(mAngle >= 0.0f && mAngle < 360.0f) &&
-             (!(std::fabs(move) < 360.0f) ||
-              std::fabs(static_cast<double>(mAngle)) * 1000.0 >= 2147483647.0)) {
+  // puts them. An angle without end or of no number has no whole turns to take off: it is left as
+  // it is, and its point stands where the conversion of no number puts it.
+  if (std::isfinite(mAngle) && !(mAngle >= 0.0f && mAngle < 360.0f) &&
+      (!(std::fabs(move) < 360.0f) || std::fabs(static_cast<double>(mAngle)) * 1000.0 >= 2147483647.0)) {
     mAngle = std::fmod(mAngle, 360.0f);
     if (mAngle < 0.0f) mAngle += 360.0f;
     // A remainder just below 0 rounds up to a whole turn when 360 is added.

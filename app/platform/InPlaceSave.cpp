@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -497,15 +498,23 @@ bool RecordsHaveRoom(int) { return true; }
 // Holds the whole open file until it is closed, once no other open of it holds it (another copy
 // of the game saving it in place): two saves in place of one file, each taking its room,
 // writing its bytes and cutting the file to its length, never run at once, and the file is one
-// of them whole. Only a program that asks is held back. False with errno set where the system
-// will not hold it.
+// of them whole. Only a program that asks is held back. A lock that another program holds on the
+// file (a backup or sync tool reading it takes one, a read lock too, for as long as it likes) is
+// waited for a few seconds at most: the save is then refused, and the game goes on. False with
+// errno set (EAGAIN, where the file stayed held) where the file is not held.
 bool HoldWholeFile(int fd) {
-#if defined(F_OFD_SETLKW)
+#if defined(F_OFD_SETLK)
+  // Asked again every 10 ms, 500 times: another copy of the game holds the file for one save,
+  // which takes a small part of that even on a busy machine.
+  const int kTries = 500;
+  const struct timespec kPause = {0, 10 * 1000 * 1000};
   struct flock hold {};
   hold.l_type = F_WRLCK;
   hold.l_whence = SEEK_SET;  // from the start, and a length of 0: to any end the file gets
-  while (fcntl(fd, F_OFD_SETLKW, &hold) != 0)
-    if (errno != EINTR) return false;
+  for (int tries = 0; fcntl(fd, F_OFD_SETLK, &hold) != 0; ++tries) {
+    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || tries >= kTries) return false;
+    nanosleep(&kPause, nullptr);
+  }
 #else
   (void)fd;
 #endif

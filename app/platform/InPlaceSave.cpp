@@ -1,5 +1,7 @@
 #include "app/platform/InPlaceSave.h"
 
+#include "app/platform/SystemCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -140,19 +141,15 @@ bool GiveBack(int fd, off_t before, off_t reached) {
 // zeros already), and the new bytes past the old end, synced, so that every block is on the disk
 // before an old byte is touched. Where the room cannot be had the file is left as it was: what
 // the reservations or the writes added past its end is cut off, and the room set aside there
-// given back (GiveBack). A file made longer than the file-size limit allows (ulimit -f), which
-// would stop a write there, part made, is refused first.
+// given back (GiveBack).
 // False with errno set when the file must not be written.
 bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size, off_t block) {
   const off_t oldSize = st.st_size;
   const bool grows = static_cast<unsigned long long>(size) > static_cast<unsigned long long>(oldSize);
   const off_t overwritten = grows ? oldSize : static_cast<off_t>(size);
   const off_t reached = grows ? static_cast<off_t>(size) : oldSize;
-  struct rlimit limit {};
   off_t tail = 0;
-  if (grows && ((getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-                 static_cast<unsigned long long>(size) > static_cast<unsigned long long>(limit.rlim_cur)) ||
-                !AlignUp(oldSize, block, &tail))) {
+  if (grows && !AlignUp(oldSize, block, &tail)) {
     errno = EFBIG;
     return false;
   }
@@ -449,6 +446,8 @@ bool WriteByClone(int fd, off_t oldSize, const void* data, size_t size, off_t bl
     errno = EFBIG;
     return false;
   }
+  // The copy past the old end is written under the file-size limit too, or not at all.
+  if (!FitsFileSizeLimit(static_cast<unsigned long long>(at + length))) return false;
   int answer = 0;
   do {
     answer = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length + records) == 0 ? 0 : errno;
@@ -554,8 +553,11 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
     }
 #endif
   } else {
-    written = written && RecordsHaveRoom(fd) && TakeRoom(fd, st, data, size, block) &&
-              WriteAllAt(fd, data, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+    // Every byte written below the file-size limit (ulimit -f), whether the file grows or already
+    // reaches past it: a write past the limit would stop there, the file part new.
+    written = written && FitsFileSizeLimit(size) && RecordsHaveRoom(fd) &&
+              TakeRoom(fd, st, data, size, block) && WriteAllAt(fd, data, size, 0) &&
+              ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
   }
   const int saved = errno;
   if (close(fd) != 0 && written) return false;

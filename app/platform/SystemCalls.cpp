@@ -10,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -335,6 +337,32 @@ bool MayRead(const std::string& path) {
   return !path.empty() && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
+namespace {
+
+// The write past the limit fails (EFBIG) with the signal caught: nothing more is done for it.
+void OnFileSizeLimit(int) {}
+
+}  // namespace
+
+void KeepRunningAtFileSizeLimit() {
+  // Caught rather than ignored: a program the game starts (a browser for a link) gets the signal
+  // as it would from anywhere else, where an ignored one would stay ignored.
+  struct sigaction caught {};
+  caught.sa_handler = OnFileSizeLimit;
+  sigemptyset(&caught.sa_mask);
+  caught.sa_flags = SA_RESTART;
+  sigaction(SIGXFSZ, &caught, nullptr);
+}
+
+bool FitsFileSizeLimit(unsigned long long end) {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      end <= static_cast<unsigned long long>(limit.rlim_cur))
+    return true;
+  errno = EFBIG;
+  return false;
+}
+
 bool RemoveFile(const std::string& path) {
   if (std::remove(path.c_str()) == 0) return true;
   struct stat st;
@@ -394,6 +422,12 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
       return fail("cannot create temporary file; writing in place failed", std::string());
     errno = why;
     return fail("cannot create temporary file", std::string());
+  }
+  // A write past the file-size limit would stop part-way: refused before a byte is written.
+  if (!FitsFileSizeLimit(size)) {
+    close(fd);
+    errno = EFBIG;
+    return fail("write failed", tmp);
   }
   // And its owner and group, where the program may give it them: a save run as the superuser
   // leaves the player's file the player's, and the group bits were set for that group, not for

@@ -84,6 +84,15 @@ bool MayWrite(const std::string& path);
 // its way, that its owner keeps from the program.
 bool MayRead(const std::string& path);
 
+// From the call on, a write past the file-size limit the program runs with (ulimit -f) fails, as
+// one on a full disk does (EFBIG), where the system would end the program for it. The platform
+// calls it as it starts, before anything is written.
+void KeepRunningAtFileSizeLimit();
+
+// Whether a file may be written up to `end` bytes (every byte before that offset) under the
+// file-size limit the program runs with; false with errno EFBIG where a write would reach past it.
+bool FitsFileSizeLimit(unsigned long long end);
+
 // Removes a file; true when the file is gone afterwards (removed or never there).
 bool RemoveFile(const std::string& path);
 
@@ -98,7 +107,9 @@ bool RemoveFile(const std::string& path);
 // A link at the path that leads to a regular file or to a name not yet made is the user's own
 // arrangement: its target (SaveTarget) is written, the temporary file beside it, and the link
 // stays a link. Any other link is never written through: the new file takes its place.
-// On failure the target is untouched, the temporary file is removed, and `error` says why.
+// On failure the target is untouched, the temporary file is removed, and `error` says why. A save
+// whose bytes would reach past the file-size limit (FitsFileSizeLimit), on any of the ways below,
+// is refused before a byte of it is written.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error);
 
 // As WriteFileAtomic, at exactly the path given: a link standing there is replaced, never

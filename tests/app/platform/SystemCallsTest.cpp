@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,7 +277,8 @@ enum Answer {
   kNoRoom = 10,
   kOther = 11,
   kCannotClone = 12,
-  kCannotReserve = 13
+  kCannotReserve = 13,
+  kTooLarge = 14
 };
 
 // The player's save of the file, in a process of its own (forked here, its own filters set up by
@@ -298,6 +300,9 @@ int SaveAsPlayer(const std::string& file, const std::string& bytes, uid_t player
     if (error == failed + std::strerror(ENOSPC)) _exit(kNoRoom);
     if (error == failed + std::strerror(EOPNOTSUPP)) _exit(kCannotClone);
     if (error == failed + std::strerror(ENOSYS)) _exit(kCannotReserve);
+    if (error == failed + std::strerror(EFBIG) ||
+        error == std::string("write failed: ") + std::strerror(EFBIG))
+      _exit(kTooLarge);
     std::fprintf(stderr, "save refused: %s\n", error.c_str());
     std::fflush(nullptr);
     _exit(kOther);
@@ -306,6 +311,10 @@ int SaveAsPlayer(const std::string& file, const std::string& bytes, uid_t player
   if (waitpid(child, &status, 0) != child) return -1;
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) {
     ADD_FAILURE() << "the save wrote over a byte of the file or cut it to another length";
+    return -1;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
+    ADD_FAILURE() << "the save wrote past the file-size limit";
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -517,6 +526,79 @@ std::string Described(const std::string& after, const std::string& old, const st
     ++kept;
   return "a mix: " + std::to_string(after.size()) + " bytes, the first " + std::to_string(same) +
          " new, then " + std::to_string(kept) + " old" + (same + kept == after.size() ? "" : ", then others");
+}
+
+// A save whose bytes would reach past the file-size limit (ulimit -f) is refused before a byte of
+// it is written, whichever way it is made: a new file renamed over the old one (its temporary
+// file removed), the file written where it stands (a folder the player may not write), also one
+// already longer than the limit that does not grow, where a write at any offset past the limit
+// fails, and, on a disk whose blocks go to new room when written (btrfs), the copy written past
+// the old end, which reaches past the limit where the new bytes alone would not. Nothing is
+// written past the limit: the system's signal for such a write is left to end the player's
+// process, and never comes. A save within the limit is written.
+TEST_F(SystemCallsTest, ASaveThatWouldWritePastTheFileSizeLimitIsRefusedBeforeAByteIsWritten) {
+  if (!AsSuperuser()) GTEST_SKIP() << "the player's saves are run as another user";
+  const struct {
+    const char* what;
+    bool onBtrfs;
+    bool folderWritable;  // else the file is written where it stands
+    size_t oldSize, newSize;
+    rlim_t limit;
+    int answer;
+  } cases[] = {
+      {"a new file, longer than the limit", false, true, 100, 5000, 4096, kTooLarge},
+      {"a new file, as long as the limit", false, true, 100, 4096, 4096, kSavedAsANewFile},
+      {"in place, growing past the limit", false, false, 3000, 5000, 4096, kTooLarge},
+      {"in place, already past the limit, the same length", false, false, 6000, 6000, 4096, kTooLarge},
+      {"in place, already past the limit, shorter but past it", false, false, 9000, 5000, 4096, kTooLarge},
+      {"in place, already past the limit, cut to it", false, false, 9000, 4096, 4096, kSaved},
+      {"in place by a copy past the end, which passes the limit", true, false, 3000, 3000, 6000, kTooLarge},
+      {"in place by a copy past the end, within the limit", true, false, 3000, 3000, 8192, kSaved},
+  };
+  const auto saveEach = [&](bool onBtrfs, const std::string& folder) {
+    const std::string file = folder + "/user1";
+    for (const auto& c : cases) {
+      if (c.onBtrfs != onBtrfs) continue;
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      unlink(file.c_str());
+      const std::string old = Pattern(c.oldSize, 'a');
+      WriteFileBytes(file, old);
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      ASSERT_EQ(chown(folder.c_str(), kPlayerUid, kPlayerGid), 0);
+      ASSERT_EQ(chmod(folder.c_str(), c.folderWritable ? 0700 : 0500), 0);
+      const ino_t before = Stat(file).st_ino;
+      const std::string bytes = Pattern(c.newSize, 'A');
+      const int answer = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = c.limit;
+        return std::signal(SIGXFSZ, SIG_DFL) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      });
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      EXPECT_EQ(answer, c.answer) << "0: saved in place, 1: saved as a new file, 14: refused as too large";
+      const bool saved = c.answer != kTooLarge;
+      const std::string after = ReadFileBytes(file);
+      EXPECT_EQ(after.size(), saved ? c.newSize : c.oldSize);
+      EXPECT_TRUE(after == (saved ? bytes : old)) << Described(after, old, bytes);
+      if (!c.folderWritable) {
+        EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+          << "nothing left beside it";
+    }
+  };
+  const std::string folder = (mWork / "save").string();
+  fs::create_directories(folder);
+  saveEach(false, folder);
+  const std::string why = loopdisk::WhyNoDisk("btrfs");
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string disk = (mRoot / "disk").string();
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
+    ASSERT_EQ(mkdir((disk + "/save").c_str(), 0700), 0);
+    saveEach(true, disk + "/save");
+  });
 }
 
 // A real small disk that can clone a file's blocks (btrfs, xfs), full or nearly, holding a

@@ -526,17 +526,11 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
   *opened = false;
   // Opened for reading too where the program may read it: the bytes written past the end are
   // read back from it where they are moved into place.
-  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = open(path.c_str(), O_RDWR | flags);
-  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags);
+  const int fd = OpenRegularFileToWrite(path);
   if (fd < 0) return false;
   *opened = true;
   struct stat st {};
   bool written = HoldWholeFile(fd) && fstat(fd, &st) == 0;
-  if (written && !S_ISREG(st.st_mode)) {
-    errno = EINVAL;
-    written = false;
-  }
   off_t block = 0;
   // The old bytes the new ones go over, where they are written over.
   const off_t overwritten =

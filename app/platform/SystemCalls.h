@@ -52,8 +52,18 @@ bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsign
 // is read. Only a regular file is ever opened, so nothing else is waited on (a pipe with no
 // writer, a device): anything else gives null, as a file that is not there does. A regular file
 // another program holds under a lease (a file server sharing it) is waited for as a plain open
-// waits: it is read once that program lets go.
+// waits: it is read once that program lets go. Where /proc is not there (a bare container), the
+// name is opened a second time: what took its place in between (a file renamed over it) is judged
+// afresh, and a name taken again at every look is given up on after a few looks.
 std::FILE* OpenRegularFileToRead(const std::string& path);
+
+// Opens the regular file at the path, a link there never followed, for reading and writing (for
+// writing only where the program may not read it), as OpenRegularFileToRead opens it for reading:
+// what was opened is what is judged, only a regular file is ever opened and nothing else waited
+// on, and a file another program holds under a lease is waited for as a plain open waits. The
+// open file, or -1 with errno set: why it could not be opened, ELOOP for a link, EINVAL for
+// anything else that is not a regular file.
+int OpenRegularFileToWrite(const std::string& path);
 
 // The size in bytes of the file an open stream reads or writes, as the file system has it (what
 // the stream still buffers not counted); -1 when it cannot be told.

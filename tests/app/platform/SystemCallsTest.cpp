@@ -22,7 +22,10 @@
 #include <iterator>
 #include <string>
 
+#include "support/CallWatch.h"
+#include "support/LeasedFile.h"
 #include "support/LoopDisk.h"
+#include "support/MemoryLimit.h"
 #include "support/NoRoomReservation.h"
 #include "support/TestFolders.h"
 
@@ -599,6 +602,83 @@ TEST_F(SystemCallsTest, ASaveThatWouldWritePastTheFileSizeLimitIsRefusedBeforeAB
     ASSERT_EQ(mkdir((disk + "/save").c_str(), 0700), 0);
     saveEach(true, disk + "/save");
   });
+}
+
+// A file saved in place (a folder the player may not write) that another program holds under a
+// lease (a file server sharing it) is opened as a plain open opens it: once that program lets go,
+// the save writes it, never refused for it; also where /proc is not there (a bare container).
+TEST_F(SystemCallsTest, AFileAnotherProgramHoldsUnderALeaseIsSavedInPlaceOnceItLetsGo) {
+  if (!AsSuperuser()) GTEST_SKIP() << "the player's saves are run as another user";
+  const std::string folder = (mWork / "save").string();
+  const std::string file = folder + "/user1";
+  fs::create_directories(folder);  // the superuser's: the player may not write it
+  for (const bool withoutProc : {false, true}) {
+    SCOPED_TRACE(withoutProc ? "without /proc" : "with /proc");
+    WriteFileBytes(file, Pattern(3000, 'a'));
+    ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+    const ino_t before = Stat(file).st_ino;
+    const LeasedFile lease(file, "written by the holder as it lets go");
+    if (!lease.Why().empty()) GTEST_SKIP() << lease.Why();
+    const std::string bytes = Pattern(2000, 'A');
+    const int answer = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+      const std::string why = withoutProc ? HideProc() : std::string();
+      if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+      return why.empty();
+    });
+    if (answer == 2 && withoutProc) {
+      std::printf("not tried without /proc: it could not be hidden\n");
+      continue;
+    }
+    EXPECT_EQ(answer, kSaved) << "0: saved in place";
+    EXPECT_TRUE(ReadFileBytes(file) == bytes) << "not the save's bytes";
+    EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+  }
+}
+
+// What takes a saved file's place the moment before it is opened to be saved in place (a folder
+// the player may not write) is never written through nor waited on: a pipe, or a link to another
+// file. The save is refused at once, saying why, and the file a link leads to is left as it was.
+TEST_F(SystemCallsTest, WhatTakesAFilesPlaceAsItIsSavedInPlaceIsRefusedAtOnceSayingWhy) {
+  if (!AsSuperuser()) GTEST_SKIP() << "the player's saves are run as another user";
+  const struct {
+    const char* what;
+    bool pipe;  // else a link to another file
+    int why;
+  } cases[] = {{"a pipe", true, EINVAL}, {"a link to another file", false, ELOOP}};
+  const std::string folder = (mWork / "save").string();
+  const std::string file = folder + "/user1";
+  const std::string other = (mWork / "other").string();
+  fs::create_directories(folder);  // the superuser's: the player may not write it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    WriteFileBytes(file, "the player's file");
+    ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+    WriteFileBytes(other, "another file");
+    ASSERT_EQ(chown(other.c_str(), kPlayerUid, kPlayerGid), 0);
+    const auto save = [&] {
+      bool taken = false;
+      const bool watched = callwatch::Watch([&](const callwatch::Call& call) {
+        if (call.pause || call.path != file || taken) return callwatch::Answer::Run();
+        taken = true;  // another program, the superuser's, puts its own thing there first
+        const std::string made = folder + "/made";
+        if (c.pipe ? mkfifo(made.c_str(), 0666) == 0 : symlink(other.c_str(), made.c_str()) == 0)
+          rename(made.c_str(), file.c_str());
+        return callwatch::Answer::Run();
+      });
+      if (!watched || !callwatch::OnlyThisThreadBecomes(kPlayerUid, kPlayerGid)) return false;
+      std::string error;
+      bool inPlace = false;
+      const bool saved = sys::WriteFileAtomicAt(file, "new bytes", 9, &error, &inPlace);
+      std::fprintf(stderr, "taken: %d; saved: %d; %s\n", taken, saved, error.c_str());
+      return taken && !saved &&
+             error == std::string("cannot create temporary file; writing in place failed: ") +
+                          std::strerror(c.why);
+    };
+    EXPECT_TRUE(memorylimit::RunChild(save, size_t{256} << 20, memorylimit::CpuSeconds(60), 60.0) ==
+                memorylimit::ChildEnd::kPassed);
+    EXPECT_EQ(ReadFileBytes(other), "another file");
+  }
 }
 
 // A real small disk that can clone a file's blocks (btrfs, xfs), full or nearly, holding a

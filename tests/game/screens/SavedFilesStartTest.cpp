@@ -1526,8 +1526,9 @@ TEST_F(SavedFilesStartTest, UnderAFileSizeLimitTheGameRunsAndQuitsAndNoFileIsCut
       EXPECT_TRUE(fs::exists(fs::path(kept) / name) || name == "log.txt")
           << name << ": left beside the files";
       const std::string bytes = ReadFileBytes(entry.path().string());
-      if (bytes.size() > c.limit || name == "user151")
+      if (bytes.size() > c.limit || name == "user151") {
         EXPECT_TRUE(bytes == ReadFileBytes((fs::path(kept) / name).string())) << name << ": not as it was";
+      }
       EXPECT_LE(bytes.size(), std::max<uintmax_t>(c.limit, fs::file_size(fs::path(kept) / name, error)))
           << name << ": written past the limit";
     }

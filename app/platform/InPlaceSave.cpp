@@ -1,5 +1,7 @@
 #include "app/platform/InPlaceSave.h"
 
+#include "app/platform/SystemCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -7,8 +9,8 @@
 #include <fcntl.h>
 #include <limits>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -147,19 +149,15 @@ bool GiveBack(int fd, off_t from, off_t to) {
 // file system cannot reserve (ext3), the room is taken by writing: zeros over the holes (they
 // read as zeros already), and the new bytes past the old end, synced, so that every block is on
 // the disk before an old byte is touched; where that fails, what was written past the end is cut
-// off (GiveBack). A file made longer than the file-size limit allows (ulimit -f), which would
-// stop a write there, part made, is refused first.
+// off (GiveBack).
 // False with errno set when the file must not be written.
 bool TakeRoom(int fd, const struct stat& st, const void* data, size_t size, off_t block) {
   const off_t oldSize = st.st_size;
   const bool grows = static_cast<unsigned long long>(size) > static_cast<unsigned long long>(oldSize);
   const off_t overwritten = grows ? oldSize : static_cast<off_t>(size);
   const off_t reached = grows ? static_cast<off_t>(size) : oldSize;
-  struct rlimit limit {};
   off_t tail = 0;
-  if (grows && ((getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-                 static_cast<unsigned long long>(size) > static_cast<unsigned long long>(limit.rlim_cur)) ||
-                !AlignUp(oldSize, block, &tail))) {
+  if (grows && !AlignUp(oldSize, block, &tail)) {
     errno = EFBIG;
     return false;
   }
@@ -521,6 +519,8 @@ bool WriteByClone(int fd, off_t oldSize, const void* data, size_t size, off_t bl
     errno = EFBIG;
     return false;
   }
+  // The copy past the old end is written under the file-size limit too, or not at all.
+  if (!FitsFileSizeLimit(static_cast<unsigned long long>(at + length))) return false;
   const int answer = ReserveBytes(fd, at, length + records);
   if (answer != 0) {
     // The length never changed; what was set aside before the room ran out is given back.
@@ -568,15 +568,23 @@ bool RecordsHaveRoom(int) { return true; }
 // Holds the whole open file until it is closed, once no other open of it holds it (another copy
 // of the game saving it in place): two saves in place of one file, each taking its room,
 // writing its bytes and cutting the file to its length, never run at once, and the file is one
-// of them whole. Only a program that asks is held back. False with errno set where the system
-// will not hold it.
+// of them whole. Only a program that asks is held back. A lock that another program holds on the
+// file (a backup or sync tool reading it takes one, a read lock too, for as long as it likes) is
+// waited for a few seconds at most: the save is then refused, and the game goes on. False with
+// errno set (EAGAIN, where the file stayed held) where the file is not held.
 bool HoldWholeFile(int fd) {
-#if defined(F_OFD_SETLKW)
+#if defined(F_OFD_SETLK)
+  // Asked again every 10 ms, 500 times: another copy of the game holds the file for one save,
+  // which takes a small part of that even on a busy machine.
+  const int kTries = 500;
+  const struct timespec kPause = {0, 10 * 1000 * 1000};
   struct flock hold {};
   hold.l_type = F_WRLCK;
   hold.l_whence = SEEK_SET;  // from the start, and a length of 0: to any end the file gets
-  while (fcntl(fd, F_OFD_SETLKW, &hold) != 0)
-    if (errno != EINTR) return false;
+  for (int tries = 0; fcntl(fd, F_OFD_SETLK, &hold) != 0; ++tries) {
+    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || tries >= kTries) return false;
+    nanosleep(&kPause, nullptr);
+  }
 #else
   (void)fd;
 #endif
@@ -589,17 +597,11 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
   *opened = false;
   // Opened for reading too where the program may read it: the bytes written past the end are
   // read back from it where they are moved into place.
-  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = open(path.c_str(), O_RDWR | flags);
-  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags);
+  const int fd = OpenRegularFileToWrite(path);
   if (fd < 0) return false;
   *opened = true;
   struct stat st {};
   bool written = HoldWholeFile(fd) && fstat(fd, &st) == 0;
-  if (written && !S_ISREG(st.st_mode)) {
-    errno = EINVAL;
-    written = false;
-  }
   off_t block = 0;
   // The old bytes the new ones go over, where they are written over.
   const off_t overwritten =
@@ -616,8 +618,11 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* 
     }
 #endif
   } else {
-    written = written && RecordsHaveRoom(fd) && TakeRoom(fd, st, data, size, block) &&
-              WriteAllAt(fd, data, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+    // Every byte written below the file-size limit (ulimit -f), whether the file grows or already
+    // reaches past it: a write past the limit would stop there, the file part new.
+    written = written && FitsFileSizeLimit(size) && RecordsHaveRoom(fd) &&
+              TakeRoom(fd, st, data, size, block) && WriteAllAt(fd, data, size, 0) &&
+              ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
   }
   const int saved = errno;
   if (close(fd) != 0 && written) return false;

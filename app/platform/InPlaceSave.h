@@ -15,9 +15,11 @@ namespace sys {
 // file shares, or a file system or blocks it cannot tell of), the bytes never go over the old
 // ones: they are written past the end and moved into place (WriteByClone). Until a save can no
 // longer be refused, nothing is written over a byte of the file, and nothing cut but what the
-// save itself wrote or set aside past the end. False with errno set when it cannot be opened for
-// writing (or is not a regular file) or a step fails; `opened` says whether it was opened (and
-// so may be part written, where a step after the room was taken failed).
+// save itself wrote or set aside past the end. A save that would write past the file-size limit
+// (ulimit -f), where the new bytes end or, moved into place, where their copy past the old end
+// does, is refused (EFBIG) before a byte of it is written. False with errno set when it cannot be
+// opened for writing (or is not a regular file) or a step fails; `opened` says whether it was
+// opened (and so may be part written, where a step after the room was taken failed).
 bool WriteInPlace(const std::string& path, const void* data, size_t size, bool* opened);
 
 }  // namespace sys

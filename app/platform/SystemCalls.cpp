@@ -10,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -194,19 +196,30 @@ std::string SaveTarget(const std::string& path, PathKind* kind) {
 
 namespace {
 
-// Opens the path for reading without ever waiting on what stands there (a pipe with no writer,
-// a device); blocking again once open. A regular file a lease holder keeps (a file server that
-// shares it) refuses such an open (EWOULDBLOCK) until the holder lets go, which the refused open
-// has asked it to: it is asked again meanwhile, for longer than the system lets a holder take
-// (lease-break-time, 45 s unless set otherwise).
-int OpenWithoutWaiting(const std::string& path, int follow) {
-  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | follow;
-  const int kTries = 12000;
+// Opens the path with `flags` (the access, and O_NOFOLLOW or 0), as a plain open would. Where
+// the access asked for is reading and writing and the program may only write the file (EACCES),
+// it is opened for writing only.
+int OpenAs(const char* path, int flags) {
+  int fd = -1;
+  do {
+    fd = open(path, flags | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR)
+    return OpenAs(path, (flags & ~O_ACCMODE) | O_WRONLY);
+  return fd;
+}
+
+// Opens the path with `flags` (as OpenAs) without ever waiting on what stands there (a pipe with
+// no writer, a device); blocking again once open. A regular file a lease holder keeps (a file
+// server that shares it) refuses such an open (EWOULDBLOCK) until the holder lets go, which the
+// refused open has asked it to: it is asked again meanwhile, `*tries` times at most, each after a
+// pause of 10 ms.
+int OpenWithoutWaiting(const std::string& path, int flags, int* tries) {
   const struct timespec kPause = {0, 10 * 1000 * 1000};
-  int fd = open(path.c_str(), flags);
-  for (int tries = 0; fd < 0 && (errno == EWOULDBLOCK || errno == EINTR) && tries < kTries; ++tries) {
+  int fd = OpenAs(path.c_str(), flags | O_NONBLOCK);
+  for (; fd < 0 && errno == EWOULDBLOCK && *tries > 0; --*tries) {
     nanosleep(&kPause, nullptr);
-    fd = open(path.c_str(), flags);
+    fd = OpenAs(path.c_str(), flags | O_NONBLOCK);
   }
   const int opened = fd < 0 ? -1 : fcntl(fd, F_GETFL);
   if (opened < 0 || fcntl(fd, F_SETFL, opened & ~O_NONBLOCK) != 0) {
@@ -216,52 +229,76 @@ int OpenWithoutWaiting(const std::string& path, int follow) {
   return fd;
 }
 
-// Opens the regular file at the path for reading, `follow` 0 or O_NOFOLLOW. What stands there is
-// judged before anything is opened (O_PATH opens nothing), and only a regular file is opened:
-// that very file, through its /proc/self/fd entry, never the name again, and as a plain open
-// would, so a file another program holds under a lease is waited for until it lets go. A pipe, a
-// device, a folder, or a link where links are not followed (ELOOP) is never opened: -1. Where
-// /proc is not there, the name is opened again without waiting, and must still be that file.
-// `st` receives what the open file is.
-int OpenRegularFile(const std::string& path, int follow, struct stat* st) {
+// Opens the regular file at the path, `flags` the access (O_RDONLY, or O_RDWR: for writing only
+// where the program may not read it) and O_NOFOLLOW or 0. What stands there is judged before
+// anything is opened (O_PATH opens nothing), and only a regular file is opened: that very file,
+// through its /proc/self/fd entry, never the name again, and as a plain open would, so a file
+// another program holds under a lease is waited for until it lets go. A pipe, a device, a folder
+// (EINVAL), or a link where links are not followed (ELOOP) is never opened: -1. `st` receives what
+// the open file is.
+// Where /proc is not there, the name is opened again without waiting, and must still be that
+// file. Where it leads to another (something took the name between the two opens: a file renamed
+// over it, a pipe), that is judged afresh, as a plain open of the name would find it; a name taken
+// again at every look is given up on after a few looks (EAGAIN). A file held under a lease is
+// asked for again for 120 s in all, longer than the system lets a holder take (lease-break-time,
+// 45 s unless set otherwise).
+int OpenRegularFile(const std::string& path, int flags, struct stat* st) {
+  const int follow = flags & O_NOFOLLOW;
+  int tries = 12000;
 #if defined(O_PATH)
-  const int at = open(path.c_str(), O_PATH | O_CLOEXEC | follow);
-  if (at < 0) return -1;
-  struct stat seen {};
-  if (fstat(at, &seen) != 0 || !S_ISREG(seen.st_mode)) {
-    const int why = S_ISLNK(seen.st_mode) ? ELOOP : errno;
+  const int kLooks = 8;
+  for (int look = 0; look < kLooks; ++look) {
+    const int at = open(path.c_str(), O_PATH | O_CLOEXEC | follow);
+    if (at < 0) return -1;
+    struct stat seen {};
+    if (fstat(at, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+      const int why = S_ISLNK(seen.st_mode) ? ELOOP : seen.st_mode != 0 ? EINVAL : errno;
+      close(at);
+      errno = why;
+      return -1;
+    }
+    char self[32];
+    std::snprintf(self, sizeof(self), "/proc/self/fd/%d", at);
+    int fd = OpenAs(self, flags & ~O_NOFOLLOW);
+    const bool byName = fd < 0 && errno == ENOENT;
+    if (byName) fd = OpenWithoutWaiting(path, flags, &tries);
+    const int why = errno;
     close(at);
-    errno = why;
-    return -1;
-  }
-  char self[32];
-  std::snprintf(self, sizeof(self), "/proc/self/fd/%d", at);
-  int fd = -1;
-  do {
-    fd = open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == ENOENT) fd = OpenWithoutWaiting(path, follow);
-  const int why = errno;
-  close(at);
-  errno = why;
-  const bool judged = fd >= 0 && fstat(fd, st) == 0 && st->st_dev == seen.st_dev && st->st_ino == seen.st_ino;
-#else
-  const int fd = OpenWithoutWaiting(path, follow);
-  const bool judged = fd >= 0 && fstat(fd, st) == 0 && S_ISREG(st->st_mode);
-#endif
-  if (fd < 0) return -1;
-  if (!judged) {
+    if (fd < 0) {
+      errno = why;
+      return -1;
+    }
+    if (fstat(fd, st) == 0 && st->st_dev == seen.st_dev && st->st_ino == seen.st_ino) return fd;
     close(fd);
+    if (!byName) {
+      errno = EINVAL;
+      return -1;
+    }
+  }
+  errno = EAGAIN;
+  return -1;
+#else
+  const int fd = OpenWithoutWaiting(path, flags, &tries);
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    errno = EINVAL;
     return -1;
   }
   return fd;
+#endif
 }
 
 }  // namespace
 
+int OpenRegularFileToWrite(const std::string& path) {
+  struct stat st;
+  return OpenRegularFile(path, O_RDWR | O_NOFOLLOW, &st);
+}
+
 std::FILE* OpenRegularFileToRead(const std::string& path) {
   struct stat st;
-  const int fd = OpenRegularFile(path, 0, &st);
+  const int fd = OpenRegularFile(path, O_RDONLY, &st);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "rb");
   if (!file) close(fd);
@@ -277,7 +314,7 @@ long long OpenFileSize(std::FILE* file) {
 bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsigned char>& bytes) {
   bytes.clear();
   struct stat st;
-  const int fd = OpenRegularFile(path, O_NOFOLLOW, &st);
+  const int fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, &st);
   if (fd < 0) return false;
   bool read = st.st_size >= 0 && static_cast<unsigned long long>(st.st_size) <= maxSize;
   if (read) bytes.resize(static_cast<size_t>(st.st_size));
@@ -335,6 +372,32 @@ bool MayRead(const std::string& path) {
   return !path.empty() && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
+namespace {
+
+// The write past the limit fails (EFBIG) with the signal caught: nothing more is done for it.
+void OnFileSizeLimit(int) {}
+
+}  // namespace
+
+void KeepRunningAtFileSizeLimit() {
+  // Caught rather than ignored: a program the game starts (a browser for a link) gets the signal
+  // as it would from anywhere else, where an ignored one would stay ignored.
+  struct sigaction caught {};
+  caught.sa_handler = OnFileSizeLimit;
+  sigemptyset(&caught.sa_mask);
+  caught.sa_flags = SA_RESTART;
+  sigaction(SIGXFSZ, &caught, nullptr);
+}
+
+bool FitsFileSizeLimit(unsigned long long end) {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      end <= static_cast<unsigned long long>(limit.rlim_cur))
+    return true;
+  errno = EFBIG;
+  return false;
+}
+
 bool RemoveFile(const std::string& path) {
   if (std::remove(path.c_str()) == 0) return true;
   struct stat st;
@@ -388,12 +451,19 @@ bool WriteFileAtomicAt(const std::string& path, const void* data, size_t size, s
       *inPlace = true;
       return true;
     }
-    // Opening it may need room too (a file under an overlay is first copied up): where the disk
-    // has none, that is why the save is refused.
-    if (opened || errno == ENOSPC || errno == EDQUOT)
+    // Where the file itself could not be opened for another reason than the folder's (its open
+    // needs room too, as a file under an overlay that is first copied up; something that is not a
+    // regular file took its place), that is why the save is refused.
+    if (opened || errno != why)
       return fail("cannot create temporary file; writing in place failed", std::string());
     errno = why;
     return fail("cannot create temporary file", std::string());
+  }
+  // A write past the file-size limit would stop part-way: refused before a byte is written.
+  if (!FitsFileSizeLimit(size)) {
+    close(fd);
+    errno = EFBIG;
+    return fail("write failed", tmp);
   }
   // And its owner and group, where the program may give it them: a save run as the superuser
   // leaves the player's file the player's, and the group bits were set for that group, not for

@@ -52,8 +52,18 @@ bool ReadRegularFile(const std::string& path, size_t maxSize, std::vector<unsign
 // is read. Only a regular file is ever opened, so nothing else is waited on (a pipe with no
 // writer, a device): anything else gives null, as a file that is not there does. A regular file
 // another program holds under a lease (a file server sharing it) is waited for as a plain open
-// waits: it is read once that program lets go.
+// waits: it is read once that program lets go. Where /proc is not there (a bare container), the
+// name is opened a second time: what took its place in between (a file renamed over it) is judged
+// afresh, and a name taken again at every look is given up on after a few looks.
 std::FILE* OpenRegularFileToRead(const std::string& path);
+
+// Opens the regular file at the path, a link there never followed, for reading and writing (for
+// writing only where the program may not read it), as OpenRegularFileToRead opens it for reading:
+// what was opened is what is judged, only a regular file is ever opened and nothing else waited
+// on, and a file another program holds under a lease is waited for as a plain open waits. The
+// open file, or -1 with errno set: why it could not be opened, ELOOP for a link, EINVAL for
+// anything else that is not a regular file.
+int OpenRegularFileToWrite(const std::string& path);
 
 // The size in bytes of the file an open stream reads or writes, as the file system has it (what
 // the stream still buffers not counted); -1 when it cannot be told.
@@ -84,6 +94,15 @@ bool MayWrite(const std::string& path);
 // its way, that its owner keeps from the program.
 bool MayRead(const std::string& path);
 
+// From the call on, a write past the file-size limit the program runs with (ulimit -f) fails, as
+// one on a full disk does (EFBIG), where the system would end the program for it. The platform
+// calls it as it starts, before anything is written.
+void KeepRunningAtFileSizeLimit();
+
+// Whether a file may be written up to `end` bytes (every byte before that offset) under the
+// file-size limit the program runs with; false with errno EFBIG where a write would reach past it.
+bool FitsFileSizeLimit(unsigned long long end);
+
 // Removes a file; true when the file is gone afterwards (removed or never there).
 bool RemoveFile(const std::string& path);
 
@@ -98,7 +117,9 @@ bool RemoveFile(const std::string& path);
 // A link at the path that leads to a regular file or to a name not yet made is the user's own
 // arrangement: its target (SaveTarget) is written, the temporary file beside it, and the link
 // stays a link. Any other link is never written through: the new file takes its place.
-// On failure the target is untouched, the temporary file is removed, and `error` says why.
+// On failure the target is untouched, the temporary file is removed, and `error` says why. A save
+// whose bytes would reach past the file-size limit (FitsFileSizeLimit), on any of the ways below,
+// is refused before a byte of it is written.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error);
 
 // As WriteFileAtomic, at exactly the path given: a link standing there is replaced, never

@@ -23,7 +23,11 @@ const TWindowCalls* gWindowCalls = &kSdlWindowCalls;
 void SetCursorCalls(const TCursorCalls* calls) { gCursorCalls = calls ? calls : &kSdlCursorCalls; }
 void SetWindowCalls(const TWindowCalls* calls) { gWindowCalls = calls ? calls : &kSdlWindowCalls; }
 
-TPlatform::TPlatform() { gPlatform = this; }
+TPlatform::TPlatform() {
+  gPlatform = this;
+  // Before anything is written (the log, a save): a file-size limit never ends the game.
+  sys::KeepRunningAtFileSizeLimit();
+}
 
 TPlatform::~TPlatform() {
   if (mColorCursor) gCursorCalls->release(mColorCursor);

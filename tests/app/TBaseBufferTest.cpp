@@ -1,5 +1,6 @@
 #include "app/TBaseBuffer.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -784,6 +785,81 @@ TEST_F(TBufferBinFiles, AnInPlaceSaveThatMeetsAFullDiskLeavesTheFileAsItWas) {
       std::string::npos)
       << log;
   EXPECT_NE(log.find("saved user:saves/grow.dat in place"), std::string::npos) << log;
+}
+
+// Another program holding a lock on a file saved in place (a backup or sync tool reading it,
+// which may hold it for minutes) holds the save up a few seconds at most: the save is then
+// refused and logged, the file left as it was, and the game goes on. A read lock on part of the
+// file, as a write lock to its end, each held for longer than the save waits.
+TEST_F(TBufferBinFiles, AnInPlaceSaveOfAFileAnotherProgramHoldsIsRefusedWithinSeconds) {
+  const bool superuser = geteuid() == 0;
+  const uid_t player = 54321;
+  const struct {
+    const char* what;
+    bool lockf;  // a write lock from lockf, else a read lock from fcntl
+  } cases[] = {{"a read lock on its first bytes", false}, {"a write lock to its end", true}};
+  const std::string folder = UserFolder() + "/saves";
+  const std::string file = folder + "/held.dat";
+  const std::string old = "the old bytes of a file another program reads";
+  GetLog();  // opened here: the player may not make it in the read-only folder
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    WriteFileBytes(file, old);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+    if (superuser) {
+      ASSERT_EQ(lchown(mRoot.c_str(), player, player), 0);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(mRoot))
+        ASSERT_EQ(lchown(entry.path().c_str(), player, player), 0) << entry.path();
+    }
+    // The other program: it takes its lock, says so, and holds it until it is ended.
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    std::fflush(nullptr);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock lock {};
+      lock.l_type = F_RDLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_len = 10;
+      const bool locked = fd >= 0 && (c.lockf ? lockf(fd, F_LOCK, 0) == 0 : fcntl(fd, F_SETLK, &lock) == 0);
+      const char word = locked ? 1 : 0;
+      if (write(told[1], &word, 1) != 1 || !locked) _exit(1);
+      for (;;) pause();
+    }
+    close(told[1]);
+    char word = 0;
+    const bool locked = read(told[0], &word, 1) == 1 && word == 1;
+    close(told[0]);
+    const bool refused =
+        locked &&
+        memorylimit::RunChild(
+            [&] {
+              if (superuser && (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0))
+                return false;
+              TBufferBin buffer;
+              buffer.WriteString("new bytes");
+              return !buffer.SaveToFile("user:saves/held.dat", false, 0);
+            },
+            size_t{256} << 20, memorylimit::CpuSeconds(0), 60.0) == memorylimit::ChildEnd::kPassed;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(locked) << "the other program could not take its lock";
+    EXPECT_TRUE(refused) << "the save was not refused, or waited on";
+    EXPECT_EQ(ReadFileBytes(file), old);
+  }
+  const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
+  const std::string line =
+      "save failed user:saves/held.dat: cannot create temporary file; writing in place failed: Resource "
+      "temporarily unavailable\n";
+  size_t lines = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, std::size(cases)) << log;
 }
 
 TEST_F(TBufferBinFiles, SaveReplacesTheFileAtomically) {

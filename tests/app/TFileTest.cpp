@@ -9,11 +9,13 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/CallWatch.h"
 #include "support/LeasedFile.h"
 #include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
@@ -304,6 +306,97 @@ TEST_F(TFileTest, AFileAnotherProgramHoldsIsReadOnceItLetsGo) {
     };
     EXPECT_TRUE(RunsWithoutWaiting(read));
   }
+}
+
+// Runs the body in a child process that must end within a minute of its own CPU time, and is
+// stopped as hung where its own thread spends none for a minute.
+bool RunsToItsEnd(const std::function<bool()>& body) {
+  return memorylimit::RunChild(body, size_t{256} << 20, memorylimit::CpuSeconds(60), 60.0) ==
+         memorylimit::ChildEnd::kPassed;
+}
+
+// Where /proc is not there (a bare container), a data file is opened again by its name once it is
+// judged, and what that opened is judged again: whatever took the name between the two opens is
+// judged afresh, as a plain open of the name would find it. Another whole file renamed over the
+// name is read whole; a pipe put there (a writer holding it open, never writing) is refused as a
+// missing file, never waited on; a name that another file takes again at every look is given up
+// on after a few looks, as missing.
+TEST_F(TFileTest, WithoutProcWhatTakesTheNameBetweenTheTwoOpensIsJudgedAfresh) {
+  const std::string whyProcStays = WhyProcCannotBeHidden();
+  if (!whyProcStays.empty()) GTEST_SKIP() << whyProcStays;
+  const struct {
+    const char* what;
+    bool pipe;
+    bool everyLook;
+    bool read;
+  } cases[] = {
+      {"another whole file", false, false, true},
+      {"a pipe a writer holds", true, false, false},
+      {"another file at every look", false, true, false},
+  };
+  const std::string name = "assets/clip.ogv";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(mWork / name);  // a pipe left by the case before
+    WriteText(name, "the file as it stood");
+    const auto read = [&] {
+      int takes = 0;
+      const bool watched =
+          HideProc().empty() && callwatch::Watch([&](const callwatch::Call& call) {
+            // The name opened again, by the name, without waiting: another program takes it first.
+            const bool again = !call.pause && call.path == name && (call.flags & O_NONBLOCK) != 0;
+            if (!again || (takes > 0 && !c.everyLook)) return callwatch::Answer::Run();
+            ++takes;
+            if (c.pipe) {
+              if (mkfifo("assets/pipe", 0644) != 0 || open("assets/pipe", O_RDWR | O_CLOEXEC) < 0)
+                return callwatch::Answer::Run();
+              rename("assets/pipe", name.c_str());
+            } else {
+              WriteFileBytes("assets/other", "another file, number " + std::to_string(takes));
+              rename("assets/other", name.c_str());
+            }
+            return callwatch::Answer::Run();
+          });
+      if (!watched) return false;
+      std::string bytes = "left over";
+      const bool whole = ReadWholeFile("clip.ogv", bytes);
+      std::fprintf(stderr, "taken %d times; read: %d, \"%s\"\n", takes, whole, bytes.c_str());
+      return takes > 0 && whole == c.read && bytes == (c.read ? "another file, number 1" : "");
+    };
+    EXPECT_TRUE(RunsToItsEnd(read));
+  }
+}
+
+// Where /proc is not there, a file another program holds under a lease is asked for again and
+// again, as its holder is to let go, for longer than the system lets a holder take
+// (lease-break-time), and then given up: a holder that never lets go (nor has the lease taken from
+// it) has the file refused as missing, the read never waiting for ever.
+TEST_F(TFileTest, WithoutProcAFileHeldForEverIsGivenUpOnceTheSystemWouldHaveTakenIt) {
+  const std::string whyProcStays = WhyProcCannotBeHidden();
+  if (!whyProcStays.empty()) GTEST_SKIP() << whyProcStays;
+  double breakTime = 45;
+  std::ifstream("/proc/sys/fs/lease-break-time") >> breakTime;
+  WriteText("assets/clip.ogv", "a file held for ever");
+  const auto read = [&] {
+    int asked = 0;
+    double paused = 0;
+    const bool watched = HideProc().empty() && callwatch::Watch([&](const callwatch::Call& call) {
+                           if (call.pause) {
+                             paused += call.seconds;
+                             return callwatch::Answer::Done();  // as long as it was asked, at once
+                           }
+                           if (call.path != "assets/clip.ogv" || (call.flags & O_NONBLOCK) == 0)
+                             return callwatch::Answer::Run();
+                           ++asked;
+                           return callwatch::Answer::Fail(EWOULDBLOCK);
+                         });
+    if (!watched) return false;
+    std::string bytes = "left over";
+    const bool whole = ReadWholeFile("clip.ogv", bytes);
+    std::fprintf(stderr, "asked %d times, paused %.1f s; read: %d\n", asked, paused, whole);
+    return !whole && bytes.empty() && asked > 1 && paused >= breakTime;
+  };
+  EXPECT_TRUE(RunsToItsEnd(read));
 }
 
 // A saved file that is a link to a file another program holds: what the link leads to is judged

@@ -1,4 +1,11 @@
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "RoomTestSupport.h"
 #include "app/Random.h"
@@ -7,6 +14,7 @@
 #include "scene/TRoom.h"
 #include "scene/TRoomHints.h"
 #include "support/ClassicRandom.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 const char* kRoom = R"(<room>
@@ -179,6 +187,30 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
     EXPECT_NE(err.str().find(c.errorPart), std::string::npos) << err.str();
   }
   EXPECT_TRUE(std::filesystem::exists(mWork / "out.png"));
+}
+
+// Under a file-size limit (ulimit -f) room_play runs to its end: a state the limit refuses is one
+// it cannot write, and it says so; nothing is written past the limit.
+TEST_F(RoomRunnerTest, UnderAFileSizeLimitRoomPlayRunsToItsEnd) {
+  WriteText("room.xml", kRoom);
+  WriteText("script.txt", "wait 0.1\nshot out.png\nsave state.dat\n");
+  EXPECT_TRUE(memorylimit::RunInChild([&] {
+    std::signal(SIGXFSZ, SIG_DFL);  // as a program starts
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 100;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    std::vector<std::string> words = {"room_play", "--script", "script.txt", "room.xml"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    std::ostringstream out, err;
+    const int status = RoomPlayMain(static_cast<int>(argv.size()), argv.data(), out, err);
+    std::fprintf(stderr, "status %d: %s\n", status, err.str().c_str());
+    return status == TRoomRunner::kBadUsage &&
+           err.str().find("state.dat\": write failed: File too large") != std::string::npos;
+  }));
+  EXPECT_LE(std::filesystem::file_size(mWork / "out.png"), 100u);
+  EXPECT_FALSE(std::filesystem::exists(mWork / "state.dat"));
 }
 
 // A room file that cannot be read still runs its script on the empty room, and room_play says

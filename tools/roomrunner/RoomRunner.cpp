@@ -726,6 +726,9 @@ const char* kUsage =
 
 int RoomPlayMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   namespace fs = std::filesystem;
+  // As the game's platform as it starts: a file-size limit never ends room_play; a shot or a state
+  // it refuses is one that cannot be written.
+  sys::KeepRunningAtFileSizeLimit();
   std::string assets = "assets", script, shot, room;
   double seconds = 0;
   for (int i = 1; i < argc; ++i) {

@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,10 @@
 #include <iterator>
 #include <string>
 
+#include "support/CallWatch.h"
+#include "support/LeasedFile.h"
 #include "support/LoopDisk.h"
+#include "support/MemoryLimit.h"
 #include "support/NoRoomReservation.h"
 #include "support/TestFolders.h"
 
@@ -303,7 +307,8 @@ enum Answer {
   kNoRoom = 10,
   kOther = 11,
   kCannotClone = 12,
-  kCannotReserve = 13
+  kCannotReserve = 13,
+  kTooLarge = 14
 };
 
 // The player's save of the file, in a process of its own (forked here, its own filters set up by
@@ -325,6 +330,9 @@ int SaveAsPlayer(const std::string& file, const std::string& bytes, uid_t player
     if (error == failed + std::strerror(ENOSPC)) _exit(kNoRoom);
     if (error == failed + std::strerror(EOPNOTSUPP)) _exit(kCannotClone);
     if (error == failed + std::strerror(ENOSYS)) _exit(kCannotReserve);
+    if (error == failed + std::strerror(EFBIG) ||
+        error == std::string("write failed: ") + std::strerror(EFBIG))
+      _exit(kTooLarge);
     std::fprintf(stderr, "save refused: %s\n", error.c_str());
     std::fflush(nullptr);
     _exit(kOther);
@@ -333,6 +341,10 @@ int SaveAsPlayer(const std::string& file, const std::string& bytes, uid_t player
   if (waitpid(child, &status, 0) != child) return -1;
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) {
     ADD_FAILURE() << "the save wrote over a byte of the file or cut it to another length";
+    return -1;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
+    ADD_FAILURE() << "the save wrote past the file-size limit";
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -559,6 +571,156 @@ std::string Described(const std::string& after, const std::string& old, const st
     ++kept;
   return "a mix: " + std::to_string(after.size()) + " bytes, the first " + std::to_string(same) +
          " new, then " + std::to_string(kept) + " old" + (same + kept == after.size() ? "" : ", then others");
+}
+
+// A save whose bytes would reach past the file-size limit (ulimit -f) is refused before a byte of
+// it is written, whichever way it is made: a new file renamed over the old one (its temporary
+// file removed), the file written where it stands (a folder the player may not write), also one
+// already longer than the limit that does not grow, where a write at any offset past the limit
+// fails, and, on a disk whose blocks go to new room when written (btrfs), the copy written past
+// the old end, which reaches past the limit where the new bytes alone would not. Nothing is
+// written past the limit: the system's signal for such a write is left to end the player's
+// process, and never comes. A save within the limit is written.
+TEST_F(SystemCallsTest, ASaveThatWouldWritePastTheFileSizeLimitIsRefusedBeforeAByteIsWritten) {
+  if (!AsSuperuser()) GTEST_SKIP() << "the player's saves are run as another user";
+  const struct {
+    const char* what;
+    bool onBtrfs;
+    bool folderWritable;  // else the file is written where it stands
+    size_t oldSize, newSize;
+    rlim_t limit;
+    int answer;
+  } cases[] = {
+      {"a new file, longer than the limit", false, true, 100, 5000, 4096, kTooLarge},
+      {"a new file, as long as the limit", false, true, 100, 4096, 4096, kSavedAsANewFile},
+      {"in place, growing past the limit", false, false, 3000, 5000, 4096, kTooLarge},
+      {"in place, already past the limit, the same length", false, false, 6000, 6000, 4096, kTooLarge},
+      {"in place, already past the limit, shorter but past it", false, false, 9000, 5000, 4096, kTooLarge},
+      {"in place, already past the limit, cut to it", false, false, 9000, 4096, 4096, kSaved},
+      {"in place by a copy past the end, which passes the limit", true, false, 3000, 3000, 6000, kTooLarge},
+      {"in place by a copy past the end, within the limit", true, false, 3000, 3000, 8192, kSaved},
+  };
+  const auto saveEach = [&](bool onBtrfs, const std::string& folder) {
+    const std::string file = folder + "/user1";
+    for (const auto& c : cases) {
+      if (c.onBtrfs != onBtrfs) continue;
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      unlink(file.c_str());
+      const std::string old = Pattern(c.oldSize, 'a');
+      WriteFileBytes(file, old);
+      ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+      ASSERT_EQ(chown(folder.c_str(), kPlayerUid, kPlayerGid), 0);
+      ASSERT_EQ(chmod(folder.c_str(), c.folderWritable ? 0700 : 0500), 0);
+      const ino_t before = Stat(file).st_ino;
+      const std::string bytes = Pattern(c.newSize, 'A');
+      const int answer = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = c.limit;
+        return std::signal(SIGXFSZ, SIG_DFL) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      });
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+      EXPECT_EQ(answer, c.answer) << "0: saved in place, 1: saved as a new file, 14: refused as too large";
+      const bool saved = c.answer != kTooLarge;
+      const std::string after = ReadFileBytes(file);
+      EXPECT_EQ(after.size(), saved ? c.newSize : c.oldSize);
+      EXPECT_TRUE(after == (saved ? bytes : old)) << Described(after, old, bytes);
+      if (!c.folderWritable) {
+        EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+          << "nothing left beside it";
+    }
+  };
+  const std::string folder = (mWork / "save").string();
+  fs::create_directories(folder);
+  saveEach(false, folder);
+  const std::string why = loopdisk::WhyNoDisk("btrfs");
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string disk = (mRoot / "disk").string();
+  loopdisk::ExpectRunInChild([&] {
+    ASSERT_EQ(loopdisk::MountNewDisk("btrfs", (mRoot / "disk.img").string(), 32, disk), "");
+    ASSERT_EQ(mkdir((disk + "/save").c_str(), 0700), 0);
+    saveEach(true, disk + "/save");
+  });
+}
+
+// A file saved in place (a folder the player may not write) that another program holds under a
+// lease (a file server sharing it) is opened as a plain open opens it: once that program lets go,
+// the save writes it, never refused for it; also where /proc is not there (a bare container).
+TEST_F(SystemCallsTest, AFileAnotherProgramHoldsUnderALeaseIsSavedInPlaceOnceItLetsGo) {
+  if (!AsSuperuser()) GTEST_SKIP() << "the player's saves are run as another user";
+  const std::string folder = (mWork / "save").string();
+  const std::string file = folder + "/user1";
+  fs::create_directories(folder);  // the superuser's: the player may not write it
+  for (const bool withoutProc : {false, true}) {
+    SCOPED_TRACE(withoutProc ? "without /proc" : "with /proc");
+    WriteFileBytes(file, Pattern(3000, 'a'));
+    ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+    const ino_t before = Stat(file).st_ino;
+    const LeasedFile lease(file, "written by the holder as it lets go");
+    if (!lease.Why().empty()) GTEST_SKIP() << lease.Why();
+    const std::string bytes = Pattern(2000, 'A');
+    const int answer = SaveAsPlayer(file, bytes, kPlayerUid, kPlayerGid, [&] {
+      const std::string why = withoutProc ? HideProc() : std::string();
+      if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+      return why.empty();
+    });
+    if (answer == 2 && withoutProc) {
+      std::printf("not tried without /proc: it could not be hidden\n");
+      continue;
+    }
+    EXPECT_EQ(answer, kSaved) << "0: saved in place";
+    EXPECT_TRUE(ReadFileBytes(file) == bytes) << "not the save's bytes";
+    EXPECT_EQ(Stat(file).st_ino, before) << "written where it stands";
+  }
+}
+
+// What takes a saved file's place the moment before it is opened to be saved in place (a folder
+// the player may not write) is never written through nor waited on: a pipe, or a link to another
+// file. The save is refused at once, saying why, and the file a link leads to is left as it was.
+TEST_F(SystemCallsTest, WhatTakesAFilesPlaceAsItIsSavedInPlaceIsRefusedAtOnceSayingWhy) {
+  if (!AsSuperuser()) GTEST_SKIP() << "the player's saves are run as another user";
+  const struct {
+    const char* what;
+    bool pipe;  // else a link to another file
+    int why;
+  } cases[] = {{"a pipe", true, EINVAL}, {"a link to another file", false, ELOOP}};
+  const std::string folder = (mWork / "save").string();
+  const std::string file = folder + "/user1";
+  const std::string other = (mWork / "other").string();
+  fs::create_directories(folder);  // the superuser's: the player may not write it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    WriteFileBytes(file, "the player's file");
+    ASSERT_EQ(chown(file.c_str(), kPlayerUid, kPlayerGid), 0);
+    WriteFileBytes(other, "another file");
+    ASSERT_EQ(chown(other.c_str(), kPlayerUid, kPlayerGid), 0);
+    const auto save = [&] {
+      bool taken = false;
+      const bool watched = callwatch::Watch([&](const callwatch::Call& call) {
+        if (call.pause || call.path != file || taken) return callwatch::Answer::Run();
+        taken = true;  // another program, the superuser's, puts its own thing there first
+        const std::string made = folder + "/made";
+        if (c.pipe ? mkfifo(made.c_str(), 0666) == 0 : symlink(other.c_str(), made.c_str()) == 0)
+          rename(made.c_str(), file.c_str());
+        return callwatch::Answer::Run();
+      });
+      if (!watched || !callwatch::OnlyThisThreadBecomes(kPlayerUid, kPlayerGid)) return false;
+      std::string error;
+      bool inPlace = false;
+      const bool saved = sys::WriteFileAtomicAt(file, "new bytes", 9, &error, &inPlace);
+      std::fprintf(stderr, "taken: %d; saved: %d; %s\n", taken, saved, error.c_str());
+      return taken && !saved &&
+             error == std::string("cannot create temporary file; writing in place failed: ") +
+                          std::strerror(c.why);
+    };
+    EXPECT_TRUE(memorylimit::RunChild(save, size_t{256} << 20, memorylimit::CpuSeconds(60), 60.0) ==
+                memorylimit::ChildEnd::kPassed);
+    EXPECT_EQ(ReadFileBytes(other), "another file");
+  }
 }
 
 // A real small disk that can clone a file's blocks (btrfs, xfs), full or nearly, holding a

@@ -1,13 +1,16 @@
 #include "app/platform/TLog.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/platform/TPlatform.h"
+#include "support/MemoryLimit.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -73,6 +76,33 @@ TEST_F(TLogTest, AfterShutdownALateLineNeverWipesTheLog) {
   DeleteLog();
   GetLog()->Print("a late line");
   EXPECT_EQ(ReadFileBytes(UserFolder() + "/log.txt"), "last line of the run\n");
+}
+
+// A file-size limit (ulimit -f) never ends the program: from the platform's start on, what the
+// limit refuses of the log is dropped, nothing written past it, and the log goes on: the program
+// runs to its end.
+TEST_F(TLogTest, TheLogGoesOnPastTheFileSizeLimit) {
+  const std::string line(99, 'x');
+  EXPECT_TRUE(memorylimit::RunInChild([&] {
+    // As a program starts: the signal as the system leaves it, then the platform made.
+    std::signal(SIGXFSZ, SIG_DFL);
+    DeleteLog(false);
+    DeletePlatform(false);
+    GetPlatform()->mGameName = "Vendira2";
+    GetPlatform()->mMakerName = "Norwend";
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    for (int i = 0; i < 20; ++i) GetLog()->Print("%s", line.c_str());
+    DeleteLog(false);
+    return true;
+  }));
+  const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
+  EXPECT_LE(log.size(), 1024u);
+  std::string lines;
+  for (int i = 0; i < 10; ++i) lines += line + "\n";
+  EXPECT_EQ(log.substr(0, lines.size()), lines) << "the lines within the limit, whole";
 }
 
 TEST(TLogNoDataRoot, WithoutADataRootNothingIsWrittenAtTheFileSystemRoot) {

@@ -10,6 +10,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1482,6 +1484,88 @@ TEST_F(SavedFilesStartTest, AProfileSaveRefusedOnAFullDiskLeavesTheOldProfile) {
     ExpectNothingKeptAside();
   };
   loopdisk::ExpectRunInChild(onTheDisk);
+}
+
+// A file-size limit (ulimit -f) never ends the game: under a limit of 1 KiB (which the start-up's
+// log passes), of 4 KiB (below the list of many players), and below a profile's size, the game
+// starts, plays and quits normally. A save the limit would cut short is refused, the file left as
+// it was, byte for byte, whether a new file would replace it or, in a folder the player may not
+// write, it would be written where it stands (here one already longer than the limit); nothing is
+// written past the limit, and no temporary file is left.
+TEST_F(SavedFilesStartTest, UnderAFileSizeLimitTheGameRunsAndQuitsAndNoFileIsCutShort) {
+  Start();
+  for (int i = 1; i <= 150; ++i) GetSettings()->AddUser("A player of the test, number " + std::to_string(i));
+  MakePlayer("Anna");
+  for (int i = 0; i < 150; ++i) GetUserInfo()->AddFlag("note" + std::to_string(i), std::string(40, 'n'));
+  ASSERT_TRUE(GetSettings()->SaveCurrentUserInfo());
+  Quit();
+  const uintmax_t profile = fs::file_size(UserFile("user151"));
+  ASSERT_GT(fs::file_size(UserFile("settings.dat")), 4096u);
+  ASSERT_GT(profile, 4096u);
+  const std::string kept = (mRoot / "kept").string();
+  fs::copy(UserFolder(), kept, fs::copy_options::recursive);
+  const struct {
+    const char* what;
+    uintmax_t limit;
+    bool inPlace;
+  } cases[] = {
+      {"1 KiB", 1024, false},
+      {"4 KiB", 4096, false},
+      {"below the profile's size", profile - 1, false},
+      {"below the profile's size, in place", profile - 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code error;
+    fs::permissions(UserFolder(), fs::perms::owner_all, error);
+    fs::remove_all(UserFolder());
+    fs::copy(kept, UserFolder(), fs::copy_options::recursive);
+    fs::remove(UserFile("log.txt"));
+    GiveFoldersToThePlayer();
+    if (c.inPlace) fs::permissions(UserFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result.total_part_count();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A new process, the signal as the system leaves it, until the game's platform starts.
+      std::signal(SIGXFSZ, SIG_DFL);
+      DeleteLog(false);
+      DeletePlatform(false);
+      if (AsSuperuser() && (setgroups(0, nullptr) != 0 || setgid(kPlayerGid) != 0 || setuid(kPlayerUid) != 0))
+        _exit(2);
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(c.limit);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      StartAgain();
+      GetUserInfo()->SetFlag("note0", std::string(40, 'm'));  // new bytes, the same length
+      GetSettings()->SaveCurrentUserInfo();
+      Frames(10);
+      Quit();
+      std::fflush(nullptr);
+      _exit(result.total_part_count() > partsBefore ? 1 : 0);  // a failure of this case's own
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(UserFolder(), fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "exit " + std::to_string(WEXITSTATUS(status)));
+    for (const auto& entry : fs::recursive_directory_iterator(UserFolder())) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = fs::relative(entry.path(), UserFolder()).string();
+      EXPECT_TRUE(fs::exists(fs::path(kept) / name) || name == "log.txt")
+          << name << ": left beside the files";
+      const std::string bytes = ReadFileBytes(entry.path().string());
+      if (bytes.size() > c.limit || name == "user151") {
+        EXPECT_TRUE(bytes == ReadFileBytes((fs::path(kept) / name).string())) << name << ": not as it was";
+      }
+      EXPECT_LE(bytes.size(), std::max<uintmax_t>(c.limit, fs::file_size(fs::path(kept) / name, error)))
+          << name << ": written past the limit";
+    }
+  }
 }
 
 // A real nearly full disk that can clone a file's blocks (btrfs, xfs), the player's folder

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdarg>
+#include <cstring>
 
 #include "app/platform/SystemCalls.h"
 #include "app/platform/TPlatform.h"
@@ -41,7 +42,11 @@ void TLog::Print(const char* format, ...) {
   SDL_Log("%s", mLine);
   for (TLogRecorder* recorder = gRecorder; recorder; recorder = recorder->mOuter)
     recorder->mLines.emplace_back(mLine);
-  if (mFile) {
+  // A line that would reach past the file-size limit (ulimit -f) is dropped whole: the file
+  // never ends in part of a line.
+  const long at = mFile ? std::ftell(mFile) : -1;
+  if (mFile && at >= 0 &&
+      sys::FitsFileSizeLimit(static_cast<unsigned long long>(at) + std::strlen(mLine) + 1)) {
     std::fputs(mLine, mFile);
     std::fputc('\n', mFile);
     std::fflush(mFile);

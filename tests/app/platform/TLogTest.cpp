@@ -98,11 +98,11 @@ TEST_F(TLogTest, TheLogGoesOnPastTheFileSizeLimit) {
     DeleteLog(false);
     return true;
   }));
+  // Ten lines of 100 bytes fit under 1,024; the eleventh would pass it and is dropped whole.
   const std::string log = ReadFileBytes(UserFolder() + "/log.txt");
-  EXPECT_LE(log.size(), 1024u);
   std::string lines;
   for (int i = 0; i < 10; ++i) lines += line + "\n";
-  EXPECT_EQ(log.substr(0, lines.size()), lines) << "the lines within the limit, whole";
+  EXPECT_EQ(log, lines) << "the lines within the limit, whole, and no part of the next";
 }
 
 TEST(TLogNoDataRoot, WithoutADataRootNothingIsWrittenAtTheFileSystemRoot) {

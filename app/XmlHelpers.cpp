@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "app/NumberText.h"
 #include "app/TFile.h"
@@ -15,6 +16,9 @@
 #include "app/XmlGuard.h"
 
 TiXmlDocument* gStartupXmlDocument = nullptr;
+
+// A double past the float range narrows to an infinity of its sign (ParseFloatExpr relies on it).
+static_assert(std::numeric_limits<float>::is_iec559, "floats are IEEE 754");
 
 namespace {
 
@@ -148,7 +152,11 @@ int XmlGetIntOrFraction(const TiXmlElement* element, const char* name, int total
   float value = XmlGetFloat(element, name, static_cast<float>(defaultValue), secondName);
   double whole = 0.0;
   double fraction = std::modf(static_cast<double>(value), &whole);
-  if (fraction != 0.0) return ClampToInt(std::llround(static_cast<double>(total) * fraction));
+  if (fraction != 0.0) {
+    // Not-a-number has a fraction of its own, and no nearest integer to round its share to.
+    const double share = static_cast<double>(total) * fraction;
+    return std::isnan(share) ? 0 : ClampToInt(std::llround(share));
+  }
   return XmlGetInt(element, name, defaultValue, secondName);
 }
 
@@ -267,15 +275,18 @@ int ParseIntExpr(const std::string& text) {
 }
 
 float ParseFloatExpr(const std::string& text) {
+  // Each side as atof reads it ("nan", "inf", a number past the float range), the sum or
+  // difference in double, and that narrowed to float: a value past the float range becomes an
+  // infinity, and not-a-number stays one.
   size_t plus = text.rfind('+');
   if (plus != std::string::npos) {
-    return ToFiniteFloat(std::strtod(text.substr(0, plus).c_str(), nullptr) +
-                         std::strtod(text.c_str() + plus + 1, nullptr));
+    return static_cast<float>(std::strtod(text.substr(0, plus).c_str(), nullptr) +
+                              std::strtod(text.c_str() + plus + 1, nullptr));
   }
   size_t minus = text.rfind('-');
   if (minus != std::string::npos && minus != 0) {
-    return ToFiniteFloat(std::strtod(text.substr(0, minus).c_str(), nullptr) -
-                         std::strtod(text.c_str() + minus + 1, nullptr));
+    return static_cast<float>(std::strtod(text.substr(0, minus).c_str(), nullptr) -
+                              std::strtod(text.c_str() + minus + 1, nullptr));
   }
-  return ToFiniteFloat(std::strtod(text.c_str(), nullptr));
+  return static_cast<float>(std::strtod(text.c_str(), nullptr));
 }

@@ -86,6 +86,6 @@ void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vecto
 // atoi of the whole text, or of the two sides of its last '+', or else of its last '-' that is
 // not the first character, added or subtracted. Out-of-range values saturate.
 int ParseIntExpr(const std::string& text);
-// The same with atof, computed in double; the result is always finite (not-a-number gives 0,
-// values beyond the float range the largest float of that sign).
+// The same with atof, computed in double and narrowed to float: "nan" stays not-a-number, and
+// "inf" or a value past the float range becomes an infinity of its sign.
 float ParseFloatExpr(const std::string& text);

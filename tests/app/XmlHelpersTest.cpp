@@ -5,7 +5,9 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "support/TestFolders.h"
@@ -48,16 +50,30 @@ TEST(ParseIntExpr, SplitsAtTheLastPlusElseTheLastInnerMinus) {
   for (const Case& c : cases) EXPECT_EQ(ParseIntExpr(c.text), c.expected) << c.text;
 }
 
-TEST(ParseFloatExpr, SameRuleInDoubleAndAlwaysFinite) {
+// Each side as atof reads it, the sum or difference in double, narrowed to float at the end:
+// "nan" is not-a-number, "inf" and numbers past the float range are infinities of their sign.
+// "1e+3" is 1 + 3; "1e39-1e39" is 0, both sides being finite in double; "3e38+3e38" is finite
+// in double and past the float range once narrowed.
+TEST(ParseFloatExpr, SameRuleInDoubleThenNarrowedToFloat) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* text;
     float expected;
   } cases[] = {
-      {"0.25+0.25", 0.5f}, {"1.5", 1.5f}, {"2-0.5", 1.5f},   {"-0.5", -0.5f},     {"1e+3", 4.0f},  // 1 + 3
-      {"x", 0.0f},         {"nan", 0.0f}, {"1e39", FLT_MAX}, {"-1e39", -FLT_MAX}, {"inf", FLT_MAX},
-      {"inf-inf", 0.0f},
+      {"0.25+0.25", 0.5f},  {"1.5", 1.5f},     {"2-0.5", 1.5f},  {"-0.5", -0.5f},      {"1e+3", 4.0f},
+      {"x", 0.0f},          {"nan", nan},      {"-nan", nan},    {"nan-1", nan},       {"inf-inf", nan},
+      {"inf", inf},         {"infinity", inf}, {"1e39", inf},    {"inf+1", inf},       {"3e38+3e38", inf},
+      {"-inf", -inf},       {"-1e39", -inf},   {"0-1e39", -inf}, {"-3e38-1e38", -inf}, {"1e39-1e39", 0.0f},
+      {"1e38+1e38", 2e38f},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseFloatExpr(c.text), c.expected) << c.text;
+  for (const Case& c : cases) {
+    const float value = ParseFloatExpr(c.text);
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(value)) << c.text << " gave " << value;
+    else
+      EXPECT_EQ(value, c.expected) << c.text;
+  }
 }
 
 TEST(XmlGetters, NullElementAndMissingAttributeGiveTheDefault) {

@@ -1,6 +1,5 @@
 #include "app/NumberText.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -12,15 +11,6 @@ int ClampToInt(long long value) {
 }
 
 int AtoiSaturated(const char* text) { return text ? ClampToInt(std::strtoll(text, nullptr, 10)) : 0; }
-
-float ToFiniteFloat(double value) {
-  if (std::isnan(value)) return 0.0f;
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(value);
-}
-
-float AtofFinite(const char* text) { return text ? ToFiniteFloat(std::strtod(text, nullptr)) : 0.0f; }
 
 int32_t TruncateToInt32(float value) {
   if (!(value > -2147483648.0f)) return INT32_MIN;

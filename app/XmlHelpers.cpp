@@ -243,7 +243,7 @@ void XmlGetFloatPairList(const TiXmlElement* element, const char* name,
 void XmlGetFloatList(const TiXmlElement* element, const char* name, std::vector<float>& values) {
   std::vector<std::string> pieces;
   SplitString(XmlGetAttribute(element, name).c_str(), ';', pieces);
-  for (const std::string& piece : pieces) values.push_back(AtofFinite(piece.c_str()));
+  for (const std::string& piece : pieces) values.push_back(static_cast<float>(std::atof(piece.c_str())));
 }
 
 void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vector<float>& values) {
@@ -254,7 +254,7 @@ void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vecto
     const size_t end = text.find(';', start);
     const std::string piece =
         TrimSpaces(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    values.push_back(piece.empty() ? 0.0f : AtofFinite(piece.c_str()));
+    values.push_back(piece.empty() ? 0.0f : static_cast<float>(std::atof(piece.c_str())));
     if (end == std::string::npos) break;
     start = end + 1;
   }

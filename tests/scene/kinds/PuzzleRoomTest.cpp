@@ -252,8 +252,8 @@ TEST_F(TagRoomTest, ATileListOfRepeatedValuesIsDealtAndPlayed) {
   EXPECT_EQ(Pixel(CellX(0), CellY(0)), two);
   EXPECT_EQ(Pixel(CellX(3), CellY(3)), kBlack);  // withheld
   EXPECT_EQ(Pixel(CellX(15), CellY(15)), kBlack);
-  ASSERT_EQ(Run("click 510 210\nwait 0.1\nclick " + std::to_string(CellX(14)) + " " + std::to_string(CellY(14)) +
-                "\nwait 0.2"),
+  ASSERT_EQ(Run("click 510 210\nwait 0.1\nclick " + std::to_string(CellX(14)) + " " +
+                std::to_string(CellY(14)) + "\nwait 0.2"),
             0)
       << mError;
   EXPECT_EQ(Count("sound sound tick"), 1);
@@ -680,19 +680,25 @@ TEST_F(CaseLockRoomTest, EveryFirstPictureRollsOnToTheNextOrWrapsToTheFirst) {
     const char* curImage;
     int32_t after;  // the wheel's picture after one click
   } rows[] = {
-      {"2147483647", 0}, {"2147483646", 0}, {"5", 0},  {"2", 0},
-      {"-1", 0},         {"0", 1},          {"-2147483648", INT32_MIN + 1},
+      {"2147483647", 0},
+      {"2147483646", 0},
+      {"5", 0},
+      {"2", 0},
+      {"-1", 0},
+      {"0", 1},
+      {"-2147483648", INT32_MIN + 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.curImage);
     mRunner.reset();
     mRunner = std::make_unique<TRoomRunner>();
-    ASSERT_EQ(Load(Room(std::string(R"(<object type="case_lock" id="lock" combination="0" delay="0" vae="door">
+    ASSERT_EQ(
+        Load(Room(std::string(R"(<object type="case_lock" id="lock" combination="0" delay="0" vae="door">
         <object type="slide_rotator" id="w1" x="100" y="100" w="40" h="40" checkonlybounds="1"
           num_of_images="3" cur_image=")") +
-                        row.curImage + R"(" vis_rect="0.0.40.40" rtime="0.15">
+                  row.curImage + R"(" vis_rect="0.0.40.40" rtime="0.15">
           <img filename="strip" x="100" y="100"/></object></object>)")),
-              0);
+        0);
     ASSERT_EQ(Run("wait 0.05\nclick 120 120\nwait 0.5"), 0) << mError;
     TSlideImageRotator* wheel = Find<TSlideImageRotator>("w1");
     ASSERT_NE(wheel, nullptr);
@@ -1231,6 +1237,24 @@ TEST_F(ShooterRoomTest, ShotBouncesOffTheBarAndFallsBackOntoTheSpring) {
   EXPECT_EQ(BallY(), 484);
 }
 
+// A falling ball placed past the int range (an effector's key or a damaged saved state can put
+// it there) is held at the range's end, below the spring, and lands on the spring.
+TEST_F(ShooterRoomTest, AFallingBallPastTheIntRangeLandsOnTheSpring) {
+  ASSERT_EQ(Load(ShooterRoom()), 0);
+  TBallShooterObject* shooter = Shooter();
+  shooter->OnEffectorSignal(0);
+  ASSERT_EQ(Run("wait 0.05\npress 100 650\ndrag 200 650"), 0);
+  mRunner->RunFrames(1);
+  ASSERT_EQ(Run("release 200 650"), 0);
+  for (int i = 0; i < 120 && Count("sound sound kick") == 0; ++i) mRunner->RunFrames(1);
+  ASSERT_EQ(shooter->mState, TBallShooterObject::kFlying);
+  ASSERT_LT(shooter->mSpeed, 0.0f);
+  Find<TObject>("ball")->SetPos(380.0f, 3e9f, false);
+  mRunner->RunFrames(1);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kReady);
+  EXPECT_EQ(BallY(), 484);
+}
+
 TEST_F(ShooterRoomTest, BallLandsOnTheBarRidesItAndIsDelivered) {
   ASSERT_EQ(Load(ShooterRoom()), 0);
   TBallShooterObject* shooter = Shooter();
@@ -1460,7 +1484,8 @@ TEST_F(PuzzleRoomTest, KindsFindTheFirstPartOfANameWhereAndWhenTheyLook) {
   EXPECT_EQ(tag(Find<TGunBallObject>("early")->mBarrier), "bar1");
   EXPECT_EQ(tag(Find<TGunBallObject>("inner")->mBarrier), "bar2");
   EXPECT_EQ(tag(Find<TGunBallObject>("late")->mBarrier), "-");
-  auto* pocketBall = dynamic_cast<TGunBallObject*>(mRunner->GetRoom()->FindPocket("shed")->FindObject("pocketball"));
+  auto* pocketBall =
+      dynamic_cast<TGunBallObject*>(mRunner->GetRoom()->FindPocket("shed")->FindObject("pocketball"));
   ASSERT_NE(pocketBall, nullptr);
   EXPECT_EQ(tag(pocketBall->mBarrier), "wall1");  // the outermost room's first "wall"
   std::vector<std::string> linked;
@@ -1486,11 +1511,12 @@ TEST_F(PuzzleRoomTest, EmptyNamesInListsAndPathsFindTheFirstUnnamedObject) {
       {"a list ending in a comma", R"(<object type="conjunct_weight" id="w" cursor="w" objs="q,"/>
           <object type="conjunct_weight" id="q" cursor="q"/><object type="conjunct_weight" cursor="anon"/>)",
        "", "q,anon"},
-      {"a list of one empty name among others", R"(<object type="conjunct_weight" id="w" cursor="w" objs=",q,"/>
+      {"a list of one empty name among others",
+       R"(<object type="conjunct_weight" id="w" cursor="w" objs=",q,"/>
           <object type="conjunct_weight" cursor="anon"/><object type="conjunct_weight" id="q" cursor="q"/>)",
        "", "anon,q,anon"},
-      {"an echo without a path", R"(<object type="spinner" cursor="reel"/><object type="spinner_echo" id="echo"/>)",
-       "", "reel"},
+      {"an echo without a path",
+       R"(<object type="spinner" cursor="reel"/><object type="spinner_echo" id="echo"/>)", "", "reel"},
       {"a path ending in a dot", R"(<object type="spinner_echo" id="echo" objname="box."/>)",
        R"(<pocket name="box"><object type="spinner" cursor="reel"/></pocket>)", "reel"},
       {"a path through a pocket without a name",

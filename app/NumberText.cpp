@@ -10,7 +10,7 @@ int ClampToInt(long long value) {
   return static_cast<int>(value);
 }
 
-int AtoiSaturated(const char* text) { return text ? ClampToInt(std::strtoll(text, nullptr, 10)) : 0; }
+int AtoiSaturated(const char* text) { return ClampToInt(std::strtoll(text, nullptr, 10)); }
 
 int32_t TruncateToInt32(float value) {
   if (!(value > -2147483648.0f)) return INT32_MIN;

@@ -153,9 +153,10 @@ int XmlGetIntOrFraction(const TiXmlElement* element, const char* name, int total
   double whole = 0.0;
   double fraction = std::modf(static_cast<double>(value), &whole);
   if (fraction != 0.0) {
-    // Not-a-number has a fraction of its own, and no nearest integer to round its share to.
+    // The share of a fraction below 1 rounds to an int no farther from 0 than the total. Not-a-
+    // number has a fraction of its own, and no nearest integer to round its share to.
     const double share = static_cast<double>(total) * fraction;
-    return std::isnan(share) ? 0 : ClampToInt(std::llround(share));
+    return std::isnan(share) ? 0 : static_cast<int>(std::llround(share));
   }
   return XmlGetInt(element, name, defaultValue, secondName);
 }

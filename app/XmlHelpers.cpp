@@ -153,8 +153,8 @@ int XmlGetIntOrFraction(const TiXmlElement* element, const char* name, int total
   double whole = 0.0;
   double fraction = std::modf(static_cast<double>(value), &whole);
   if (fraction != 0.0) {
-    // The share of a fraction below 1 rounds to an int no farther from 0 than the total. Not-a-
-    // number has a fraction of its own, and no nearest integer to round its share to.
+    // A float's fraction is 1 - 2^-24 at most either way, so the share of any int total rounds to an
+    // int. Not-a-number has a fraction of its own, and no nearest integer to round its share to.
     const double share = static_cast<double>(total) * fraction;
     return std::isnan(share) ? 0 : static_cast<int>(std::llround(share));
   }

@@ -156,7 +156,9 @@ void HostileNumbersRoomTest::Sweep(const std::string& number) {
     ASSERT_EQ(Run("save s.bin\nload s.bin\nhide\nshow\n"), 0) << mError;
     Play(1.0f);
     EXPECT_TRUE(HasLine("state loaded ok"));
-    if (placed) EXPECT_EQ(Pixel(1305, 705), kWhite);  // the room still draws
+    if (placed) {
+      EXPECT_EQ(Pixel(1305, 705), kWhite);  // the room still draws
+    }
   }
 }
 

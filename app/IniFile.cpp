@@ -1,5 +1,6 @@
 #include "app/IniFile.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/NumberText.h"
@@ -56,7 +57,7 @@ int IniSection_t::GetInt(const std::string& key, int defaultValue) const {
 
 float IniSection_t::GetFloat(const std::string& key, float defaultValue) const {
   Values::const_iterator it = mValues.find(key);
-  return it != mValues.end() ? AtofFinite(it->second.c_str()) : defaultValue;
+  return it != mValues.end() ? static_cast<float>(std::atof(it->second.c_str())) : defaultValue;
 }
 
 void IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst) {

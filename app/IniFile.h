@@ -23,7 +23,8 @@ class IniSection_t {
 
   // The key's value, or the default when the key is absent.
   void GetString(const std::string& key, const std::string& defaultValue, std::string& text) const;
-  // atoi / atof of the value (saturating, always finite), or the default when the key is absent.
+  // atoi of the value (saturating), or atof of it narrowed to float ("nan" not-a-number, a value
+  // past the float range an infinity), or the default when the key is absent.
   int GetInt(const std::string& key, int defaultValue) const;
   float GetFloat(const std::string& key, float defaultValue) const;
   void SetString(const std::string& key, const std::string& value) { mValues[key] = value; }

@@ -1,6 +1,5 @@
 #include "app/NumberText.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -11,16 +10,7 @@ int ClampToInt(long long value) {
   return static_cast<int>(value);
 }
 
-int AtoiSaturated(const char* text) { return text ? ClampToInt(std::strtoll(text, nullptr, 10)) : 0; }
-
-float ToFiniteFloat(double value) {
-  if (std::isnan(value)) return 0.0f;
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(value);
-}
-
-float AtofFinite(const char* text) { return text ? ToFiniteFloat(std::strtod(text, nullptr)) : 0.0f; }
+int AtoiSaturated(const char* text) { return ClampToInt(std::strtoll(text, nullptr, 10)); }
 
 int32_t TruncateToInt32(float value) {
   if (!(value > -2147483648.0f)) return INT32_MIN;

@@ -1,14 +1,12 @@
-// The C library's atoi and atof as the data readers use them, without their undefined
-// corners: an integer out of range saturates, and a float is always finite (not-a-number gives
-// 0, a value beyond the float range the largest float of that sign).
+// The C library's atoi as the data readers use it, without its undefined corner (an integer out
+// of range saturates), and the float-to-int32 truncations of values read from data, which may be
+// not-a-number or past the int32 range.
 #pragma once
 
 #include <cstdint>
 
 int AtoiSaturated(const char* text);
 int ClampToInt(long long value);
-float AtofFinite(const char* text);
-float ToFiniteFloat(double value);
 // A float truncated toward zero to an int32. A value past the int32 range (a damaged file can
 // lead to one) is held at the range's end, and one that is no number lies nowhere: INT32_MIN,
 // off every screen as well.

@@ -153,9 +153,10 @@ int XmlGetIntOrFraction(const TiXmlElement* element, const char* name, int total
   double whole = 0.0;
   double fraction = std::modf(static_cast<double>(value), &whole);
   if (fraction != 0.0) {
-    // Not-a-number has a fraction of its own, and no nearest integer to round its share to.
+    // A float's fraction is 1 - 2^-24 at most either way, so the share of any int total rounds to an
+    // int. Not-a-number has a fraction of its own, and no nearest integer to round its share to.
     const double share = static_cast<double>(total) * fraction;
-    return std::isnan(share) ? 0 : ClampToInt(std::llround(share));
+    return std::isnan(share) ? 0 : static_cast<int>(std::llround(share));
   }
   return XmlGetInt(element, name, defaultValue, secondName);
 }
@@ -243,7 +244,7 @@ void XmlGetFloatPairList(const TiXmlElement* element, const char* name,
 void XmlGetFloatList(const TiXmlElement* element, const char* name, std::vector<float>& values) {
   std::vector<std::string> pieces;
   SplitString(XmlGetAttribute(element, name).c_str(), ';', pieces);
-  for (const std::string& piece : pieces) values.push_back(AtofFinite(piece.c_str()));
+  for (const std::string& piece : pieces) values.push_back(static_cast<float>(std::atof(piece.c_str())));
 }
 
 void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vector<float>& values) {
@@ -254,7 +255,7 @@ void XmlGetFloatPieces(const TiXmlElement* element, const char* name, std::vecto
     const size_t end = text.find(';', start);
     const std::string piece =
         TrimSpaces(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    values.push_back(piece.empty() ? 0.0f : AtofFinite(piece.c_str()));
+    values.push_back(piece.empty() ? 0.0f : static_cast<float>(std::atof(piece.c_str())));
     if (end == std::string::npos) break;
     start = end + 1;
   }

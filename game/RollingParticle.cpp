@@ -1,6 +1,9 @@
 #include "game/RollingParticle.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "app/NumberText.h"
 
 namespace {
 const float kLifeSeconds = 2.5f;
@@ -19,8 +22,9 @@ bool RollingParticle::Update(float seconds) {
   mRollAngle += seconds;
   const float c = std::cos(mRollAngle), s = std::sin(mRollAngle);
   const float r = static_cast<float>(mRadius);
-  mPositionX = mCentreX + static_cast<int32_t>(r * (c - s));
-  mPositionY = mCentreY + static_cast<int32_t>(r * (c + s));
+  // A centre at the end of the int range (an object placed past it) holds the dot there.
+  mPositionX = ClampToInt(int64_t{mCentreX} + static_cast<int32_t>(r * (c - s)));
+  mPositionY = ClampToInt(int64_t{mCentreY} + static_cast<int32_t>(r * (c + s)));
   mAlphaAnimator.Update(seconds);
   mFinished = mAlphaAnimator.GetValue() == 0.0f;
   return mFinished;

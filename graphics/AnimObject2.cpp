@@ -87,7 +87,7 @@ void AnimObject2::LoadSprite(const IniSection_t& main, const IniSection_t* sprit
   mFrameCount = static_cast<int32_t>(mFrames.size());
 
   auto toInt = [](const std::string& s) { return static_cast<int32_t>(AtoiSaturated(s.c_str())); };
-  auto toFloat = [](const std::string& s) { return AtofFinite(s.c_str()); };
+  auto toFloat = [](const std::string& s) { return static_cast<float>(std::atof(s.c_str())); };
   ReadPerFrame<int32_t>(main, "FrameDelays", "FrameDelay", 0, mFrameCount, toInt, 0, mFrameDelays);
   ReadPerFrame<float>(main, "Scales", "Scale", 1.0f, mFrameCount, toFloat, 1.0f, mScales);
 

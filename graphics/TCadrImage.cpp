@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/NumberText.h"
 #include "app/TBaseBuffer.h"
 #include "app/TFile.h"
 #include "app/platform/TLog.h"
@@ -307,6 +306,6 @@ bool TTimeCadrImage::LoadState(TBaseBuffer& buffer) {
 void TTimeCadrImage::LoadFrameTimes(const TiXmlElement* element) {
   std::vector<std::string> parts;
   XmlGetStringList(element, "ctime", ',', parts);
-  for (const std::string& part : parts) mFrameTimes.push_back(AtofFinite(part.c_str()));
+  for (const std::string& part : parts) mFrameTimes.push_back(static_cast<float>(std::atof(part.c_str())));
   mTimeEntry = 0;
 }

@@ -1,6 +1,7 @@
 #include "widgets/TMyButton.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "graphics/TTexture.h"
@@ -220,25 +221,33 @@ bool TMyButton::IsInsideRect(int x, int y) {
   const int32_t h = GetHeight();
   int64_t left = GetX();
   int64_t top = GetY();
-  int64_t width = 0;
-  int64_t height = 0;
+  // The truncated sizes are compared as doubles, exactly: a scale that is no number, or one that
+  // takes a size past the integer range, has no integer size to truncate to. Such a rectangle
+  // reaches no point or every point past its corner, as its size compares.
+  float width = 0.0f;
+  float height = 0.0f;
   if (mMinHitWidth == 0 && mMinHitHeight == 0) {
-    width = static_cast<int64_t>(static_cast<float>(w) * mScale);
-    height = static_cast<int64_t>(static_cast<float>(h) * mScale);
+    width = std::trunc(static_cast<float>(w) * mScale);
+    height = std::trunc(static_cast<float>(h) * mScale);
   } else {
     const int32_t dw = std::max(0, mMinHitWidth - w);
     const int32_t dh = std::max(0, mMinHitHeight - h);
     left -= dw / 2;
     top -= dh / 2;
-    width = static_cast<int64_t>(static_cast<float>(w + 2 * (dw / 2)) * mScale);
-    height = static_cast<int64_t>(static_cast<float>(h + 2 * (dh / 2)) * mScale);
+    width = std::trunc(static_cast<float>(w + 2 * (dw / 2)) * mScale);
+    height = std::trunc(static_cast<float>(h + 2 * (dh / 2)) * mScale);
   }
-  return left <= x && x < left + width && top <= y && y < top + height;
+  return left <= x && x < static_cast<double>(left) + width && top <= y &&
+         y < static_cast<double>(top) + height;
 }
 
 bool TMyButton::IsOpaqueAt(int x, int y) {
   if (mMinAlpha == 0.0f) return true;
-  return mImage.IsOpaqueAt(x, y, static_cast<int>(mMinAlpha * 255.0f));
+  // A mask runs from 0 to 255: no point reaches a threshold past 255 (or one that is no number),
+  // and every point of the picture one below 0.
+  const float threshold = mMinAlpha * 255.0f;
+  if (!(threshold <= 255.0f)) return false;
+  return mImage.IsOpaqueAt(x, y, threshold < 0.0f ? 0 : static_cast<int>(threshold));
 }
 
 // ---- pointer ----

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/NumberText.h"
 #include "app/TTermTable.h"
 #include "app/TextUtils.h"
 #include "graphics/DrawObject.h"
@@ -136,7 +137,10 @@ void TSimpleTextImage::DrawContent() {
 
   const float alpha = GetParentAlpha() * mAlpha * 255.0f;
   const TFloatColor& c = mHovered ? mHoverColor : mColor;
-  const uint32_t colour = TArgbColor(ToByte(c.r), ToByte(c.g), ToByte(c.b), static_cast<int>(alpha));
+  // The colour keeps the alpha's low 8 bits. Every float past the int32 range is a multiple of 256
+  // (low bits 0), and one that is no number or infinite has no bits: all give 0.
+  const uint32_t colour =
+      TArgbColor(ToByte(c.r), ToByte(c.g), ToByte(c.b), TruncateToInt32ZeroOutside(alpha));
   const int64_t x = int64_t{GetX()} + mDrawOriginX;
   const int64_t y = int64_t{GetY()} + mDrawOriginY;
   // A point past the int32 range (only a font of extreme metrics gives one) goes to the font in

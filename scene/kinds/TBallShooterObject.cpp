@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/NumberText.h"
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
@@ -105,7 +106,8 @@ bool TBallShooterObject::Update(float seconds) {
       PlaceBall(X(*mBall), RestY());
       break;
     case kFlying: {
-      PlaceBall(X(*mBall), static_cast<int32_t>(Y(*mBall) - puzzle::Trunc(mSpeed)));
+      // A ball at the end of the int range (placed past it) stays there.
+      PlaceBall(X(*mBall), ClampToInt(int64_t{Y(*mBall)} - puzzle::Trunc(mSpeed)));
       mSpeed -= mSlowdown;
       int64_t a = Abs(int64_t{X(*mBall)} + mBall->GetWidth() - X(*mBar));
       int64_t b = Abs(int64_t{X(*mBall)} - X(*mBar) - mBar->GetWidth());

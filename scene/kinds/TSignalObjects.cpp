@@ -1,7 +1,5 @@
 #include "scene/kinds/TSignalObjects.h"
 
-#include <cmath>
-
 #include "app/TBaseBuffer.h"
 #include "app/XmlHelpers.h"
 #include "scene/SceneServices.h"
@@ -11,7 +9,6 @@
 void TTimerObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
   mTime = XmlGetFloat(element, "time", 0.0f);
-  if (!std::isfinite(mTime)) mTime = 0.0f;
   mMaxActive = XmlGetInt(element, "maxactive", 1);
 }
 

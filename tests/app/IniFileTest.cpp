@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "support/TestFolders.h"
@@ -84,14 +86,17 @@ TEST(IniFile, RepeatedSectionsMergeAndReparsingKeeps) {
 }
 
 TEST(IniFile, GettersAndSectionLookup) {
-  IniFile_t ini = Parsed("[Main]\r\nn = 12\r\nf=1.5x\r\nbig=99999999999\r\nnan=nan\r\ns= text \r\n");
+  IniFile_t ini = Parsed(
+      "[Main]\r\nn = 12\r\nf=1.5x\r\nbig=99999999999\r\nnan=nan\r\ninf=inf\r\nhuge=-1e39\r\ns= text \r\n");
   const IniSection_t& main = *ini.FindSection("Main");
   EXPECT_EQ(main.GetInt("n", -1), 12);
   EXPECT_EQ(main.GetInt("missing", -1), -1);
   EXPECT_EQ(main.GetInt("s", -1), 0);
   EXPECT_EQ(main.GetInt("big", 0), 2147483647);
   EXPECT_FLOAT_EQ(main.GetFloat("f", 0.0f), 1.5f);
-  EXPECT_FLOAT_EQ(main.GetFloat("nan", 7.0f), 0.0f);
+  EXPECT_TRUE(std::isnan(main.GetFloat("nan", 7.0f)));
+  EXPECT_EQ(main.GetFloat("inf", 7.0f), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(main.GetFloat("huge", 7.0f), -std::numeric_limits<float>::infinity());
   EXPECT_FLOAT_EQ(main.GetFloat("missing", 7.0f), 7.0f);
   std::string text;
   main.GetString("s", "d", text);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -203,14 +202,44 @@ TEST(XmlGetters, ListsSplitIntoNonEmptyTrimmedPieces) {
 
   std::vector<float> values;
   XmlGetFloatList(e.get(), "l", values);
-  EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, FLT_MAX}));
+  EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, std::numeric_limits<float>::infinity()}));
 
   // The pieces keep their places: an empty one is a 0 where it stands.
   values.clear();
   XmlGetFloatPieces(e.get(), "l", values);
-  EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, 0.0f, FLT_MAX}));
+  EXPECT_EQ(values, (std::vector<float>{1.5f, 2.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity()}));
   XmlGetFloatPieces(e.get(), "missing", values);
   EXPECT_EQ(values.size(), 5u);
+}
+
+// The float lists read each number as atof does, narrowed to float: "nan" not-a-number, "inf"
+// and numbers past the float range infinities. Plain lists take no arithmetic ("1e39-1e39" is
+// atof's 1e39); pairs take it as the float keys do.
+TEST(XmlGetters, FloatListsReadNotANumberAndInfinitiesAsWritten) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Equal, or both not-a-number.
+  auto same = [](const std::vector<float>& seen, const std::vector<float>& expected) {
+    if (seen.size() != expected.size()) return false;
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (!(seen[i] == expected[i] || (std::isnan(seen[i]) && std::isnan(expected[i])))) return false;
+    return true;
+  };
+  XmlElement e(
+      "<r l='nan;inf;-inf;1e39;-1e39;1e39-1e39;-nan' p='nan; inf ;;1e39' "
+      "f='nan,inf;-1e39,1e39-1e39;inf-inf,2'/>");
+  std::vector<float> values;
+  XmlGetFloatList(e.get(), "l", values);
+  EXPECT_TRUE(same(values, {nan, inf, -inf, inf, -inf, inf, nan}));
+  values.clear();
+  XmlGetFloatPieces(e.get(), "p", values);
+  EXPECT_TRUE(same(values, {nan, inf, 0.0f, inf}));
+
+  std::vector<std::pair<float, float>> pairs;
+  XmlGetFloatPairList(e.get(), "f", pairs);
+  std::vector<float> flat;
+  for (const auto& pair : pairs) flat.insert(flat.end(), {pair.first, pair.second});
+  EXPECT_TRUE(same(flat, {nan, inf, -inf, 0.0f, nan, 2.0f}));
 }
 
 TEST(XmlGetters, PointPieceWithOneNumberIsSkipped) {

@@ -2,7 +2,9 @@
 // scripted sequence of frame times (binary fractions, so the sums are exact).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "app/Random.h"
@@ -105,6 +107,24 @@ TEST_F(BoardEffectsTest, RollingParticleCirclesClockwiseAndFades) {
   EXPECT_FALSE(dot.Update(1.5f));
   EXPECT_TRUE(dot.Update(0.5f));  // 2.5 s
   EXPECT_TRUE(dot.IsFinished());
+}
+
+// A centre at an end of the int range (the hint of an object placed past it) holds the dots there.
+TEST_F(BoardEffectsTest, RollingParticleAtTheEndsOfTheIntRangeStaysThere) {
+  const struct {
+    int centreX, centreY, radius;
+    int x, y;
+  } cases[] = {{INT32_MAX, INT32_MIN, 50, INT32_MAX, INT32_MIN + 50},
+               {INT32_MIN, INT32_MAX, -50, INT32_MIN, INT32_MAX - 50},
+               {INT32_MAX, INT32_MAX, 50, INT32_MAX, INT32_MAX},
+               {INT32_MIN, INT32_MIN, -50, INT32_MIN, INT32_MIN},
+               {100, 200, 50, 150, 250}};
+  for (const auto& c : cases) {
+    RollingParticle dot(0, 0, c.centreX, c.centreY, c.radius, 0.0f);  // 50 x (1 - 0), 50 x (1 + 0)
+    dot.Update(0.0f);
+    EXPECT_EQ(dot.mPositionX, c.x) << c.centreX << " " << c.radius;
+    EXPECT_EQ(dot.mPositionY, c.y) << c.centreY << " " << c.radius;
+  }
 }
 
 TEST_F(BoardEffectsTest, EffectHintAddsSixDotsForTwentyUpdatesThenFades) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -76,6 +78,21 @@ TEST_F(AnimObject2Test, PerFrameListsAndSingleValues) {
   EXPECT_EQ(b.mFrameDelays, (std::vector<int32_t>{7, 7, 7}));
   EXPECT_EQ(b.mScales, (std::vector<float>{2, 2, 2}));
   ExpectNear(Degrees(b.mAngles), {30, 30, 30});
+}
+
+// Floats are read as atof reads them: "nan" is not-a-number, "inf" and numbers past the float
+// range infinities.
+TEST_F(AnimObject2Test, FloatsReadAsAtofReadsThem) {
+  const float inf = std::numeric_limits<float>::infinity();
+  AnimObject2 a;
+  Load(a, {"[Main]", "Frames=0,1,2", "Scales=nan,1e39,-inf", "Angle=inf", "X=-1e39", "Y=nan"});
+  ASSERT_EQ(a.mScales.size(), 3u);
+  EXPECT_TRUE(std::isnan(a.mScales[0]));
+  EXPECT_EQ(a.mScales[1], inf);
+  EXPECT_EQ(a.mScales[2], -inf);
+  EXPECT_EQ(a.mAngles, (std::vector<float>{inf, inf, inf}));
+  EXPECT_EQ(a.mPosX, -inf);
+  EXPECT_TRUE(std::isnan(a.mPosY));
 }
 
 TEST_F(AnimObject2Test, DeltaAnglesTurnOnceRoundInTheDeltasDirection) {

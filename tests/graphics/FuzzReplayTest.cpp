@@ -12,6 +12,7 @@
 
 #include "fuzz/GraphicsFuzzEntries.h"
 #include "support/GraphicsTest.h"
+#include "support/HostileNumbers.h"
 #include "support/IndexedImages.h"
 #include "support/TestFolders.h"
 
@@ -61,6 +62,22 @@ TEST_F(FuzzReplayTest, SpriteDescriptions) {
       "StartColor=FFFFFFFFFFFFFFFFFFFF\r\nSprite=Main\r\n";
   FuzzSpriteIni(reinterpret_cast<const uint8_t*>(hostile.data()), hostile.size());
   FuzzSpriteIni(nullptr, 0);
+}
+
+// The shipped particle and sprite descriptions with every float key holding not-a-number, an
+// infinity or a number past the float range: read, fired and stepped.
+TEST_F(FuzzReplayTest, DescriptionsWithNoNumberOrAnInfinity) {
+  for (const std::string& number : hostile::Numbers()) {
+    SCOPED_TRACE(number);
+    for (const char* name : {"fx/particles/sparkle.ini", "fx/particles/smoke.ini", "fx/particles/burst.ini",
+                             "anim/starburst.ini"}) {
+      const std::string text =
+          hostile::WithNumberIni(SourceFile(std::string("assets/textures/") + name), number);
+      ASSERT_NE(text.find("=" + number + "\r\n"), std::string::npos) << name;
+      FuzzParticleIni(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      FuzzSpriteIni(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+  }
 }
 
 namespace {

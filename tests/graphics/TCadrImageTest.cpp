@@ -4,7 +4,9 @@
 #include <tinyxml.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,9 +78,9 @@ TEST(CadrImageGridTest, NegativeWidthsGiveTheirOwnColumns) {
     TFrameRect frame5;
   };
   const Case cases[] = {
-      {"negative frame width", 256, -64, {-64, -32, -64, 32}},  // columns -4
-      {"negative sheet width", -256, 64, {64, -32, 64, 32}},    // columns -4
-      {"both negative", -256, -64, {-64, 32, -64, 32}},         // columns 4
+      {"negative frame width", 256, -64, {-64, -32, -64, 32}},               // columns -4
+      {"negative sheet width", -256, 64, {64, -32, 64, 32}},                 // columns -4
+      {"both negative", -256, -64, {-64, 32, -64, 32}},                      // columns 4
       {"sheet narrower than a negative frame", 10, -64, {0, 160, -64, 32}},  // columns 0: one
   };
   for (const Case& c : cases) {
@@ -142,11 +144,12 @@ TEST_F(CadrImageTest, StartFrameIsKeptAsWrittenAndThePlayCountsOnFromIt) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.written);
     TCadrImage image;
-    image.LoadFromXml(Parse((std::string("<o filename='sheet.png' x='10' y='12' frames='3' speed='0.1' cadrw='8' "
-                                         "cadrh='8' startcadr='") +
-                             row.written + "'/>")
-                                .c_str()),
-                      true, "anim/");
+    image.LoadFromXml(
+        Parse((std::string("<o filename='sheet.png' x='10' y='12' frames='3' speed='0.1' cadrw='8' "
+                           "cadrh='8' startcadr='") +
+               row.written + "'/>")
+                  .c_str()),
+        true, "anim/");
     EXPECT_EQ(image.mStartFrame, row.frames[0]);
     EXPECT_EQ(image.mCurrentFrame, row.frames[0]);
     image.Restart(-1);
@@ -411,6 +414,23 @@ TEST(TimeCadrImageTest, EachFrameLastsItsOwnTime) {
   for (int i = 0; i < 100; ++i) image.Update(0.25f);
   EXPECT_TRUE(image.mTPlaying);
   EXPECT_EQ(image.mLoopsLeft, -1);
+}
+
+// Frame times are read as atof reads them: a time that is no number lasts one update, as 0 does,
+// and an infinite one for ever.
+TEST(TimeCadrImageTest, FrameTimesReadAsAtofReadsThem) {
+  TiXmlDocument doc;
+  doc.Parse("<o ctime='nan,0.5,1e39,-inf'/>");
+  TTimeCadrImage image;
+  image.SetFrames(4, 8, 8, 0.0f);
+  image.LoadFrameTimes(doc.RootElement());
+  ASSERT_EQ(image.mFrameTimes.size(), 4u);
+  EXPECT_TRUE(std::isnan(image.mFrameTimes[0]));
+  EXPECT_EQ(image.mFrameTimes[1], 0.5f);
+  EXPECT_EQ(image.mFrameTimes[2], std::numeric_limits<float>::infinity());
+  EXPECT_EQ(image.mFrameTimes[3], -std::numeric_limits<float>::infinity());
+  image.Restart(0);
+  EXPECT_EQ(FrameTrace(image, 8, 0.25f), (std::vector<int>{0, 1, 1, 2, 2, 2, 2, 2, 2}));
 }
 
 TEST(TimeCadrImageTest, WithoutFrameTimesNothingPlays) {

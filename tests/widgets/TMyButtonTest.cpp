@@ -1,9 +1,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <tinyxml.h>
 
 #include "WidgetTestKit.h"
 #include "widgets/Listeners.h"
@@ -277,6 +280,47 @@ TEST_F(TMyButtonTest, HitRectangleGrowsToTheMinimumSizeAndWithTheScale) {
   EXPECT_FALSE(button->IsInsideRect(99, 150));
   Click(185, 185);
   EXPECT_EQ(mListener.calls.back(), "click5");
+}
+
+// A description's "scale" and "minalpha" read as atof reads them. A scale that is no number
+// gives a hit rectangle of no size; an infinite one (or one whose size passes the integer range)
+// reaches every point past its corner, a negative one none. A "minalpha" threshold past the mask's
+// 255, or one that is no number, is met by no point; one below 0 by every point of the picture.
+TEST_F(TMyButtonTest, HitRectangleAndThresholdOfScalesAndAlphasWithoutNumberOrEnd) {
+  struct Case {
+    const char* keys;
+    bool inside[3];  // at (120, 120), (5000, 3000) and (99, 120)
+    bool opaque;     // at (20, 20) of the picture
+  } cases[] = {
+      {"scale='nan'", {false, false, false}, true},
+      {"scale='inf'", {true, true, false}, true},
+      {"scale='1e39'", {true, true, false}, true},
+      {"scale='1e30'", {true, true, false}, true},
+      {"scale='-inf'", {false, false, false}, true},
+      {"scale='2' vw='80'", {true, false, true}, true},
+      {"scale='nan' vw='80'", {false, false, false}, true},
+      {"scale='inf' vw='80' vh='90'", {true, true, true}, true},
+      {"minalpha='nan'", {true, false, false}, false},
+      {"minalpha='inf'", {true, false, false}, false},
+      {"minalpha='1e39'", {true, false, false}, false},
+      {"minalpha='1.01'", {true, false, false}, false},
+      {"minalpha='1'", {true, false, false}, true},
+      {"minalpha='-inf'", {true, false, false}, true},
+      {"minalpha='-1e39'", {true, false, false}, true},
+  };
+  const int points[3][2] = {{120, 120}, {5000, 3000}, {99, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TiXmlDocument document;
+    document.Parse(
+        (std::string("<button x='100' y='100' image='gui/btn' states='4' ") + c.keys + "/>").c_str());
+    TUIMyButton box;
+    box.Read(document.RootElement());
+    box.mId = 5;
+    std::unique_ptr<TMyButton> button(CreateMyButton(&box, nullptr));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(button->IsInsideRect(points[i][0], points[i][1]), c.inside[i]) << i;
+    EXPECT_EQ(button->IsOpaqueAt(20, 20), c.opaque);
+  }
 }
 
 TEST_F(TMyButtonTest, MovesGlideAwayAndHomeWithoutAJump) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,34 @@ TEST_F(TextLabel, DrawsItsTextAlignedInItsColourAndHoverColour) {
   EXPECT_NEAR(brightest(0), 128, 8);
 }
 
+// The text's colour keeps the low 8 bits of alpha x 255: 2 gives 254 (nearly opaque), and an
+// alpha that is no number, infinite, or past the int range (every such float a multiple of 256)
+// gives 0: no text shows.
+TEST_F(TextLabel, TheAlphaKeepsItsLowBitsAndOneWithoutNumberOrPastTheIntRangeShowsNothing) {
+  LoadFontsAndTerms();
+  TSimpleTextImage label;
+  label.SetFont("default");
+  ASSERT_NE(label.mFont, nullptr);
+  label.SetRect(0, 0, 64, 40);
+  label.SetText("II");
+  label.mColor = TFloatColor(1, 0, 0, 1);
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float alpha;
+    bool shows;
+  } cases[] = {{2.0f, true},  {std::nanf(""), false}, {inf, false},
+               {-inf, false}, {1e30f, false},         {-1e30f, false}};
+  for (const auto& c : cases) {
+    label.mAlpha = c.alpha;
+    mTarget->Clear(0, 0, 0, 255);
+    label.Draw();
+    int reddest = 0;
+    for (int x = 0; x < 64; ++x)
+      for (int y = 0; y < 40; ++y) reddest = std::max(reddest, int(Pixel(x, y).r));
+    EXPECT_EQ(reddest > 200, c.shows) << c.alpha << " gave " << reddest;
+  }
+}
+
 TEST_F(TextLabel, DrawsNothingWithoutFontTextOrWhenHidden) {
   LoadFontsAndTerms();
   TSimpleTextImage label;
@@ -322,11 +352,12 @@ TEST_F(TextLabel, LayoutSumsOfLargeMetricsPlaceTheText) {
 // the label shows only the blocks of the glyphs of positive size, each on its own line.
 TEST_F(TextLabel, GlyphsOfNegativeSizeAreLaidOutByTheirAdvancesAndDrawNothing) {
   WriteSolidImage("fonts/atlas.png", 64, 32, TestRgba{255, 255, 255, 255});
-  WriteText("assets/fonts/neg.txt",
-            "SetDefaultPointSize 24; CreateLayer Main; LayerSetImage Main 'atlas.png'; LayerSetPointSize Main 24;"
-            "LayerSetAscent Main 8; LayerSetImageMap Main ('A' 'N' 'M' 'X') ((0 0 4 8) (10 8 -4 -8) "
-            "(2147483647 0 -2147483647 8) (64 32 -64 -32)); LayerSetCharWidths Main ('A' 'N' 'M' 'X' ' ') "
-            "(6 6 6 6 3)");
+  WriteText(
+      "assets/fonts/neg.txt",
+      "SetDefaultPointSize 24; CreateLayer Main; LayerSetImage Main 'atlas.png'; LayerSetPointSize Main 24;"
+      "LayerSetAscent Main 8; LayerSetImageMap Main ('A' 'N' 'M' 'X') ((0 0 4 8) (10 8 -4 -8) "
+      "(2147483647 0 -2147483647 8) (64 32 -64 -32)); LayerSetCharWidths Main ('A' 'N' 'M' 'X' ' ') "
+      "(6 6 6 6 3)");
   ImageFont font("fonts/neg.txt");
   ASSERT_TRUE(font.GetData()->mLoaded);
   EXPECT_EQ(font.GetStringWidthW(L"NAMX"), 24);

@@ -1296,6 +1296,24 @@ TEST_F(ShooterRoomTest, ShotBouncesOffTheBarAndFallsBackOntoTheSpring) {
   EXPECT_EQ(BallY(), 484);
 }
 
+// A falling ball placed past the int range (an effector's key or a damaged saved state can put
+// it there) is held at the range's end, below the spring, and lands on the spring.
+TEST_F(ShooterRoomTest, AFallingBallPastTheIntRangeLandsOnTheSpring) {
+  ASSERT_EQ(Load(ShooterRoom()), 0);
+  TBallShooterObject* shooter = Shooter();
+  shooter->OnEffectorSignal(0);
+  ASSERT_EQ(Run("wait 0.05\npress 100 650\ndrag 200 650"), 0);
+  mRunner->RunFrames(1);
+  ASSERT_EQ(Run("release 200 650"), 0);
+  for (int i = 0; i < 120 && Count("sound sound kick") == 0; ++i) mRunner->RunFrames(1);
+  ASSERT_EQ(shooter->mState, TBallShooterObject::kFlying);
+  ASSERT_LT(shooter->mSpeed, 0.0f);
+  Find<TObject>("ball")->SetPos(380.0f, 3e9f, false);
+  mRunner->RunFrames(1);
+  EXPECT_EQ(shooter->mState, TBallShooterObject::kReady);
+  EXPECT_EQ(BallY(), 484);
+}
+
 TEST_F(ShooterRoomTest, BallLandsOnTheBarRidesItAndIsDelivered) {
   ASSERT_EQ(Load(ShooterRoom()), 0);
   TBallShooterObject* shooter = Shooter();

@@ -98,6 +98,36 @@ TEST_F(VideoSignalRoomTest, TimerAndCounterFireTheirActionsAtTheRightMomentAndOn
   EXPECT_EQ(LinesStarting("host unlock").size(), 2u);
 }
 
+// A timer fires once its count reaches its time, at the first update for a time of 0 or less; a
+// time that is no number or without end is never reached, and the timer never fires.
+TEST_F(VideoSignalRoomTest, TimerFiresWhenItsCountReachesItsTimeAndANotANumberTimeNever) {
+  const struct {
+    const char* time;
+    const char* notYet;  // a wait before which nothing has fired (empty: none)
+    bool fires;          // within ten seconds
+  } cases[] = {
+      {"0", "", true},        {"-1", "", true},    {"0.5", "0.45", true}, {"0.25+0.25", "0.45", true},
+      {"nan", "", false},     {"-nan", "", false}, {"inf", "", false},    {"1e39", "", false},
+      {"inf-inf", "", false}, {"-inf", "", true},  {"-1e39", "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    mRunner->ClearLines();
+    ASSERT_EQ(Load(Room(std::string(R"(<object type="timer" id="t" uac="door" time=")") + c.time + "\"/>")),
+              0);
+    Find("t")->Activate(0, 0, 0);
+    if (*c.notYet) {
+      ASSERT_EQ(Run(std::string("wait ") + c.notYet), 0);
+      EXPECT_TRUE(LinesStarting("host unlock").empty());
+    } else if (c.fires) {
+      ASSERT_EQ(Run("wait 0.01"), 0);  // one update
+      EXPECT_EQ(LinesStarting("host unlock"), std::vector<std::string>{"host unlock hall.door"});
+    }
+    ASSERT_EQ(Run("wait 10"), 0);
+    EXPECT_EQ(LinesStarting("host unlock").size(), c.fires ? 1u : 0u);
+    EXPECT_EQ(Find("t")->IsActive(), !c.fires);
+  }
+}
+
 TEST_F(VideoSignalRoomTest, VideoPostsItsEventsAndCuesInOrderAtTheirTimes) {
   CopyMovie("moving420.ogv");  // 25 frames at 25 frames a second
   ASSERT_EQ(Load(Room(R"(<object type="video" id="v" name="video/moving420.ogv" x="10" y="10"

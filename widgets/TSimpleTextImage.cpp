@@ -36,7 +36,10 @@ int64_t AlignedOffset(int alignment, int64_t rectWidth, int64_t lineWidth) {
   return 0;
 }
 
-int ToByte(float unit) { return static_cast<int>(unit * 255.0f); }
+// A channel's byte: the colour keeps its low bits. A channel read as a number past 255 (the
+// largest int over 255, say) gives a product past the int range, which has no int of its own
+// and shows as 0, as every product that is no number does.
+int ToByte(float unit) { return TruncateToInt32ZeroOutside(unit * 255.0f); }
 
 int64_t LineBaseline(TMyFont& font, size_t index) {
   // The line spacing as the 64-bit sum it stands for (height + line spacing offset).

@@ -243,6 +243,28 @@ TEST_F(TextLabel, TheAlphaKeepsItsLowBitsAndOneWithoutNumberOrPastTheIntRangeSho
   }
 }
 
+// A description's colour of the largest int in a channel, or a channel that is no number or
+// without end, draws as every other colour does: the text shows in the channels that stand.
+TEST_F(TextLabel, AChannelPastTheIntRangeOrWithoutNumberDrawsTheOthers) {
+  LoadFontsAndTerms();
+  TSimpleTextImage label;
+  label.SetFont("default");
+  ASSERT_NE(label.mFont, nullptr);
+  label.SetRect(0, 0, 64, 40);
+  label.SetText("II");
+  const float inf = std::numeric_limits<float>::infinity();
+  const float largest = static_cast<float>(2147483647 / 255.0);  // "2147483647.0.0.0" in a description
+  for (float blue : {largest, -largest, std::nanf(""), inf, -inf}) {
+    label.mColor = TFloatColor(1, 0, blue, 1);
+    mTarget->Clear(0, 0, 0, 255);
+    label.Draw();
+    int reddest = 0;
+    for (int x = 0; x < 64; ++x)
+      for (int y = 0; y < 40; ++y) reddest = std::max(reddest, int(Pixel(x, y).r));
+    EXPECT_GT(reddest, 200) << blue;
+  }
+}
+
 TEST_F(TextLabel, DrawsNothingWithoutFontTextOrWhenHidden) {
   LoadFontsAndTerms();
   TSimpleTextImage label;

@@ -144,7 +144,6 @@ bool TSlideImageRotator::RestoreState(TBaseBuffer& buffer) {
 void TCaseLockObject::LoadFromXml(const TiXmlElement* element, const std::string& folder) {
   TObject::LoadFromXml(element, folder);
   mDelay = XmlGetFloat(element, "delay", 1.0f);
-  if (!std::isfinite(mDelay)) mDelay = 0.0f;
   // Each wheel's index is a decimal integer from the piece's first character: a piece that
   // starts with a blank is not a number and reads 0.
   mCombination = puzzle::ParseDecimalList(XmlGetString(element, "combination", ""));

@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
 
 #include "app/XmlHelpers.h"
 #include "graphics/DrawObjectXml.h"
@@ -20,7 +19,6 @@ void TLightCheckButtonObject::LoadFromXml(const TiXmlElement* element, const std
     LoadDrawObjectFromXml(e, mPushedImage, folder);
   mPushed = XmlGetBool(element, "pushed", false);
   mUnpushTime = XmlGetFloat(element, "unpushtime", 0.0f);
-  if (!std::isfinite(mUnpushTime)) mUnpushTime = 0.0f;
 }
 
 bool TLightCheckButtonObject::OnClick(const TObjectMouseEvent& event) {
@@ -72,7 +70,6 @@ void TButtonSequenceControlObject::LoadFromXml(const TiXmlElement* element, cons
   TObject::LoadFromXml(element, folder);
   mRightSequence = puzzle::Split(XmlGetString(element, "right_seq", ""), ',');
   mUnlockTime = XmlGetFloat(element, "unlock_time", 0.5f);
-  if (!std::isfinite(mUnlockTime)) mUnlockTime = 0.0f;
   mWrongHint = XmlGetString(element, "ehint", "");
   mWrongSound = XmlGetString(element, "wrongsound", "");
   mStateFlag = XmlGetString(element, "hasgamestate", "");

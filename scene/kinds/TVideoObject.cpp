@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "app/TBaseBuffer.h"
@@ -68,7 +67,6 @@ void TVideoObject::LoadFromXml(const TiXmlElement* element, const std::string& f
   mUnlockLocation = XmlGetBool(element, "unlocklocation", true);
   mRepeatTime = XmlGetFloat(element, "repeattime", 0.0f);
   mRepeatRand = XmlGetFloat(element, "repeatrand", 0.0f);
-  if (!std::isfinite(mRepeatTime)) mRepeatTime = 0.0f;
   mCheckCoords = XmlGetBool(element, "checkcoords", false);
   ParseTimedNameList(mMonologs, XmlGetAttribute(element, "monologs", ""));
   ParseTimedNameList(mSounds, XmlGetAttribute(element, "sounds", ""));

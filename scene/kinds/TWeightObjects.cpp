@@ -166,7 +166,6 @@ void TWeightSystemObject::LoadFromXml(const TiXmlElement* element, const std::st
   mMaxWeightDif = XmlGetFloat(element, "maxweightdif", 45.0f);
   mSholder = static_cast<float>(XmlGetInt(element, "sholder", 45));
   mCompleteValue = XmlGetFloat(element, "completevalue", 0.0f);
-  if (!std::isfinite(mCompleteValue)) mCompleteValue = 0.0f;
   mHasOwner = XmlGetBool(element, "hasowner", mHasOwner);
 }
 

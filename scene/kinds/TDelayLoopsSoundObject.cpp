@@ -1,7 +1,5 @@
 #include "scene/kinds/TDelayLoopsSoundObject.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdlib>
 
 #include "app/TextUtils.h"
@@ -18,11 +16,10 @@ void TDelayLoopsSoundObject::LoadFromXml(const TiXmlElement* element, const std:
   SplitString(XmlGetString(element, "delays", "").c_str(), ',', pieces);
   mDelays.clear();
   for (const std::string& piece : pieces) {
-    // Each piece is a plain number ("2-1" is 2, as atof reads it); not a number, or one no
-    // float holds, reads as 0, which ends the chain there (as a written 0 does).
-    double value = std::atof(piece.c_str());
-    bool usable = std::isfinite(value) && std::fabs(value) <= static_cast<double>(FLT_MAX);
-    mDelays.push_back(usable ? static_cast<float>(value) : 0.0f);
+    // Each piece is a plain number as atof reads it ("2-1" is 2), narrowed to float: "nan"
+    // stays no number, which ends the chain there as a written 0 does, and one past the float
+    // range is an infinity of its sign, which the timer never reaches.
+    mDelays.push_back(static_cast<float>(std::atof(piece.c_str())));
   }
 }
 

@@ -2,6 +2,9 @@
 // actions and the sounds' times.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "scene/kinds/KindsTestSupport.h"
 #include "scene/kinds/TBlendingObject.h"
 #include "scene/kinds/TDelayLoopsSoundObject.h"
@@ -131,6 +134,20 @@ TEST(DelayLoopsSound, DamagedDelayListsEndTheChainAndNeverCrash) {
     EXPECT_EQ(BellFrames(xml, 5.0f, &listener).size(), c.plays) << c.delays;
     EXPECT_TRUE(listener.notes.empty() || c.plays > 0) << c.delays;
   }
+}
+
+// Each delay is read as atof reads it, narrowed to float: no number stays no number, and a
+// number past the float range is an infinity of its sign.
+TEST(DelayLoopsSound, DelaysReadAsAtofReadsThemNarrowedToFloat) {
+  const float inf = std::numeric_limits<float>::infinity();
+  auto object = Load<TDelayLoopsSoundObject>(R"(<object delays="1e39,-1e39,inf,2.5,nan"/>)");
+  ASSERT_EQ(object->mDelays.size(), 5u);
+  EXPECT_EQ(object->mDelays[0], inf);
+  EXPECT_EQ(object->mDelays[1], -inf);
+  EXPECT_EQ(object->mDelays[2], inf);
+  EXPECT_EQ(object->mDelays[3], 2.5f);
+  EXPECT_TRUE(std::isnan(object->mDelays[4]));
+  EXPECT_TRUE(BellFrames(R"(<object sound="bell" delays="inf,1" loop="-1"/>)", 5.0f).empty());
 }
 
 }  // namespace

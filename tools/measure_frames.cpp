@@ -86,6 +86,7 @@
 #include "widgets/TMyWindowManager.h"
 #include "widgets/TUIInfoHolder.h"
 #include "widgets/TUIWindowBoxes.h"
+#include "shots/SavePng.h"
 
 namespace {
 
@@ -510,7 +511,7 @@ bool Capture(const std::string& path) {
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   bool ok = shot && SDL_RenderReadPixels(renderer->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                          shot->pitch) == 0;
-  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (ok) ok = shots::SavePng(shot, path);
   SDL_FreeSurface(shot);
   SDL_RenderPresent(renderer->mRenderer);
   return ok;

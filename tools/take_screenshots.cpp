@@ -55,6 +55,7 @@
 #include "widgets/TSimpleTextImage.h"
 #include "widgets/TUIInfoHolder.h"
 #include "widgets/TUIWindowBoxes.h"
+#include "shots/SavePng.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ bool Capture(const std::string& path) {
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   DrawAndReadWindow(&w, &h, shot ? shot->pixels : nullptr, shot ? shot->pitch : 0);
   bool ok = shot && w > 0;
-  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (ok) ok = shots::SavePng(shot, path);
   SDL_FreeSurface(shot);
   std::printf("%s %s (%d x %d)\n", ok ? "wrote" : "could not write", path.c_str(), w, h);
   return ok;

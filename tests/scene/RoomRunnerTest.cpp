@@ -189,28 +189,37 @@ TEST_F(RoomRunnerTest, CommandLineStatuses) {
   EXPECT_TRUE(std::filesystem::exists(mWork / "out.png"));
 }
 
-// Under a file-size limit (ulimit -f) room_play runs to its end: a state the limit refuses is one
-// it cannot write, and it says so; nothing is written past the limit.
+// Under a file-size limit (ulimit -f) room_play runs to its end: a shot or a state the limit
+// refuses is one it cannot write, and it says so; nothing cut short is left behind.
 TEST_F(RoomRunnerTest, UnderAFileSizeLimitRoomPlayRunsToItsEnd) {
   WriteText("room.xml", kRoom);
-  WriteText("script.txt", "wait 0.1\nshot out.png\nsave state.dat\n");
-  EXPECT_TRUE(memorylimit::RunInChild([&] {
-    std::signal(SIGXFSZ, SIG_DFL);  // as a program starts
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 100;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
-    std::vector<std::string> words = {"room_play", "--script", "script.txt", "room.xml"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(&w[0]);
-    std::ostringstream out, err;
-    const int status = RoomPlayMain(static_cast<int>(argv.size()), argv.data(), out, err);
-    std::fprintf(stderr, "status %d: %s\n", status, err.str().c_str());
-    return status == TRoomRunner::kBadUsage &&
-           err.str().find("state.dat\": write failed: File too large") != std::string::npos;
-  }));
-  EXPECT_LE(std::filesystem::file_size(mWork / "out.png"), 100u);
-  EXPECT_FALSE(std::filesystem::exists(mWork / "state.dat"));
+  const struct {
+    const char* script;
+    const char* said;
+    const char* file;
+  } cases[] = {
+      {"wait 0.1\nshot out.png\n", "/out.png\"\n", "out.png"},
+      {"wait 0.1\nsave state.dat\n", "state.dat\": write failed: File too large", "state.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    WriteText("script.txt", c.script);
+    EXPECT_TRUE(memorylimit::RunInChild([&] {
+      std::signal(SIGXFSZ, SIG_DFL);  // as a program starts
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 100;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+      std::vector<std::string> words = {"room_play", "--script", "script.txt", "room.xml"};
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(&w[0]);
+      std::ostringstream out, err;
+      const int status = RoomPlayMain(static_cast<int>(argv.size()), argv.data(), out, err);
+      std::fprintf(stderr, "status %d: %s\n", status, err.str().c_str());
+      return status == TRoomRunner::kBadUsage && err.str().find(c.said) != std::string::npos;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(mWork / c.file));
+  }
 }
 
 // A room file that cannot be read still runs its script on the empty room, and room_play says

@@ -31,6 +31,7 @@
 #include "scene/TObject.h"
 #include "scene/TRoom.h"
 #include "scene/TRoomHints.h"
+#include "shots/SavePng.h"
 #include "scene/TTool.h"
 #include "scene/kinds/SceneKinds.h"
 #include "widgets/WidgetServices.h"
@@ -525,9 +526,7 @@ SDL_Surface* TRoomRunner::Capture() {
   return SDL_ConvertSurfaceFormat(mSurface, SDL_PIXELFORMAT_RGBA32, 0);
 }
 
-bool TRoomRunner::SaveShot(const std::string& path) {
-  return mSurface && IMG_SavePNG(mSurface, path.c_str()) == 0;
-}
+bool TRoomRunner::SaveShot(const std::string& path) { return mSurface && shots::SavePng(mSurface, path); }
 
 SDL_Color TRoomRunner::PixelAt(int x, int y) {
   SDL_Color c = {0, 0, 0, 0};
